@@ -1,0 +1,32 @@
+# Shared helpers for the project's targets.
+
+# A library that needs Qt widgets gets the precompiled widget headers;
+# the GUI-free core gets only QtCore's.
+function(jaxo_pch_core target)
+  target_precompile_headers(${target} PRIVATE <QtCore/QString> <QtCore/QByteArray> <QtCore/QVector> <QtCore/QHash> <string> <vector> <cstdint>)
+endfunction()
+
+function(jaxo_pch_widgets target)
+  target_precompile_headers(${target} PRIVATE <QtWidgets/QtWidgets>)
+endfunction()
+
+# A shared library that the program loads by its own name from the program
+# folder: no "lib" prefix, so the name on disk is the name the callers use.
+function(jaxo_plugin_library target)
+  add_library(${target} SHARED ${ARGN})
+  set_target_properties(${target} PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+# A GoogleTest binary: `jaxo_test(name sources... LIBS libs...)`.
+# Each test runs headless and gets its own temporary program folder from the
+# test support library, so tests run in parallel.
+function(jaxo_test name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} JaxoTestSupport GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JAXO_BUILD_BIN=${JAXO_PROGRAM_DIR};JAXO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    TIMEOUT 600)
+endfunction()

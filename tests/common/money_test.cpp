@@ -1,0 +1,93 @@
+#include "money.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+Money M(const char *s) { return *Money::parse(QString::fromLatin1(s)); }
+}
+
+TEST(Money, ParseAndPlainText)
+{
+    struct Case { const char *in; int64_t raw; const char *text; };
+    const Case cases[] = {
+        {"1234.5", 12345000, "1234.5"},
+        {"-2", -20000, "-2"},
+        {"0.33335", 3334, "0.3334"},  // ties to even at the fifth decimal
+        {"0.33345", 3334, "0.3334"},
+        {".5", 5000, "0.5"},
+        {"12345678901234", 123456789012340000, "12345678901234"},
+    };
+    for (const Case &c : cases) {
+        const auto m = Money::parse(QString::fromLatin1(c.in));
+        ASSERT_TRUE(m) << c.in;
+        EXPECT_EQ(m->raw(), c.raw) << c.in;
+        EXPECT_EQ(m->toPlainText(), QString::fromLatin1(c.text)) << c.in;
+    }
+    for (const char *bad : {"", "-", "1.2.3", "1,000", "12a", "."})
+        EXPECT_FALSE(Money::parse(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(Money, FromDoubleRoundsToFourDecimals)
+{
+    EXPECT_EQ(Money::fromDouble(0.00004).raw(), 0);
+    EXPECT_EQ(Money::fromDouble(0.00016).raw(), 2);
+    EXPECT_EQ(Money::fromDouble(-1234.5).raw(), -12345000);
+    EXPECT_EQ(Money::fromDouble(999.99999999).raw(), 10000000);
+}
+
+TEST(Money, RoundingModes)
+{
+    using R = Money::Rounding;
+    struct Case { const char *in; int places; R mode; const char *out; };
+    const Case cases[] = {
+        {"2.9", 0, R::Truncate, "2"},       {"-2.9", 0, R::Truncate, "-2"},
+        {"2.5", 0, R::HalfEven, "2"},       {"3.5", 0, R::HalfEven, "4"},
+        {"-2.5", 0, R::HalfEven, "-2"},     {"2.5", 0, R::HalfAway, "3"},
+        {"-1234.6", 0, R::HalfAway, "-1235"},
+        {"1234.56", 1, R::Truncate, "1234.5"},
+        {"999.9991", 0, R::BiasTruncate, "1000"},
+        {"999.999", 0, R::BiasTruncate, "1000"},
+        {"999.99", 0, R::BiasTruncate, "999"},
+        {"-999.9991", 0, R::BiasTruncate, "-1000"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(M(c.in).rounded(c.places, c.mode), M(c.out)) << c.in << " @" << c.places;
+}
+
+TEST(Money, BiasedProductsOfTheBoqTable)
+{
+    using R = Money::Rounding;
+    struct Case { const char *price, *qty; int places; const char *amount; };
+    const Case cases[] = {
+        {"1000", "-2.5", 0, "-2500"},
+        {"333.3333", "3", 0, "1000"},
+        {"333.3333", "-3", 0, "-1000"},
+        {"333.33", "3", 0, "999"},
+        {"100", "2", 0, "200"},
+        {"1234.56", "1", 1, "1234.5"},
+        {"1234.56", "1", 0, "1234"},
+        {"0", "5", 0, "0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Money::product(M(c.price), M(c.qty), c.places, R::BiasTruncate), M(c.amount))
+            << c.price << " x " << c.qty;
+    // The material amount rounds the unit price first: Round(100.5) is 100.
+    EXPECT_EQ(Money::product(M("100.5").roundedEven(), M("2"), 0, R::BiasTruncate), M("200"));
+    EXPECT_EQ(Money::product(M("101.5").roundedEven(), M("2"), 0, R::BiasTruncate), M("204"));
+}
+
+TEST(Money, LargeAmountsStayExact)
+{
+    const Money big = M("12345678901.2345");
+    EXPECT_EQ((big + big).toPlainText(), QStringLiteral("24691357802.469"));
+    EXPECT_EQ(Money::product(big, M("100"), 0, Money::Rounding::Truncate).toPlainText(),
+              QStringLiteral("1234567890123"));
+}
+
+TEST(Money, Quotient)
+{
+    EXPECT_EQ(*Money::quotient(M("1"), M("3")), M("0.3333"));
+    EXPECT_EQ(*Money::quotient(M("2"), M("3")), M("0.6667"));
+    EXPECT_EQ(*Money::quotient(M("-10"), M("4")), M("-2.5"));
+    EXPECT_FALSE(Money::quotient(M("1"), M("0")));
+}
