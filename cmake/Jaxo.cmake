@@ -30,3 +30,13 @@ function(jaxo_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JAXO_BUILD_BIN=${JAXO_PROGRAM_DIR};JAXO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 600)
 endfunction()
+
+# Adds each named sub-folder that has a CMakeLists.txt, so folders can land
+# one at a time without touching their parent.
+function(jaxo_add_subdirs)
+  foreach(d ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()
