@@ -1,0 +1,12 @@
+#pragma once
+// The program folder: where `JaxoNCfg.ini`, `DbData`, `Temp`, `Work` and the
+// program's own libraries live. It is one setting: the environment variable
+// JAXO_HOME, when set, overrides the folder of the running executable. Tests
+// point it at a temporary folder of their own.
+
+#include <QString>
+
+// The program folder as an absolute path ending in "/".
+QString ProgramFolder();
+// A path inside the program folder; `relative` may use "\" or "/".
+QString ProgramPath(const QString &relative);
