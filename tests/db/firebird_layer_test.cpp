@@ -62,3 +62,60 @@ TEST_F(FirebirdLayer, InsertsAndReadsBackTypedValues)
 }
 
 } // namespace
+
+#include "databases.h"
+#include "boq_row.h"
+#include <QElapsedTimer>
+
+namespace {
+TEST(FirebirdSpeed, HundredThousandRowsThroughOnePreparedInsert)
+{
+    testing_support::installDatabases();
+    db::Database db;
+    db.attach(testing_support::workDbPath());
+    db::Transaction t(db);
+    t.start();
+    QString cols, marks;
+    for (auto c : kBoqColumns) {
+        cols += (cols.isEmpty() ? "" : ",") + QString::fromLatin1(c.data(), c.size());
+        marks += marks.isEmpty() ? "?" : ",?";
+    }
+    db::Statement ins(db, t, "insert into NDTAIL (" + cols + ") values (" + marks + ")");
+    QElapsedTimer clock;
+    clock.start();
+    const int rows = 100000;
+    const QString name = QStringLiteral("철근콘크리트 구조물"), stan = QStringLiteral("25-21-120"),
+                  unit = QStringLiteral("M3"), empty, s = QStringLiteral("S"), n = QStringLiteral("N"),
+                  f = QStringLiteral("F");
+    for (int r = 0; r < rows; ++r) {
+        int i = 0;
+        ins.bind(i++, 1 + r / 1000); ins.bind(i++, 0); ins.bind(i++, 0);
+        ins.bind(i++, name); ins.bind(i++, stan); ins.bind(i++, unit); ins.bind(i++, empty); ins.bind(i++, empty);
+        for (int k = 0; k < 8; ++k) ins.bind(i++, 1000.5 + k);
+        for (int k = 0; k < 12; ++k) ins.bind(i++, 0.0);
+        for (int k = 0; k < 4; ++k) ins.bind(i++, 0);
+        for (int k = 0; k < 3; ++k) ins.bind(i++, 0.0);
+        ins.bind(i++, empty); ins.bind(i++, empty);
+        ins.bind(i++, n); ins.bind(i++, s); ins.bind(i++, f);
+        ins.bind(i++, 0); ins.bind(i++, 0.0); ins.bind(i++, 0.0); ins.bind(i++, r % 1000 + 1);
+        ins.execute(t);
+    }
+    t.commit();
+    const double insertSeconds = clock.elapsed() / 1000.0;
+    clock.restart();
+    t.start();
+    db::Statement sel(db, t, "select " + cols + " from NDTAIL");
+    db::Cursor c = sel.open(t);
+    int count = 0;
+    double sum = 0;
+    while (c.next()) {
+        ++count;
+        sum += c.toDouble(8);
+        (void)c.text(3);
+    }
+    t.commit();
+    const double readSeconds = clock.elapsed() / 1000.0;
+    EXPECT_EQ(count, rows);
+    std::printf("100000 NDTAIL rows: insert %.2f s, read %.2f s\n", insertSeconds, readSeconds);
+}
+} // namespace
