@@ -6,6 +6,11 @@
 
 namespace testing_support {
 
+// The test's program folder (declared again here: the program's own
+// "program_folder.h" shadows the support header of that name in tests that
+// link the configuration library).
+QString programFolder();
+
 // Copies the work-database template (as "jaxotmp.dll" and as
 // "Temp/JAXOTMP.GDB") and the base database ("DbData/JAXOWDATA.GDB") from the
 // build's program folder, replacing earlier copies. Aborts the test binary
