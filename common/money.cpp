@@ -75,6 +75,8 @@ std::optional<Money> Money::parse(const QString &text)
     if (!sawDigit) return std::nullopt;
     while (fracDigits < 8) { frac *= 10; ++fracDigits; }
     Wide eight = whole * Wide(kPow10[8]) + frac;
+    // The largest whole part can still carry a fraction past the 64-bit range.
+    if (eight > Wide(INT64_MAX) * kScale) return std::nullopt;
     if (neg) eight = -eight;
     return fromWide(eight, 4, Rounding::HalfEven);
 }
