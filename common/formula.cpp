@@ -83,13 +83,16 @@ std::optional<Exact> apply(const Exact &a, QChar op, const Exact &b)
     }
 }
 
-// A number of the formula: exact, and within the range of the four-decimal
-// value so that a single number never passes as a quantity no one can store.
-std::optional<Exact> operand(QStringView text)
+// A number of the formula, exact. Only results have to fit the four-decimal
+// range: 10000000000000000/100 is a fine quantity.
+std::optional<Exact> operand(QStringView text) { return decimal::parse(text); }
+
+// A formula that is a single number is its own value, digits as written, but
+// only when it is a quantity that can be stored.
+bool storableNumber(QStringView text)
 {
     const auto value = decimal::parse(text);
-    if (!value || !fourDecimals(*value)) return std::nullopt;
-    return value;
+    return value && fourDecimals(*value);
 }
 
 QString textOf(const Exact &fourDecimalValue)
@@ -150,7 +153,7 @@ QString EvalFlat(const QString &f)
     bool hasOperator = false;
     for (qsizetype i = signLen; i < f.size(); ++i)
         hasOperator = hasOperator || isOperator(f[i]);
-    if (!hasOperator) return operand(f) ? f : kFormulaError;
+    if (!hasOperator) return storableNumber(f) ? f : kFormulaError;
 
     // Operands are runs of digits and points; a "-" at the start or right
     // after an operator is the sign of the number that follows.

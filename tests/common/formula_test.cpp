@@ -1,4 +1,5 @@
 #include "formula.h"
+#include "money.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,8 @@ TEST(Formula, Values)
         {"922337203685477.5807*1", "922337203685477.5807"},
         {"123456789012.3456+0", "123456789012.3456"},  // every digit kept between steps
         {"0.000000000000000000001*1000", "0"},
+        {"10000000000000000/100", "100000000000000"},   // only results must fit
+        {"0.000000000000000000000000001*100000000000000000000000", "0.0001"},
         {"1/3000000", "0"},
         {"1/20000", "0"},               // 0.00005: the tie goes to the even 0
         {"3/20000", "0.0002"},
@@ -116,4 +119,20 @@ TEST(Formula, Steps)
     };
     for (const Case &c : ops)
         EXPECT_EQ(ApplyOp(L(c.left), QChar(c.op), L(c.right)), L(c.result)) << c.left << c.op << c.right;
+}
+
+TEST(Formula, AnyTextEndsInANumberOrTheMarker)
+{
+    // Random texts over the formula's own characters: every answer is "???"
+    // or a number a quantity field can take.
+    const QString alphabet = QStringLiteral("0123456789.+-*/()");
+    uint32_t seed = 12345;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    for (int n = 0; n < 20000; ++n) {
+        QString f;
+        const int len = 1 + int(next() % 24);
+        for (int i = 0; i < len; ++i) f += alphabet[int(next() % alphabet.size())];
+        const QString v = CalcFormula(f);
+        EXPECT_TRUE(v == L(kBad) || Money::parse(v)) << f.toStdString() << " -> " << v.toStdString();
+    }
 }
