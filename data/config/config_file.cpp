@@ -18,9 +18,19 @@ QString replaceAll(const QString &text, QChar from, QChar to)
 
 } // namespace
 
+QString ConfigFilePath()
+{
+    return IniFilePath(ConfigIniName);
+}
+
 QString DefaultWorkFolder()
 {
     return ProgramPath(QStringLiteral("Work/"));
+}
+
+QString DefaultBackupFolder()
+{
+    return ProgramPath(QStringLiteral("BakUp/"));
 }
 
 void WriteDefaultConfig(const QDate &today)
@@ -36,7 +46,7 @@ void WriteDefaultConfig(const QDate &today)
             ini.writeString(QStringLiteral("명판"), QStringLiteral("eMem%1").arg(i), QString());
         ini.writeInt(QStringLiteral("자료선택"), QStringLiteral("Kind"), 0);
         ini.writeString(QStringLiteral("서브PC"), QStringLiteral("pName"), QStringLiteral("nonsetup"));
-        ini.writeString(QStringLiteral("작업폴더"), QStringLiteral("dBase"), IniFilePath(ConfigIniName));
+        ini.writeString(QStringLiteral("작업폴더"), QStringLiteral("dBase"), ConfigFilePath());
         ini.writeString(QStringLiteral("작업폴더"), QStringLiteral("wPath"), DefaultWorkFolder());
         ini.writeString(QStringLiteral("ZipList"), QStringLiteral("Enday"), today.toString(QStringLiteral("yyyy.MM.dd")));
     });

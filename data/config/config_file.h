@@ -16,8 +16,13 @@ inline const QString DefaultPriceSourceA = QStringLiteral("물가자료");
 inline const QString DefaultPriceSourceB = QStringLiteral("가격정보");
 inline const QString DefaultPriceSourceC = QStringLiteral("시중단가");
 
+// The full path of the configuration file (also the read default of
+// [서브PC] fSerDv: in local mode the file names itself).
+QString ConfigFilePath();
 // The document folder when none is set: program folder + "Work/".
 QString DefaultWorkFolder();
+// The backup folder when none is set ([백업폴더] fbPath): program folder + "BakUp/".
+QString DefaultBackupFolder();
 
 // Writes the settings of a first start into the configuration file, in one
 // rewrite: empty company data, the price-source names, empty nameplate

@@ -43,9 +43,9 @@ InstallSettings ReadInstallSettings()
                     if (privateFile)
                         s.dbPassword = value;
                     else
-                        s.problems << QStringLiteral("설치 설정 파일 %1을(를) 다른 사용자도 읽을 수 있어 그 안의 "
-                                                     "데이터베이스 암호를 쓰지 않습니다. 소유자만 읽도록 "
-                                                     "권한을 바꾸십시오 (chmod 600).").arg(path);
+                        s.problems << QStringLiteral("설치 설정 파일 %1에 소유자 외의 사용자 권한이 있어 그 "
+                                                     "안의 데이터베이스 암호를 쓰지 않습니다. 소유자만 읽고 "
+                                                     "쓰도록 권한을 바꾸십시오 (chmod 600).").arg(path);
                 } else if (key == u"firebirdserver") {
                     s.firebirdServerPath = value;
                 } else if (key == u"webserver") {
