@@ -1,5 +1,5 @@
 #pragma once
-// Small rules shared by the listings and the specification lists.
+// Small rules shared by the listings and the lists of base-data 규격 rows.
 
 #include <QString>
 
@@ -9,6 +9,6 @@
 int PageFillRows(int rows);
 
 // False only for a list of one row whose code text reads "000" at
-// characters 3 to 5; the edit and delete buttons of the specification lists
+// characters 3 to 5; the edit and delete buttons of the 규격 lists
 // act only when it is true.
 bool StanRowEditable(int rowCount, const QString &codeText);
