@@ -1,48 +1,19 @@
 #include "base_database.h"
 
-#include "cp949.h"
+#include "config_file.h"
+#include "ini_access.h"
 #include "program_folder.h"
 #include "user_message.h"
 #include "work_database.h"
 
-#include <QFile>
-#include <QHash>
 
 QString LocalBaseDbPath() { return ProgramPath(QStringLiteral("DbData/JAXOWDATA.GDB")); }
 
-namespace {
-
-// The configuration file's keys, read once per call. The file is CP949 text
-// in "[section]" / "key=value" lines.
-QHash<QString, QString> readConfigSection(const QString &section)
-{
-    QHash<QString, QString> values;
-    QFile f(ProgramPath(QStringLiteral("JaxoNCfg.ini")));
-    if (!f.open(QIODevice::ReadOnly)) return values;
-    const QStringList lines = cp949::decode(f.readAll()).split(u'\n');
-    bool inSection = false;
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (inSection && eq > 0) {
-            const QString key = line.left(eq).trimmed().toLower();
-            if (!values.contains(key)) values.insert(key, line.mid(eq + 1));
-        }
-    }
-    return values;
-}
-
-} // namespace
-
 CompanyRecord ReadCompanyRecord()
 {
-    const auto reg = readConfigSection(QStringLiteral("등록"));
+    const QString section = QStringLiteral("등록");
     auto get = [&](const char *key, const QString &fallback = QString()) {
-        return reg.value(QString::fromLatin1(key).toLower(), fallback);
+        return ReadIniStr(ConfigIniName, section, QString::fromLatin1(key), fallback);
     };
     CompanyRecord r;
     r.sangho = get("fSangho");
@@ -52,12 +23,10 @@ CompanyRecord ReadCompanyRecord()
     r.upjog = get("fUpjog");
     r.bsno = get("fSaNo");
     r.addr = get("fAddr");
-    r.ancost = get("fAcost", QStringLiteral("물가자료"));
-    r.bncost = get("fBcost", QStringLiteral("가격정보"));
-    r.cncost = get("fCcost", QStringLiteral("시중단가"));
-    bool ok = false;
-    const int kind = readConfigSection(QStringLiteral("자료선택")).value(QStringLiteral("kind")).trimmed().toInt(&ok);
-    r.ckind = ok ? kind : 0;
+    r.ancost = get("fAcost", DefaultPriceSourceA);
+    r.bncost = get("fBcost", DefaultPriceSourceB);
+    r.cncost = get("fCcost", DefaultPriceSourceC);
+    r.ckind = ReadIniInt(ConfigIniName, QStringLiteral("자료선택"), QStringLiteral("Kind"), 0);
     return r;
 }
 

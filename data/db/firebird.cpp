@@ -1,6 +1,7 @@
 #include "firebird.h"
 
 #include "cp949.h"
+#include "install_settings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -33,11 +34,8 @@ bool Error::hasCode(intptr_t code) const
 
 Login InstallationLogin()
 {
-    Login login;
-    login.user = qEnvironmentVariable("ISC_USER");
-    if (login.user.isEmpty()) login.user = QStringLiteral("SYSDBA");
-    login.password = qEnvironmentVariable("ISC_PASSWORD");
-    return login;
+    const InstallSettings settings = ReadInstallSettings();
+    return Login{settings.dbUser, settings.dbPassword};
 }
 
 namespace detail {

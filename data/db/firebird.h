@@ -76,7 +76,8 @@ struct Login {
 };
 
 // The database user and password the installation provides (the same pair
-// serves every database of the program).
+// serves every database of the program): the installation settings, where
+// the client's ISC_USER and ISC_PASSWORD take precedence.
 Login InstallationLogin();
 
 struct CreateOptions {

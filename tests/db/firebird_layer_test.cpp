@@ -3,6 +3,7 @@
 #include "cp949.h"
 #include "databases.h"
 #include "firebird.h"
+#include "test_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "databases.h"
 
-#include "program_folder.h"
+#include "test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,14 +2,11 @@
 // The databases the build generates, installed into this test binary's own
 // program folder, so each test works on private copies.
 
+#include "test_support.h"
+
 #include <QString>
 
 namespace testing_support {
-
-// The test's program folder (declared again here: the program's own
-// "program_folder.h" shadows the support header of that name in tests that
-// link the configuration library).
-QString programFolder();
 
 // Copies the work-database template (as "jaxotmp.dll" and as
 // "Temp/JAXOTMP.GDB") and the base database ("DbData/JAXOWDATA.GDB") from the
