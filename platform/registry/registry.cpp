@@ -57,20 +57,12 @@ Loaded load(const QString &path)
     return l;
 }
 
-// The stored spelling of `key` (case-insensitive match), or empty.
-QString findKey(const QJsonObject &keys, const QString &key)
+// The stored spelling of member `name` (a key path or a value name, both
+// matched without regard to case), or empty.
+QString findMember(const QJsonObject &object, const QString &name)
 {
-    if (keys.contains(key)) return key;
-    for (auto it = keys.begin(); it != keys.end(); ++it) {
-        if (it.key().compare(key, Qt::CaseInsensitive) == 0) return it.key();
-    }
-    return QString();
-}
-
-QString findName(const QJsonObject &values, const QString &name)
-{
-    if (values.contains(name)) return name;
-    for (auto it = values.begin(); it != values.end(); ++it) {
+    if (object.contains(name)) return name;
+    for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.key();
     }
     return QString();
@@ -87,10 +79,10 @@ std::optional<QJsonValue> readValue(const QString &path, RegRoot root, const QSt
     const QStringList parts = keyParts(key);
     if (parts.isEmpty()) return std::nullopt;
     const QJsonObject keys = load(path).keys;
-    const QString stored = findKey(keys, fullKey(root, parts));
+    const QString stored = findMember(keys, fullKey(root, parts));
     if (stored.isEmpty()) return std::nullopt;
     const QJsonObject values = keys.value(stored).toObject();
-    const QString n = findName(values, name);
+    const QString n = findMember(values, name);
     if (n.isEmpty()) return std::nullopt;
     return values.value(n);
 }
@@ -151,7 +143,7 @@ bool Registry::createKey(RegRoot root, const QString &key)
     if (keyExists(root, key)) return true;
     const QString full = fullKey(root, parts);
     return modify(path_, [&](QJsonObject &keys) {
-        if (!findKey(keys, full).isEmpty()) return false;
+        if (!findMember(keys, full).isEmpty()) return false;
         keys.insert(full, QJsonObject());
         return true;
     });
@@ -186,7 +178,7 @@ QStringList Registry::valueNames(RegRoot root, const QString &key) const
     const QStringList parts = keyParts(key);
     if (parts.isEmpty()) return {};
     const QJsonObject keys = load(path_).keys;
-    const QString stored = findKey(keys, fullKey(root, parts));
+    const QString stored = findMember(keys, fullKey(root, parts));
     if (stored.isEmpty()) return {};
     return keys.value(stored).toObject().keys();
 }
@@ -215,10 +207,10 @@ bool writeValue(const QString &path, RegRoot root, const QString &key, const QSt
     if (parts.isEmpty()) return false;
     const QString full = fullKey(root, parts);
     return modify(path, [&](QJsonObject &keys) {
-        QString stored = findKey(keys, full);
+        QString stored = findMember(keys, full);
         if (stored.isEmpty()) stored = full;
         QJsonObject values = keys.value(stored).toObject();
-        QString n = findName(values, name);
+        QString n = findMember(values, name);
         if (n.isEmpty()) n = name;
         if (keys.contains(stored) && values.contains(n) && values.value(n) == value) return false;
         values.insert(n, value);
@@ -245,10 +237,10 @@ bool Registry::deleteValue(RegRoot root, const QString &key, const QString &name
     const QString full = fullKey(root, parts);
     if (!valueExists(root, key, name)) return true;
     return modify(path_, [&](QJsonObject &keys) {
-        const QString stored = findKey(keys, full);
+        const QString stored = findMember(keys, full);
         if (stored.isEmpty()) return false;
         QJsonObject values = keys.value(stored).toObject();
-        const QString n = findName(values, name);
+        const QString n = findMember(values, name);
         if (n.isEmpty()) return false;
         values.remove(n);
         keys.insert(stored, values);
