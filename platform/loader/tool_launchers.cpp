@@ -1,6 +1,8 @@
 #include "tool_launchers.h"
 
 #include "cp949.h"
+#include "install_settings.h"
+#include "program_values.h"
 #include "tool_library.h"
 #include "user_message.h"
 
@@ -11,10 +13,10 @@ namespace tp = tool_protocol;
 
 namespace {
 
-ToolHostProvider &hostProvider()
+MainWindowFrame &mainWindowFrame()
 {
-    static ToolHostProvider p;
-    return p;
+    static MainWindowFrame f;
+    return f;
 }
 
 QSize screenSize()
@@ -25,47 +27,49 @@ QSize screenSize()
     return QSize(1024, 768);
 }
 
-ToolHostInfo host()
+QRect mainWindow()
 {
-    ToolHostInfo info;
-    if (const ToolHostProvider &p = hostProvider()) info = p();
-    if (info.mainWindow.isEmpty()) info.mainWindow = QRect(QPoint(0, 0), screenSize());
-    return info;
+    QRect r;
+    if (const MainWindowFrame &f = mainWindowFrame()) r = f();
+    if (r.isEmpty()) r = QRect(QPoint(0, 0), screenSize());
+    return r;
 }
 
-bool showPage(int left, const ToolHostInfo &h, const QString &page)
+bool showPage(const QRect &main, int left, const QString &page)
 {
-    const int top = h.mainWindow.top() - h.captionAdjust + 50;
-    const QByteArray url = cp949::encode(HelpBaseAddress(h.webServer) + page);
+    const int top = main.top() - int(CaptionAdjust) + 50;
+    const QByteArray url = cp949::encode(HelpBaseAddress(ReadInstallSettings().webServerUrl) + page);
     return CallToolEntry<tp::ShowPageFn>(QString::fromLatin1(tp::kPageViewLib), tp::kShowPage, top, left,
                          screenSize().height() - 85, 580, url.constData());
 }
 
 } // namespace
 
-ToolHostProvider SetToolHostProvider(ToolHostProvider provider)
+MainWindowFrame SetMainWindowFrame(MainWindowFrame frame)
 {
-    ToolHostProvider old = std::move(hostProvider());
-    hostProvider() = std::move(provider);
+    MainWindowFrame old = std::move(mainWindowFrame());
+    mainWindowFrame() = std::move(frame);
     return old;
 }
 
 QString HelpBaseAddress(const QString &webServer)
 {
-    if (webServer.isEmpty()) return QString();
-    return webServer + QStringLiteral("/help/jaxownt/");
+    QString base = webServer.trimmed();
+    if (base.isEmpty()) return QString();
+    while (base.endsWith(u'/')) base.chop(1);
+    return base + QStringLiteral("/help/jaxownt/");
 }
 
 bool ShowHelpPage(const QString &page)
 {
-    const ToolHostInfo h = host();
-    return showPage(h.mainWindow.left() + h.mainWindow.width() - 583, h, page);
+    const QRect main = mainWindow();
+    return showPage(main, main.left() + main.width() - 583, page);
 }
 
 bool ShowMainHelpPage()
 {
-    const ToolHostInfo h = host();
-    return showPage(h.mainWindow.left() + 5, h, QStringLiteral("jaxownt.htm"));
+    const QRect main = mainWindow();
+    return showPage(main, main.left() + 5, QStringLiteral("jaxownt.htm"));
 }
 
 bool ShowAboutBox()

@@ -17,22 +17,20 @@
 
 #include <functional>
 
-// What the launchers need of the running program to place the tools.
-struct ToolHostInfo {
-    QRect mainWindow;        // the main window's frame; empty: the whole screen
-    int captionAdjust = 0;   // the program-wide caption adjustment
-    QString webServer;       // the maker's web server address (a setting)
-};
-using ToolHostProvider = std::function<ToolHostInfo()>;
-// The program installs a provider once its main window exists; returns the
-// one it replaces.
-ToolHostProvider SetToolHostProvider(ToolHostProvider provider);
+// The main window's frame, which the help pages are placed beside. The
+// program installs it once its main window exists (returns the one it
+// replaces); without it the screen stands in for the main window.
+using MainWindowFrame = std::function<QRect()>;
+MainWindowFrame SetMainWindowFrame(MainWindowFrame frame);
 
 // The address the help pages are found under: the web server's address
-// followed by "/help/jaxownt/", or empty when the address is not set.
+// followed by "/help/jaxownt/" (one "/" between them however the setting
+// ends), or empty when the address is not set.
 QString HelpBaseAddress(const QString &webServer);
 
-// Help page `page` beside the right edge of the main window.
+// Help page `page` beside the right edge of the main window, under the web
+// server address of the installation settings, placed with the program-wide
+// caption adjustment.
 bool ShowHelpPage(const QString &page);
 // The main window's own help page, beside its left edge.
 bool ShowMainHelpPage();

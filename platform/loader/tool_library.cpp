@@ -17,10 +17,12 @@ QString ToolLibraryPath(const QString &fileName)
     return ProgramFolder() + fileName;
 }
 
-QString ToolLoadFailureText(const QString &fileName)
+namespace {
+QString loadFailureText(const QString &fileName)
 {
     return fileName + QStringLiteral(" 파일에 문제가 있거나 Dll 파일을 찾을 수 없습니다");
 }
+} // namespace
 
 ToolLibrary::ToolLibrary(const QString &fileName) : fileName_(fileName)
 {
@@ -33,7 +35,7 @@ ToolLibrary::ToolLibrary(const QString &fileName) : fileName_(fileName)
     }
     if (!handle_) {
         Beep(750, 25);
-        UserMessage(MsgKind::Info, ToolLoadFailureText(fileName));
+        UserMessage(MsgKind::Info, loadFailureText(fileName));
     }
 }
 

@@ -40,9 +40,6 @@ private:
 // not a bare file name.
 QString ToolLibraryPath(const QString &fileName);
 
-// The load-failure message for `fileName`.
-QString ToolLoadFailureText(const QString &fileName);
-
 // Loads `fileName`, calls its entry `entry` of type `Fn` with `args` and
 // frees it again. True when the entry was called; failures have been told
 // to the user.

@@ -97,7 +97,12 @@ void DataBrowserDialog::showTable(const QString &table)
     for (const QVariantList &row : r.rows) {
         QList<QStandardItem *> items;
         for (const QVariant &v : row) {
-            auto *item = new QStandardItem(v.isNull() ? QString() : v.toString());
+            QString text;
+            if (v.typeId() == QMetaType::QByteArray)
+                text = QString::fromUtf8("(이진 자료 %1바이트)").arg(v.toByteArray().size());
+            else if (!v.isNull())
+                text = v.toString();
+            auto *item = new QStandardItem(text);
             if (isNumber(v)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             items << item;
         }

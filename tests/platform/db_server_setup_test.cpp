@@ -1,8 +1,7 @@
 // The Firebird server's entries follow from the server program's path; a
 // second set-up with the same path changes nothing.
 #include "db_server_setup.h"
-// Both the program and the test support have a program_folder.h.
-#include "../support/program_folder.h"
+#include "test_support.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

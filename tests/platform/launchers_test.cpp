@@ -1,6 +1,7 @@
 // The launchers place the tools around the main window, pass their texts
 // in CP949, and leave the clipboard alone when the tool cannot run.
-#include "../support/program_folder.h"
+#include "test_support.h"
+#include "program_values.h"
 #include "tool_launchers.h"
 #include "tool_test_support.h"
 
@@ -23,14 +24,20 @@ protected:
                                  "KelmorZip.so", "SymbolPick.so"})
             install(fixturePath(), QString::fromLatin1(name));
         clearCall();
-        old_ = SetToolHostProvider([this] { return host; });
+        old_ = SetMainWindowFrame([] { return QRect(100, 200, 800, 600); });
+        oldAdjust_ = CaptionAdjust;
+        CaptionAdjust = 20;
     }
-    void TearDown() override { SetToolHostProvider(std::move(old_)); }
+    void TearDown() override
+    {
+        SetMainWindowFrame(std::move(old_));
+        CaptionAdjust = oldAdjust_;
+    }
 
     static QSize screen() { return QGuiApplication::primaryScreen()->geometry().size(); }
 
-    ToolHostInfo host{QRect(100, 200, 800, 600), 20, QStringLiteral("http://help.example")};
-    ToolHostProvider old_;
+    MainWindowFrame old_;
+    uint8_t oldAdjust_ = 0;
 };
 
 } // namespace
@@ -51,11 +58,14 @@ TEST_F(Launchers, HelpPagesSitBesideTheMainWindow)
         {"main window's page beside the left edge", [] { return ShowMainHelpPage(); },
          QStringLiteral("http://help.example"),
          QStringLiteral("ShowPage|230|105|") + h + QStringLiteral("|580|http://help.example/help/jaxownt/jaxownt.htm")},
+        {"a setting ending in \"/\"", [] { return ShowHelpPage(QStringLiteral("cms01.htm")); },
+         QStringLiteral("https://help.example/"),
+         QStringLiteral("ShowPage|230|317|") + h + QStringLiteral("|580|https://help.example/help/jaxownt/cms01.htm")},
         {"no web server: the page name alone", [] { return ShowHelpPage(QStringLiteral("flst01.htm")); },
          QString(), QStringLiteral("ShowPage|230|317|") + h + QStringLiteral("|580|flst01.htm")},
     };
     for (const Case &c : cases) {
-        host.webServer = c.webServer;
+        setWebServer(c.webServer);
         Feedback fb;
         EXPECT_TRUE(c.launch()) << c.what;
         EXPECT_EQ(lastCall(), c.want) << c.what;
@@ -65,9 +75,10 @@ TEST_F(Launchers, HelpPagesSitBesideTheMainWindow)
 
 TEST_F(Launchers, WithoutAMainWindowTheScreenStandsInForIt)
 {
-    SetToolHostProvider(nullptr);
+    SetMainWindowFrame(nullptr);
+    CaptionAdjust = 6;
     ASSERT_TRUE(ShowHelpPage(QStringLiteral("x.htm")));
-    EXPECT_EQ(lastCall(), QStringLiteral("ShowPage|50|%1|%2|580|x.htm").arg(screen().width() - 583).arg(screen().height() - 85));
+    EXPECT_EQ(lastCall(), QStringLiteral("ShowPage|44|%1|%2|580|x.htm").arg(screen().width() - 583).arg(screen().height() - 85));
 }
 
 TEST_F(Launchers, PassTheirPlacesAndTexts)

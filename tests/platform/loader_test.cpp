@@ -1,7 +1,7 @@
 // The loader takes a library from the program folder only, tells the user
 // (tone first) when it cannot, reports a missing entry by number, and frees
 // the library after the call.
-#include "../support/program_folder.h"
+#include "test_support.h"
 #include "tool_library.h"
 #include "tool_test_support.h"
 

@@ -1,8 +1,7 @@
 // The program's own key-value store: values survive a new reader, keys and
 // names match without regard to case, a damaged file is kept aside, and two
 // writers never lose each other's change.
-// Both the program and the test support have a program_folder.h.
-#include "../support/program_folder.h"
+#include "test_support.h"
 #include "registry.h"
 #include "update_hand_over.h"
 

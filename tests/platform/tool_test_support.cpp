@@ -1,7 +1,8 @@
 #include "tool_test_support.h"
 
-#include "../support/program_folder.h"
+#include "test_support.h"
 #include "cp949.h"
+#include "install_settings.h"
 #include "user_message.h"
 
 #include <QApplication>
@@ -47,6 +48,16 @@ void install(const QString &source, const QString &name)
     const QString target = testing_support::programFolder() + name;
     QFile::remove(target);
     if (!QFile::copy(source, target)) qFatal("cannot copy %s", qPrintable(source));
+}
+
+void setWebServer(const QString &address)
+{
+    const QString path = testing_support::programFolder() + InstallFileName;
+    QFile::remove(path);
+    if (address.isEmpty()) return;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    f.write("WebServer = " + address.toUtf8() + "\n");
 }
 
 QString lastCall()

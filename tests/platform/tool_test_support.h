@@ -26,6 +26,10 @@ QString builtLibrary(const char *fileName);
 // Copies `source` into the test's program folder as `name`.
 void install(const QString &source, const QString &name);
 
+// Writes the web server address into the installation settings of the
+// test's program folder (an empty one removes the file).
+void setWebServer(const QString &address);
+
 // The last call the stand-in recorded, texts decoded from CP949; cleared by
 // clearCall().
 QString lastCall();

@@ -1,13 +1,15 @@
 // Our own tool libraries, loaded the way the program loads them, driven
 // through their windows: the clipboard answers, the help address handed to
 // the desktop, the calculator's display.
-#include "../support/program_folder.h"
+#include "test_support.h"
+#include "firebird.h"
 #include "symbol_table.h"
 #include "tool_launchers.h"
 #include "tool_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QListWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,10 +115,7 @@ TEST_F(Tools, HelpPagesOpenOnlyWebAddressesInTheBrowser)
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    ToolHostInfo host;
-    const ToolHostProvider old = SetToolHostProvider([&] { return host; });
-
-    host.webServer = QStringLiteral("http://help.example");
+    setWebServer(QStringLiteral("http://help.example"));
     EXPECT_TRUE(ShowHelpPage(QStringLiteral("slst01.htm")));
     EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("http://help.example/help/jaxownt/slst01.htm"))});
 
@@ -128,7 +129,7 @@ TEST_F(Tools, HelpPagesOpenOnlyWebAddressesInTheBrowser)
     };
     for (const Case &c : refused) {
         catcher.urls.clear();
-        host.webServer = c.webServer;
+        setWebServer(c.webServer);
         QString shown;
         ModalDriver read(readMessage(shown));
         EXPECT_TRUE(ShowHelpPage(QStringLiteral("slst01.htm")));
@@ -136,7 +137,6 @@ TEST_F(Tools, HelpPagesOpenOnlyWebAddressesInTheBrowser)
         EXPECT_TRUE(catcher.urls.isEmpty());
     }
 
-    SetToolHostProvider(old);
     for (const char *scheme : {"http", "https", "file"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
@@ -168,12 +168,54 @@ TEST_F(Tools, CalculatorWorksFromTheKeyboardAndCopiesOnRequest)
     EXPECT_EQ(clipboard(), QStringLiteral("3702"));
 }
 
-TEST_F(Tools, DataBrowserTellsWhenItCannotRun)
+TEST_F(Tools, DataBrowserShowsTheWorkDatabaseReadOnly)
 {
-    QString shown;
-    ModalDriver read(readMessage(shown));
+    const QString path = testing_support::programFolder() + QStringLiteral("Temp/JAXOTMP.GDB");
+    {
+        QString shown;
+        ModalDriver read(readMessage(shown));
+        EXPECT_TRUE(CallDataBrowser());
+        EXPECT_EQ(shown, QStringLiteral("작업 데이터베이스가 없습니다: ") + path);
+    }
+
+    QDir().mkpath(testing_support::programFolder() + QStringLiteral("Temp"));
+    {
+        db::Database work;
+        work.create(path, db::InstallationLogin(), {8192, false});
+        db::Transaction t(work);
+        t.start();
+        work.executeImmediate(t, QStringLiteral("create table NDTAIL (ABFS char(1), INO numeric(15,4), PNAME varchar(40))"));
+        work.executeImmediate(t, QStringLiteral("create table \"Odd \"\"name\"\"\" (N integer)"));
+        t.commit();
+        t.start();
+        work.executeImmediate(t, QStringLiteral("insert into NDTAIL values (?, ?, ?)"), {QStringLiteral("S"), 12.5, QStringLiteral("레미콘")});
+        work.executeImmediate(t, QStringLiteral("insert into NDTAIL values (?, ?, ?)"), {QStringLiteral("A"), QVariant(), QVariant()});
+        t.commit();
+        work.detach();
+    }
+
+    QStringList tables;
+    QStringList cells;
+    QString oddStatus;
+    ModalDriver browse([&](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>(QStringLiteral("tables"));
+        auto *view = w->findChild<QTableView *>(QStringLiteral("rows"));
+        auto *status = w->findChild<QLabel *>(QStringLiteral("status"));
+        for (int i = 0; i < list->count(); ++i) tables << list->item(i)->text();
+        list->setCurrentRow(int(tables.indexOf(QStringLiteral("NDTAIL"))));
+        const QAbstractItemModel *m = view->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+        list->setCurrentRow(int(tables.indexOf(QStringLiteral("Odd \"name\""))));
+        oddStatus = status->text();
+        w->close();
+    });
     EXPECT_TRUE(CallDataBrowser());
-    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(browse.acted());
+    EXPECT_EQ(tables, (QStringList{QStringLiteral("NDTAIL"), QStringLiteral("Odd \"name\"")}));
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("S"), QStringLiteral("12.5"), QStringLiteral("레미콘"),
+                                  QStringLiteral("A"), QString(), QString()}));
+    EXPECT_EQ(oddStatus, QStringLiteral("Odd \"name\": 0행"));
 }
 
 #include "tools_test.moc"
