@@ -40,7 +40,7 @@ bool showPage(const QRect &main, int left, const QString &page)
     const int top = main.top() - int(CaptionAdjust) + 50;
     const QByteArray url = cp949::encode(HelpBaseAddress(ReadInstallSettings().webServerUrl) + page);
     return CallToolEntry<tp::ShowPageFn>(QString::fromLatin1(tp::kPageViewLib), tp::kShowPage, top, left,
-                         screenSize().height() - 85, 580, url.constData());
+                                         screenSize().height() - 85, 580, url.constData());
 }
 
 } // namespace
@@ -93,8 +93,8 @@ bool CallSpecialChar()
 bool CallDataBrowser()
 {
     const QSize s = screenSize();
-    return CallToolEntry<tp::BrowseDataFn>(QString::fromLatin1(tp::kDataViewLib), tp::kBrowseData, 150, 50, s.height() - 250,
-                         s.width() - 100);
+    return CallToolEntry<tp::BrowseDataFn>(QString::fromLatin1(tp::kDataViewLib), tp::kBrowseData, 150, 50,
+                                           s.height() - 250, s.width() - 100);
 }
 
 bool CallCalculator()
@@ -105,8 +105,8 @@ bool CallCalculator()
 bool CallFolderPicker(int top, int left, int height, int width, const QString &currentPath)
 {
     const QByteArray path = cp949::encode(currentPath);
-    return CallToolEntry<tp::PickFolderFn>(QString::fromLatin1(tp::kFolderPickLib), tp::kPickFolder, top, left, height, width,
-                         path.constData());
+    return CallToolEntry<tp::PickFolderFn>(QString::fromLatin1(tp::kFolderPickLib), tp::kPickFolder, top, left,
+                                           height, width, path.constData());
 }
 
 bool RunZipDll(int mode, const QString &iniName)

@@ -5,6 +5,8 @@
 // the caller owns for the duration of the call; every entry returns when the
 // tool's window has closed.
 
+#include <cstdint>
+
 namespace tool_protocol {
 
 inline constexpr char kPageViewLib[] = "PageView.so";
@@ -33,7 +35,7 @@ using PickFolderFn = void (*)(int top, int left, int height, int width, const ch
 
 inline constexpr char kKelmorZipLib[] = "KelmorZip.so";
 inline constexpr char kZipEntry[] = "kZipdll";
-using ZipEntryFn = void (*)(int mode, const char *iniName);
+using ZipEntryFn = void (*)(int32_t mode, const char *iniName);
 
 // The special-character tool closed without a choice.
 inline constexpr char kNoSymbolAnswer[] = "Non";
