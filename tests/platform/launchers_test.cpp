@@ -125,7 +125,7 @@ TEST_F(Launchers, AToolThatCannotRunLeavesTheClipboardAsItWas)
     QFile::remove(testing_support::programFolder() + QStringLiteral("FolderPick.so"));
     {
         Feedback fb;
-        EXPECT_FALSE(CallFolderPicker(0, 0, 100, 296, QStringLiteral("/tmp")));
+        EXPECT_FALSE(CallFolderPicker(0, 0, 100, 296, QStringLiteral("/자료")));
         EXPECT_EQ(fb.events, (QStringList{QStringLiteral("beep 750 25"),
                                           QStringLiteral("info: FolderPick.so 파일에 문제가 있거나 Dll 파일을 찾을 수 없습니다")}));
     }
