@@ -230,6 +230,13 @@ int DeleteItemRow(db::Database &work, const SheetScope &scope, const QByteArray 
     return order;
 }
 
+void RenumberSheet(db::Database &work, const SheetScope &scope)
+{
+    InTransaction(work, [&](db::Transaction &tr) {
+        RenumberRowsWhere(work, tr, DocTable::Boq, scope.where(), scope.params());
+    });
+}
+
 bool ToggleSuppliedMaterial(db::Database &work, const QByteArray &key)
 {
     bool changed = false;

@@ -74,6 +74,9 @@ std::optional<int> DuplicateItemRow(db::Database &work, const SheetScope &scope,
 // the purge. Returns the order number the row had.
 int DeleteItemRow(db::Database &work, const SheetScope &scope, const QByteArray &key);
 
+// Numbers the sheet's rows 1..n in their order and clears their move marks.
+void RenumberSheet(db::Database &work, const SheetScope &scope);
+
 // Supplied material on a typed or material row: the material unit price
 // moves into RECV and back. Returns false (and changes nothing) on other
 // kinds.

@@ -56,6 +56,21 @@ void InsertRow(db::Database &database, db::Transaction &tr, DocTable table, cons
     }
 }
 
+void RenumberRowsWhere(db::Database &database, db::Transaction &tr, DocTable table, const QString &where,
+                       const QVariantList &params)
+{
+    const auto columns = rollup::detail::ColumnsOf({"ODRF", "MVE"});
+    auto rows = rollup::detail::ReadRows<BoqRow>(database, tr, TableName(table), columns, where, params,
+                                                 QStringLiteral("ODRF"));
+    rollup::detail::RowWriter<BoqRow> writer(database, tr, TableName(table), columns);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const BoqRow before = rows[i].row;
+        rows[i].row.ODRF = int(i) + 1;
+        rows[i].row.MVE = QStringLiteral("F");
+        writer.write(rows[i], before);
+    }
+}
+
 qint64 ScalarInt(db::Database &database, db::Transaction &tr, const QString &sql, const QVariantList &params)
 {
     db::Statement st(database, tr, sql);

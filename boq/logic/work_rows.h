@@ -32,6 +32,11 @@ void InTransaction(db::Database &database, const std::function<void(db::Transact
 // the after-change columns are 0.
 void InsertRow(db::Database &database, db::Transaction &tr, DocTable table, const BoqRow &row);
 
+// Numbers the rows selected by `where` 1..n in their order and clears their
+// move marks; rows already right are not written.
+void RenumberRowsWhere(db::Database &database, db::Transaction &tr, DocTable table, const QString &where,
+                       const QVariantList &params);
+
 // The first value of the first row of a query; 0 for no row or NULL.
 qint64 ScalarInt(db::Database &database, db::Transaction &tr, const QString &sql, const QVariantList &params = {});
 

@@ -210,22 +210,6 @@ int CountRowsBelow(db::Database &work, const WorkTypeList &list, int code)
     return n;
 }
 
-namespace {
-
-void Renumber(db::Database &work, db::Transaction &tr, const WorkTypeList &list)
-{
-    const auto columns = ColumnsOf({"ODRF", "MVE"});
-    auto rows = ReadList(work, tr, list, columns);
-    RowWriter<BoqRow> writer(work, tr, TableName(list.table), columns);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const BoqRow before = rows[i].row;
-        rows[i].row.ODRF = int(i) + 1;
-        rows[i].row.MVE = QStringLiteral("F");
-        writer.write(rows[i], before);
-    }
-}
-
-} // namespace
 
 void DeleteLine(db::Database &work, const WorkTypeList &list, int code)
 {
@@ -251,13 +235,13 @@ void DeleteLine(db::Database &work, const WorkTypeList &list, int code)
         }
         work.executeImmediate(tr, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, CodeCondition(list)),
                               CodeParams(list, code));
-        Renumber(work, tr, list);
+        RenumberRowsWhere(work, tr, list.table, list.where(), list.params());
     });
 }
 
 void RenumberRows(db::Database &work, const WorkTypeList &list)
 {
-    InTransaction(work, [&](db::Transaction &tr) { Renumber(work, tr, list); });
+    InTransaction(work, [&](db::Transaction &tr) { RenumberRowsWhere(work, tr, list.table, list.where(), list.params()); });
 }
 
 void MarkForMove(db::Database &work, const WorkTypeList &list, int code)
