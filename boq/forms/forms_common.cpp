@@ -124,7 +124,10 @@ QRect ChildGeometry()
 
 QString WholeUnits(Money value)
 {
-    return QLocale::c().toString(qlonglong(value.truncated().units()));
+    const qint64 units = value.truncated().units();
+    QString digits = QString::number(units < 0 ? -units : units);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+    return units < 0 ? QStringLiteral("-") + digits : digits;
 }
 
 std::optional<double> ParseNumber(const QString &text)
