@@ -419,6 +419,7 @@ void THDBGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
 
 THDBGrid::THDBGrid(QWidget *parent)
     : QTableView(parent)
+    , m_compositionStart(this, kCompositionBytes)
 {
     setItemDelegate(new THDBGridDelegate(this));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -457,7 +458,10 @@ TEditStyle THDBGrid::editStyleAt(const QModelIndex &index) const
 THDBGridInplaceEdit *THDBGrid::inplaceEditor() const
 {
     if (state() != EditingState) return nullptr;
-    return qobject_cast<THDBGridInplaceEdit *>(focusWidget());
+    // A closed editor is hidden at once and freed later.
+    for (auto *e : viewport()->findChildren<THDBGridInplaceEdit *>(Qt::FindDirectChildrenOnly))
+        if (!e->isHidden()) return e;
+    return nullptr;
 }
 
 void THDBGrid::EditButtonClick()
@@ -473,16 +477,19 @@ bool THDBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 
 void THDBGrid::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (state() == EditingState) {
-        QTableView::inputMethodEvent(event);
-        return;
-    }
     const QModelIndex current = currentIndex();
-    const bool taken = OpenEditorOnComposition(this, *event, kCompositionBytes, [&] {
+    switch (m_compositionStart.inputMethodEvent(event, isEditing(), [&] {
         return canEditCell(current) && QTableView::edit(current, AllEditTriggers, nullptr);
-    });
-    if (taken)
-        event->accept();
-    else
-        event->ignore();
+    })) {
+    case CompositionStart::PassOn: QTableView::inputMethodEvent(event); break;
+    case CompositionStart::Taken: event->accept(); break;
+    case CompositionStart::Refused: event->ignore(); break;
+    }
+}
+
+QVariant THDBGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    QVariant answer;
+    if (m_compositionStart.inputMethodQuery(query, answer)) return answer;
+    return QTableView::inputMethodQuery(query);
 }

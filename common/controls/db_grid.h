@@ -162,6 +162,7 @@ Q_SIGNALS:
 
 protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     // Typing on a cell that cannot be edited does nothing, as in the forms'
     // grids: no jumping to a row that begins with the letter.
@@ -170,4 +171,5 @@ protected:
 private:
     bool m_readOnly = false;
     QHash<int, THDBGridColumn> m_columns;
+    CompositionStart m_compositionStart;
 };

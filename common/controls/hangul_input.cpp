@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QLineEdit>
 
 std::unique_ptr<QInputMethodEvent> CompositionHandOver(const QInputMethodEvent &event, int maxPreeditBytes)
 {
@@ -27,17 +28,130 @@ std::unique_ptr<QInputMethodEvent> CompositionHandOver(const QInputMethodEvent &
     return out;
 }
 
-bool OpenEditorOnComposition(QAbstractItemView *view, const QInputMethodEvent &event, int maxPreeditBytes,
-                             const std::function<bool()> &openEditor)
+namespace {
+
+// Watches the view's viewport while an editor opens and makes the new editor
+// hand any focus it is given to the view, so the view keeps the keyboard.
+class FocusKeeper : public QObject
 {
-    if (event.preeditString().isEmpty() && event.commitString().isEmpty()) return false;
-    if (!openEditor()) return false;
-    // The editor takes the focus when it opens.
-    QWidget *editor = view->focusWidget();
-    if (!editor || editor == view || !view->isAncestorOf(editor)) return false;
-    if (editor->focusProxy()) editor = editor->focusProxy();
-    const auto handOver = CompositionHandOver(event, maxPreeditBytes);
+public:
+    FocusKeeper(QWidget *viewport, QWidget *view)
+        : m_viewport(viewport)
+        , m_view(view)
+    {
+        m_viewport->installEventFilter(this);
+    }
+    ~FocusKeeper() override { m_viewport->removeEventFilter(this); }
+
+    QPointer<QWidget> editor;
+
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        // An editor is polished when it is shown, before it takes the focus.
+        if (e->type() == QEvent::ChildPolished && !editor) {
+            auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(e)->child());
+            if (w && !w->isWindow() && !w->focusProxy()) {
+                w->setFocusProxy(m_view);
+                editor = w;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_viewport;
+    QWidget *m_view;
+};
+
+bool composes(const QInputMethodEvent &e)
+{
+    return !e.preeditString().isEmpty() && e.commitString().isEmpty();
+}
+
+} // namespace
+
+CompositionStart::CompositionStart(QAbstractItemView *view, int maxPreeditBytes)
+    : m_view(view)
+    , m_maxPreeditBytes(maxPreeditBytes)
+{
+}
+
+CompositionStart::~CompositionStart() = default;
+
+QWidget *CompositionStart::composingEditor() const
+{
+    return m_editor && !m_editor->isHidden() ? m_editor.data() : nullptr;
+}
+
+void CompositionStart::finish()
+{
+    QWidget *editor = composingEditor();
+    m_editor = nullptr;
+    if (!editor) return;
+    editor->setFocusProxy(nullptr);
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+CompositionStart::Outcome CompositionStart::inputMethodEvent(QInputMethodEvent *event, bool editing,
+                                                            const std::function<bool()> &openEditor)
+{
+    if (QWidget *editor = composingEditor()) {
+        // The syllable goes on in the editor.
+        QCoreApplication::sendEvent(editor, event);
+        if (event->commitString().isEmpty() && event->preeditString().isEmpty()) {
+            // Given up: the cell's own text comes back.
+            const QModelIndex current = m_view->currentIndex();
+            if (QAbstractItemDelegate *d = m_view->itemDelegateForIndex(current)) d->setEditorData(editor, current);
+            if (auto *le = qobject_cast<QLineEdit *>(editor)) le->selectAll();
+            finish();
+        } else if (!event->commitString().isEmpty()) {
+            finish();
+        }
+        return Taken;
+    }
+    m_editor = nullptr;
+    if (editing) return PassOn;
+    if (event->preeditString().isEmpty() && event->commitString().isEmpty()) return Refused;
+
+    QPointer<QWidget> editor;
+    {
+        FocusKeeper keeper(m_view->viewport(), m_view);
+        const bool opened = openEditor();
+        editor = keeper.editor;
+        if (!opened) {
+            if (editor) editor->setFocusProxy(nullptr);
+            return Refused;
+        }
+    }
+    const auto handOver = CompositionHandOver(*event, m_maxPreeditBytes);
+    if (!editor) {
+        // An editor with a focus proxy of its own has taken the keyboard.
+        QWidget *focused = m_view->focusWidget();
+        if (!focused || focused == m_view) return Refused;
+        QCoreApplication::sendEvent(focused, handOver.get());
+        return Taken;
+    }
+    m_editor = editor;
     QCoreApplication::sendEvent(editor, handOver.get());
+    if (!composes(*handOver)) finish();
+    return Taken;
+}
+
+bool CompositionStart::inputMethodQuery(Qt::InputMethodQuery query, QVariant &answer) const
+{
+    QWidget *editor = composingEditor();
+    if (!editor) return false;
+    answer = editor->inputMethodQuery(query);
+    const QPoint offset = editor->mapTo(m_view, QPoint(0, 0));
+    switch (query) {
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle:
+    case Qt::ImInputItemClipRectangle:
+        answer = answer.toRectF().translated(offset);
+        break;
+    default:
+        break;
+    }
     return true;
 }
 

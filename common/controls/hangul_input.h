@@ -5,6 +5,7 @@
 // search of the grids' pick lists.
 
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -18,12 +19,37 @@ class QAbstractItemView;
 // CP949 bytes (never half a syllable); the committed text is kept whole.
 std::unique_ptr<QInputMethodEvent> CompositionHandOver(const QInputMethodEvent &event, int maxPreeditBytes);
 
-// For a view that is not editing: when `event` carries text, runs
-// `openEditor` (which opens the editor on the current cell, or refuses) and
-// sends the handed-over composition to the new editor. Returns true when an
-// editor took the composition.
-bool OpenEditorOnComposition(QAbstractItemView *view, const QInputMethodEvent &event, int maxPreeditBytes,
-                             const std::function<bool()> &openEditor);
+// Starts a view's cell editor on the first composition. Moving the keyboard
+// focus would make the input method finish the syllable half-typed, so the
+// view keeps the focus while the syllable is composed and passes the
+// composition on to the editor; once the syllable is committed (or the
+// composition given up) the editor takes the focus.
+class CompositionStart
+{
+public:
+    CompositionStart(QAbstractItemView *view, int maxPreeditBytes);
+    ~CompositionStart();
+
+    enum Outcome {
+        PassOn,   // the view is editing already: its own handling applies
+        Taken,    // the editor has the composition
+        Refused,  // no text, or the cell may not be edited: nothing is typed
+    };
+    // Handles an input-method event that reached the view. `openEditor` opens
+    // the editor on the current cell or refuses.
+    Outcome inputMethodEvent(QInputMethodEvent *event, bool editing, const std::function<bool()> &openEditor);
+    // The editor that receives a composition still in progress, if any.
+    QWidget *composingEditor() const;
+    // The editor's answer to a query while composing, in the view's coordinates.
+    bool inputMethodQuery(Qt::InputMethodQuery query, QVariant &answer) const;
+
+private:
+    void finish();
+
+    QAbstractItemView *m_view;
+    int m_maxPreeditBytes;
+    QPointer<QWidget> m_editor;
+};
 
 // Type-ahead of a pick list: characters typed within two seconds of each
 // other build one search text of at most 32 characters.

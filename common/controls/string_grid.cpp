@@ -38,12 +38,14 @@ THInplaceEdit::THInplaceEdit(QWidget *parent)
 
 THStringGrid::THStringGrid(QWidget *parent)
     : QTableWidget(parent)
+    , m_compositionStart(this, kCompositionBytes)
 {
     init();
 }
 
 THStringGrid::THStringGrid(int rows, int columns, QWidget *parent)
     : QTableWidget(rows, columns, parent)
+    , m_compositionStart(this, kCompositionBytes)
 {
     init();
 }
@@ -85,16 +87,19 @@ bool THStringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *e
 
 void THStringGrid::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (state() == EditingState) {
-        QTableWidget::inputMethodEvent(event);
-        return;
-    }
     const QModelIndex current = currentIndex();
-    const bool taken = OpenEditorOnComposition(this, *event, kCompositionBytes, [&] {
+    switch (m_compositionStart.inputMethodEvent(event, isEditing(), [&] {
         return canEditCell(current) && QTableWidget::edit(current, AllEditTriggers, nullptr);
-    });
-    if (taken)
-        event->accept();
-    else
-        event->ignore();
+    })) {
+    case CompositionStart::PassOn: QTableWidget::inputMethodEvent(event); break;
+    case CompositionStart::Taken: event->accept(); break;
+    case CompositionStart::Refused: event->ignore(); break;
+    }
+}
+
+QVariant THStringGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    QVariant answer;
+    if (m_compositionStart.inputMethodQuery(query, answer)) return answer;
+    return QTableWidget::inputMethodQuery(query);
 }

@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include "hangul_input.h"
+
 // The cell editor: a plain line edit that composes Hangul inside the cell.
 class THInplaceEdit : public QLineEdit
 {
@@ -35,6 +37,7 @@ public:
 
 protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyboardSearch(const QString &) override {}
 
@@ -42,4 +45,5 @@ private:
     void init();
 
     bool m_readOnly = false;
+    CompositionStart m_compositionStart;
 };

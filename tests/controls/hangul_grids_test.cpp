@@ -101,13 +101,17 @@ TEST(HangulGrid, CompositionOpensTheEditorOnlyOnAnEditableCell)
 TEST(HangulGrid, FirstSyllableIsComposedInTheCellAndKept)
 {
     GridFixture f;
+    ASSERT_EQ(QApplication::focusWidget(), f.grid);
     ImRecorder rec;
     qApp->installEventFilter(&rec);
-    sendPreedit(f.grid, (QStringLiteral("ㅎ")));
+    sendPreedit(f.grid, QStringLiteral("ㅎ"));
     qApp->removeEventFilter(&rec);
     THDBGridInplaceEdit *editor = f.grid->inplaceEditor();
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(rec.preedits, QStringList{QStringLiteral("ㅎ")}) << "the editor got the composition";
+    // The grid keeps the keyboard while the syllable is composed: moving it
+    // would make the input method finish the syllable half-typed.
+    EXPECT_EQ(QApplication::focusWidget(), f.grid);
 
     // The syllable shows in the cell while it is composed.
     const QImage empty = [&] {
@@ -117,13 +121,31 @@ TEST(HangulGrid, FirstSyllableIsComposedInTheCellAndKept)
     }();
     EXPECT_NE(editor->grab().toImage(), empty);
 
-    // The composition goes on in the editor and ends in the cell.
-    sendPreedit(editor, QStringLiteral("하"));
-    sendCommit(editor, QStringLiteral("한"));
+    // The composition goes on through the grid and ends in the cell; then the
+    // editor has the keyboard.
+    sendPreedit(f.grid, QStringLiteral("하"));
+    EXPECT_EQ(QApplication::focusWidget(), f.grid);
+    sendCommit(f.grid, QStringLiteral("한"));
     EXPECT_EQ(editor->text(), QStringLiteral("한"));
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    sendCommit(editor, QStringLiteral("글"));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the edit is stored after the key
-    EXPECT_EQ(f.model.item(1, 1)->text(), QStringLiteral("한"));
+    EXPECT_EQ(f.model.item(1, 1)->text(), QStringLiteral("한글"));
+}
+
+TEST(HangulGrid, GivenUpCompositionLeavesTheCellsText)
+{
+    GridFixture f;
+    f.model.item(1, 1)->setText(QStringLiteral("기존"));
+    sendPreedit(f.grid, QStringLiteral("ㄱ"));
+    THDBGridInplaceEdit *editor = f.grid->inplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    QInputMethodEvent cancel;
+    QCoreApplication::sendEvent(f.grid, &cancel);
+    EXPECT_EQ(editor->text(), QStringLiteral("기존"));
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_TRUE(f.grid->isEditing());
 }
 
 TEST(HangulGrid, CommittedTextAlsoOpensTheEditor)
@@ -187,9 +209,11 @@ TEST(HangulGrid, StringGridHandsOverOneSyllable)
     ASSERT_TRUE(grid->isEditing());
     EXPECT_EQ(rec.preedits, QStringList{QStringLiteral("한")});
 
-    auto *editor = qobject_cast<THInplaceEdit *>(grid->focusWidget());
-    ASSERT_NE(editor, nullptr);
-    sendCommit(editor, QStringLiteral("한"));
+    const auto editors = grid->viewport()->findChildren<THInplaceEdit *>();
+    ASSERT_EQ(editors.size(), 1);
+    THInplaceEdit *editor = editors.front();
+    sendCommit(grid, QStringLiteral("한"));
+    EXPECT_EQ(editor->text(), QStringLiteral("한"));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     // As with a typed key, the syllable replaces what the cell held.
