@@ -418,14 +418,10 @@ void THDBGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
 // ---- THDBGrid -----------------------------------------------------------------
 
 THDBGrid::THDBGrid(QWidget *parent)
-    : QTableView(parent)
-    , m_compositionStart(this, kCompositionBytes)
+    : HangulGridBase<QTableView>(kCompositionBytes, parent)
 {
     setItemDelegate(new THDBGridDelegate(this));
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 THDBGridColumn THDBGrid::columnSettings(int column) const
@@ -440,16 +436,13 @@ void THDBGrid::setColumnSettings(int column, const THDBGridColumn &settings)
 
 bool THDBGrid::canEditCell(const QModelIndex &index) const
 {
-    if (!index.isValid() || m_readOnly || editTriggers() == NoEditTriggers) return false;
-    if (m_columns.value(index.column()).readOnly) return false;
-    const Qt::ItemFlags f = index.flags();
-    return (f & Qt::ItemIsEditable) && (f & Qt::ItemIsEnabled);
+    return HangulGridBase<QTableView>::canEditCell(index) && !m_columns.value(index.column()).readOnly;
 }
 
 TEditStyle THDBGrid::editStyleAt(const QModelIndex &index) const
 {
     const THDBGridColumn col = m_columns.value(index.column());
-    const bool gridWritable = !m_readOnly && model() && editTriggers() != NoEditTriggers;
+    const bool gridWritable = !isReadOnly() && model() && editTriggers() != NoEditTriggers;
     bool keyWritable = false;
     if (model() && col.keyColumn >= 0) keyWritable = model()->index(index.row(), col.keyColumn).flags() & Qt::ItemIsEditable;
     return EditStyleFor(col, gridWritable, keyWritable);
@@ -467,29 +460,4 @@ THDBGridInplaceEdit *THDBGrid::inplaceEditor() const
 void THDBGrid::EditButtonClick()
 {
     Q_EMIT editButtonClick(currentIndex());
-}
-
-bool THDBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-{
-    if (!canEditCell(index)) return false;
-    return QTableView::edit(index, trigger, event);
-}
-
-void THDBGrid::inputMethodEvent(QInputMethodEvent *event)
-{
-    const QModelIndex current = currentIndex();
-    switch (m_compositionStart.inputMethodEvent(event, isEditing(), [&] {
-        return canEditCell(current) && QTableView::edit(current, AllEditTriggers, nullptr);
-    })) {
-    case CompositionStart::PassOn: QTableView::inputMethodEvent(event); break;
-    case CompositionStart::Taken: event->accept(); break;
-    case CompositionStart::Refused: event->ignore(); break;
-    }
-}
-
-QVariant THDBGrid::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    QVariant answer;
-    if (m_compositionStart.inputMethodQuery(query, answer)) return answer;
-    return QTableView::inputMethodQuery(query);
 }

@@ -9,7 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "hangul_input.h"
+#include "hangul_grid_base.h"
 
 #include <functional>
 
@@ -131,25 +131,17 @@ private:
     THDBGrid *m_grid;
 };
 
-class THDBGrid : public QTableView
+class THDBGrid : public HangulGridBase<QTableView>
 {
     Q_OBJECT
 public:
     explicit THDBGrid(QWidget *parent = nullptr);
 
-    // The grid as a whole refuses editing.
-    bool isReadOnly() const { return m_readOnly; }
-    void setReadOnly(bool on) { m_readOnly = on; }
-
     THDBGridColumn columnSettings(int column) const;
     void setColumnSettings(int column, const THDBGridColumn &settings);
 
     // True when the cell may be edited: the grid, the column and the model allow it.
-    bool canEditCell(const QModelIndex &index) const;
-    // True while a cell editor is open.
-    bool isEditing() const { return state() == EditingState; }
-    // Opens the editor on the current cell when it may be edited.
-    bool ShowEditor() { return edit(currentIndex(), AllEditTriggers, nullptr); }
+    bool canEditCell(const QModelIndex &index) const override;
     // The editor of the current cell while the grid is editing.
     THDBGridInplaceEdit *inplaceEditor() const;
     TEditStyle editStyleAt(const QModelIndex &index) const;
@@ -160,16 +152,6 @@ public:
 Q_SIGNALS:
     void editButtonClick(const QModelIndex &index);
 
-protected:
-    void inputMethodEvent(QInputMethodEvent *event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
-    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
-    // Typing on a cell that cannot be edited does nothing, as in the forms'
-    // grids: no jumping to a row that begins with the letter.
-    void keyboardSearch(const QString &) override {}
-
 private:
-    bool m_readOnly = false;
     QHash<int, THDBGridColumn> m_columns;
-    CompositionStart m_compositionStart;
 };

@@ -1,7 +1,5 @@
 #include "string_grid.h"
 
-#include "hangul_input.h"
-
 namespace {
 
 // The string grid hands exactly one syllable (two bytes) to its editor.
@@ -37,25 +35,14 @@ THInplaceEdit::THInplaceEdit(QWidget *parent)
 }
 
 THStringGrid::THStringGrid(QWidget *parent)
-    : QTableWidget(parent)
-    , m_compositionStart(this, kCompositionBytes)
+    : THStringGrid(0, 0, parent)
 {
-    init();
 }
 
 THStringGrid::THStringGrid(int rows, int columns, QWidget *parent)
-    : QTableWidget(rows, columns, parent)
-    , m_compositionStart(this, kCompositionBytes)
-{
-    init();
-}
-
-void THStringGrid::init()
+    : HangulGridBase<QTableWidget>(kCompositionBytes, rows, columns, parent)
 {
     setItemDelegate(new THInplaceDelegate(this));
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
-    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 QString THStringGrid::cell(int col, int row) const
@@ -70,36 +57,4 @@ void THStringGrid::setCell(int col, int row, const QString &text)
         it->setText(text);
     else
         setItem(row, col, new QTableWidgetItem(text));
-}
-
-bool THStringGrid::canEditCell(const QModelIndex &index) const
-{
-    if (!index.isValid() || m_readOnly || editTriggers() == NoEditTriggers) return false;
-    const Qt::ItemFlags f = index.flags();
-    return (f & Qt::ItemIsEditable) && (f & Qt::ItemIsEnabled);
-}
-
-bool THStringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-{
-    if (!canEditCell(index)) return false;
-    return QTableWidget::edit(index, trigger, event);
-}
-
-void THStringGrid::inputMethodEvent(QInputMethodEvent *event)
-{
-    const QModelIndex current = currentIndex();
-    switch (m_compositionStart.inputMethodEvent(event, isEditing(), [&] {
-        return canEditCell(current) && QTableWidget::edit(current, AllEditTriggers, nullptr);
-    })) {
-    case CompositionStart::PassOn: QTableWidget::inputMethodEvent(event); break;
-    case CompositionStart::Taken: event->accept(); break;
-    case CompositionStart::Refused: event->ignore(); break;
-    }
-}
-
-QVariant THStringGrid::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    QVariant answer;
-    if (m_compositionStart.inputMethodQuery(query, answer)) return answer;
-    return QTableWidget::inputMethodQuery(query);
 }
