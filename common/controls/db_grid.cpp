@@ -88,10 +88,12 @@ void THPopupListBox::inputMethodEvent(QInputMethodEvent *event)
 
 void THPopupListBox::mouseReleaseEvent(QMouseEvent *event)
 {
+    // Mouse events arrive in the coordinates of the list's viewport.
     QListWidget::mouseReleaseEvent(event);
-    const bool inside = rect().contains(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    const bool inside = viewport()->rect().contains(pos);
     if (inside) {
-        const QModelIndex i = indexAt(viewport()->mapFrom(this, event->position().toPoint()));
+        const QModelIndex i = indexAt(pos);
         if (i.isValid()) setCurrentIndex(i);
     }
     CloseList(inside);

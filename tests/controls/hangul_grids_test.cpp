@@ -283,6 +283,21 @@ TEST(HangulGrid, PickListCellOpensItsListOnABlankAndSearches)
     EXPECT_EQ(editor->text(), QStringLiteral("charlie"));
     EXPECT_EQ(f.model.item(1, 1)->text(), QStringLiteral("charlie")) << "the choice is written at once";
 
+    // A click on an item takes it; a release outside the list takes nothing.
+    QTest::keyClick(editor, Qt::Key_Space);
+    ASSERT_TRUE(editor->listVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    EXPECT_FALSE(editor->listVisible());
+    EXPECT_EQ(editor->text(), QStringLiteral("bravo"));
+    QTest::keyClick(editor, Qt::Key_Space);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));
+    EXPECT_FALSE(editor->listVisible());
+    EXPECT_EQ(editor->text(), QStringLiteral("bravo"));
+    QTest::keyClick(editor, Qt::Key_Space);
+    list->setCurrentRow(3);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(editor->text(), QStringLiteral("charlie"));
+
     // Esc closes without taking the choice.
     QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(editor->listVisible());

@@ -3,6 +3,7 @@
 #include "bitmap_check_box.h"
 #include "shadow_label.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -162,6 +163,27 @@ TEST(BitCheckBox, CheckedReadsAndWritesTheState)
     // Space on the focused box is a click.
     QTest::keyClick(&box, Qt::Key_Space);
     EXPECT_TRUE(box.checked());
+}
+
+TEST(BitCheckBox, AcceleratorTogglesWithoutAClick)
+{
+    QWidget window;
+    auto *box = new TBitCheckBox(QStringLiteral("하위공종(&S)"), &window);
+    auto *other = new TBitCheckBox(QStringLiteral("다른것"), &window);
+    other->move(0, 30);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    int clicks = 0;
+    QObject::connect(box, &TBitCheckBox::clicked, [&] { ++clicks; });
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(box->checked());
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(clicks, 0);
+    box->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(box->checked()) << "a disabled box ignores its accelerator";
 }
 
 TEST(BitCheckBox, GlyphCellsFollowThePicturesShape)
