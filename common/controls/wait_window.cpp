@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 TSprSfm *SprSfm = nullptr;
 
@@ -39,12 +42,22 @@ QRect availableScreen()
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
-// Repaints the window and lets the window system take the new pixels, without
-// handling any user input: the caller is about to block the event loop.
-void flushPaint(QWidget *w)
+// Lets the window system show a newly shown window before the caller blocks
+// the event loop: waits (briefly) until the window is exposed, handling
+// neither user input, nor sockets, nor timers meanwhile.
+void waitExposed(QWidget *w)
 {
-    w->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QWindow *window = w->windowHandle();
+    if (!window) return;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    constexpr auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                           QEventLoop::X11ExcludeTimers;
+    while (!window->isExposed() && elapsed.elapsed() < 300) {
+        QCoreApplication::processEvents(flags, 10);
+        if (!window->isExposed()) QThread::msleep(5);
+    }
+    QCoreApplication::processEvents(flags);
 }
 
 } // namespace
@@ -124,7 +137,7 @@ void TSprSfm::setMessage(const QString &text, const QColor &textColor)
     m_textColor = textColor;
     if (m_effectMessage) {
         m_effectMessage->setText(text);
-        m_effectMessage->setFontColor(textColor);
+        if (textColor.isValid()) m_effectMessage->setFontColor(textColor);
     } else {
         m_message->setText(text);
         QPalette p = m_message->palette();
@@ -166,6 +179,7 @@ void TSprSfm::showNow()
 {
     show();
     raise();
+    waitExposed(this);
     paintNow();
 }
 
@@ -187,7 +201,8 @@ void TSprSfm::GaugeTimerTimer()
 
 void TSprSfm::paintNow()
 {
-    flushPaint(this);
+    // Synchronous: painted and handed to the window system before returning.
+    repaint();
 }
 
 void TSprSfm::paintEvent(QPaintEvent *)
@@ -235,7 +250,8 @@ void TSprSfm::MessageVisible(int kind, const QString &text)
         WaitLayout layout;
         layout.form = WaitForm::EffectBar;
         SprSfm = new TSprSfm(layout);
-        SprSfm->setMessage(text.isEmpty() ? QStringLiteral("프로그램을 로딩중입니다...") : text, QColor(0, 0, 128));
+        // The effect label's own raised look and colours.
+        SprSfm->setMessage(text.isEmpty() ? QStringLiteral("프로그램을 로딩중입니다...") : text, QColor());
         SprSfm->showNow();
     } else if (kind == 2) {
         HideWait();
@@ -279,9 +295,6 @@ void HideWait()
     SprSfm = nullptr;
     w->hide();
     delete w;
-    // Let the window system repaint what the window covered before the
-    // caller's next blocking step.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void SetWaitProgress(int progress)

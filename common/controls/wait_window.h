@@ -57,6 +57,7 @@ public:
 
     WaitForm form() const { return m_layout.form; }
     QString message() const;
+    // An invalid colour keeps the message's own colour.
     void setMessage(const QString &text, const QColor &textColor);
     QColor formColor() const { return m_formColor; }
     void setFormColor(const QColor &c);
