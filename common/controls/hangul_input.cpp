@@ -89,7 +89,9 @@ void CompositionStart::finish()
     m_editor = nullptr;
     if (!editor) return;
     editor->setFocusProxy(nullptr);
-    editor->setFocus(Qt::OtherFocusReason);
+    // The editor takes over the keyboard from the view, not from a widget the
+    // user has moved to meanwhile.
+    if (m_view->hasFocus() || !m_view->isActiveWindow()) editor->setFocus(Qt::OtherFocusReason);
 }
 
 CompositionStart::Outcome CompositionStart::inputMethodEvent(QInputMethodEvent *event, bool editing,
