@@ -31,6 +31,11 @@ struct WaitLayout {
     QPoint centreOffset;      // shift from the screen centre (x right, y down)
 };
 
+// The program's start bar: the message near the top of the bar.
+inline WaitLayout StartBarLayout() { return {WaitForm::Bar, 5, {}}; }
+// The backup library's bar: 60 pixels right of and 50 below the screen centre.
+inline WaitLayout BackupBarLayout() { return {WaitForm::Bar, 12, {60, 50}}; }
+
 // Outer sizes of the two forms.
 constexpr int kWaitWidth = 377;
 constexpr int kWaitGaugeHeight = 61;  // the 56-pixel client plus the dialog frame

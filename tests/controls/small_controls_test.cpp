@@ -172,8 +172,8 @@ TEST(BitCheckBox, AcceleratorTogglesWithoutAClick)
     auto *other = new TBitCheckBox(QStringLiteral("다른것"), &window);
     other->move(0, 30);
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     other->setFocus();
     int clicks = 0;
     QObject::connect(box, &TBitCheckBox::clicked, [&] { ++clicks; });

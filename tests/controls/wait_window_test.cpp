@@ -118,8 +118,8 @@ TEST(WaitWindow, PlacedAtTheScreenCentreOrShiftedFromIt)
     } cases[] = {
         {{WaitForm::Gauge, 30, {}}, QRect(323, 353, kWaitWidth, kWaitGaugeHeight)},
         {{WaitForm::Bar, 12, {}}, QRect(323, 371, kWaitWidth, kWaitBarHeight)},
-        // The backup library's bar: 60 right of and 50 below the centre.
-        {{WaitForm::Bar, 12, {60, 50}}, QRect(383, 421, kWaitWidth, kWaitBarHeight)},
+        {StartBarLayout(), QRect(323, 371, kWaitWidth, kWaitBarHeight)},
+        {BackupBarLayout(), QRect(383, 421, kWaitWidth, kWaitBarHeight)},
     };
     for (const auto &c : cases) EXPECT_EQ(WaitWindowRect(screen, c.layout), c.expected);
 }
