@@ -256,10 +256,14 @@ TEST(HangulGrid, PickListCellOpensItsListOnABlankAndSearches)
                                QStringLiteral("charlie")};
     f.grid->setColumnSettings(1, col);
     f.model.item(1, 1)->setText(QStringLiteral("alpha"));
-    ASSERT_TRUE(f.grid->ShowEditor());
+    // A blank typed on the grid opens the cell's editor and its list.
+    QTest::keyClick(f.grid, Qt::Key_Space);
     THDBGridInplaceEdit *editor = f.grid->inplaceEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->editStyle(), TEditStyle::PickList);
+    EXPECT_TRUE(editor->listVisible());
+    EXPECT_EQ(editor->text(), QStringLiteral("alpha"));
+    editor->CloseUp(false);
 
     QTest::keyClick(editor, Qt::Key_Space);
     EXPECT_TRUE(editor->listVisible());
