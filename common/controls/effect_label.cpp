@@ -224,19 +224,19 @@ void TLabelE::paintCaption(QPainter &p) const
     }
 
     const int flags = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
-    auto drawCopy = [&](QPainter &p, const QPoint &off, const QColor &colour) {
-        p.setPen(colour);
+    auto drawCopy = [&](QPainter &dp, const QPoint &off, const QColor &colour) {
+        dp.setPen(colour);
         if (!rotated) {
-            p.drawText(rect().translated(off), flags, caption);
+            dp.drawText(rect().translated(off), flags, caption);
         } else if (!upright) {
-            p.save();
-            p.translate(whole.origin + off);
-            p.rotate(-m_angle);
-            p.drawText(QPoint(0, fm.ascent()), caption);
-            p.restore();
+            dp.save();
+            dp.translate(whole.origin + off);
+            dp.rotate(-m_angle);
+            dp.drawText(QPoint(0, fm.ascent()), caption);
+            dp.restore();
         } else {
             for (int i = 0; i < caption.size(); ++i)
-                p.drawText(up.chars[i] + off + QPoint(0, fm.ascent()), QString(caption.at(i)));
+                dp.drawText(up.chars[i] + off + QPoint(0, fm.ascent()), QString(caption.at(i)));
         }
     };
     auto freshLayer = [&] {
@@ -307,12 +307,14 @@ void TLabelE::paintCaption(QPainter &p) const
             f = (m_graduateFace == goVertical ? box.height() : box.width()) - 1;
         }
         QImage stripes = freshLayer();
-        const auto colours = GradientColours(m_graduateFrom, m_fontColor, f);
-        for (int i = 0; i < int(colours.size()); ++i) {
-            const QRect stripe = m_graduateFace == goVertical ? QRect(0, start + i, width(), 1)
-                                                              : QRect(start + i, 0, 1, height());
+        {
             QPainter sp(&stripes);
-            sp.fillRect(stripe, colours[i]);
+            const auto colours = GradientColours(m_graduateFrom, m_fontColor, f);
+            for (int i = 0; i < int(colours.size()); ++i) {
+                const QRect stripe = m_graduateFace == goVertical ? QRect(0, start + i, width(), 1)
+                                                                  : QRect(start + i, 0, 1, height());
+                sp.fillRect(stripe, colours[i]);
+            }
         }
         fp.setCompositionMode(QPainter::CompositionMode_SourceIn);
         fp.drawImage(0, 0, stripes);
