@@ -3,6 +3,7 @@
 #include "config_file.h"
 #include "ini_access.h"
 #include "program_folder.h"
+#include "program_values.h"
 #include "user_message.h"
 #include "work_database.h"
 
@@ -219,10 +220,10 @@ void BaseConnection::upgradeSchema()
     }
 }
 
-bool OpenBaseDb(const QString &path, bool lanMode)
+bool OpenBaseDb(const QString &path)
 {
     BaseConnection *b = BaseConnection::shared();
-    return b && b->OpenBaseDb(path, lanMode);
+    return b && b->OpenBaseDb(path, LanMode);
 }
 
 bool TableMissing(const QString &name)

@@ -38,6 +38,19 @@ Login InstallationLogin()
     return Login{settings.dbUser, settings.dbPassword};
 }
 
+QString LikeContains(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += u'%';
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\') escaped += u'\\';
+        escaped += c;
+    }
+    escaped += u'%';
+    return escaped;
+}
+
 namespace detail {
 
 IMaster *master()

@@ -174,7 +174,7 @@ TEST_F(BaseDb, UnreachableDatabaseGivesTheLocalOrLanMessage)
 
 TEST_F(BaseDb, SharedRoutinesUseTheLatestConnectionAndWorkDbPathIsSet)
 {
-    EXPECT_TRUE(OpenBaseDb(testing_support::baseDbPath(), false));
+    EXPECT_TRUE(OpenBaseDb(testing_support::baseDbPath()));
     EXPECT_TRUE(base.iDatabase().connected());
     EXPECT_FALSE(TableMissing("PSTAN"));
     EXPECT_TRUE(TableMissing("NDTAIL"));

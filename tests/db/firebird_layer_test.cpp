@@ -302,3 +302,35 @@ TEST(FirebirdSpeed, HundredThousandRowsThroughOnePreparedInsert)
 }
 
 } // namespace
+
+namespace {
+TEST_F(FirebirdLayer, SearchTextIsFoundLiterallyAnywhere)
+{
+    db::Transaction t(db);
+    t.start();
+    for (const char *v : {"50%할인", "a_b", "axb", "c\\d", "철근가공"})
+        db.executeImmediate(t, "insert into T (V, NN) values (?, 0)", {QString::fromUtf8(v)});
+    struct Case {
+        QString search;
+        QStringList found;
+    } cases[] = {
+        {"%", {"50%할인"}},
+        {"_", {"a_b"}},
+        {"\\", {"c\\d"}},
+        {"가공", {"철근가공"}},
+        {"", {"50%할인", "a_b", "axb", "c\\d", "철근가공"}},
+        // Longer than the column: found nowhere, and never cut into a match.
+        {"철근가공철근가공", {}},
+    };
+    db::Statement s(db, t, "select V from T where V like " + db::LikeParam + " order by NN, V");
+    for (const Case &c : cases) {
+        QStringList found;
+        db::Cursor cur = s.open(t, {db::LikeContains(c.search)});
+        while (cur.next()) found << cur.text(0);
+        found.sort();
+        QStringList expected = c.found;
+        expected.sort();
+        EXPECT_EQ(found.join(u'|').toStdString(), expected.join(u'|').toStdString()) << qPrintable(c.search);
+    }
+}
+} // namespace
