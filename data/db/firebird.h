@@ -213,6 +213,7 @@ public:
     void bind(int index, qint64 value);
     void bind(int index, double value);
     void bind(int index, const QString &value);
+    void bind(int index, const char *utf8);
     // Binds all parameters at once (the count must match).
     void bindAll(const QVariantList &values);
 

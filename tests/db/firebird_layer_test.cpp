@@ -334,3 +334,30 @@ TEST_F(FirebirdLayer, SearchTextIsFoundLiterallyAnywhere)
     }
 }
 } // namespace
+
+namespace {
+TEST_F(FirebirdLayer, BlobParameterIsStoredByEveryExecution)
+{
+    ddl("create table B (ID integer, IMG blob sub_type 0)");
+    const QByteArray image(100000, '\x7f');
+    db::Transaction t(db);
+    t.start();
+    db::Statement ins(db, t, "insert into B values (?, ?)");
+    ins.bind(1, QVariant(image));
+    for (int id = 1; id <= 2; ++id) {
+        ins.bind(0, id);
+        ins.execute(t);
+    }
+    ins.execute(t, {3, QVariant()});
+    t.commit();
+    t.start();
+    db::Statement sel(db, t, "select ID, IMG from B order by ID");
+    db::Cursor c = sel.open(t);
+    for (int id = 1; id <= 2; ++id) {
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(c.blob(1), image) << id;
+    }
+    ASSERT_TRUE(c.next());
+    EXPECT_TRUE(c.isNull(1));
+}
+} // namespace
