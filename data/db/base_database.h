@@ -64,7 +64,6 @@ private:
     db::Database m_work;
     db::Transaction m_workTransaction;
     QString m_workPath;
-    BaseConnection *m_previous;
 };
 
 // The shared base-data connection's routines (see BaseConnection), with the

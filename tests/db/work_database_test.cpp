@@ -8,6 +8,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 int ndtailRows()
@@ -55,6 +57,18 @@ TEST(PrepareWorkDb, MissingTemplateLeavesNoWorkDatabase)
     EXPECT_FALSE(QFile::exists(WorkDbPath()));
     WorkConnection w;
     EXPECT_THROW(w.connect(), db::Error);
+}
+
+TEST(WorkConnectionShared, TheLatestLiveConnectionServesTheSharedServices)
+{
+    auto first = std::make_unique<WorkConnection>();
+    auto second = std::make_unique<WorkConnection>();
+    EXPECT_EQ(WorkConnection::shared(), second.get());
+    first.reset(); // out of order
+    EXPECT_EQ(WorkConnection::shared(), second.get());
+    second.reset();
+    EXPECT_EQ(WorkConnection::shared(), nullptr);
+    EXPECT_THROW(RunSql(true, "delete from NDTAIL"), db::Error);
 }
 
 TEST_F(WorkDb, RunSqlBindsValuesAndNeverCommits)
