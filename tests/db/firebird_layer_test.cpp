@@ -5,6 +5,7 @@
 #include "firebird.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -359,5 +360,23 @@ TEST_F(FirebirdLayer, BlobParameterIsStoredByEveryExecution)
     }
     ASSERT_TRUE(c.next());
     EXPECT_TRUE(c.isNull(1));
+}
+} // namespace
+
+namespace {
+TEST(FirebirdPaths, DatabaseInAFolderWithAHangulName)
+{
+    const QString folder = testing_support::programFolder() + QStringLiteral("견적 자료/");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("기초.GDB");
+    {
+        db::Database d;
+        d.create(path);
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    db::Database d;
+    d.attach(path);
+    EXPECT_TRUE(d.connected());
+    EXPECT_EQ(d.path(), path);
 }
 } // namespace
