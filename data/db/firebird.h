@@ -57,8 +57,8 @@ public:
     Error(const QString &message, std::vector<intptr_t> codes = {}, int sqlCode = 0);
 
     QString message() const { return m_message; }
-    // The engine's status vector: isc error codes and their arguments, as
-    // returned; `gdsCode` is the first error code (0 for a layer error).
+    // The isc error codes of the engine's status vector, in order;
+    // `gdsCode` is the first (0 for a layer error).
     const std::vector<intptr_t> &codes() const { return m_codes; }
     intptr_t gdsCode() const;
     // True when `code` (an isc_... value) appears anywhere in the status vector.
