@@ -1,8 +1,5 @@
-// Timings of the document files on generated BOQs of 1,000, 10,000 and
-// 100,000 items: writing a ".Jaxo" file and reading it back.
-//
-// Built by `make bench`; run build/bench/bench_boq_documents (Google
-// Benchmark options apply, e.g. --benchmark_filter=Read).
+// Timings of the document files alone on generated BOQs of 1,000, 10,000
+// and 100,000 items: writing a ".Jaxo" file and reading it back.
 #include "document_file.h"
 #include "generated_boq.h"
 
@@ -45,5 +42,3 @@ void BM_ReadBoqDocument(benchmark::State &state)
 
 BENCHMARK(BM_WriteBoqDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBoqDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
