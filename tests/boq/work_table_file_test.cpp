@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 using namespace boqfile;
@@ -235,4 +236,62 @@ TEST_F(WorkTableFileTest, ChangeBoqStartsFromABoqFile)
     EXPECT_EQ(q.toDouble(3), q.toDouble(6));
     EXPECT_EQ(q.toDouble(4), q.toDouble(7));
     EXPECT_EQ(q.toDouble(4), 2397710.5);
+}
+
+// Each value lands in the column of its name (a swap of two columns of one
+// type would survive a round trip, but not another reader).
+TEST_F(WorkTableFileTest, EveryValueLandsInItsNamedColumn)
+{
+    ChangeRow r;
+    struct Num { const char *column; double value; };
+    const std::vector<Num> numbers = {
+        {"ACODE", 1}, {"BCODE", 2}, {"SCODE", 3}, {"INO", 4}, {"PCST11", 5}, {"PCST12", 6},
+        {"LCST11", 7}, {"LCST12", 8}, {"SCST11", 9}, {"SCST12", 10}, {"CSTTAL", 11},
+        {"CNO", 12}, {"PCTC11", 13}, {"PCTC12", 14}, {"LCTC11", 15}, {"LCTC12", 16},
+        {"SCTC11", 17}, {"SCTC12", 18}, {"CTCTAL", 19},
+        {"PRT1", 20}, {"LRT1", 21}, {"SRT1", 22}, {"PRT2", 23}, {"LRT2", 24}, {"SRT2", 25},
+        {"PRT3", 26}, {"LRT3", 27}, {"SRT3", 28}, {"PRT4", 29}, {"LRT4", 30}, {"SRT4", 31},
+        {"NORT", 32}, {"ICD1", 33}, {"ICD2", 34}, {"ICD3", 35}, {"PCSTA", 36}, {"PCSTB", 37},
+        {"PCSTC", 38}, {"SUB", 1}, {"RECV", 40}, {"LRTE", 41}, {"ODRF", 42},
+    };
+    r.ACODE = 1; r.BCODE = 2; r.SCODE = 3; r.INO = 4; r.PCST11 = 5; r.PCST12 = 6;
+    r.LCST11 = 7; r.LCST12 = 8; r.SCST11 = 9; r.SCST12 = 10; r.CSTTAL = 11;
+    r.CNO = 12; r.PCTC11 = 13; r.PCTC12 = 14; r.LCTC11 = 15; r.LCTC12 = 16;
+    r.SCTC11 = 17; r.SCTC12 = 18; r.CTCTAL = 19;
+    r.PRT = {20, 23, 26, 29}; r.LRT = {21, 24, 27, 30}; r.SRT = {22, 25, 28, 31};
+    r.NORT = 32; r.ICD1 = 33; r.ICD2 = 34; r.ICD3 = 35; r.PCSTA = 36; r.PCSTB = 37;
+    r.PCSTC = 38; r.SUB = 1; r.RECV = 40; r.LRTE = 41; r.ODRF = 42;
+    struct Text { const char *column; QString value; };
+    const std::vector<Text> texts = {
+        {"NAME", QStringLiteral("n")}, {"STAN", QStringLiteral("s")}, {"UNIT", QStringLiteral("u")},
+        {"ETC", QStringLiteral("e")}, {"NOADD", QStringLiteral("o")}, {"PAGEA", QStringLiteral("pa")},
+        {"PAGEB", QStringLiteral("pb")}, {"TAG", QStringLiteral("N")}, {"ABFS", QStringLiteral("A")},
+        {"MVE", QStringLiteral("F")},
+    };
+    r.NAME = QStringLiteral("n"); r.STAN = QStringLiteral("s"); r.UNIT = QStringLiteral("u");
+    r.ETC = QStringLiteral("e"); r.NOADD = QStringLiteral("o"); r.PAGEA = QStringLiteral("pa");
+    r.PAGEB = QStringLiteral("pb"); r.TAG = QStringLiteral("N"); r.ABFS = QStringLiteral("A");
+    r.MVE = QStringLiteral("F");
+
+    ASSERT_TRUE(writeChangeDocument(path(QStringLiteral("c.Cms")), QStringLiteral("c"), {r}));
+    ASSERT_TRUE(loadChangeDocument(work, loaded<ChangeDocumentFile>(path(QStringLiteral("c.Cms")))));
+    BoqRow b = r;
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("b.Jaxo")), QStringLiteral("b"), {b}));
+    ASSERT_TRUE(loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("b.Jaxo")))));
+
+    db::Transaction tr(work);
+    for (const char *table : {"NCHNUS", "NDTAIL"}) {
+        const bool change = std::strcmp(table, "NCHNUS") == 0;
+        db::Query q(work, tr);
+        q.setSql(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(table)));
+        q.open();
+        ASSERT_FALSE(q.eof()) << table;
+        for (const Num &n : numbers) {
+            const QString column = QString::fromLatin1(n.column);
+            if (!change && (column.startsWith(u"CN") || column.contains(u"TC"))) continue;
+            EXPECT_EQ(q.toDouble(column), n.value) << table << "." << n.column;
+        }
+        for (const Text &t : texts)
+            EXPECT_EQ(q.text(QString::fromLatin1(t.column)), t.value) << table << "." << t.column;
+    }
 }
