@@ -1,0 +1,54 @@
+#pragma once
+// The backup library's window: shows what is about to happen and backs up
+// (mode 0) or restores (mode 1) when the user presses the start button.
+
+#include "backup_job.h"
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace kzip {
+
+enum BackupMode { ModeBackup = 0, ModeRestore = 1 };
+
+// The confirmation a restore asks for.
+QString RestoreQuestion();
+
+class Tmainf : public QDialog
+{
+    Q_OBJECT
+public:
+    Tmainf(int mode, const QString &iniName, QWidget *parent = nullptr);
+
+    int mode() const { return m_mode; }
+    const BackupSettings &settings() const { return m_settings; }
+
+    QLabel *TitleLabel = nullptr;
+    QLabel *LZipFile = nullptr;
+    QFrame *Bevel = nullptr;
+    QPushButton *StartBtn = nullptr;
+    QPushButton *ExitBtn = nullptr;
+    QPushButton *CloseBtn = nullptr;
+
+    void StartBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void FormShow();
+    void LoadBackupSettings();
+    void backUp();
+    void restore();
+
+    int m_mode;
+    QString m_iniName;
+    BackupSettings m_settings;
+    bool m_shown = false;
+};
+
+} // namespace kzip
