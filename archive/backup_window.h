@@ -3,12 +3,7 @@
 // (mode 0) or restores (mode 1) when the user presses the start button.
 
 #include "backup_job.h"
-
-#include <QDialog>
-
-class QFrame;
-class QLabel;
-class QPushButton;
+#include "task_window.h"
 
 namespace kzip {
 
@@ -17,7 +12,7 @@ enum BackupMode { ModeBackup = 0, ModeRestore = 1 };
 // The confirmation a restore asks for.
 QString RestoreQuestion();
 
-class Tmainf : public QDialog
+class Tmainf : public TZipTaskWindow
 {
     Q_OBJECT
 public:
@@ -26,21 +21,12 @@ public:
     int mode() const { return m_mode; }
     const BackupSettings &settings() const { return m_settings; }
 
-    QLabel *TitleLabel = nullptr;
-    QLabel *LZipFile = nullptr;
-    QFrame *Bevel = nullptr;
-    QPushButton *StartBtn = nullptr;
-    QPushButton *ExitBtn = nullptr;
-    QPushButton *CloseBtn = nullptr;
-
     void StartBtnClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void FormShow() override;
 
 private:
-    void FormShow();
     void LoadBackupSettings();
     void backUp();
     void restore();
@@ -48,7 +34,6 @@ private:
     int m_mode;
     QString m_iniName;
     BackupSettings m_settings;
-    bool m_shown = false;
 };
 
 } // namespace kzip

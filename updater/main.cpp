@@ -12,6 +12,6 @@ int main(int argc, char *argv[])
     SetBeepHandler([](int, int) { QApplication::beep(); });
 
     upd::Tmainf window;
-    window.show();
-    return app.exec();
+    window.exec();
+    return 0;
 }

@@ -3,20 +3,16 @@
 // folder when the user presses "시작" and starts the estimating program
 // again.
 
+#include "task_window.h"
 #include "update_job.h"
-
-#include <QWidget>
 
 #include <functional>
 
-class QFrame;
-class QLabel;
-class QPushButton;
 class TSdLabel;
 
 namespace upd {
 
-class Tmainf : public QWidget
+class Tmainf : public TZipTaskWindow
 {
     Q_OBJECT
 public:
@@ -28,27 +24,18 @@ public:
     using ProgramStarter = std::function<bool(const QString &path)>;
     void setProgramStarter(ProgramStarter starter) { m_starter = std::move(starter); }
 
-    QLabel *TitleLabel = nullptr;
     TSdLabel *NoteLabel = nullptr;
-    QLabel *LZipFile = nullptr;
-    QFrame *Bevel = nullptr;
-    QPushButton *StartBtn = nullptr;
-    QPushButton *ExitBtn = nullptr;
-    QPushButton *CloseBtn = nullptr;
 
     void StartBtnClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void FormShow() override;
 
 private:
-    void FormShow();
     void LoadUpdateSettings();
 
     UpdateSettings m_settings;
     ProgramStarter m_starter = &StartProgram;
-    bool m_shown = false;
 };
 
 } // namespace upd

@@ -163,12 +163,16 @@ TEST_F(BackupWindow, TheLibraryEntryRunsTheWindow)
     ASSERT_NE(entry, nullptr);
 
     QString shown;
-    QTimer::singleShot(0, [&] {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w) return;
+        auto *start = w ? w->findChild<QPushButton *>("StartBtn") : nullptr;
+        if (!start) return;
+        poll.stop();
         if (auto *l = w->findChild<QLabel *>("LZipFile")) shown = l->text();
-        if (auto *b = w->findChild<QPushButton *>("StartBtn")) b->click();
+        start->click();
     });
+    poll.start(10);
     entry(0, "JaxoNCfg.ini");
     dlclose(h);
     EXPECT_EQ(shown, root + "BakUp\\JaxoWinDb.Zip   ");
