@@ -193,7 +193,10 @@ QStringList ArchiveEntryNames(const QString &archivePath)
 ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolder)
 {
     int code = 0;
-    ZipHandle za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    // No extra consistency checks: archives of other zip programs often
+    // differ in harmless header details. Every entry's checksum and size are
+    // checked as it is read.
+    ZipHandle za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
     if (!za)
         return failed(QStringLiteral("압축파일을 열 수 없습니다: ") + archivePath + u'\n' + libzipText(code));
 
