@@ -11,14 +11,19 @@ namespace {
 
 QString upper(QStringView s) { return s.toString().toUpper(); }
 
-bool isTextType(FieldType t) { return t == FieldType::Text || t == FieldType::FixedText; }
-
 // Exact comparison of two stored values: an edit that sets a field back to
 // what was read is no change.
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isValid() != b.isValid()) return false;
     if (!a.isValid()) return true;
+    if (a.typeId() == b.typeId()) return a == b;
+    // The engine hands INTEGER columns over as int, edits may bring qint64.
+    auto integral = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong;
+    };
+    if (integral(a) && integral(b)) return a.toLongLong() == b.toLongLong();
     return a == b;
 }
 
