@@ -2,7 +2,7 @@
 #include "config_file.h"
 #include "ini_access.h"
 #include "program_folder.h"
-#include "../support/program_folder.h" // the test support header of the same name
+#include "test_support.h"
 
 #include <QDir>
 #include <QFile>

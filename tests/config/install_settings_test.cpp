@@ -1,6 +1,6 @@
 #include "install_settings.h"
 #include "program_folder.h"
-#include "../support/program_folder.h" // the test support header of the same name
+#include "test_support.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "config_error.h"
 #include "ini_access.h"
 #include "program_folder.h"
-#include "../support/program_folder.h" // the test support header of the same name
+#include "test_support.h"
 #include "work_folder.h"
 
 #include <QDir>
