@@ -450,6 +450,17 @@ void Dataset::setValue(int field, const QVariant &value)
     Q_EMIT rowChanged(cur_);
 }
 
+void Dataset::patchStored(int row, int field, const QVariant &value)
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= storedCount_) return;
+    Row &r = rowOf(row);
+    const QVariant v = coerce(field, value);
+    r.values[field] = v;
+    if (r.status == RowStatus::Modified) r.original[field] = v;
+    if (row == cur_ && (state_ == State::Edit || state_ == State::Insert)) edit_[field] = v;
+    Q_EMIT rowChanged(row);
+}
+
 // ---- editing ----------------------------------------------------------------
 
 void Dataset::edit()

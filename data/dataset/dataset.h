@@ -120,6 +120,11 @@ public:
     void setValue(QStringView field, const QVariant &value);
     void setValue(int field, const QVariant &value);
 
+    // Records that the database already holds `value` in a field of a shown
+    // row (another statement wrote it): the row shows it, and it is not a
+    // pending edit.
+    void patchStored(int row, int field, const QVariant &value);
+
     // ---- editing ---------------------------------------------------------
     void edit();
     // A new row before the current row (insert) or after the last (append).

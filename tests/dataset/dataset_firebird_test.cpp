@@ -3,7 +3,7 @@
 #include "dataset.h"
 #include "firebird.h"
 #include "firebird_store.h"
-#include "program_folder.h"
+#include "test_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -173,18 +173,31 @@ TEST_F(DatasetOnFirebird, Loads100000Rows)
                             2562000.0, QStringLiteral("P"), QStringLiteral("S"), i});
         t.commit();
     }
+    // The engine's own pace: the same rows through a bare cursor.
+    QElapsedTimer timer;
+    timer.start();
+    {
+        db::Transaction t(db);
+        t.start();
+        db::Statement sel(db, t, "SELECT RDB$DB_KEY, ITEMS.* FROM ITEMS ORDER BY ODRF");
+        db::Cursor c = sel.open(t);
+        int rows = 0;
+        while (c.next()) ++rows;
+        t.commit();
+        ASSERT_EQ(rows, n);
+    }
+    const qint64 bare = timer.elapsed();
     FirebirdStore store(db);
     Dataset ds(QStringLiteral("rows"));
     ds.setStore(&store);
     ds.setTableSelect(QStringLiteral("ITEMS"), {}, {}, QStringLiteral("ODRF"));
-    QElapsedTimer timer;
-    timer.start();
+    timer.restart();
     ds.open();
     const qint64 ms = timer.elapsed();
     ASSERT_EQ(ds.rowCount(), n);
     EXPECT_EQ(ds.valueAt(n - 1, ds.fieldIndex(u"ODRF")).toInt(), n);
     RecordProperty("load_ms", int(ms));
-    std::printf("loading %d rows of 19 columns: %lld ms\n", n, ms);
+    std::printf("loading %d rows of 19 columns: %lld ms (bare cursor %lld ms)\n", n, ms, bare);
     EXPECT_LT(ms, 5000);
 }
 
