@@ -6,10 +6,20 @@
 #include "test_support.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Resident memory of this process in kilobytes (0 where it cannot be read).
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const auto m = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? m.captured(1).toLong() : 0;
+}
 
 class DatasetOnFirebird : public ::testing::Test {
 protected:
@@ -191,13 +201,15 @@ TEST_F(DatasetOnFirebird, Loads100000Rows)
     Dataset ds(QStringLiteral("rows"));
     ds.setStore(&store);
     ds.setTableSelect(QStringLiteral("ITEMS"), {}, {}, QStringLiteral("ODRF"));
+    const long before = residentKb();
     timer.restart();
     ds.open();
     const qint64 ms = timer.elapsed();
     ASSERT_EQ(ds.rowCount(), n);
     EXPECT_EQ(ds.valueAt(n - 1, ds.fieldIndex(u"ODRF")).toInt(), n);
     RecordProperty("load_ms", int(ms));
-    std::printf("loading %d rows of 19 columns: %lld ms (bare cursor %lld ms)\n", n, ms, bare);
+    std::printf("loading %d rows of 19 columns: %lld ms (bare cursor %lld ms), %ld MB held\n", n, ms, bare,
+                (residentKb() - before) / 1024);
     EXPECT_LT(ms, 5000);
 }
 
