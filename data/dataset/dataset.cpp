@@ -579,7 +579,11 @@ void Dataset::remove()
     if (beforeDelete) beforeDelete(*this);
     const int at = cur_;
     const int rowsAt = view_[size_t(at)];
-    if (rows_[size_t(rowsAt)].status != RowStatus::Inserted) deleted_.push_back({rows_[size_t(rowsAt)].key});
+    {
+        const Row &gone = rows_[size_t(rowsAt)];
+        if (gone.status != RowStatus::Inserted)
+            deleted_.push_back({gone.key, gone.status == RowStatus::Modified ? gone.original : gone.values});
+    }
     Q_EMIT rowAboutToBeRemoved(at);
     rows_.erase(rows_.begin() + rowsAt);
     view_.erase(view_.begin() + at);
@@ -611,23 +615,45 @@ void Dataset::applyUpdates()
     if (!store_) throw DatasetError(QStringLiteral("%1: 데이타베이스가 연결되지 않았습니다.").arg(name_));
     QVector<StoreWrite> batch;
     const QString keyWhere = QStringLiteral(" WHERE RDB$DB_KEY = ?");
-    for (const Deleted &d : deleted_)
-        batch.push_back({QStringLiteral("DELETE FROM %1").arg(table_) + keyWhere, {QVariant(d.key)}, false, 1});
+    // The row must still hold what was read in `fields`.
+    auto unchanged = [&](const QVector<QVariant> &read, const std::vector<int> &fields, QString &sql,
+                         QVariantList &params) {
+        for (int f : fields) {
+            if (fields_[f].type == FieldType::Blob) continue;
+            if (!read[f].isValid()) {
+                sql += QStringLiteral(" AND %1 IS NULL").arg(fields_[f].name);
+            } else {
+                sql += QStringLiteral(" AND %1 = ?").arg(fields_[f].name);
+                params << read[f];
+            }
+        }
+    };
+    std::vector<int> allFields(static_cast<size_t>(storedCount_), 0);
+    for (int f = 0; f < storedCount_; ++f) allFields[size_t(f)] = f;
+    for (const Deleted &d : deleted_) {
+        QString sql = QStringLiteral("DELETE FROM %1").arg(table_) + keyWhere;
+        QVariantList params{QVariant(d.key)};
+        unchanged(d.values, allFields, sql, params);
+        batch.push_back({sql, params, false, 1});
+    }
     std::vector<size_t> inserted;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Row &r = rows_[i];
         if (r.status == RowStatus::Modified) {
             QStringList sets;
             QVariantList params;
+            std::vector<int> changed;
             for (int f = 0; f < storedCount_; ++f) {
                 if (sameValue(r.values[f], r.original[f])) continue;
                 sets << fields_[f].name + QStringLiteral(" = ?");
                 params << r.values[f];
+                changed.push_back(f);
             }
             if (sets.isEmpty()) continue;
             params << QVariant(r.key);
-            batch.push_back({QStringLiteral("UPDATE %1 SET %2").arg(table_, sets.join(QStringLiteral(", "))) + keyWhere,
-                             params, false, 1});
+            QString sql = QStringLiteral("UPDATE %1 SET %2").arg(table_, sets.join(QStringLiteral(", "))) + keyWhere;
+            unchanged(r.original, changed, sql, params);
+            batch.push_back({sql, params, false, 1});
         } else if (r.status == RowStatus::Inserted) {
             inserted.push_back(i);
         }

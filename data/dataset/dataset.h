@@ -7,7 +7,10 @@
 // The work tables have no key of their own, so an editable dataset reads
 // each row's RDB$DB_KEY along with it and writes its pending edits back by
 // that identity: rows other code shifted or rewrote in the meantime are not
-// disturbed, and only the columns that were edited are written.
+// disturbed, and only the columns that were edited are written. The engine
+// may give the place of a row deleted meanwhile to a new row, so a write
+// also requires the columns it changes (a delete: every column) to hold
+// what was read; otherwise the whole apply fails and the edits stay pending.
 
 #include "dataset_store.h"
 #include "field.h"
@@ -177,6 +180,7 @@ private:
     };
     struct Deleted {
         QByteArray key;
+        QVector<QVariant> values;     // as read
     };
 
     void requireOpen() const;

@@ -85,10 +85,11 @@ TEST_F(BufferTest, PendingEditsBecomeStatementsByRowIdentity)
     ASSERT_EQ(store.batches.size(), 1);
     const auto &b = store.batches[0];
     ASSERT_EQ(b.size(), 3);
-    EXPECT_EQ(b[0].sql, "DELETE FROM NDTAIL WHERE RDB$DB_KEY = ?");
-    EXPECT_EQ(b[0].params, QVariantList{QByteArray("4")});
-    EXPECT_EQ(b[1].sql, "UPDATE NDTAIL SET NAME = ?, INO = ? WHERE RDB$DB_KEY = ?");
-    EXPECT_EQ(b[1].params, (QVariantList{QStringLiteral("가나다"), 7.25, QByteArray("2")}));
+    // A delete requires the row as read; an update the columns it changes.
+    EXPECT_EQ(b[0].sql, "DELETE FROM NDTAIL WHERE RDB$DB_KEY = ? AND ACODE = ? AND NAME = ? AND INO = ? AND TAG = ?");
+    EXPECT_EQ(b[0].params, (QVariantList{QByteArray("4"), qint64(4), QStringLiteral("r4"), 6.0, QStringLiteral("T")}));
+    EXPECT_EQ(b[1].sql, "UPDATE NDTAIL SET NAME = ?, INO = ? WHERE RDB$DB_KEY = ? AND NAME = ? AND INO = ?");
+    EXPECT_EQ(b[1].params, (QVariantList{QStringLiteral("가나다"), 7.25, QByteArray("2"), QStringLiteral("r2"), 3.0}));
     EXPECT_EQ(b[2].sql, "INSERT INTO NDTAIL (ACODE, NAME, INO, TAG) VALUES (?, ?, ?, ?) RETURNING RDB$DB_KEY");
     EXPECT_TRUE(b[2].returnsKey);
     EXPECT_EQ(ds.pendingCount(), 0);

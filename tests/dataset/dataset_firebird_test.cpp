@@ -108,9 +108,9 @@ TEST_F(DatasetOnFirebird, PendingEditsApplyByIdentityAfterOtherRowsChanged)
     ds.setValue(u"ODRF", 9);
     ds.post();
 
-    // Meanwhile the order of every row is shifted and one row is inserted
-    // ahead of all of them.
-    run("UPDATE ITEMS SET ODRF = ODRF + 10");
+    // Meanwhile the order of the other rows (the edited one among them) is
+    // shifted and one row is inserted ahead of all of them.
+    run("UPDATE ITEMS SET ODRF = ODRF + 10 WHERE NAME <> '항목4'");
     run("INSERT INTO ITEMS VALUES (1, '앞', NULL, 0, 1)");
 
     ds.applyUpdates();
@@ -211,6 +211,32 @@ TEST_F(DatasetOnFirebird, Loads100000Rows)
     std::printf("loading %d rows of 19 columns: %lld ms (bare cursor %lld ms), %ld MB held\n", n, ms, bare,
                 (residentKb() - before) / 1024);
     EXPECT_LT(ms, 5000);
+}
+
+} // namespace
+
+namespace {
+
+// The place of a deleted row may go to a new row: a pending edit or delete
+// of the old row must not reach the new one.
+TEST_F(DatasetOnFirebird, APendingEditNeverReachesAnotherRowInTheSamePlace)
+{
+    fill(2);
+    FirebirdStore store(db);
+    Dataset ds(QStringLiteral("rows"));
+    ds.setStore(&store);
+    ds.setTableSelect(QStringLiteral("ITEMS"), {}, {}, QStringLiteral("ODRF"));
+    ds.open();
+    ds.setValue(u"INO", 99.0);     // 항목1
+    ds.post();
+    ds.next();
+    ds.remove();                   // 항목2
+    // Another writer changes the edited column, and replaces the deleted row.
+    run("UPDATE ITEMS SET INO = 5 WHERE ODRF = 1");
+    run("UPDATE ITEMS SET NAME = '딴행' WHERE ODRF = 2");
+    EXPECT_THROW(ds.applyUpdates(), DatasetError);
+    EXPECT_EQ(table(), (QStringList{"항목1:1:5", "딴행:2:1"}));
+    EXPECT_EQ(ds.pendingCount(), 2);
 }
 
 } // namespace
