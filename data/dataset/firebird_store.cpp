@@ -98,8 +98,9 @@ void FirebirdStore::select(const QString &sql, const QVariantList &params,
                            const std::function<void(QVector<QVariant> &&)> &row)
 {
     try {
-        db::Transaction t(db_, {db::Isolation::ReadCommitted, true, 10});
-        t.start();
+        db::Transaction own(db_, {db::Isolation::ReadCommitted, true, 10});
+        db::Transaction &t = joined_ ? *joined_ : own;
+        t.ensureStarted();
         db::Statement st(db_, t, sql);
         QVector<FieldDef> defs;
         defs.reserve(st.columnCount());
@@ -112,7 +113,8 @@ void FirebirdStore::select(const QString &sql, const QVariantList &params,
             for (int i = 0; i < n; ++i) values[i] = cur.value(i);
             row(std::move(values));
         }
-        t.commit();
+        cur.close();
+        if (!joined_) t.commit();
     } catch (const db::Error &e) {
         throw DatasetError(e.message());
     }
@@ -121,9 +123,10 @@ void FirebirdStore::select(const QString &sql, const QVariantList &params,
 QVector<QByteArray> FirebirdStore::write(const QVector<StoreWrite> &batch)
 {
     QVector<QByteArray> keys;
-    db::Transaction t(db_);
+    db::Transaction own(db_);
+    db::Transaction &t = joined_ ? *joined_ : own;
     try {
-        t.start();
+        t.ensureStarted();
         QHash<QString, std::shared_ptr<db::Statement>> prepared;
         auto statementFor = [&](const StoreWrite &w) {
             auto &slot = prepared[w.sql];
@@ -150,12 +153,12 @@ QVector<QByteArray> FirebirdStore::write(const QVector<StoreWrite> &batch)
             if (w.expectedRows >= 0 && st->affectedRows() != w.expectedRows)
                 throw DatasetError(QStringLiteral("저장할 행을 찾지 못했습니다. 다른 작업이 먼저 바꾸었거나 지웠습니다."));
         }
-        t.commit();
+        if (!joined_) t.commit();
     } catch (const db::Error &e) {
-        t.rollbackQuietly();
+        if (!joined_) t.rollbackQuietly();
         throw DatasetError(e.message());
     } catch (...) {
-        t.rollbackQuietly();
+        if (!joined_) t.rollbackQuietly();
         throw;
     }
     return keys;

@@ -7,6 +7,7 @@
 
 namespace db {
 class Database;
+class Transaction;
 }
 
 class FirebirdStore : public DatasetStore {
@@ -15,6 +16,14 @@ public:
 
     db::Database &database() const { return db_; }
 
+    // Runs reads and writes inside `transaction` (started when needed),
+    // leaving its commit or rollback to its owner, so a multi-step change
+    // that also writes through datasets stays one transaction and its reads
+    // see its own writes. nullptr: each read and each write batch in a
+    // transaction of its own (the default).
+    void setTransaction(db::Transaction *transaction) { joined_ = transaction; }
+    db::Transaction *transaction() const { return joined_; }
+
     void select(const QString &sql, const QVariantList &params,
                 const std::function<void(const QVector<FieldDef> &)> &columns,
                 const std::function<void(QVector<QVariant> &&)> &row) override;
@@ -22,4 +31,5 @@ public:
 
 private:
     db::Database &db_;
+    db::Transaction *joined_ = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "display_format.h"
 #include "formula.h"
 #include "money_text.h"
-#include "program_folder.h"
 #include "program_values.h"
 #include "row_rules.h"
 #include "text_helpers.h"
@@ -227,7 +226,7 @@ TdMf::TdMf(QObject *parent)
       TpBfsc(QStringLiteral("TpBfsc")), TpScst(QStringLiteral("TpScst")), TnDtail(QStringLiteral("TnDtail")),
       TcHnus(QStringLiteral("TcHnus")),
       dAlst(&TAlst), dBlst(&TBlst), dFlst(&TFlst), dSlst(&TSlst), dDtail(&Tdtail), dAcst(&TAcst), dBcst(&TBcst),
-      dFcst(&TFcst), dScst(&TScst), store_(SQLConect)
+      dFcst(&TFcst), dScst(&TScst), store_(SQLConect.database())
 {
     dMf = this;
     Dataset *all[] = {&TAlst, &TBlst, &TFlst, &TSlst, &Tdtail, &mvDtail, &qDList, &qDgdel, &qLSlst,
@@ -304,14 +303,10 @@ TdMf::~TdMf()
     if (dMf == this) dMf = nullptr;
 }
 
-QString TdMf::WorkDbPath() { return ProgramPath(QStringLiteral("Temp/JAXOTMP.GDB")); }
-
 void TdMf::Connect(const QString &path)
 {
     if (SQLConect.connected()) return;
-    SQLConect.attach(path.isEmpty() ? WorkDbPath() : path);
-    transaction_ = std::make_unique<db::Transaction>(SQLConect);
-    query_ = std::make_unique<db::Query>(SQLConect, *transaction_);
+    SQLConect.connect(path.isEmpty() ? WorkDbPath() : path);
 }
 
 void TdMf::Disconnect()
@@ -320,30 +315,24 @@ void TdMf::Disconnect()
                         &TNmu, &TABFs, &TmFst, &TpSlst, &TpBfst, &TAcst, &TBcst, &TFcst, &TScst,
                         &TmFct, &TABFc, &mvcHnus, &TpBfsc, &TpScst, &TnDtail, &TcHnus})
         ds->close();
-    query_.reset();
-    if (transaction_) transaction_->rollbackQuietly();
-    transaction_.reset();
-    SQLConect.detach();
+    store_.setTransaction(nullptr);
+    SQLConect.disconnect();
 }
 
-db::Transaction &TdMf::WorkTransaction()
-{
-    if (!transaction_) throw DatasetError(QStringLiteral("작업 데이타베이스가 연결되지 않았습니다."));
-    return *transaction_;
-}
-
-db::Query &TdMf::sQTmp()
-{
-    if (!query_) throw DatasetError(QStringLiteral("작업 데이타베이스가 연결되지 않았습니다."));
-    return *query_;
-}
+void TdMf::UseWorkTransaction(bool on) { store_.setTransaction(on ? &SQLConect.transaction() : nullptr); }
 
 void TdMf::executeCommitted(const QString &sql, const QVariantList &params)
 {
     try {
-        db::Transaction t(SQLConect);
+        if (db::Transaction *joined = store_.transaction()) {
+            // Part of the caller's transaction: it commits or rolls back.
+            joined->ensureStarted();
+            database().executeImmediate(*joined, sql, params);
+            return;
+        }
+        db::Transaction t(database());
         t.start();
-        SQLConect.executeImmediate(t, sql, params);
+        database().executeImmediate(t, sql, params);
         t.commit();
     } catch (const db::Error &e) {
         throw DatasetError(e.message());

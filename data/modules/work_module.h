@@ -8,6 +8,7 @@
 #include "dataset_model.h"
 #include "firebird.h"
 #include "firebird_store.h"
+#include "work_database.h"
 
 #include <QObject>
 
@@ -22,18 +23,22 @@ public:
     ~TdMf() override;
 
     // ---- connection ------------------------------------------------------
-    db::Database SQLConect;
-    // The work database file (program folder + "Temp/JAXOTMP.GDB").
-    static QString WorkDbPath();
+    // The connection to the work database, its transaction and the scratch
+    // query of RunSql and CommitWork.
+    WorkConnection SQLConect;
     // Attaches SQLConect (to WorkDbPath() when `path` is empty). Throws db::Error.
     void Connect(const QString &path = {});
     // Closes every dataset and detaches; never throws.
     void Disconnect();
     bool Connected() const { return SQLConect.connected(); }
-    DatasetStore &store() { return store_; }
-    // The transaction of the scratch query and its query (valid while connected).
-    db::Transaction &WorkTransaction();
-    db::Query &sQTmp();
+    db::Database &database() { return SQLConect.database(); }
+    db::Query &sQTmp() { return SQLConect.sQTmp(); }
+    FirebirdStore &store() { return store_; }
+    // While on, every dataset of the module reads and writes inside the work
+    // transaction (the one CommitWork commits), so a routine that changes
+    // rows through datasets and statements alike is one transaction. After a
+    // failed commit, reopen the datasets: they hold what was not stored.
+    void UseWorkTransaction(bool on);
 
     // ---- datasets (closed until a user opens them) --------------------------
     Dataset TAlst, TBlst, TFlst;            // work-type rows of the BOQ lists
@@ -89,8 +94,6 @@ private:
     void shiftBufferedOrder(Dataset &ds, int order, const std::function<bool(const RowRef &)> &inScope);
 
     FirebirdStore store_;
-    std::unique_ptr<db::Transaction> transaction_;
-    std::unique_ptr<db::Query> query_;
 };
 
 // The one work data module of the program (set while it exists).
