@@ -414,27 +414,21 @@ void TdMf::ShiftBreakdownOrder(int order)
 
 // ---- row events ----------------------------------------------------------------
 
-void TdMf::TSlstBeforeInsert(Dataset &ds)
+// Insert mode: the new row takes the current row's place, which moves one
+// down with every row after it. Append mode: after the last row.
+void TdMf::placeNewRow(Dataset &ds, void (TdMf::*shift)(int))
 {
     if (InsertMode) {
         NewRowOrder = ds.isEmpty() ? 0 : ds.asInt(u"ODRF");
-        ShiftItemOrder(NewRowOrder);
+        (this->*shift)(NewRowOrder);
     } else {
         ds.last();
         NewRowOrder = (ds.isEmpty() ? 0 : ds.asInt(u"ODRF")) + 1;
     }
 }
 
-void TdMf::TdtailBeforeInsert(Dataset &ds)
-{
-    if (InsertMode) {
-        NewRowOrder = ds.isEmpty() ? 0 : ds.asInt(u"ODRF");
-        ShiftBreakdownOrder(NewRowOrder);
-    } else {
-        ds.last();
-        NewRowOrder = (ds.isEmpty() ? 0 : ds.asInt(u"ODRF")) + 1;
-    }
-}
+void TdMf::TSlstBeforeInsert(Dataset &ds) { placeNewRow(ds, &TdMf::ShiftItemOrder); }
+void TdMf::TdtailBeforeInsert(Dataset &ds) { placeNewRow(ds, &TdMf::ShiftBreakdownOrder); }
 
 void TdMf::TSlstNewRecord(Dataset &ds)
 {

@@ -90,6 +90,7 @@ public:
     void TScstBeforePost(Dataset &ds);
 
 private:
+    void placeNewRow(Dataset &ds, void (TdMf::*shift)(int));
     void executeCommitted(const QString &sql, const QVariantList &params);
     void shiftBufferedOrder(Dataset &ds, int order, const std::function<bool(const RowRef &)> &inScope);
 

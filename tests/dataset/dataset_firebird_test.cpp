@@ -65,15 +65,24 @@ protected:
         return out;
     }
 
+    // Every row of ITEMS in order, through a dataset on this database.
+    Dataset &openItems()
+    {
+        ds.setStore(&store);
+        ds.setTableSelect(QStringLiteral("ITEMS"), {}, {}, QStringLiteral("ODRF"));
+        ds.open();
+        return ds;
+    }
+
     QString path;
     db::Database db;
+    FirebirdStore store{db};
+    Dataset ds{QStringLiteral("rows")};
 };
 
 TEST_F(DatasetOnFirebird, ReadsTypedFieldsWithWidths)
 {
     fill(3);
-    FirebirdStore store(db);
-    Dataset ds(QStringLiteral("rows"));
     ds.setStore(&store);
     ds.setTableSelect(QStringLiteral("ITEMS"), QStringLiteral("ACODE = ? AND ODRF >= ?"), {1, 2},
                       QStringLiteral("ODRF"));
@@ -92,11 +101,7 @@ TEST_F(DatasetOnFirebird, ReadsTypedFieldsWithWidths)
 TEST_F(DatasetOnFirebird, PendingEditsApplyByIdentityAfterOtherRowsChanged)
 {
     fill(5);
-    FirebirdStore store(db);
-    Dataset ds(QStringLiteral("rows"));
-    ds.setStore(&store);
-    ds.setTableSelect(QStringLiteral("ITEMS"), {}, {}, QStringLiteral("ODRF"));
-    ds.open();
+    openItems();
     ds.setRecNo(1);
     ds.setValue(u"INO", 100.0);   // 항목2
     ds.post();
@@ -129,11 +134,7 @@ TEST_F(DatasetOnFirebird, PendingEditsApplyByIdentityAfterOtherRowsChanged)
 TEST_F(DatasetOnFirebird, ARowDeletedElsewhereFailsTheWholeApply)
 {
     fill(3);
-    FirebirdStore store(db);
-    Dataset ds(QStringLiteral("rows"));
-    ds.setStore(&store);
-    ds.setTableSelect(QStringLiteral("ITEMS"), {}, {}, QStringLiteral("ODRF"));
-    ds.open();
+    openItems();
     ds.setValue(u"INO", 50.0);    // 항목1
     ds.post();
     ds.setRecNo(2);
@@ -148,11 +149,7 @@ TEST_F(DatasetOnFirebird, ARowDeletedElsewhereFailsTheWholeApply)
 TEST_F(DatasetOnFirebird, RefreshKeepsTheCurrentRow)
 {
     fill(5);
-    FirebirdStore store(db);
-    Dataset ds(QStringLiteral("rows"));
-    ds.setStore(&store);
-    ds.setTableSelect(QStringLiteral("ITEMS"), {}, {}, QStringLiteral("ODRF"));
-    ds.open();
+    openItems();
     ds.setRecNo(2);
     run("INSERT INTO ITEMS VALUES (1, '맨앞', NULL, 0, 0)");
     ds.refresh();
@@ -197,13 +194,9 @@ TEST_F(DatasetOnFirebird, Loads100000Rows)
         ASSERT_EQ(rows, n);
     }
     const qint64 bare = timer.elapsed();
-    FirebirdStore store(db);
-    Dataset ds(QStringLiteral("rows"));
-    ds.setStore(&store);
-    ds.setTableSelect(QStringLiteral("ITEMS"), {}, {}, QStringLiteral("ODRF"));
     const long before = residentKb();
     timer.restart();
-    ds.open();
+    openItems();
     const qint64 ms = timer.elapsed();
     ASSERT_EQ(ds.rowCount(), n);
     EXPECT_EQ(ds.valueAt(n - 1, ds.fieldIndex(u"ODRF")).toInt(), n);
@@ -222,11 +215,7 @@ namespace {
 TEST_F(DatasetOnFirebird, APendingEditNeverReachesAnotherRowInTheSamePlace)
 {
     fill(2);
-    FirebirdStore store(db);
-    Dataset ds(QStringLiteral("rows"));
-    ds.setStore(&store);
-    ds.setTableSelect(QStringLiteral("ITEMS"), {}, {}, QStringLiteral("ODRF"));
-    ds.open();
+    openItems();
     ds.setValue(u"INO", 99.0);     // 항목1
     ds.post();
     ds.next();
