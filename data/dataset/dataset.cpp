@@ -2,6 +2,7 @@
 
 #include "cp949.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -123,10 +124,15 @@ void Dataset::open()
     if (sql_.isEmpty()) throw DatasetError(QStringLiteral("%1: 조회문이 없습니다.").arg(name_));
     std::vector<Row> rows;
     bool described = false;
+    // Texts repeat down a column (level letters, kinds, units, names): equal
+    // texts share one string, so a large document holds each once.
+    constexpr qsizetype kInternLimit = 4096;
+    std::vector<QSet<QString>> seen;
     store_->select(
         sql_, params_,
         [&](const QVector<FieldDef> &cols) {
             setFields(cols);
+            seen.resize(size_t(cols.size()));
             described = true;
         },
         [&](QVector<QVariant> &&values) {
@@ -135,6 +141,14 @@ void Dataset::open()
             if (keyed_) {
                 r.key = values.front().toByteArray();
                 values.removeFirst();
+            }
+            for (qsizetype i = 0; i < values.size() && size_t(i) < seen.size(); ++i) {
+                QVariant &v = values[i];
+                if (v.typeId() != QMetaType::QString) continue;
+                QSet<QString> &set = seen[size_t(i)];
+                const QString text = v.toString();
+                if (auto it = set.constFind(text); it != set.constEnd()) v = QVariant(*it);
+                else if (set.size() < kInternLimit) set.insert(text);
             }
             r.values = std::move(values);
             rows.push_back(std::move(r));
