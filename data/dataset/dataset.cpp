@@ -503,9 +503,11 @@ void Dataset::startNewRow(bool appendRow)
     r.status = RowStatus::Inserted;
     r.values = QVector<QVariant>(storedCount_);
     Q_EMIT rowAboutToBeInserted(at);
+    const bool atEnd = rowsAt == rows_.size();
     rows_.insert(rows_.begin() + std::ptrdiff_t(rowsAt), std::move(r));
-    for (int &v : view_)
-        if (size_t(v) >= rowsAt) ++v;
+    if (!atEnd)
+        for (int &v : view_)
+            if (size_t(v) >= rowsAt) ++v;
     view_.insert(view_.begin() + at, int(rowsAt));
     edit_ = QVector<QVariant>(storedCount_);
     state_ = State::Insert;
@@ -644,6 +646,13 @@ void Dataset::applyUpdates()
     };
     std::vector<int> allFields(static_cast<size_t>(storedCount_), 0);
     for (int f = 0; f < storedCount_; ++f) allFields[size_t(f)] = f;
+    auto requireKey = [&](const QByteArray &key) {
+        if (key.isEmpty())
+            throw DatasetError(QStringLiteral("%1: 저장된 뒤 다시 읽지 않은 행은 고치거나 지울 수 없습니다.").arg(name_));
+    };
+    for (const Deleted &d : deleted_) requireKey(d.key);
+    for (const Row &r : rows_)
+        if (r.status == RowStatus::Modified) requireKey(r.key);
     for (const Deleted &d : deleted_) {
         QString sql = QStringLiteral("DELETE FROM %1").arg(table_) + keyWhere;
         QVariantList params{QVariant(d.key)};
@@ -679,18 +688,20 @@ void Dataset::applyUpdates()
             names << fields_[f].name;
             marks << QStringLiteral("?");
         }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING RDB$DB_KEY")
-                                .arg(table_, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table_, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        if (fetchNewKeys_) sql += QStringLiteral(" RETURNING RDB$DB_KEY");
         for (size_t i : inserted) {
             QVariantList params;
             params.reserve(storedCount_);
             for (const QVariant &v : rows_[i].values) params << v;
-            batch.push_back({sql, params, true, 1});
+            batch.push_back({sql, params, fetchNewKeys_, fetchNewKeys_ ? 1 : -1});
         }
     }
     const QVector<QByteArray> keys = batch.isEmpty() ? QVector<QByteArray>() : store_->write(batch);   // throws: nothing changes here
     size_t k = 0;
-    for (size_t i : inserted) rows_[i].key = k < size_t(keys.size()) ? keys[qsizetype(k++)] : QByteArray();
+    if (fetchNewKeys_)
+        for (size_t i : inserted) rows_[i].key = k < size_t(keys.size()) ? keys[qsizetype(k++)] : QByteArray();
     for (Row &r : rows_) {
         r.status = RowStatus::Unchanged;
         r.original.clear();

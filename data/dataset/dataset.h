@@ -146,6 +146,11 @@ public:
     void applyUpdates();
     // Forgets every pending edit and shows the rows as they were read.
     void cancelUpdates();
+    // Whether applying new rows fetches their identity (the default), so
+    // they can be edited and applied again. A bulk load that closes the
+    // dataset afterwards turns it off and inserts at the engine's pace; its
+    // new rows must then be read again before they are edited.
+    void setFetchNewKeys(bool on) { fetchNewKeys_ = on; }
 
     // ---- filter ----------------------------------------------------------
     void setFilter(Filter filter);
@@ -200,6 +205,7 @@ private:
     QString table_;
     QVariantList params_;
     bool keyed_ = false;
+    bool fetchNewKeys_ = true;
 
     QVector<FieldDef> fields_;        // stored fields, then calculated
     QVector<FieldDef> calcFields_;

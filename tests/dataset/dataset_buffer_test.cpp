@@ -96,6 +96,22 @@ TEST_F(BufferTest, PendingEditsBecomeStatementsByRowIdentity)
     EXPECT_EQ(ds.rowKey(ds.rowCount() - 1), QByteArray("1000"));
 }
 
+TEST_F(BufferTest, NewRowsWithoutFetchedIdentityMustBeReadAgainBeforeEditing)
+{
+    ds.setFetchNewKeys(false);
+    ds.open();
+    ds.append();
+    ds.setValue(u"ACODE", 9);
+    ds.post();
+    ds.applyUpdates();
+    ASSERT_EQ(store.batches.size(), 1);
+    EXPECT_EQ(store.batches[0][0].sql, "INSERT INTO NDTAIL (ACODE, NAME, INO, TAG) VALUES (?, ?, ?, ?)");
+    ds.setValue(u"INO", 2.0);
+    ds.post();
+    EXPECT_THROW(ds.applyUpdates(), DatasetError);
+    EXPECT_EQ(store.batches.size(), 1);
+}
+
 TEST_F(BufferTest, FailedApplyKeepsEveryEditPending)
 {
     ds.open();

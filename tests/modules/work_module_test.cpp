@@ -7,6 +7,7 @@
 #include "tree_level.h"
 #include "work_module.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -325,6 +326,45 @@ TEST_F(WorkModule, DatasetWritesJoinTheWorkTransaction)
     }
     dm->UseWorkTransaction(false);
     EXPECT_EQ(column("SELECT NAME FROM NDTAIL"), QStringList{"바뀜"});
+}
+
+} // namespace
+
+namespace {
+
+// A document of 100,000 rows through the bulk-load set: appended and
+// applied in one transaction, then read back.
+TEST_F(WorkModule, BulkLoadOf100000Rows)
+{
+    const int n = 100000;
+    Dataset &ds = dm->TnDtail;
+    ds.setFetchNewKeys(false);   // the set is closed after the load
+    ds.open();
+    QElapsedTimer timer;
+    timer.start();
+    const int fName = ds.requireField(u"NAME"), fIno = ds.requireField(u"INO"), fOdrf = ds.requireField(u"ODRF");
+    const int fA = ds.requireField(u"ACODE"), fB = ds.requireField(u"BCODE"), fS = ds.requireField(u"SCODE");
+    const int fTag = ds.requireField(u"TAG"), fAbfs = ds.requireField(u"ABFS");
+    for (int i = 1; i <= n; ++i) {
+        ds.append();
+        ds.setValue(fA, 1);
+        ds.setValue(fB, 0);
+        ds.setValue(fS, 0);
+        ds.setValue(fName, QStringLiteral("레미콘"));
+        ds.setValue(fIno, i * 0.5);
+        ds.setValue(fTag, QStringLiteral("P"));
+        ds.setValue(fAbfs, QStringLiteral("S"));
+        ds.setValue(fOdrf, i);
+        ds.post();
+    }
+    const qint64 filled = timer.restart();
+    ds.applyUpdates();
+    const qint64 applied = timer.restart();
+    ds.close();
+    ds.open();
+    const qint64 read = timer.elapsed();
+    EXPECT_EQ(ds.rowCount(), n);
+    std::printf("bulk set of %d rows: filled %lld ms, applied %lld ms, read back %lld ms\n", n, filled, applied, read);
 }
 
 } // namespace
