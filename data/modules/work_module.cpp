@@ -319,6 +319,12 @@ void TdMf::Disconnect()
     SQLConect.disconnect();
 }
 
+DatasetModel *TdMf::SetDListSource(Dataset *dataset)
+{
+    dDList_.reset(dataset ? new DatasetModel(dataset) : nullptr);
+    return dDList_.get();
+}
+
 void TdMf::UseWorkTransaction(bool on) { store_.setTransaction(on ? &SQLConect.transaction() : nullptr); }
 
 void TdMf::executeCommitted(const QString &sql, const QVariantList &params)

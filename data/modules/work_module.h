@@ -59,8 +59,10 @@ public:
 
     // Grid sources.
     DatasetModel dAlst, dBlst, dFlst, dSlst, dDtail, dAcst, dBcst, dFcst, dScst;
-    // The breakdown list's source: no dataset until the tree window sets it.
-    std::unique_ptr<DatasetModel> dDList;
+    // The breakdown list's source: no dataset until the tree window sets it
+    // (SetDListSource(&qDList)); nullptr clears it again.
+    DatasetModel *dDList() const { return dDList_.get(); }
+    DatasetModel *SetDListSource(Dataset *dataset);
 
     // The ODRF the next new row of TSlst or Tdtail receives.
     int NewRowOrder = 0;
@@ -95,6 +97,7 @@ private:
     void shiftBufferedOrder(Dataset &ds, int order, const std::function<bool(const RowRef &)> &inScope);
 
     FirebirdStore store_;
+    std::unique_ptr<DatasetModel> dDList_;
 };
 
 // The one work data module of the program (set while it exists).
