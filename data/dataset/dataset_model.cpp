@@ -20,14 +20,6 @@ void DatasetModel::setColumns(const QVector<GridColumn> &columns)
     endResetModel();
 }
 
-QVector<GridColumn> DatasetModel::effectiveColumns() const
-{
-    if (!cols_.isEmpty()) return cols_;
-    QVector<GridColumn> all;
-    for (int i = 0; i < ds_->fieldCount(); ++i) all.push_back({ds_->field(i).name, ds_->field(i).name});
-    return all;
-}
-
 int DatasetModel::fieldOf(int column) const
 {
     if (cols_.isEmpty()) return column < ds_->fieldCount() ? column : -1;
@@ -54,6 +46,17 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    // A view cannot take an exception: a field that cannot be shown is empty.
+    try {
+        return cellData(index, role);
+    } catch (const std::exception &e) {
+        qWarning("%s: %s", qPrintable(ds_->name()), e.what());
+        return {};
+    }
+}
+
+QVariant DatasetModel::cellData(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !ds_->isOpen()) return {};
     const int f = fieldOf(index.column());
@@ -108,12 +111,17 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     const int f = fieldOf(index.column());
+    lastError_.clear();
     try {
         if (ds_->recNo() != index.row()) ds_->setRecNo(index.row());
         ds_->setValue(f, value);
         ds_->post();
     } catch (const DatasetError &e) {
         lastError_ = e.message();
+    } catch (const std::exception &e) {
+        lastError_ = QString::fromUtf8(e.what());
+    }
+    if (!lastError_.isEmpty()) {
         if (ds_->state() == Dataset::State::Edit) ds_->cancel();
         Q_EMIT editFailed(lastError_);
         return false;

@@ -52,7 +52,7 @@ Q_SIGNALS:
     void editFailed(const QString &message);
 
 private:
-    QVector<GridColumn> effectiveColumns() const;
+    QVariant cellData(const QModelIndex &index, int role) const;
 
     Dataset *ds_;
     QVector<GridColumn> cols_;
