@@ -368,3 +368,32 @@ TEST_F(WorkModule, BulkLoadOf100000Rows)
 }
 
 } // namespace
+
+namespace {
+
+// A quantity typed into the item grid goes through the row rules: the
+// stored amounts follow on post and reach the table when applied.
+TEST_F(WorkModule, GridEditsGoThroughTheRowRules)
+{
+    Row item;
+    item.pcst11 = 100.5, item.lcst11 = 333.3333, item.noadd = "1";
+    add(item);
+    openItems();
+    DatasetModel &model = dm->dSlst;
+    model.setColumns({{QStringLiteral("rTg"), QStringLiteral("No")},
+                      {QStringLiteral("INO"), QStringLiteral("수량")},
+                      {QStringLiteral("PCST22"), QStringLiteral("재료비")},
+                      {QStringLiteral("LCST22"), QStringLiteral("노무비")},
+                      {QStringLiteral("CSTTAL"), QStringLiteral("합계"), 14, true}});
+    EXPECT_FALSE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);   // calculated
+    EXPECT_FALSE(model.flags(model.index(0, 4)) & Qt::ItemIsEditable);   // read-only column
+    ASSERT_TRUE(model.setData(model.index(0, 1), 3.0));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("          300"));
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), QStringLiteral("1,000"));
+    EXPECT_EQ(model.data(model.index(0, 4)).toString(), QStringLiteral("1,300"));
+    EXPECT_EQ(column("SELECT CSTTAL FROM NDTAIL"), QStringList{"0"});     // still pending
+    dm->TSlst.applyUpdates();
+    EXPECT_EQ(column("SELECT INO, PCST12, LCST12, CSTTAL FROM NDTAIL"), QStringList{"3|300|1000|1300"});
+}
+
+} // namespace
