@@ -2,7 +2,6 @@
 
 #include "cp949.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -11,22 +10,6 @@
 namespace {
 
 QString upper(QStringView s) { return s.toString().toUpper(); }
-
-// Exact comparison of two stored values: an edit that sets a field back to
-// what was read is no change.
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isValid() != b.isValid()) return false;
-    if (!a.isValid()) return true;
-    if (a.typeId() == b.typeId()) return a == b;
-    // The engine hands INTEGER columns over as int, edits may bring qint64.
-    auto integral = [](const QVariant &v) {
-        const int t = v.typeId();
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong;
-    };
-    if (integral(a) && integral(b)) return a.toLongLong() == b.toLongLong();
-    return a == b;
-}
 
 } // namespace
 
@@ -69,6 +52,84 @@ Money RowRef::asMoney(QStringView field) const
 
 Dataset::Dataset(const QString &name, QObject *parent) : QObject(parent), name_(name) {}
 Dataset::~Dataset() = default;
+
+bool Dataset::Cell::operator==(const Cell &o) const
+{
+    if (kind != o.kind) return false;
+    switch (kind) {
+    case Null: return true;
+    case Int: return i == o.i;
+    case Double: return d == o.d;
+    case Text:
+    case Other: return ref == o.ref;
+    }
+    return false;
+}
+
+Dataset::Cell Dataset::cellOf(const QVariant &value)
+{
+    Cell c;
+    if (!value.isValid() || value.isNull()) return c;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        c.kind = Cell::Int;
+        c.i = value.toLongLong();
+        return c;
+    case QMetaType::Double:
+        c.kind = Cell::Double;
+        c.d = value.toDouble();
+        return c;
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        auto it = textIndex_.constFind(text);
+        if (it == textIndex_.constEnd()) {
+            it = textIndex_.insert(text, quint32(texts_.size()));
+            texts_.push_back(text);
+        }
+        c.kind = Cell::Text;
+        c.ref = *it;
+        return c;
+    }
+    default:
+        // Rare values (blobs, exact sums) are kept whole; equal ones need not share.
+        c.kind = Cell::Other;
+        c.ref = quint32(others_.size());
+        others_.push_back(value);
+        return c;
+    }
+}
+
+QVariant Dataset::variantOf(const Cell &c) const
+{
+    switch (c.kind) {
+    case Cell::Null: return {};
+    case Cell::Int: return QVariant(c.i);
+    case Cell::Double: return QVariant(c.d);
+    case Cell::Text: return QVariant(texts_[c.ref]);
+    case Cell::Other: return others_[c.ref];
+    }
+    return {};
+}
+
+Dataset::Cells Dataset::cellsOf(const QVector<QVariant> &values)
+{
+    Cells out;
+    out.reserve(size_t(values.size()));
+    for (const QVariant &v : values) out.push_back(cellOf(v));
+    return out;
+}
+
+QVector<QVariant> Dataset::variantsOf(const Cells &cells) const
+{
+    QVector<QVariant> out;
+    out.reserve(qsizetype(cells.size()));
+    for (const Cell &c : cells) out.push_back(variantOf(c));
+    return out;
+}
 
 void Dataset::setSelect(const QString &sql, const QVariantList &params)
 {
@@ -124,33 +185,25 @@ void Dataset::open()
     if (sql_.isEmpty()) throw DatasetError(QStringLiteral("%1: 조회문이 없습니다.").arg(name_));
     std::vector<Row> rows;
     bool described = false;
-    // Texts repeat down a column (level letters, kinds, units, names): equal
-    // texts share one string, so a large document holds each once.
-    constexpr qsizetype kInternLimit = 4096;
-    std::vector<QSet<QString>> seen;
+    texts_.clear();
+    textIndex_.clear();
+    others_.clear();
     store_->select(
         sql_, params_,
         [&](const QVector<FieldDef> &cols) {
             setFields(cols);
-            seen.resize(size_t(cols.size()));
             described = true;
         },
         [&](QVector<QVariant> &&values) {
             Row r;
             r.id = nextId_++;
+            qsizetype first = 0;
             if (keyed_) {
                 r.key = values.front().toByteArray();
-                values.removeFirst();
+                first = 1;
             }
-            for (qsizetype i = 0; i < values.size() && size_t(i) < seen.size(); ++i) {
-                QVariant &v = values[i];
-                if (v.typeId() != QMetaType::QString) continue;
-                QSet<QString> &set = seen[size_t(i)];
-                const QString text = v.toString();
-                if (auto it = set.constFind(text); it != set.constEnd()) v = QVariant(*it);
-                else if (set.size() < kInternLimit) set.insert(text);
-            }
-            r.values = std::move(values);
+            r.values.reserve(size_t(values.size() - first));
+            for (qsizetype i = first; i < values.size(); ++i) r.values.push_back(cellOf(values[i]));
             rows.push_back(std::move(r));
         });
     if (!described) setFields({});
@@ -382,7 +435,7 @@ QVariant Dataset::valueAt(int row, int field) const
     if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount()) return {};
     if (field >= storedCount_) return fields_[field].calc ? fields_[field].calc(RowRef(*this, row)) : QVariant();
     if (row == cur_ && (state_ == State::Edit || state_ == State::Insert)) return edit_[field];
-    return rowOf(row).values[field];
+    return variantOf(rowOf(row).values[size_t(field)]);
 }
 
 QString Dataset::textAt(int row, int field) const { return fieldValueText(valueAt(row, field)); }
@@ -469,8 +522,9 @@ void Dataset::patchStored(int row, int field, const QVariant &value)
     if (row < 0 || row >= rowCount() || field < 0 || field >= storedCount_) return;
     Row &r = rowOf(row);
     const QVariant v = coerce(field, value);
-    r.values[field] = v;
-    if (r.status == RowStatus::Modified) r.original[field] = v;
+    const Cell c = cellOf(v);
+    r.values[size_t(field)] = c;
+    if (r.status == RowStatus::Modified) r.original[size_t(field)] = c;
     if (row == cur_ && (state_ == State::Edit || state_ == State::Insert)) edit_[field] = v;
     Q_EMIT rowChanged(row);
 }
@@ -483,7 +537,7 @@ void Dataset::edit()
     if (state_ == State::Edit || state_ == State::Insert) return;
     if (cur_ < 0) throw DatasetError(QStringLiteral("%1: 고칠 행이 없습니다.").arg(name_));
     if (!isEditable()) throw DatasetError(QStringLiteral("%1: 읽기 전용입니다.").arg(name_));
-    edit_ = rowOf(cur_).values;
+    edit_ = variantsOf(rowOf(cur_).values);
     state_ = State::Edit;
 }
 
@@ -501,7 +555,7 @@ void Dataset::startNewRow(bool appendRow)
     Row r;
     r.id = nextId_++;
     r.status = RowStatus::Inserted;
-    r.values = QVector<QVariant>(storedCount_);
+    r.values = Cells(size_t(storedCount_));
     Q_EMIT rowAboutToBeInserted(at);
     const bool atEnd = rowsAt == rows_.size();
     rows_.insert(rows_.begin() + std::ptrdiff_t(rowsAt), std::move(r));
@@ -535,24 +589,21 @@ void Dataset::post()
             throw DatasetError(QStringLiteral("'%1' 항목에 값이 있어야 합니다.").arg(fields_[i].name));
     }
     Row &r = rowOf(cur_);
+    Cells edited = cellsOf(edit_);
     if (state_ == State::Edit) {
-        bool changed = false;
-        for (int i = 0; i < storedCount_ && !changed; ++i) changed = !sameValue(edit_[i], r.values[i]);
-        if (changed) {
+        if (edited != r.values) {
             if (r.status == RowStatus::Unchanged) {
                 r.original = r.values;
                 r.status = RowStatus::Modified;
             }
-            r.values = edit_;
-            bool back = r.status == RowStatus::Modified;
-            for (int i = 0; i < storedCount_ && back; ++i) back = sameValue(r.values[i], r.original[i]);
-            if (back) {
+            r.values = std::move(edited);
+            if (r.status == RowStatus::Modified && r.values == r.original) {
                 r.original.clear();
                 r.status = RowStatus::Unchanged;
             }
         }
     } else {
-        r.values = edit_;
+        r.values = std::move(edited);
     }
     edit_.clear();
     state_ = State::Browse;
@@ -632,15 +683,15 @@ void Dataset::applyUpdates()
     QVector<StoreWrite> batch;
     const QString keyWhere = QStringLiteral(" WHERE RDB$DB_KEY = ?");
     // The row must still hold what was read in `fields`.
-    auto unchanged = [&](const QVector<QVariant> &read, const std::vector<int> &fields, QString &sql,
-                         QVariantList &params) {
+    auto unchanged = [&](const Cells &read, const std::vector<int> &fields, QString &sql, QVariantList &params) {
         for (int f : fields) {
             if (fields_[f].type == FieldType::Blob) continue;
-            if (!read[f].isValid()) {
+            const Cell &c = read[size_t(f)];
+            if (c.kind == Cell::Null) {
                 sql += QStringLiteral(" AND %1 IS NULL").arg(fields_[f].name);
             } else {
                 sql += QStringLiteral(" AND %1 = ?").arg(fields_[f].name);
-                params << read[f];
+                params << variantOf(c);
             }
         }
     };
@@ -667,9 +718,9 @@ void Dataset::applyUpdates()
             QVariantList params;
             std::vector<int> changed;
             for (int f = 0; f < storedCount_; ++f) {
-                if (sameValue(r.values[f], r.original[f])) continue;
+                if (r.values[size_t(f)] == r.original[size_t(f)]) continue;
                 sets << fields_[f].name + QStringLiteral(" = ?");
-                params << r.values[f];
+                params << variantOf(r.values[size_t(f)]);
                 changed.push_back(f);
             }
             if (sets.isEmpty()) continue;
@@ -694,7 +745,7 @@ void Dataset::applyUpdates()
         for (size_t i : inserted) {
             QVariantList params;
             params.reserve(storedCount_);
-            for (const QVariant &v : rows_[i].values) params << v;
+            for (const Cell &c : rows_[i].values) params << variantOf(c);
             batch.push_back({sql, params, fetchNewKeys_, fetchNewKeys_ ? 1 : -1});
         }
     }

@@ -176,17 +176,37 @@ Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
+    // One stored value in 16 bytes: numbers in place, texts as an index into
+    // the dataset's pool of distinct texts, anything else into a pool of
+    // values. Equal texts are one pool entry, so equal cells compare equal.
+    struct Cell {
+        enum Kind : quint8 { Null, Int, Double, Text, Other };
+        Kind kind = Null;
+        quint32 ref = 0;
+        union {
+            qint64 i;
+            double d;
+        };
+        Cell() : i(0) {}
+        bool operator==(const Cell &o) const;
+    };
+    using Cells = std::vector<Cell>;
     struct Row {
         Bookmark id = 0;
         QByteArray key;
-        QVector<QVariant> values;     // stored fields
-        QVector<QVariant> original;   // as read, while Modified
+        Cells values;                 // stored fields
+        Cells original;               // as read, while Modified
         RowStatus status = RowStatus::Unchanged;
     };
     struct Deleted {
         QByteArray key;
-        QVector<QVariant> values;     // as read
+        Cells values;                 // as read
     };
+
+    Cell cellOf(const QVariant &value);
+    QVariant variantOf(const Cell &cell) const;
+    Cells cellsOf(const QVector<QVariant> &values);
+    QVector<QVariant> variantsOf(const Cells &cells) const;
 
     void requireOpen() const;
     void requireBrowse(const char *what);
@@ -222,6 +242,9 @@ private:
     int cur_ = -1;
     bool eof_ = true, bof_ = true;
     QVector<QVariant> edit_;          // the row being edited or inserted
+    std::vector<QString> texts_;      // pool of distinct texts
+    QHash<QString, quint32> textIndex_;
+    std::vector<QVariant> others_;    // pool of other values (blobs, Money)
 
     Filter filter_;
     bool filtered_ = false;
