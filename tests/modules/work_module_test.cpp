@@ -298,34 +298,29 @@ TEST_F(WorkModule, DatasetWritesJoinTheWorkTransaction)
     Row r;
     r.name = "원래";
     add(r);
-    dm->UseWorkTransaction(true);
-    {
-        WorkUnit unit;
-        openItems();
-        dm->TSlst.setValue(u"NAME", QStringLiteral("바뀜"));
-        dm->TSlst.post();
-        dm->TSlst.applyUpdates();
-        RunSql(true, QStringLiteral("UPDATE NDTAIL SET INO = ?"), {5.0});
-        // The routine's own reads see its writes.
-        dm->mvDtail.setTableSelect(QStringLiteral("NDTAIL"), QStringLiteral("NAME = ?"), {QStringLiteral("바뀜")});
-        dm->mvDtail.open();
-        EXPECT_EQ(dm->mvDtail.asDouble(u"INO"), 5.0);
-        // A later step fails: the unit is left without a commit.
-    }
-    dm->UseWorkTransaction(false);
-    EXPECT_EQ(column("SELECT NAME, INO FROM NDTAIL"), QStringList{"원래|0"});
-
-    dm->UseWorkTransaction(true);
-    {
-        WorkUnit unit;
-        openItems();
-        dm->TSlst.setValue(u"NAME", QStringLiteral("바뀜"));
-        dm->TSlst.post();
-        dm->TSlst.applyUpdates();
-        ASSERT_TRUE(unit.commit());
-    }
-    dm->UseWorkTransaction(false);
-    EXPECT_EQ(column("SELECT NAME FROM NDTAIL"), QStringList{"바뀜"});
+    // Renames the row through TSlst and sets every quantity by a statement,
+    // in one unit that is committed or left without a commit.
+    auto routine = [&](bool commit) {
+        dm->UseWorkTransaction(true);
+        {
+            WorkUnit unit;
+            openItems();
+            dm->TSlst.setValue(u"NAME", QStringLiteral("바뀜"));
+            dm->TSlst.post();
+            dm->TSlst.applyUpdates();
+            RunSql(true, QStringLiteral("UPDATE NDTAIL SET INO = ?"), {5.0});
+            // The routine's own reads see its writes.
+            dm->mvDtail.setTableSelect(QStringLiteral("NDTAIL"), QStringLiteral("NAME = ?"),
+                                       {QStringLiteral("바뀜")});
+            dm->mvDtail.open();
+            EXPECT_EQ(dm->mvDtail.asDouble(u"INO"), 5.0);
+            if (commit) EXPECT_TRUE(unit.commit());
+        }
+        dm->UseWorkTransaction(false);
+        return column("SELECT NAME, INO FROM NDTAIL");
+    };
+    EXPECT_EQ(routine(false), QStringList{"원래|0"});   // a later step failed
+    EXPECT_EQ(routine(true), QStringList{"바뀜|5"});
 }
 
 } // namespace
