@@ -314,7 +314,9 @@ TEST_F(WorkModule, DatasetWritesJoinTheWorkTransaction)
                                        {QStringLiteral("바뀜")});
             dm->mvDtail.open();
             EXPECT_EQ(dm->mvDtail.asDouble(u"INO"), 5.0);
-            if (commit) EXPECT_TRUE(unit.commit());
+            if (commit) {
+                EXPECT_TRUE(unit.commit());
+            }
         }
         dm->UseWorkTransaction(false);
         return column("SELECT NAME, INO FROM NDTAIL");
