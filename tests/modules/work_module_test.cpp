@@ -394,3 +394,37 @@ TEST_F(WorkModule, GridEditsGoThroughTheRowRules)
 }
 
 } // namespace
+
+namespace {
+
+// Work-type rows show their order (two characters at most) or the move
+// mark; the change lists the differences; the breakdown list the total.
+TEST_F(WorkModule, WorkTypeRowsAndBreakdownList)
+{
+    Row a;
+    a.abfs = "A", a.tag = "A", a.odrf = 123;
+    Row moving = a;
+    moving.mve = "T", moving.odrf = 5;
+    Row d;
+    d.tag = "D", d.pcst11 = 100.5, d.lcst11 = 0.25, d.scst11 = 3;
+    for (const Row &r : {a, moving, d}) add(r);
+    dm->TAlst.open();
+    QStringList marks;
+    for (int i = 0; i < dm->TAlst.rowCount(); ++i) marks << dm->TAlst.textAt(i, dm->TAlst.fieldIndex(u"rTg"));
+    EXPECT_EQ(marks, (QStringList{"12", "☞"}));
+    dm->qDList.open();
+    EXPECT_EQ(dm->qDList.asMoney(u"mToTAL"), *Money::parse(QStringLiteral("103.75")));
+
+    db::Database &dbase = dm->database();
+    db::Transaction t(dbase);
+    t.start();
+    dbase.executeImmediate(t, "INSERT INTO NCHNUS (ACODE, BCODE, SCODE, PCST12, PCTC12, CSTTAL, CTCTAL, ABFS, MVE, "
+                              "ODRF) VALUES (1, 0, 0, ?, ?, ?, ?, 'A', 'F', 1)",
+                           {1000.25, 700.0, 5.0, 2000000.0});
+    t.commit();
+    dm->TAcst.open();
+    EXPECT_EQ(dm->TAcst.displayText(0, dm->TAcst.fieldIndex(u"mPST12")), QStringLiteral("             -300"));
+    EXPECT_EQ(dm->TAcst.displayText(0, dm->TAcst.fieldIndex(u"mCTTAL")), QStringLiteral("        1,999,995"));
+}
+
+} // namespace
