@@ -358,8 +358,10 @@ TdMf::Scope TdMf::CurrentItemScope() const
             if (len >= 4) { s.bcode = TreeCodeAt(path, 3); s.depth = 2; }
             if (len >= 6) { s.scode = TreeCodeAt(path, 5); s.depth = 3; }
         } catch (const std::invalid_argument &) {
-            throw DatasetError(QStringLiteral("작업 위치를 알 수 없습니다: %1").arg(path));
+            s.depth = 0;
         }
+        // Without a code the scope would be every item list of the document.
+        if (s.depth == 0) throw DatasetError(QStringLiteral("작업 위치를 알 수 없습니다: %1").arg(path));
         return s;
     }
     const int level = CurrentLevel();

@@ -197,6 +197,15 @@ TEST_F(WorkModule, NewRowsTakeTheirOwnerCodes)
     dm->TSlst.insert();
     EXPECT_EQ(dm->TSlst.asInt(u"ODRF"), 0);
     dm->TSlst.cancel();
+
+    // A path without codes names no item list: nothing is shifted or made.
+    Row other;
+    other.acode = 7, other.odrf = 1;
+    add(other);
+    levelSources().treePath = [] { return QStringLiteral("ab] 이상한 경로"); };
+    EXPECT_THROW(dm->TSlst.insert(), DatasetError);
+    EXPECT_EQ(dm->TSlst.rowCount(), 0);
+    EXPECT_EQ(column("SELECT ODRF FROM NDTAIL"), QStringList{"1"});
 }
 
 TEST_F(WorkModule, DeletingABreakdownItemQueuesItsKey)
