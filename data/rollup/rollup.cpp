@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <type_traits>
 
 using namespace rollup;
 using namespace rollup::detail;
@@ -44,6 +45,18 @@ bool InOneTransaction(db::Database &work, Body &&body)
         return false;
     }
     return true;
+}
+
+// InOneTransaction for a routine that returns totals: they are 0 unless
+// the whole routine succeeded.
+template <class Totals, typename Body>
+bool TotalsInOneTransaction(db::Database &work, Totals &totals, Body &&body)
+{
+    totals = {};
+    Totals found;
+    const bool ok = InOneTransaction(work, [&](db::Transaction &tr) { body(tr, found); });
+    if (ok) totals = found;
+    return ok;
 }
 
 using Key = std::tuple<int, int, int>;  // ICD1, ICD2, ICD3
@@ -209,28 +222,14 @@ LevelList TopLevelList(int acode, int bcode)
     return {LevelWhere('F', true), {acode, bcode}};
 }
 
-bool RollUpLevel(db::Database &work, LevelTotals &totals, const LevelList &list)
+template <class Row, class Totals, typename Apply>
+bool RollUpLevel(db::Database &work, Totals &totals, const LevelList &list, Apply &&apply)
 {
-    totals = {};
-    LevelTotals found;
-    const bool ok = InOneTransaction(work, [&](db::Transaction &tr) {
-        WalkList<BoqRow>(work, tr, kBoq, kBoqSums, list.where, list.params,
-                         [&](std::vector<BoqRow> &rows) { return ApplyLevelSumRows(rows, found); });
+    const bool change = std::is_same_v<Row, ChangeRow>;
+    return TotalsInOneTransaction(work, totals, [&](db::Transaction &tr, Totals &found) {
+        WalkList<Row>(work, tr, change ? kChange : kBoq, change ? kChangeSums : kBoqSums, list.where, list.params,
+                      [&](std::vector<Row> &rows) { return apply(rows, found); });
     });
-    if (ok) totals = found;
-    return ok;
-}
-
-bool RollUpChangeLevel(db::Database &work, ChangeLevelTotals &totals, const LevelList &list)
-{
-    totals = {};
-    ChangeLevelTotals found;
-    const bool ok = InOneTransaction(work, [&](db::Transaction &tr) {
-        WalkList<ChangeRow>(work, tr, kChange, kChangeSums, list.where, list.params,
-                            [&](std::vector<ChangeRow> &rows) { return ApplyChangeLevelSumRows(rows, found); });
-    });
-    if (ok) totals = found;
-    return ok;
 }
 
 QString ScopeWhere(const ItemScope &s)
@@ -256,16 +255,14 @@ bool RecalcBreakdowns(db::Database &work, int acode, int bcode)
     return InOneTransaction(work, [&](db::Transaction &tr) {
         const auto prices = PriceUsedBreakdowns(work, tr);
         if (!prices.empty()) PriceBreakdownItems(work, tr, prices);
-        // Every item row stands under a work type, so its codes are at least 1.
-        if (acode != 0 && bcode != 0) PriceRatioRows(work, tr, acode, bcode);
+        // Every item row stands under a work type, so no item list has ACODE 0.
+        if (acode != 0) PriceRatioRows(work, tr, acode, bcode);
     });
 }
 
 bool RollUpItems(db::Database &work, CostSplit &totals, int acode, int bcode, int scode)
 {
-    totals = {};
-    CostSplit found;
-    const bool ok = InOneTransaction(work, [&](db::Transaction &tr) {
+    return TotalsInOneTransaction(work, totals, [&](db::Transaction &tr, CostSplit &found) {
         WalkList<BoqRow>(work, tr, kBoq, kBoqSums, kItemListWhere, {acode, bcode, scode},
                          [&](std::vector<BoqRow> &rows) {
                              auto rewritten = ApplyItemSumRows(rows);
@@ -273,18 +270,16 @@ bool RollUpItems(db::Database &work, CostSplit &totals, int acode, int bcode, in
                              return rewritten;
                          });
     });
-    if (ok) totals = found;
-    return ok;
 }
 
 bool RollUpSubLevel(db::Database &work, LevelTotals &totals, int acode, int bcode)
 {
-    return RollUpLevel(work, totals, SubLevelList(acode, bcode));
+    return RollUpLevel<BoqRow>(work, totals, SubLevelList(acode, bcode), ApplyLevelSumRows);
 }
 
 bool RollUpTopLevel(db::Database &work, LevelTotals &totals, int acode, int bcode)
 {
-    return RollUpLevel(work, totals, TopLevelList(acode, bcode));
+    return RollUpLevel<BoqRow>(work, totals, TopLevelList(acode, bcode), ApplyLevelSumRows);
 }
 
 bool PurgeOrphanBreakdowns(db::Database &work, const ItemScope &branch)
@@ -385,9 +380,7 @@ bool RebuildTreeLabourRows(db::Database &work, const QString &treePath)
 
 bool SumChangeItems(db::Database &work, ChangeItemTotals &totals, int acode, int bcode, int scode)
 {
-    totals = {};
-    ChangeItemTotals found;
-    const bool ok = InOneTransaction(work, [&](db::Transaction &tr) {
+    return TotalsInOneTransaction(work, totals, [&](db::Transaction &tr, ChangeItemTotals &found) {
         const auto rows = ReadRows<ChangeRow>(
             work, tr, kChange, ColumnsOf({"TAG", "PCST12", "LCST12", "SCST12", "PCTC12", "LCTC12", "SCTC12"}),
             kItemListWhere + QStringLiteral(" AND TAG IN ('P', 'L', 'C', 'N', 'D', 'R')"), {acode, bcode, scode},
@@ -397,16 +390,14 @@ bool SumChangeItems(db::Database &work, ChangeItemTotals &totals, int acode, int
         for (const auto &r : rows) list.push_back(r.row);
         found = ChangeItemListTotals(list);
     });
-    if (ok) totals = found;
-    return ok;
 }
 
 bool RollUpChangeSubLevel(db::Database &work, ChangeLevelTotals &totals, int acode, int bcode)
 {
-    return RollUpChangeLevel(work, totals, SubLevelList(acode, bcode));
+    return RollUpLevel<ChangeRow>(work, totals, SubLevelList(acode, bcode), ApplyChangeLevelSumRows);
 }
 
 bool RollUpChangeTopLevel(db::Database &work, ChangeLevelTotals &totals, int acode, int bcode)
 {
-    return RollUpChangeLevel(work, totals, TopLevelList(acode, bcode));
+    return RollUpLevel<ChangeRow>(work, totals, TopLevelList(acode, bcode), ApplyChangeLevelSumRows);
 }

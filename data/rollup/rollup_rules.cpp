@@ -125,104 +125,106 @@ ItemAmounts BreakdownItemAmounts(double quantity, const CostSplit &unitPrices)
     return a;
 }
 
-std::vector<size_t> ApplyItemSumRows(std::vector<BoqRow> &rows)
+namespace {
+
+// Walks rows in list order: rows that are not sum rows run into the sums of
+// `cols`, sum rows take them. Returns the indexes rewritten and leaves the
+// sums of all other rows in `grand`.
+template <class Row, size_t N>
+std::vector<size_t> WalkSumRows(std::vector<Row> &rows, const std::array<double Row::*, N> &cols,
+                                std::array<Money, N> &grand)
 {
-    SumRowWalk<4> walk;  // material, labour, expense, row totals
+    SumRowWalk<N> walk;
     std::vector<size_t> rewritten;
     for (size_t i = 0; i < rows.size(); ++i) {
-        BoqRow &row = rows[i];
+        Row &row = rows[i];
         if (RowKind(row) != 'T') {
-            walk.add({M(row.PCST12), M(row.LCST12), M(row.SCST12), M(row.CSTTAL)});
+            typename SumRowWalk<N>::Values v;
+            for (size_t c = 0; c < N; ++c) v[c] = M(row.*cols[c]);
+            walk.add(v);
             continue;
         }
-        const auto sums = walk.sumRow(row.ICD1);
-        if (!sums) continue;
-        const auto &[p, l, s, t] = *sums;
-        row.PCST12 = p.toDouble();
-        row.LCST12 = l.toDouble();
-        row.SCST12 = s.toDouble();
-        // A grand total shows the truncated sum of the rows' own totals;
-        // the partial sums show the sum of their three columns.
-        row.CSTTAL = (row.ICD1 == kGrandTotal ? t : p + l + s).toDouble();
-        rewritten.push_back(i);
+        if (const auto sums = walk.sumRow(row.ICD1)) {
+            for (size_t c = 0; c < N; ++c) row.*cols[c] = (*sums)[c].toDouble();
+            rewritten.push_back(i);
+        }
+    }
+    grand = walk.grand();
+    return rewritten;
+}
+
+// Truncated sums of `cols` over the rows of the priced kinds.
+template <class Row, size_t N>
+std::array<Money, N> PricedTotals(std::span<const Row> rows, const std::array<double Row::*, N> &cols)
+{
+    std::array<Money, N> sum{};
+    for (const Row &row : rows)
+        if (IsItemTotalKind(RowKind(row)))
+            for (size_t c = 0; c < N; ++c) sum[c] += M(row.*cols[c]);
+    for (Money &m : sum) m = m.truncated();
+    return sum;
+}
+
+template <size_t N>
+std::array<Money, N> Truncated(std::array<Money, N> v)
+{
+    for (Money &m : v) m = m.truncated();
+    return v;
+}
+
+constexpr std::array<double BoqRow::*, 4> kBoqSums = {&BoqRow::PCST12, &BoqRow::LCST12, &BoqRow::SCST12,
+                                                      &BoqRow::CSTTAL};
+constexpr std::array<double ChangeRow::*, 8> kChangeSums = {&ChangeRow::PCST12, &ChangeRow::LCST12,
+                                                            &ChangeRow::SCST12, &ChangeRow::CSTTAL,
+                                                            &ChangeRow::PCTC12, &ChangeRow::LCTC12,
+                                                            &ChangeRow::SCTC12, &ChangeRow::CTCTAL};
+
+} // namespace
+
+std::vector<size_t> ApplyItemSumRows(std::vector<BoqRow> &rows)
+{
+    std::array<Money, 4> grand;
+    const std::vector<size_t> rewritten = WalkSumRows(rows, kBoqSums, grand);
+    // On an item list a 소계 or 계 shows the sum of its three new amounts; a
+    // 합계 keeps the truncated running sum of the rows' own totals.
+    for (size_t i : rewritten) {
+        BoqRow &row = rows[i];
+        if (row.ICD1 != kGrandTotal)
+            row.CSTTAL = (M(row.PCST12) + M(row.LCST12) + M(row.SCST12)).toDouble();
     }
     return rewritten;
 }
 
 CostSplit ItemTotals(std::span<const BoqRow> rows)
 {
-    CostSplit sum;
-    for (const BoqRow &row : rows) {
-        if (!IsItemTotalKind(RowKind(row))) continue;
-        sum.P += M(row.PCST12);
-        sum.L += M(row.LCST12);
-        sum.S += M(row.SCST12);
-    }
-    return {sum.P.truncated(), sum.L.truncated(), sum.S.truncated()};
+    const auto t = PricedTotals(rows, std::array{&BoqRow::PCST12, &BoqRow::LCST12, &BoqRow::SCST12});
+    return {t[0], t[1], t[2]};
 }
 
 std::vector<size_t> ApplyLevelSumRows(std::vector<BoqRow> &rows, LevelTotals &totals)
 {
-    SumRowWalk<4> walk;
-    std::vector<size_t> rewritten;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        BoqRow &row = rows[i];
-        if (RowKind(row) != 'T') {
-            walk.add({M(row.PCST12), M(row.LCST12), M(row.SCST12), M(row.CSTTAL)});
-            continue;
-        }
-        if (const auto sums = walk.sumRow(row.ICD1)) {
-            row.PCST12 = (*sums)[0].toDouble();
-            row.LCST12 = (*sums)[1].toDouble();
-            row.SCST12 = (*sums)[2].toDouble();
-            row.CSTTAL = (*sums)[3].toDouble();
-            rewritten.push_back(i);
-        }
-    }
-    const auto &g = walk.grand();
-    totals = {g[0].truncated(), g[1].truncated(), g[2].truncated(), g[3].truncated()};
+    std::array<Money, 4> grand;
+    const std::vector<size_t> rewritten = WalkSumRows(rows, kBoqSums, grand);
+    const auto g = Truncated(grand);
+    totals = {g[0], g[1], g[2], g[3]};
     return rewritten;
 }
 
 std::vector<size_t> ApplyChangeLevelSumRows(std::vector<ChangeRow> &rows, ChangeLevelTotals &totals)
 {
-    SumRowWalk<8> walk;
-    std::vector<size_t> rewritten;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        ChangeRow &row = rows[i];
-        std::array<double *, 8> cols = {&row.PCST12, &row.LCST12, &row.SCST12, &row.CSTTAL,
-                                        &row.PCTC12, &row.LCTC12, &row.SCTC12, &row.CTCTAL};
-        if (RowKind(row) != 'T') {
-            SumRowWalk<8>::Values v;
-            for (size_t c = 0; c < 8; ++c) v[c] = M(*cols[c]);
-            walk.add(v);
-            continue;
-        }
-        if (const auto sums = walk.sumRow(row.ICD1)) {
-            for (size_t c = 0; c < 8; ++c) *cols[c] = (*sums)[c].toDouble();
-            rewritten.push_back(i);
-        }
-    }
-    const auto &g = walk.grand();
-    totals = {g[0].truncated(), g[1].truncated(), g[2].truncated(), g[3].truncated(),
-              g[4].truncated(), g[5].truncated(), g[6].truncated(), g[7].truncated()};
+    std::array<Money, 8> grand;
+    const std::vector<size_t> rewritten = WalkSumRows(rows, kChangeSums, grand);
+    const auto g = Truncated(grand);
+    totals = {g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7]};
     return rewritten;
 }
 
 ChangeItemTotals ChangeItemListTotals(std::span<const ChangeRow> rows)
 {
-    ChangeItemTotals sum;
-    for (const ChangeRow &row : rows) {
-        if (!IsItemTotalKind(RowKind(row))) continue;
-        sum.P += M(row.PCST12);
-        sum.L += M(row.LCST12);
-        sum.S += M(row.SCST12);
-        sum.PC += M(row.PCTC12);
-        sum.LC += M(row.LCTC12);
-        sum.SC += M(row.SCTC12);
-    }
-    return {sum.P.truncated(), sum.L.truncated(), sum.S.truncated(),
-            sum.PC.truncated(), sum.LC.truncated(), sum.SC.truncated()};
+    const auto t = PricedTotals(rows, std::array<double ChangeRow::*, 6>{&ChangeRow::PCST12, &ChangeRow::LCST12,
+                                                                        &ChangeRow::SCST12, &ChangeRow::PCTC12,
+                                                                        &ChangeRow::LCTC12, &ChangeRow::SCTC12});
+    return {t[0], t[1], t[2], t[3], t[4], t[5]};
 }
 
 int64_t PersonDaysMilli(const BoqRow &headCount)

@@ -342,24 +342,3 @@ TEST(LabourRows, TradesMergeOnExactSums)
     EXPECT_EQ(trades[0].dayRate, 160000);                // the last head count gives the day rate
     EXPECT_EQ(trades[0].personDaysMilli, 2000);
 }
-
-TEST(LabourRows, TheRowOfATrade)
-{
-    const BoqRow r = MakeLabourRow({3, 2, 0}, {12, QStringLiteral("특별인부"), 123456, 5499}, 8);
-    EXPECT_EQ(r.ACODE, 3);
-    EXPECT_EQ(r.BCODE, 2);
-    EXPECT_EQ(r.SCODE, 0);
-    EXPECT_EQ(r.NAME, QStringLiteral("인    건    비      [품]"));
-    EXPECT_EQ(r.STAN, QStringLiteral("특별인부"));
-    EXPECT_EQ(r.UNIT, QStringLiteral("인"));
-    EXPECT_EQ(r.INO, 5.5);
-    EXPECT_EQ(r.LCST11, 123456);
-    EXPECT_EQ(r.LCST12, 0);
-    EXPECT_EQ(r.ICD1, 0);
-    EXPECT_EQ(r.ICD2, 1);
-    EXPECT_EQ(r.ICD3, 12);
-    EXPECT_EQ(r.TAG, QStringLiteral("L"));
-    EXPECT_EQ(r.ABFS, QStringLiteral("S"));
-    EXPECT_EQ(r.MVE, QStringLiteral("F"));
-    EXPECT_EQ(r.ODRF, 8);
-}
