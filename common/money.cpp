@@ -1,37 +1,14 @@
 #include "money.h"
 
+#include "decimal.h"
+
 #include <cmath>
 
 namespace {
 
 constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
-// Divides a wide value by `divisor` (> 0) with the given rounding.
-Money::Wide divideRounded(Money::Wide value, Money::Wide divisor, Money::Rounding mode)
-{
-    using R = Money::Rounding;
-    const bool neg = value < 0;
-    Money::Wide mag = neg ? -value : value;
-    if (mode == R::BiasTruncate) {
-        // 0.001 at the scale of `value` when value is eight decimals is 1e5;
-        // callers pass the bias already scaled through `biasAt`.
-        mode = R::Truncate;
-    }
-    Money::Wide q = mag / divisor;
-    const Money::Wide r = mag % divisor;
-    switch (mode) {
-    case R::Truncate:
-    case R::BiasTruncate:
-        break;
-    case R::HalfAway:
-        if (r * 2 >= divisor) ++q;
-        break;
-    case R::HalfEven:
-        if (r * 2 > divisor || (r * 2 == divisor && (q % 2) != 0)) ++q;
-        break;
-    }
-    return neg ? -q : q;
-}
+using decimal::divideRounded;
 
 } // namespace
 
@@ -44,39 +21,11 @@ Money Money::fromDouble(double value)
 
 std::optional<Money> Money::parse(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    int i = 0;
-    bool neg = false;
-    if (t[0] == u'-' || t[0] == u'+') { neg = t[0] == u'-'; ++i; }
-    Wide whole = 0;
-    Wide frac = 0;
-    int fracDigits = 0;
-    bool sawDigit = false, sawPoint = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == u'.') {
-            if (sawPoint) return std::nullopt;
-            sawPoint = true;
-        } else if (c >= u'0' && c <= u'9') {
-            sawDigit = true;
-            const int d = c.unicode() - u'0';
-            if (!sawPoint) {
-                whole = whole * 10 + d;
-                if (whole > Wide(INT64_MAX / kScale)) return std::nullopt;
-            } else if (fracDigits < 8) {
-                frac = frac * 10 + d;
-                ++fracDigits;
-            }
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!sawDigit) return std::nullopt;
-    while (fracDigits < 8) { frac *= 10; ++fracDigits; }
-    Wide eight = whole * Wide(kPow10[8]) + frac;
-    if (neg) eight = -eight;
-    return fromWide(eight, 4, Rounding::HalfEven);
+    const auto exact = decimal::parse(QString(text.trimmed()));
+    if (!exact) return std::nullopt;
+    const auto raw = decimal::scaledTo(*exact, 4, Rounding::HalfEven);
+    if (!raw || *raw > Wide(INT64_MAX) || *raw < Wide(INT64_MIN)) return std::nullopt;
+    return Money(static_cast<int64_t>(*raw));
 }
 
 Money Money::rounded(int places, Rounding mode) const

@@ -1,6 +1,6 @@
 // The Firebird layer against real embedded databases in the test's own folder.
 #include "firebird.h"
-#include "program_folder.h"
+#include "test_support.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

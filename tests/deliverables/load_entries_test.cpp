@@ -1,6 +1,6 @@
 // Each shared library of the program folder loads by its own name and
 // exports its entry; the two programs are there beside them.
-#include "program_folder.h"
+#include "test_support.h"
 
 #include <QFileInfo>
 #include <dlfcn.h>

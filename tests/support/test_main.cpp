@@ -1,5 +1,5 @@
 // main() of every test binary: headless Qt, and a program folder of its own.
-#include "program_folder.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

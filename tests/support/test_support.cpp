@@ -1,4 +1,4 @@
-#include "program_folder.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,0 +1,73 @@
+#include "decimal.h"
+
+#include <QString>
+
+namespace decimal {
+
+Wide pow10(int n)
+{
+    Wide p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+std::optional<Exact> parse(QStringView t)
+{
+    qsizetype i = 0;
+    bool neg = false;
+    if (!t.isEmpty() && (t[0] == u'-' || t[0] == u'+')) { neg = t[0] == u'-'; ++i; }
+    QString whole, fraction;
+    bool sawPoint = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'.') {
+            if (sawPoint) return std::nullopt;
+            sawPoint = true;
+        } else if (c >= u'0' && c <= u'9') {
+            (sawPoint ? fraction : whole) += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (whole.isEmpty() && fraction.isEmpty()) return std::nullopt;
+    while (fraction.endsWith(u'0')) fraction.chop(1);
+    QString digits = whole + fraction;
+    qsizetype lead = 0;
+    while (lead < digits.size() && digits[lead] == u'0') ++lead;
+    digits.remove(0, lead);
+    if (digits.size() > kMaxDigits) return std::nullopt;
+    Exact e;
+    for (const QChar c : digits) e.mantissa = e.mantissa * 10 + (c.unicode() - u'0');
+    e.scale = e.mantissa == 0 ? 0 : int(fraction.size());
+    if (neg) e.mantissa = -e.mantissa;
+    return e;
+}
+
+Wide divideRounded(Wide numerator, Wide denominator, Money::Rounding mode)
+{
+    using R = Money::Rounding;
+    const bool neg = numerator < 0;
+    const Wide mag = neg ? -numerator : numerator;
+    Wide q = mag / denominator;
+    const Wide r = mag % denominator;
+    const Wide other = denominator - r;   // r against the rest, without doubling r
+    if (mode == R::HalfAway && r >= other) ++q;
+    if (mode == R::HalfEven && (r > other || (r == other && q % 2 != 0))) ++q;
+    return neg ? -q : q;
+}
+
+std::optional<Wide> scaledTo(const Exact &value, int places, Money::Rounding mode)
+{
+    const int shift = places - value.scale;
+    if (shift >= 0) {
+        if (shift > 38) return value.mantissa == 0 ? std::optional<Wide>(0) : std::nullopt;
+        Wide r;
+        if (__builtin_mul_overflow(value.mantissa, pow10(shift), &r)) return std::nullopt;
+        return r;
+    }
+    // Shifted down by more than 38 digits no 128-bit mantissa reaches half a unit.
+    if (-shift > 38) return Wide(0);
+    return divideRounded(value.mantissa, pow10(-shift), mode);
+}
+
+} // namespace decimal

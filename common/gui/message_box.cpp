@@ -1,0 +1,52 @@
+#include "message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+MessageHandler &answerer()
+{
+    static MessageHandler a;
+    return a;
+}
+
+} // namespace
+
+bool ShowMsgBox(MsgKind kind, const QString &text, const QString &caption)
+{
+    if (const MessageHandler &a = answerer()) return a(kind, text, caption);
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption);
+    box.setText(text);
+    if (kind == MsgKind::Confirm) {
+        box.setIcon(QMessageBox::Question);
+        QPushButton *yes = box.addButton(QStringLiteral("예"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("아니오"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+    box.setIcon(kind == MsgKind::Warning ? QMessageBox::Warning : QMessageBox::Information);
+    QPushButton *ok = box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return true;
+}
+
+void InfoMsg(const QString &msg) { ShowMsgBox(MsgKind::Info, msg); }
+
+bool ConfirmMsg(const QString &msg) { return ShowMsgBox(MsgKind::Confirm, msg); }
+
+MessageHandler SetMsgBoxAnswerer(MessageHandler a)
+{
+    MessageHandler old = std::move(answerer());
+    answerer() = std::move(a);
+    return old;
+}
+
+void InstallMsgBoxes() { SetMessageHandler(&ShowMsgBox); }

@@ -1,0 +1,74 @@
+#include "money_text.h"
+
+#include "decimal.h"
+#include "text_helpers.h"
+
+namespace {
+
+// |value| / 10^places with thousands separators and `places` decimals,
+// preceded by `prefix` and a "-" for a negative non-zero value.
+QString groupedText(decimal::Wide scaled, int places, const QString &prefix)
+{
+    const bool neg = scaled < 0;
+    decimal::Wide mag = neg ? -scaled : scaled;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(mag % 10)));
+        mag /= 10;
+    } while (mag != 0);
+    if (digits.size() <= places) digits = QString(places + 1 - digits.size(), u'0') + digits;
+    const qsizetype wholeLen = digits.size() - places;
+    QString text;
+    for (qsizetype i = 0; i < wholeLen; ++i) {
+        if (i > 0 && (wholeLen - i) % 3 == 0) text += u',';
+        text += digits[i];
+    }
+    if (places > 0) text += u'.' + digits.mid(wholeLen);
+    return (neg ? QStringLiteral("-") : QString()) + prefix + text;
+}
+
+// The value of the plain number text `s` rounded half away at `places`
+// decimals and grouped; none when `s` is not a number.
+std::optional<QString> formatNumber(const QString &s, int places, const QString &prefix)
+{
+    const QString t = TrimStr(s);
+    const auto value = decimal::parse(t.isEmpty() ? QStringLiteral("0") : t);
+    if (!value) return std::nullopt;
+    const auto scaled = decimal::scaledTo(*value, places, Money::Rounding::HalfAway);
+    if (!scaled) return std::nullopt;
+    return groupedText(*scaled, places, prefix);
+}
+
+} // namespace
+
+QString StripMoney(const QString &s)
+{
+    QString t = TrimStr(s);
+    const qsizetype sym = t.indexOf(u'\\');
+    if (sym >= 0) t.remove(sym, 1);
+    t.remove(u',');
+    return t;
+}
+
+QString MoneyFmt(int noSymbol, const QString &s, int width)
+{
+    const auto text = formatNumber(s, 0, noSymbol == 1 ? QString() : QStringLiteral("\\"));
+    return PadLeft(text ? *text : TrimStr(s), width, u' ');
+}
+
+QString MoneyStr(int width, Money value) { return MoneyFmt(1, value.toPlainText(), width); }
+
+QString NumFmt(int kind, const QString &s, int count)
+{
+    const auto text = formatNumber(s, 2, QString());
+    if (!text) return PadLeft(TrimStr(s), count, u' ');
+    switch (kind) {
+    case 1: return PadLeft(text->chopped(3), count - 3, u' ');
+    case 3: return PadLeft(text->chopped(1), count - 1, u' ');
+    default: return PadLeft(*text, count, u' ');
+    }
+}
+
+QString NumStr(int kind, int width, Money value) { return NumFmt(kind, value.toPlainText(), width); }
+
+std::optional<Money> MoneyToCurr(const QString &s) { return Money::parse(StripMoney(s)); }

@@ -1,0 +1,29 @@
+#pragma once
+// Values that the windows of the program hand to each other. One instance
+// each for the whole run, set and read on the GUI thread only.
+
+#include <QString>
+
+#include <cstdint>
+
+// The mode a window sets before it opens a dialog (1 add, 2 edit, the target
+// of a picker, a report selector) and the answer the dialog leaves (99: the
+// settings or the line-entry dialog confirmed a change; 999: the breakdown
+// lines were confirmed); also a scratch counter.
+extern int32_t DlgTag;
+// True: new rows go before the current row; false: they are appended.
+extern bool InsertMode;
+// The open BOQ or change-BOQ document changed since it was created, opened or saved.
+extern bool WorkModified;
+// Full name of the open document; "이름없음.Jaxo" / "이름없음.Cms" while untitled.
+extern QString WorkFileName;
+// Connection path of the base database.
+extern QString BaseDbPath;
+// Which base price applies: 0/1/2 price source A/B/C, 3 lowest, 4 highest.
+extern int32_t PriceKind;
+// Height correction when windows are placed under the main window (6 or 0).
+extern uint8_t CaptionAdjust;
+// The base database of another PC is used.
+extern bool LanMode;
+// Address list of the server PC, read from its configuration file.
+extern QString ServerIp;

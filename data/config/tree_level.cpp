@@ -1,0 +1,75 @@
+#include "tree_level.h"
+
+#include <stdexcept>
+
+namespace {
+
+// A number text: not blank, and every character a digit, ",", "-" or ".".
+bool isNumberText(const QString &s)
+{
+    if (s.trimmed().isEmpty()) return false;
+    for (const QChar c : s)
+        if (!c.isDigit() && c != u',' && c != u'-' && c != u'.') return false;
+    return true;
+}
+
+} // namespace
+
+int TreeCodeLen(const QString &path)
+{
+    const qsizetype blank = path.indexOf(u' ');
+    return int(blank < 0 ? path.size() : blank) - 1;
+}
+
+int TreeCodeAt(const QString &path, int pos)
+{
+    const QString digits = pos >= 1 ? path.mid(pos - 1, 2) : QString();
+    bool ok = false;
+    const int value = digits.toInt(&ok, 10);
+    if (!ok)
+        throw std::invalid_argument("'" + digits.toStdString() + "' is not a valid integer value");
+    return value;
+}
+
+int TreePathLevel(const QString &path)
+{
+    const qsizetype close = path.indexOf(u']');
+    const QString code = close < 0 ? QString() : path.left(close);
+    return isNumberText(code) ? int(code.size()) / 2 - 1 : 999;
+}
+
+int CurrentLevel(const LevelState &state)
+{
+    if (state.changePage) return state.openChangeLists;
+    if (!state.treeOpen) return state.openLists;
+    return TreePathLevel(state.treePath);
+}
+
+LevelSources &levelSources()
+{
+    static LevelSources sources;
+    return sources;
+}
+
+bool TreeViewOpen()
+{
+    return bool(levelSources().treePath);
+}
+
+int CurrentLevel()
+{
+    const LevelSources &src = levelSources();
+    LevelState state;
+    state.changePage = src.changePageShown && src.changePageShown();
+    state.openChangeLists = src.openChangeLists ? src.openChangeLists() : 0;
+    state.openLists = src.openLists ? src.openLists() : 0;
+    state.treeOpen = bool(src.treePath);
+    if (state.treeOpen) state.treePath = src.treePath();
+    return CurrentLevel(state);
+}
+
+int TreeCodeAt(int pos)
+{
+    const LevelSources &src = levelSources();
+    return TreeCodeAt(src.treePath ? src.treePath() : QString(), pos);
+}

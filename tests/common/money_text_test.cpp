@@ -1,0 +1,90 @@
+#include "money_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+Money M(const char *s) { return *Money::parse(QString::fromLatin1(s)); }
+QString L(const char *s) { return QString::fromLatin1(s); }
+}
+
+TEST(MoneyText, MoneyStrAndMoneyFmt)
+{
+    struct Case { const char *what; QString got; const char *expected; };
+    const Case cases[] = {
+        {"ten wide", MoneyStr(10, M("1234567")), " 1,234,567"},
+        {"halves away from zero", MoneyStr(13, M("-1234.6")), "       -1,235"},
+        {"positive half", MoneyStr(6, M("2.5")), "     3"},
+        {"negative half", MoneyStr(6, M("-2.5")), "    -3"},
+        {"below a half", MoneyStr(4, M("0.4999")), "   0"},
+        {"rounds to zero without a sign", MoneyStr(4, M("-0.4")), "   0"},
+        {"zero", MoneyStr(3, Money()), "  0"},
+        {"exactly three digits", MoneyStr(0, M("999")), "999"},
+        {"ten billion keeps every digit", MoneyStr(10, M("12345678901")), "12,345,678,901"},
+        {"the largest amount", MoneyStr(0, Money::fromRaw(INT64_MAX)), "922,337,203,685,478"},
+        {"the most negative amount", MoneyStr(0, Money::fromRaw(-INT64_MAX)), "-922,337,203,685,478"},
+        {"symbol", MoneyFmt(0, L("1234567"), 12), "  \\1,234,567"},
+        {"minus before the symbol", MoneyFmt(0, L("-1234.5"), 0), "-\\1,235"},
+        {"trimmed input", MoneyFmt(1, L("  42 "), 4), "  42"},
+        {"empty is zero", MoneyFmt(0, L("  "), 4), "  \\0"},
+        // Wider than the column: the whole amount, wider than the column.
+        {"input wider than the column", MoneyFmt(1, L("123456789"), 5), "123,456,789"},
+        {"beyond the money range", MoneyFmt(1, L("123456789012345678901234"), 0),
+         "123,456,789,012,345,678,901,234"},
+        {"exact decimals, no double rounding", MoneyFmt(1, L("0.49999999999999999"), 2), " 0"},
+        {"not a number stays visible", MoneyFmt(1, L(" 12a "), 5), "  12a"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.got, L(c.expected)) << c.what;
+}
+
+TEST(MoneyText, NumStrAndNumFmt)
+{
+    struct Case { const char *what; QString got; const char *expected; };
+    const Case cases[] = {
+        {"kind 1: integer part in count - 3", NumStr(1, 16, M("1234.5")), "        1,234"},
+        {"kind 1 drops, does not round, the decimals", NumStr(1, 10, M("1234.56")), "  1,234"},
+        {"kind 1 after rounding to two decimals", NumStr(1, 10, M("1234.995")), "  1,235"},
+        {"kind 2: two decimals", NumStr(2, 10, M("1234.5")), "  1,234.50"},
+        {"kind 3: one decimal, the second dropped", NumStr(3, 10, M("1234.56")), "  1,234.5"},
+        {"other kinds as kind 2", NumStr(7, 6, M("1")), "  1.00"},
+        {"halves away at two decimals", NumStr(2, 0, M("0.125")), "0.13"},
+        {"negative halves away", NumStr(2, 0, M("-0.125")), "-0.13"},
+        {"small negative to zero", NumStr(2, 5, M("-0.004")), " 0.00"},
+        {"wider than the column, kind 1", NumFmt(1, L("12345678"), 10), "12,345,678"},
+        {"input wider than the count", NumFmt(2, L("123456789.5"), 6), "123,456,789.50"},
+        {"ten billion", NumFmt(1, L("98765432101"), 8), "98,765,432,101"},
+        {"empty is zero", NumFmt(2, QString(), 6), "  0.00"},
+        {"exact text beyond four decimals", NumFmt(2, L("2.00499999"), 0), "2.00"},
+        {"not a number stays visible", NumFmt(1, L("x"), 4), "   x"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.got, L(c.expected)) << c.what;
+}
+
+TEST(MoneyText, StripAndParse)
+{
+    EXPECT_EQ(StripMoney(L(" \\1,234,567 ")), L("1234567"));
+    EXPECT_EQ(StripMoney(L("-\\1,235")), L("-1235"));
+    EXPECT_EQ(StripMoney(L("\\\\1")), L("\\1"));   // only the first symbol goes
+
+    EXPECT_EQ(MoneyToCurr(L("\\1,234,567")), M("1234567"));
+    EXPECT_EQ(MoneyToCurr(L(" -\\1,234.5 ")), M("-1234.5"));
+    EXPECT_EQ(MoneyToCurr(L("1234")), M("1234"));
+    for (const char *bad : {"", "\\", "abc", "1.2.3", "99999999999999999999", "922337203685477.9"})
+        EXPECT_FALSE(MoneyToCurr(L(bad))) << bad;
+}
+
+TEST(MoneyText, PriceChoice)
+{
+    struct Case { bool highest; double a, b, expected; };
+    const Case pairs[] = {
+        {false, 0, 7, 7}, {false, 7, 0, 7}, {false, 0, 0, 0}, {false, 5, 3, 3},
+        {true, 0, 7, 7}, {true, 5, 3, 5}, {true, 0, 0, 0},
+    };
+    for (const Case &c : pairs) EXPECT_EQ(PickPrice(c.highest, c.a, c.b), c.expected);
+
+    EXPECT_EQ(LowPrice(0.0, 500.0, 300.0), 300.0);
+    EXPECT_EQ(LowPrice(0.0, 0.0, 0.0), 0.0);
+    EXPECT_EQ(LowPrice(0.0, 0.0, 8.0), 8.0);
+    EXPECT_EQ(HighPrice(0.0, 500.0, 300.0), 500.0);
+    EXPECT_EQ(LowPrice(M("0"), M("500"), M("300.5")), M("300.5"));
+    EXPECT_EQ(HighPrice(M("0"), M("500.0001"), M("500")), M("500.0001"));
+}

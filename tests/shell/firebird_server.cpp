@@ -1,0 +1,141 @@
+#include "firebird_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace {
+
+int freeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    return probe.serverPort();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+}
+
+QString firstExisting(const QStringList &paths)
+{
+    for (const QString &p : paths)
+        if (QFile::exists(p)) return p;
+    return QString();
+}
+
+} // namespace
+
+FirebirdServer::FirebirdServer(const QString &user, const QString &password)
+    : user_(user), password_(password), dir_(QDir::tempPath() + QStringLiteral("/jaxo-fbserver-XXXXXX"))
+{
+}
+
+FirebirdServer::~FirebirdServer() { stop(); }
+
+QString FirebirdServer::dataFolder() const { return dir_.path() + QStringLiteral("/data/"); }
+
+QString FirebirdServer::remotePath(const QString &localPath) const
+{
+    return QStringLiteral("127.0.0.1/%1:%2").arg(port_).arg(localPath);
+}
+
+bool FirebirdServer::running() const { return process_.state() == QProcess::Running; }
+
+bool FirebirdServer::start(QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!dir_.isValid()) return fail(QStringLiteral("no temporary folder"));
+    const QString root = dir_.path() + u'/';
+    QDir().mkpath(dataFolder());
+    QDir().mkpath(root + QStringLiteral("lock"));
+
+    const QString server = firstExisting({QStringLiteral("/usr/sbin/firebird")});
+    const QString secTemplate = firstExisting({QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb")});
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (server.isEmpty() || secTemplate.isEmpty() || isql.isEmpty())
+        return fail(QStringLiteral("the Firebird server package is not installed"));
+
+    port_ = freeLoopbackPort();
+    if (port_ == 0) return fail(QStringLiteral("no free port"));
+
+    for (const char *conf : {"plugins.conf", "fbintl.conf"}) {
+        const QString src = QStringLiteral("/etc/firebird/3.0/") + QLatin1String(conf);
+        if (QFile::exists(src)) QFile::copy(src, root + QLatin1String(conf));
+    }
+    // The engine's message file sits under the multiarch library folder.
+    for (const QString &arch : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-*")}, QDir::Dirs)) {
+        const QString msg = QStringLiteral("/usr/lib/%1/firebird/3.0/firebird.msg").arg(arch);
+        if (QFile::exists(msg)) { QFile::copy(msg, root + QStringLiteral("firebird.msg")); break; }
+    }
+
+    const QString secDb = root + QStringLiteral("security3.fdb");
+    if (!QFile::copy(secTemplate, secDb)) return fail(QStringLiteral("cannot copy the security database"));
+    QFile::setPermissions(secDb, QFile::ReadOwner | QFile::WriteOwner);
+
+    const QByteArray conf = QStringLiteral(
+        "RemoteServicePort = %1\n"
+        "RemoteBindAddress = 127.0.0.1\n"
+        "AuthServer = Srp\n"
+        "UserManager = Srp\n"
+        "WireCrypt = Enabled\n").arg(port_).toUtf8();
+    if (!writeFile(root + QStringLiteral("firebird.conf"), conf))
+        return fail(QStringLiteral("cannot write firebird.conf"));
+    const QByteArray dbs = QStringLiteral("security.db = %1\n{\n\tRemoteAccess = false\n}\n").arg(secDb).toUtf8();
+    if (!writeFile(root + QStringLiteral("databases.conf"), dbs))
+        return fail(QStringLiteral("cannot write databases.conf"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), dir_.path());
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), root + QStringLiteral("lock"));
+    env.remove(QStringLiteral("ISC_USER"));
+    env.remove(QStringLiteral("ISC_PASSWORD"));
+
+    // The user is made through the embedded engine on the server's own
+    // security database, before the server opens it. The statement goes in
+    // on standard input so the password is never on a command line.
+    QProcess mk;
+    mk.setProcessEnvironment(env);
+    mk.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), secDb});
+    if (!mk.waitForStarted(10000)) return fail(QStringLiteral("isql-fb did not start"));
+    QString quoted = password_;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    mk.write(QStringLiteral("create or alter user %1 password '%2' using plugin Srp;\ncommit;\nquit;\n")
+                 .arg(user_, quoted).toUtf8());
+    mk.closeWriteChannel();
+    if (!mk.waitForFinished(30000) || mk.exitCode() != 0)
+        return fail(QStringLiteral("cannot create the server user: ") + QString::fromLocal8Bit(mk.readAllStandardError()));
+
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(server, {});
+    if (!process_.waitForStarted(10000)) return fail(QStringLiteral("the server did not start"));
+    for (int i = 0; i < 200; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, quint16(port_));
+        if (s.waitForConnected(100)) return true;
+        if (process_.state() != QProcess::Running) break;
+        QThread::msleep(50);
+    }
+    const QString out = QString::fromLocal8Bit(process_.readAll());
+    stop();
+    return fail(QStringLiteral("the server does not listen: ") + out);
+}
+
+void FirebirdServer::stop()
+{
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A real Firebird server for tests of LAN mode: listens on the loopback
+// address only, on a free port, with its own configuration, lock folder and
+// security database (holding one user) in a temporary folder, so it touches
+// nothing of the machine's own installation and parallel tests do not meet.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+class FirebirdServer {
+public:
+    FirebirdServer(const QString &user, const QString &password);
+    ~FirebirdServer();
+
+    // Starts the server and waits until it accepts connections.
+    bool start(QString *error = nullptr);
+    void stop();
+    bool running() const;
+
+    int port() const { return port_; }
+    // The folder the server's databases may live in.
+    QString dataFolder() const;
+    // "127.0.0.1/port:" + path, the client's form for a database of this server.
+    QString remotePath(const QString &localPath) const;
+
+private:
+    QString user_, password_;
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+};
