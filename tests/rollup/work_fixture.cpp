@@ -1,6 +1,6 @@
 #include "work_fixture.h"
 
-#include "program_folder.h"
+#include "test_support.h"
 
 using namespace rollup::detail;
 
