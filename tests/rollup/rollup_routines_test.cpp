@@ -2,6 +2,8 @@
 #include "rollup.h"
 #include "work_fixture.h"
 
+#include <functional>
+
 using namespace rollup;
 
 namespace {
@@ -165,6 +167,50 @@ TEST_F(RollUp, ChangeListsSumBothSides)
     EXPECT_EQ(items, (ChangeItemTotals{U(11), U(2), U(0), U(13), U(0), U(4)}));
     ASSERT_TRUE(SumChangeItems(work, items, 5, 0, 0));
     EXPECT_EQ(items, ChangeItemTotals{});
+}
+
+TEST_F(RollUp, AFailedSumRowWriteLeavesEveryListAsItWas)
+{
+    auto change = [](const BoqRow &r) {
+        ChangeRow c;
+        static_cast<BoqRow &>(c) = r;
+        return c;
+    };
+    for (const char *abfs : {"S", "B"}) {
+        insert({Stored(abfs, 1, 1, 0, "N", 1, 10), SumRow(abfs, 1, 1, 0, kSubtotal, 2),
+                Stored(abfs, 1, 1, 0, "N", 3, 5), SumRow(abfs, 1, 1, 0, kGrandTotal, 4)});
+        insert(change(Stored(abfs, 1, 1, 0, "N", 1, 10)));
+        insert(change(SumRow(abfs, 1, 1, 0, kSubtotal, 2)));
+        insert(change(SumRow(abfs, 1, 1, 0, kGrandTotal, 4)));
+    }
+    // The second sum row of every list cannot be written.
+    for (const char *table : {"NDTAIL", "NCHNUS"})
+        failOn(QString::fromLatin1(table), QStringLiteral("UPDATE"), QStringLiteral("NEW.ODRF = 4"));
+    const auto before = rows(QString(), {}, QStringLiteral("ABFS, ODRF"));
+    const auto changeBefore = changeRows(QString(), {}, QStringLiteral("ABFS, ODRF"));
+
+    struct Case {
+        const char *what;
+        std::function<bool()> run;
+    };
+    CostSplit items{U(1), U(1), U(1)};
+    LevelTotals level{U(1), U(1), U(1), U(1)};
+    ChangeLevelTotals changeLevel{U(1), U(1), U(1), U(1), U(1), U(1), U(1), U(1)};
+    const Case cases[] = {
+        {"item list", [&] { return RollUpItems(work, items, 1, 1, 0); }},
+        {"middle list", [&] { return RollUpSubLevel(work, level, 1, 0); }},
+        {"change middle list", [&] { return RollUpChangeSubLevel(work, changeLevel, 1, 0); }},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        EXPECT_FALSE(c.run()) << c.what;
+        EXPECT_EQ(messages.size(), 1) << c.what;
+    }
+    EXPECT_EQ(items, CostSplit{});
+    EXPECT_EQ(level, LevelTotals{});
+    EXPECT_EQ(changeLevel, ChangeLevelTotals{});
+    EXPECT_EQ(rows(QString(), {}, QStringLiteral("ABFS, ODRF")), before);
+    EXPECT_EQ(changeRows(QString(), {}, QStringLiteral("ABFS, ODRF")), changeBefore);
 }
 
 // ---- breakdowns --------------------------------------------------------------

@@ -95,8 +95,9 @@ void WorkFixture::exec(const QString &sql, const QVariantList &params)
 
 void WorkFixture::failOn(const QString &table, const QString &event, const QString &condition)
 {
-    exec(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused by the test'"));
-    exec(QStringLiteral("CREATE TRIGGER T_REFUSE FOR %1 BEFORE %2 AS BEGIN IF (%3) THEN EXCEPTION E_REFUSED; END")
+    exec(QStringLiteral("CREATE OR ALTER EXCEPTION E_REFUSED 'refused by the test'"));
+    exec(QStringLiteral("CREATE TRIGGER T_REFUSE%1 FOR %2 BEFORE %3 AS BEGIN IF (%4) THEN EXCEPTION E_REFUSED; END")
+             .arg(++triggers_)
              .arg(table, event, condition));
 }
 

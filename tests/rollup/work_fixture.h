@@ -40,6 +40,7 @@ protected:
 private:
     QString path_;
     MessageHandler previous_;
+    int triggers_ = 0;
 };
 
 // Row builders for the fixtures.
