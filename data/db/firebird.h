@@ -76,7 +76,8 @@ struct Login {
 };
 
 // The database user and password the installation provides (the same pair
-// serves every database of the program).
+// serves every database of the program): the installation settings, where
+// the client's ISC_USER and ISC_PASSWORD take precedence.
 Login InstallationLogin();
 
 struct CreateOptions {
@@ -264,8 +265,9 @@ private:
 };
 
 // A statement with its current cursor, in the manner of a scratch query: set
-// the text, then `execute` or `open` (which moves to the first row). Reusing
-// the same text reuses the prepared statement.
+// the text, then `execute` or `open` (which moves to the first row). The last
+// few texts stay prepared, so a loop that alternates statements with new
+// parameters prepares each once.
 class Query {
 public:
     Query(Database &database, Transaction &transaction);
@@ -305,7 +307,7 @@ private:
     Database *m_database;
     Transaction *m_transaction;
     QString m_sql;
-    Statement m_statement;
+    std::vector<Statement> m_prepared; // most recently used first
     Cursor m_cursor;
     bool m_eof = true;
 };
