@@ -3,6 +3,7 @@
 #include "firebird.h"
 #include "row_columns.h"
 #include "user_message.h"
+#include "work_database.h"
 
 #include <algorithm>
 #include <map>
@@ -400,4 +401,89 @@ bool RollUpChangeSubLevel(db::Database &work, ChangeLevelTotals &totals, int aco
 bool RollUpChangeTopLevel(db::Database &work, ChangeLevelTotals &totals, int acode, int bcode)
 {
     return RollUpLevel<ChangeRow>(work, totals, TopLevelList(acode, bcode), ApplyChangeLevelSumRows);
+}
+
+namespace {
+
+// The shared work connection's database, or nullptr after telling the user.
+db::Database *SharedWork()
+{
+    WorkConnection *w = WorkConnection::shared();
+    if (w && w->connected()) return &w->database();
+    UserMessage(MsgKind::Warning, QStringLiteral("작업 데이터베이스에 연결되어 있지 않습니다."));
+    return nullptr;
+}
+
+} // namespace
+
+bool RecalcBreakdowns(int acode, int bcode)
+{
+    db::Database *work = SharedWork();
+    return work && RecalcBreakdowns(*work, acode, bcode);
+}
+
+bool RollUpItems(CostSplit &totals, int acode, int bcode, int scode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && RollUpItems(*work, totals, acode, bcode, scode);
+}
+
+bool RollUpSubLevel(LevelTotals &totals, int acode, int bcode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && RollUpSubLevel(*work, totals, acode, bcode);
+}
+
+bool RollUpTopLevel(LevelTotals &totals, int acode, int bcode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && RollUpTopLevel(*work, totals, acode, bcode);
+}
+
+bool PurgeOrphanBreakdowns(const ItemScope &branch)
+{
+    db::Database *work = SharedWork();
+    return work && PurgeOrphanBreakdowns(*work, branch);
+}
+
+bool DeleteBreakdownLines(int icd1, int icd2, int icd3)
+{
+    db::Database *work = SharedWork();
+    return work && DeleteBreakdownLines(*work, icd1, icd2, icd3);
+}
+
+bool RebuildLabourRows(const ItemScope &list)
+{
+    db::Database *work = SharedWork();
+    return work && RebuildLabourRows(*work, list);
+}
+
+bool RebuildTreeLabourRows(const QString &treePath)
+{
+    db::Database *work = SharedWork();
+    return work && RebuildTreeLabourRows(*work, treePath);
+}
+
+bool SumChangeItems(ChangeItemTotals &totals, int acode, int bcode, int scode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && SumChangeItems(*work, totals, acode, bcode, scode);
+}
+
+bool RollUpChangeSubLevel(ChangeLevelTotals &totals, int acode, int bcode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && RollUpChangeSubLevel(*work, totals, acode, bcode);
+}
+
+bool RollUpChangeTopLevel(ChangeLevelTotals &totals, int acode, int bcode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && RollUpChangeTopLevel(*work, totals, acode, bcode);
 }

@@ -59,3 +59,20 @@ std::optional<rollup::ItemScope> ItemScopeOfTreePath(const QString &treePath);
 bool SumChangeItems(db::Database &work, rollup::ChangeItemTotals &totals, int acode, int bcode, int scode);
 bool RollUpChangeSubLevel(db::Database &work, rollup::ChangeLevelTotals &totals, int acode, int bcode);
 bool RollUpChangeTopLevel(db::Database &work, rollup::ChangeLevelTotals &totals, int acode, int bcode);
+
+// ---- on the program's work connection -----------------------------------------
+// The same routines on the database of the shared work connection, each in a
+// transaction of its own beside the connection's work transaction: they see
+// what has been committed. Without a connection they show why and fail.
+
+bool RecalcBreakdowns(int acode, int bcode);
+bool RollUpItems(rollup::CostSplit &totals, int acode, int bcode, int scode);
+bool RollUpSubLevel(rollup::LevelTotals &totals, int acode, int bcode);
+bool RollUpTopLevel(rollup::LevelTotals &totals, int acode, int bcode);
+bool PurgeOrphanBreakdowns(const rollup::ItemScope &branch);
+bool DeleteBreakdownLines(int icd1, int icd2, int icd3);
+bool RebuildLabourRows(const rollup::ItemScope &list);
+bool RebuildTreeLabourRows(const QString &treePath);
+bool SumChangeItems(rollup::ChangeItemTotals &totals, int acode, int bcode, int scode);
+bool RollUpChangeSubLevel(rollup::ChangeLevelTotals &totals, int acode, int bcode);
+bool RollUpChangeTopLevel(rollup::ChangeLevelTotals &totals, int acode, int bcode);

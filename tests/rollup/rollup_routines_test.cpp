@@ -2,6 +2,9 @@
 #include "rollup.h"
 #include "work_fixture.h"
 
+#include "databases.h"
+#include "work_database.h"
+
 #include <functional>
 
 using namespace rollup;
@@ -455,6 +458,30 @@ TEST_F(Labour, AFailureHalfWayKeepsTheOldLabourRows)
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(rows(QString()), before);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PNOMU WHERE PSTAN = 'earlier'")), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RollUp, TheSharedWorkConnectionServesTheSameRoutines)
+{
+    insert({Stored("S", 1, 0, 0, "N", 1, 10.5), SumRow("S", 1, 0, 0, kGrandTotal, 2)});
+    CostSplit totals{U(1), U(1), U(1)};
+    {
+        WorkConnection connection;
+        connection.connect(testing_support::workDbPath());
+        ASSERT_TRUE(RollUpItems(totals, 1, 0, 0));
+        EXPECT_EQ(totals, (CostSplit{U(10), U(0), U(0)}));
+    }
+    EXPECT_EQ(rows(QStringLiteral("TAG = 'T'")).at(0).PCST12, 10);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // With no connection the routine says so and changes nothing.
+    totals = {U(1), U(1), U(1)};
+    EXPECT_FALSE(RollUpItems(totals, 1, 0, 0));
+    EXPECT_EQ(totals, CostSplit{});
+    EXPECT_EQ(messages.size(), 1);
 }
 
 } // namespace

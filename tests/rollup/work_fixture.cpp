@@ -1,27 +1,10 @@
 #include "work_fixture.h"
 
-#include "test_support.h"
+#include "databases.h"
 
 using namespace rollup::detail;
 
 namespace {
-
-const char *const kBoqTable =
-    "CREATE TABLE %1 (ACODE INTEGER NOT NULL, BCODE INTEGER NOT NULL, SCODE INTEGER NOT NULL, "
-    "NAME VARCHAR(30), STAN VARCHAR(20), UNIT VARCHAR(4), ETC %2(15), NOADD %2(100), INO DOUBLE PRECISION, "
-    "PCST11 DOUBLE PRECISION, PCST12 DOUBLE PRECISION, LCST11 DOUBLE PRECISION, LCST12 DOUBLE PRECISION, "
-    "SCST11 DOUBLE PRECISION, SCST12 DOUBLE PRECISION, CSTTAL DOUBLE PRECISION, %3"
-    "PRT1 DOUBLE PRECISION, LRT1 DOUBLE PRECISION, SRT1 DOUBLE PRECISION, "
-    "PRT2 DOUBLE PRECISION, LRT2 DOUBLE PRECISION, SRT2 DOUBLE PRECISION, "
-    "PRT3 DOUBLE PRECISION, LRT3 DOUBLE PRECISION, SRT3 DOUBLE PRECISION, "
-    "PRT4 DOUBLE PRECISION, LRT4 DOUBLE PRECISION, SRT4 DOUBLE PRECISION, "
-    "NORT INTEGER, ICD1 INTEGER, ICD2 INTEGER, ICD3 INTEGER, "
-    "PCSTA DOUBLE PRECISION, PCSTB DOUBLE PRECISION, PCSTC DOUBLE PRECISION, PAGEA %2(4), PAGEB %2(4), "
-    "TAG %2(1), ABFS %2(1), MVE %2(1), SUB INTEGER, RECV DOUBLE PRECISION, LRTE DOUBLE PRECISION, ODRF INTEGER)";
-
-const char *const kChangeColumnsDdl =
-    "CNO DOUBLE PRECISION, PCTC11 DOUBLE PRECISION, PCTC12 DOUBLE PRECISION, LCTC11 DOUBLE PRECISION, "
-    "LCTC12 DOUBLE PRECISION, SCTC11 DOUBLE PRECISION, SCTC12 DOUBLE PRECISION, CTCTAL DOUBLE PRECISION, ";
 
 template <size_t N>
 std::vector<ColumnRef> All(const std::array<std::string_view, N> &names)
@@ -64,14 +47,8 @@ std::vector<Row> ReadAll(db::Database &work, const QString &table, const std::ar
 
 void WorkFixture::SetUp()
 {
-    path_ = testing_support::programFolder() + QStringLiteral("rollup_work.fdb");
-    QFile::remove(path_);
-    work.create(path_, db::InstallationLogin(), {8192, false});
-    exec(QString::fromLatin1(kBoqTable).arg(QStringLiteral("NDTAIL"), QStringLiteral("CHAR"), QString()));
-    exec(QString::fromLatin1(kBoqTable)
-             .arg(QStringLiteral("NCHNUS"), QStringLiteral("VARCHAR"), QString::fromLatin1(kChangeColumnsDdl)));
-    exec(QStringLiteral("CREATE TABLE PNOMU (PSTAN VARCHAR(20), INO DOUBLE PRECISION, CNO DOUBLE PRECISION, "
-                        "LCOST DOUBLE PRECISION, LCODE INTEGER)"));
+    testing_support::installDatabases();
+    work.attach(testing_support::workDbPath());
     previous_ = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
         messages << text;
         return true;
@@ -82,7 +59,6 @@ void WorkFixture::TearDown()
 {
     SetMessageHandler(previous_);
     work.detach();
-    QFile::remove(path_);
 }
 
 void WorkFixture::exec(const QString &sql, const QVariantList &params)

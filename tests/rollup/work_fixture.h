@@ -1,13 +1,12 @@
 #pragma once
-// A work database of the test's own, filled with small documents, and the
-// messages the routines show.
+// A copy of the work-database template in the test's own program folder,
+// filled with small documents, and the messages the routines show.
 
 #include "boq_row.h"
 #include "firebird.h"
 #include "row_columns.h"
 #include "user_message.h"
 
-#include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -38,7 +37,6 @@ protected:
     QStringList messages;
 
 private:
-    QString path_;
     MessageHandler previous_;
     int triggers_ = 0;
 };
