@@ -257,7 +257,12 @@ std::vector<TradeLabour> MergeTradeLabour(std::span<const BoqRow> headCounts)
     return trades;
 }
 
-int64_t LabourQuantityCenti(int64_t personDaysMilli) { return (personDaysMilli + 4) / 10; }
+int64_t LabourQuantityCenti(int64_t personDaysMilli)
+{
+    // The 0.004 goes toward the sign, so a deduction of 1.000 person-days
+    // stays -1.00 instead of shrinking to -0.99.
+    return (personDaysMilli + (personDaysMilli < 0 ? -4 : 4)) / 10;
+}
 
 QString LabourRowName() { return QStringLiteral("인    건    비      [품]"); }
 

@@ -186,7 +186,8 @@ struct TradeLabour {
 // in the order the list reads them; the last one of a trade gives its name
 // and day rate.
 std::vector<TradeLabour> MergeTradeLabour(std::span<const BoqRow> headCounts);
-// Quantity of a labour row in hundredths: Truncate((days + 0.004) × 100).
+// Quantity of a labour row in hundredths: Truncate((days ± 0.004) × 100),
+// the 0.004 taking the sign of the days.
 int64_t LabourQuantityCenti(int64_t personDaysMilli);
 // The labour row of a trade in the item list `scope` at position `order`.
 BoqRow MakeLabourRow(const ItemScope &scope, const TradeLabour &trade, int order);

@@ -323,6 +323,8 @@ TEST(LabourRows, TradesMergeOnExactSums)
         {"six rows of 1.000 give 6.00", std::vector<BoqRow>(6, head(7, "철근공", 1, 1)), {{7, 600}}},
         {"1.234 gives 1.23", {head(1, "a", 1, 1.234)}, {{1, 123}}},
         {"1.237 gives 1.24", {head(1, "a", 1, 1.237)}, {{1, 124}}},
+        {"a deduction of 1.000 gives -1.00, of 1.237 gives -1.24",
+         {head(1, "a", 1, -1), head(2, "b", 1, -1.237)}, {{1, -100}, {2, -124}}},
         {"trades come out in code order", {head(9, "b", 1, 1), head(2, "a", 1, 2), head(9, "b", 1, 0.5)},
          {{2, 200}, {9, 150}}},
         {"no head counts, no trades", {}, {}},
