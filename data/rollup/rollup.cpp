@@ -32,9 +32,9 @@ bool InOneTransaction(db::Database &work, Body &&body)
         tr.rollbackQuietly();
         UserMessage(MsgKind::Warning, e.message());
         return false;
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         tr.rollbackQuietly();
-        UserMessage(MsgKind::Warning, QString::fromLocal8Bit(e.what()));
+        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
         return false;
     }
     try {
