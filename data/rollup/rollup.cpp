@@ -2,11 +2,13 @@
 
 #include "firebird.h"
 #include "row_columns.h"
+#include "tree_level.h"
 #include "user_message.h"
 #include "work_database.h"
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 #include <type_traits>
 
@@ -359,17 +361,14 @@ bool RebuildLabourRows(db::Database &work, const ItemScope &list)
 
 std::optional<ItemScope> ItemScopeOfTreePath(const QString &treePath)
 {
-    // The code digits run up to the blank before the name, less the bracket.
-    const qsizetype blank = treePath.indexOf(u' ');
-    const qsizetype digits = (blank < 0 ? treePath.size() : blank) - 1;
+    const int digits = TreeCodeLen(treePath);
     if (digits != 2 && digits != 4 && digits != 6) return std::nullopt;
-    int codes[3] = {0, 0, 0};
-    for (qsizetype i = 0; i < digits; i += 2) {
-        bool ok = false;
-        codes[i / 2] = treePath.mid(i, 2).toInt(&ok);
-        if (!ok) return std::nullopt;
+    try {
+        return ItemScope{TreeCodeAt(treePath, 1), digits >= 4 ? TreeCodeAt(treePath, 3) : 0,
+                         digits == 6 ? TreeCodeAt(treePath, 5) : 0};
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
     }
-    return ItemScope{codes[0], codes[1], codes[2]};
 }
 
 bool RebuildTreeLabourRows(db::Database &work, const QString &treePath)
@@ -465,6 +464,12 @@ bool RebuildTreeLabourRows(const QString &treePath)
 {
     db::Database *work = SharedWork();
     return work && RebuildTreeLabourRows(*work, treePath);
+}
+
+bool RebuildTreeLabourRows()
+{
+    const auto &path = levelSources().treePath;
+    return path && RebuildTreeLabourRows(path());
 }
 
 bool SumChangeItems(ChangeItemTotals &totals, int acode, int bcode, int scode)

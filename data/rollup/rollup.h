@@ -73,6 +73,8 @@ bool PurgeOrphanBreakdowns(const rollup::ItemScope &branch);
 bool DeleteBreakdownLines(int icd1, int icd2, int icd3);
 bool RebuildLabourRows(const rollup::ItemScope &list);
 bool RebuildTreeLabourRows(const QString &treePath);
+// The item list selected in the tree window; false when the tree is not open.
+bool RebuildTreeLabourRows();
 bool SumChangeItems(rollup::ChangeItemTotals &totals, int acode, int bcode, int scode);
 bool RollUpChangeSubLevel(rollup::ChangeLevelTotals &totals, int acode, int bcode);
 bool RollUpChangeTopLevel(rollup::ChangeLevelTotals &totals, int acode, int bcode);

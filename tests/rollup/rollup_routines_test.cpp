@@ -3,6 +3,7 @@
 #include "work_fixture.h"
 
 #include "databases.h"
+#include "tree_level.h"
 #include "work_database.h"
 
 #include <functional>
@@ -473,6 +474,18 @@ TEST_F(RollUp, TheSharedWorkConnectionServesTheSameRoutines)
         connection.connect(testing_support::workDbPath());
         ASSERT_TRUE(RollUpItems(totals, 1, 0, 0));
         EXPECT_EQ(totals, (CostSplit{U(10), U(0), U(0)}));
+
+        // The tree window's selected list, as the tree reports it.
+        BoqRow head = Item(1, 0, 0, "M", 0, 2);
+        head.NORT = 4;
+        head.ETC = QStringLiteral("비계공");
+        head.RECV = 1;
+        insert(head);
+        EXPECT_FALSE(RebuildTreeLabourRows());  // no tree window
+        levelSources().treePath = [] { return QStringLiteral("01] 토공사"); };
+        EXPECT_TRUE(RebuildTreeLabourRows());
+        levelSources().treePath = nullptr;
+        EXPECT_EQ(rows(QStringLiteral("TAG = 'L'")).size(), 1u);
     }
     EXPECT_EQ(rows(QStringLiteral("TAG = 'T'")).at(0).PCST12, 10);
     EXPECT_TRUE(messages.isEmpty());
