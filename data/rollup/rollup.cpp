@@ -64,10 +64,14 @@ bool TotalsInOneTransaction(db::Database &work, Totals &totals, Body &&body)
 
 using Key = std::tuple<int, int, int>;  // ICD1, ICD2, ICD3
 
-std::vector<Key> ReadKeys(db::Database &work, db::Transaction &tr, const QString &where, const QVariantList &params)
+// The distinct breakdown keys of the rows of `table` that match `where`, in key order.
+std::vector<Key> ReadKeys(db::Database &work, db::Transaction &tr, const QString &where, const QVariantList &params,
+                          const QString &table = kBoq)
 {
     db::Statement st(work, tr,
-                     QStringLiteral("SELECT ICD1, ICD2, ICD3 FROM NDTAIL WHERE %1 GROUP BY ICD1, ICD2, ICD3").arg(where));
+                     QStringLiteral("SELECT ICD1, ICD2, ICD3 FROM %1 WHERE %2 GROUP BY ICD1, ICD2, ICD3 "
+                                    "ORDER BY ICD1, ICD2, ICD3")
+                         .arg(table, where));
     db::Cursor cur = st.open(tr, params);
     std::vector<Key> keys;
     while (cur.next()) keys.emplace_back(cur.toInt(0), cur.toInt(1), cur.toInt(2));
@@ -251,6 +255,23 @@ QVariantList ScopeParams(const ItemScope &s)
 const QString kItemListWhere = QStringLiteral("ABFS = 'S' AND ACODE = ? AND BCODE = ? AND SCODE = ?");
 QVariantList ItemListParams(const ItemScope &s) { return {s.acode, s.bcode, s.scode}; }
 
+// Deletes the lines of every breakdown of `candidates` that is not in
+// `stillUsed` (both in key order).
+void DeleteUnusedBreakdowns(db::Database &work, db::Transaction &tr, const std::vector<Key> &candidates,
+                            const std::vector<Key> &stillUsed)
+{
+    std::optional<db::Statement> del;
+    for (const Key &k : candidates) {
+        if (std::binary_search(stillUsed.begin(), stillUsed.end(), k)) continue;
+        if (!del)
+            del.emplace(work, tr,
+                        QStringLiteral("DELETE FROM NDTAIL WHERE ABFS = 'X' AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?"));
+        del->execute(tr, {std::get<0>(k), std::get<1>(k), std::get<2>(k)});
+    }
+}
+
+const QString kBreakdownItems = QStringLiteral("ABFS = 'S' AND TAG = 'D'");
+
 } // namespace
 
 bool RecalcBreakdowns(db::Database &work, int acode, int bcode)
@@ -290,16 +311,19 @@ bool PurgeOrphanBreakdowns(db::Database &work, const ItemScope &branch)
     return InOneTransaction(work, [&](db::Transaction &tr) {
         const QString inside = ScopeWhere(branch);
         const QVariantList params = ScopeParams(branch);
-        const QString items = QStringLiteral("ABFS = 'S' AND TAG = 'D' AND ");
-        const auto used = ReadKeys(work, tr, items + QStringLiteral("(%1)").arg(inside), params);
+        const auto used = ReadKeys(work, tr, kBreakdownItems + QStringLiteral(" AND (%1)").arg(inside), params);
         if (used.empty()) return;
-        auto elsewhere = ReadKeys(work, tr, items + QStringLiteral("NOT (%1)").arg(inside), params);
-        std::sort(elsewhere.begin(), elsewhere.end());
-        db::Statement del(work, tr,
-                          QStringLiteral("DELETE FROM NDTAIL WHERE ABFS = 'X' AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?"));
-        for (const Key &k : used)
-            if (!std::binary_search(elsewhere.begin(), elsewhere.end(), k))
-                del.execute(tr, {std::get<0>(k), std::get<1>(k), std::get<2>(k)});
+        DeleteUnusedBreakdowns(work, tr, used,
+                               ReadKeys(work, tr, kBreakdownItems + QStringLiteral(" AND NOT (%1)").arg(inside), params));
+    });
+}
+
+bool PurgeQueuedBreakdowns(db::Database &work)
+{
+    return InOneTransaction(work, [&](db::Transaction &tr) {
+        const auto queued = ReadKeys(work, tr, QStringLiteral("1 = 1"), {}, QStringLiteral("DGADEL"));
+        if (queued.empty()) return;
+        DeleteUnusedBreakdowns(work, tr, queued, ReadKeys(work, tr, kBreakdownItems, {}));
     });
 }
 
@@ -446,6 +470,12 @@ bool PurgeOrphanBreakdowns(const ItemScope &branch)
 {
     db::Database *work = SharedWork();
     return work && PurgeOrphanBreakdowns(*work, branch);
+}
+
+bool PurgeQueuedBreakdowns()
+{
+    db::Database *work = SharedWork();
+    return work && PurgeQueuedBreakdowns(*work);
 }
 
 bool DeleteBreakdownLines(int icd1, int icd2, int icd3)

@@ -41,6 +41,10 @@ bool RollUpTopLevel(db::Database &work, rollup::LevelTotals &totals, int acode, 
 // `branch` and by none outside it. The branch is a work type: (a, 0, 0) a
 // top, (a, b, 0) a middle, (a, b, s) a small one. The branch's own rows stay.
 bool PurgeOrphanBreakdowns(db::Database &work, const rollup::ItemScope &branch);
+// Deletes the lines of every breakdown queued in DGADEL (by deleted items)
+// that no breakdown-priced item of the document uses any more. The queue
+// itself stays; the next load of an item list empties it.
+bool PurgeQueuedBreakdowns(db::Database &work);
 // Deletes the lines of one breakdown.
 bool DeleteBreakdownLines(db::Database &work, int icd1, int icd2, int icd3);
 
@@ -70,6 +74,7 @@ bool RollUpItems(rollup::CostSplit &totals, int acode, int bcode, int scode);
 bool RollUpSubLevel(rollup::LevelTotals &totals, int acode, int bcode);
 bool RollUpTopLevel(rollup::LevelTotals &totals, int acode, int bcode);
 bool PurgeOrphanBreakdowns(const rollup::ItemScope &branch);
+bool PurgeQueuedBreakdowns();
 bool DeleteBreakdownLines(int icd1, int icd2, int icd3);
 bool RebuildLabourRows(const rollup::ItemScope &list);
 bool RebuildTreeLabourRows(const QString &treePath);

@@ -336,6 +336,22 @@ TEST_F(RollUp, PurgeDeletesTheBreakdownsUsedOnlyInsideTheBranch)
     EXPECT_TRUE(rows(QStringLiteral("ABFS = 'X' AND ICD1 = 2")).empty());
 }
 
+TEST_F(RollUp, QueuedBreakdownsGoWhenNoItemUsesThemAnyMore)
+{
+    for (int key : {1, 2, 3}) insert(Line(key, 0, 0, "P", 1, 1, 10));
+    insert(Keyed(Item(4, 0, 0, "D", 1), 2, 0, 0));  // key 2 is still used elsewhere
+    for (int key : {1, 2, 2}) exec(QStringLiteral("INSERT INTO DGADEL (ICD1, ICD2, ICD3) VALUES (?, 0, 0)"), {key});
+    ASSERT_TRUE(PurgeQueuedBreakdowns(work));
+    std::vector<int> kept;
+    for (const BoqRow &r : rows(QStringLiteral("ABFS = 'X'"), {}, QStringLiteral("ICD1"))) kept.push_back(r.ICD1);
+    EXPECT_EQ(kept, (std::vector<int>{2, 3}));  // key 3 was never queued
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DGADEL")), 3);
+
+    exec(QStringLiteral("DELETE FROM DGADEL"));
+    ASSERT_TRUE(PurgeQueuedBreakdowns(work));  // an empty queue deletes nothing
+    EXPECT_EQ(rows(QStringLiteral("ABFS = 'X'")).size(), 2u);
+}
+
 TEST_F(RollUp, AFailedPurgeDeletesNothing)
 {
     for (int key : {1, 2, 3}) insert({Line(key, 0, 0, "P", 1, 1, 10), Keyed(Item(1, 0, 0, "D", key), key, 0, 0)});
