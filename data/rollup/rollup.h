@@ -22,9 +22,10 @@ class Database;
 // ---- BOQ (NDTAIL) ---------------------------------------------------------
 
 // Re-prices every breakdown used by a breakdown-priced item and every item
-// priced by it, then the ratio rows of the item lists under (acode, bcode)
-// (any small work type). With acode 0, or bcode 0, no item list matches:
-// only the breakdowns and their items are re-priced.
+// priced by it, then the ratio rows of the item lists whose ACODE and BCODE
+// are (acode, bcode), any SCODE. No item list has ACODE 0, and a top work
+// type with middle work types owns none with BCODE 0: called that way, only
+// the breakdowns and their items are re-priced.
 bool RecalcBreakdowns(db::Database &work, int acode, int bcode);
 
 // Rewrites the sum rows of the item list (acode, bcode, scode) and returns
