@@ -55,7 +55,7 @@ bool RunCommand(const std::function<void()> &command)
     return false;
 }
 
-db::Database &WorkDb() { return dMf->SQLConect; }
+db::Database &WorkDb() { return dMf->database(); }
 
 Dataset &DatasetOfLevel(int level)
 {
