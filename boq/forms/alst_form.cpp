@@ -46,13 +46,7 @@ constexpr int kProjectNameBytes = 30;
 
 QToolButton *Button(const char *name, const QString &caption, const QString &hint)
 {
-    auto *b = new QToolButton;
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    const int bar = hint.indexOf(u'|');
-    b->setToolTip(hint.left(bar));
-    b->setStatusTip(hint.mid(bar + 1));
-    return b;
+    return MakeToolButton(nullptr, QString::fromLatin1(name), caption, hint);
 }
 
 QString WithSuffix(const QString &name)

@@ -32,6 +32,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -377,4 +378,121 @@ TEST_F(BoqFormsTest, PriceSourcePageShowsAndAppliesTheKind)
     QTest::mouseClick(dialog.mOk4, Qt::LeftButton);
     EXPECT_EQ(PriceKind, 1);
     EXPECT_EQ(boq::StoredPriceKind(), 1);
+}
+
+namespace {
+
+// A document with one top work type (no sub-levels) whose item sheet holds
+// five typed rows, and a second top work type with two middle work types.
+void SeedDocument(db::Database &work)
+{
+    auto row = [](const char *abfs, int a, int b, int odrf, const char *tag, int sub) {
+        BoqRow r;
+        r.ACODE = a;
+        r.BCODE = b;
+        r.ABFS = QString::fromLatin1(abfs);
+        r.TAG = QString::fromLatin1(tag);
+        r.MVE = QStringLiteral("F");
+        r.INO = 1;
+        r.SUB = sub;
+        r.ODRF = odrf;
+        r.NOADD = QStringLiteral("공종%1").arg(odrf);
+        r.NAME = QStringLiteral("품목%1").arg(odrf);
+        return r;
+    };
+    boq::InTransaction(work, [&](db::Transaction &tr) {
+        boq::InsertRow(work, tr, boq::DocTable::Boq, row("A", 1, 0, 1, "A", 0));
+        boq::InsertRow(work, tr, boq::DocTable::Boq, row("A", 2, 0, 2, "A", 1));
+        for (int i = 1; i <= 5; ++i) {
+            BoqRow item = row("S", 1, 0, i, "N", 0);
+            item.PCST11 = 100;
+            item.PCST12 = 100;
+            item.CSTTAL = 100;
+            boq::InsertRow(work, tr, boq::DocTable::Boq, item);
+        }
+        boq::InsertRow(work, tr, boq::DocTable::Boq, row("B", 2, 1, 1, "B", 0));
+        boq::InsertRow(work, tr, boq::DocTable::Boq, row("B", 2, 2, 2, "B", 0));
+    });
+}
+
+} // namespace
+
+TEST_F(BoqFormsTest, ItemSheetKeys)
+{
+    SeedDocument(boqforms::WorkDb());
+    form->dGongSa->setText(QStringLiteral("TEST"));
+    form->page0->openRows();
+    top().first();
+    form->page0->syncGrid();
+    ModalScript script;
+    script.then<TSlstFm>([&](TSlstFm *s) {
+        Dataset &items = module->TSlst;
+        ASSERT_EQ(items.rowCount(), 5);
+        EXPECT_EQ(s->LCSTTAL->text(), QStringLiteral("500"));
+        EXPECT_EQ(s->enterDirection(), 2);
+        // Insert mode on the third row: the new row takes its number.
+        InsertMode = true;
+        items.setRecNo(2);
+        s->GrdSlst->setCurrentIndex(s->GrdSlst->model()->index(2, 1));
+        QTest::keyClick(s->GrdSlst, Qt::Key_F2);
+        EXPECT_EQ(items.rowCount(), 6);
+        EXPECT_EQ(items.asInt(u"ODRF"), 3);
+        EXPECT_EQ(items.text(u"NAME"), QString());
+        EXPECT_EQ(s->enterDirection(), 1) << "F2 turns Enter to the right";
+        InsertMode = false;
+        // Alt+Z copies the name of the row below as a new last row.
+        items.setRecNo(3);
+        s->GrdSlst->setCurrentIndex(s->GrdSlst->model()->index(3, 1));
+        QTest::keyClick(s->GrdSlst, Qt::Key_Z, Qt::AltModifier);
+        EXPECT_EQ(items.rowCount(), 7);
+        EXPECT_EQ(items.asInt(u"ODRF"), 7);
+        EXPECT_EQ(items.text(u"NAME"), QStringLiteral("품목3"));
+        // Down on the last row adds nothing.
+        QTest::keyClick(s->GrdSlst, Qt::Key_Down);
+        EXPECT_EQ(items.rowCount(), 7);
+        // F3 marks the first row's material as supplied.
+        items.first();
+        s->GrdSlst->setCurrentIndex(s->GrdSlst->model()->index(0, 1));
+        QTest::keyClick(s->GrdSlst, Qt::Key_F3);
+        items.first();
+        EXPECT_EQ(items.asDouble(u"RECV"), 100);
+        EXPECT_EQ(s->LCSTTAL->text(), QStringLiteral("400"));
+        // Del with Yes removes the row and closes the gap.
+        QTest::keyClick(s->GrdSlst, Qt::Key_Delete);
+        EXPECT_EQ(items.rowCount(), 6);
+        std::vector<int> orders;
+        for (items.first(); !items.eof(); items.next()) orders.push_back(items.asInt(u"ODRF"));
+        EXPECT_EQ(orders, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        QTest::keyClick(s->GrdSlst, Qt::Key_Escape);
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(SlstFm, nullptr);
+    top().first();
+    EXPECT_EQ(top().asDouble(u"CSTTAL"), 400) << "the sheet's total went into its work type";
+    EXPECT_EQ(form->LCSTTAL->text(), QStringLiteral("400"));
+}
+
+TEST_F(BoqFormsTest, ClosingAListInMoveModeLeavesNoMarks)
+{
+    SeedDocument(boqforms::WorkDb());
+    form->dGongSa->setText(QStringLiteral("TEST"));
+    form->page0->openRows();
+    top().last();
+    form->page0->syncGrid();
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        QTest::keyClick(b->page0->grid(), Qt::Key_F9);
+        EXPECT_TRUE(b->page0->moveMode());
+        QTest::keyClick(b->page0->grid(), Qt::Key_Escape);   // ignored while moving
+        EXPECT_TRUE(b->isVisible());
+        QTest::mouseClick(b->sClose, Qt::LeftButton);
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    qint64 marked = -1;
+    boq::InTransaction(boqforms::WorkDb(), [&](db::Transaction &tr) {
+        marked = boq::ScalarInt(boqforms::WorkDb(), tr, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE MVE = 'T'"));
+    });
+    EXPECT_EQ(marked, 0);
 }
