@@ -2,7 +2,6 @@
 
 #include "firebird.h"
 #include "program_values.h"
-#include "text_helpers.h"
 #include "user_message.h"
 #include "work_database.h"
 
@@ -171,11 +170,6 @@ Money AdjustValue(Money value, Money rate)
     // v × P / 100 at 4 + 4 + 2 decimals, cut to whole units.
     const Money::Wide change = Money::wideProduct(value, rate) / Money::Wide(10000000000LL);
     return value + Money::fromUnits(int64_t(change));
-}
-
-QString BulkDialogTitle()
-{
-    return CenterStr(QStringLiteral("금 액 일 괄 조 정"), 40);
 }
 
 BulkOutcome BulkAdjust(const BulkRequest &rq)

@@ -61,9 +61,6 @@ enum class BulkOutcome {
 // keeps its decimals.
 Money AdjustValue(Money value, Money rate);
 
-// The page's title as the item sheet sets it.
-QString BulkDialogTitle();
-
 // Runs the adjustment on the shared work connection.
 BulkOutcome BulkAdjust(const BulkRequest &request);
 

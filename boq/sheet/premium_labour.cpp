@@ -3,7 +3,6 @@
 #include "cp949.h"
 #include "firebird.h"
 #include "program_values.h"
-#include "text_helpers.h"
 #include "user_message.h"
 #include "work_database.h"
 
@@ -208,11 +207,6 @@ void run(db::Database &work, db::Transaction &tr, db::Database &base, const Prem
 
 } // namespace
 
-QString PremiumDialogTitle()
-{
-    return CenterStr(QStringLiteral("◎ 할 증 비 율 ◎"), 40);
-}
-
 Money PersonDays(Money quantity, Money perUnit, Money rate)
 {
     // q × (1 + R/100) × n at 4 + 6 + 4 decimals, cut to thousandths.
@@ -254,6 +248,21 @@ int CountHeadCountRows(Page page, const ListScope &list)
                       .arg(tableName(page), list.where()),
                   list.params())
         .toInt(0);
+}
+
+} // namespace sheet
+
+namespace sheet {
+
+bool MayReplaceHeadCounts(Page page, const ListScope &list)
+{
+    return CountHeadCountRows(page, list) == 0
+        || UserMessage(MsgKind::Confirm, QString::fromUtf16(kReplaceHeadCountsQuestion));
+}
+
+bool WantsLabourCountNow()
+{
+    return UserMessage(MsgKind::Confirm, QString::fromUtf16(kCountLabourNowQuestion));
 }
 
 } // namespace sheet

@@ -40,8 +40,6 @@ enum class PremiumOutcome {
 
 // The text shown for a rate below -100 %.
 inline constexpr char16_t kPremiumRateTooLow[] = u"할증율은 -100% 보다 작게 입력할 수 없습니다.";
-// The title the item sheet gives the page.
-QString PremiumDialogTitle();
 
 // Person-days of one material row for one trade: Int((q + q × R / 100) × n ×
 // 1000) / 1000, exactly (thousandths, cut towards zero).
@@ -54,8 +52,17 @@ Money LabourQuantity(Money personDays);
 // DlgTag to 99 on success. WorkModified is the caller's (it recalculates).
 PremiumOutcome ApplyPremiumRate(db::Database &base, const PremiumRequest &request);
 
-// The number of head-count rows of an item list: the sheet asks before it
-// replaces them.
+// The number of head-count rows of an item list.
 int CountHeadCountRows(Page page, const ListScope &list);
+
+// The labour-count command of the item sheet: true when the list has no
+// head-count rows or the user agrees to discard them.
+bool MayReplaceHeadCounts(Page page, const ListScope &list);
+// The labour summary of a list without head-count rows: true when the user
+// wants them counted now.
+bool WantsLabourCountNow();
+inline constexpr char16_t kReplaceHeadCountsQuestion[] =
+    u" 기존 공량 산출 내용이 있습니다. 기존 내용을 무시하겠습니까?";
+inline constexpr char16_t kCountLabourNowQuestion[] = u" 공량 산출 내용이 없습니다. 지금 공량 산출을 하시겠습니까?";
 
 } // namespace sheet

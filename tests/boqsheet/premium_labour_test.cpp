@@ -264,4 +264,18 @@ TEST_F(Premium, RefusalsAndFailuresLeaveTheListAsItWas)
     base.attach(testing_support::baseDbPath());
 }
 
+TEST_F(Premium, TheSheetAsksBeforeItDiscardsHeadCounts)
+{
+    EXPECT_TRUE(MayReplaceHeadCounts(Page::Boq, list));   // none: no question
+    EXPECT_TRUE(messages.texts.isEmpty());
+    put(Page::Change, item(list, "M", 0));
+    commit();
+    EXPECT_TRUE(MayReplaceHeadCounts(Page::Boq, list));
+    messages.answer = false;
+    EXPECT_FALSE(MayReplaceHeadCounts(Page::Change, list));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0], QString::fromUtf16(kReplaceHeadCountsQuestion));
+    EXPECT_FALSE(WantsLabourCountNow());
+}
+
 } // namespace

@@ -15,11 +15,12 @@
 
 struct MessageLog {
     QStringList texts;
+    bool answer = true;   // to questions
     MessageLog()
     {
-        m_old = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
+        m_old = SetMessageHandler([this](MsgKind kind, const QString &text, const QString &) {
             texts << text;
-            return true;
+            return kind == MsgKind::Confirm ? answer : true;
         });
         m_oldBeep = SetBeepHandler([](int, int) {});
     }
