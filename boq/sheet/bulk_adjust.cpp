@@ -78,10 +78,10 @@ void adjustList(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
     const Page page = rq.scope == AdjustScope::ChangeItemList ? Page::Change : Page::Boq;
     const Side &side = page == Page::Change ? kAfter : kBefore;
     const QString where = breakdown ? QStringLiteral("ABFS='X' and ICD1=? and ICD2=? and ICD3=?")
-                                    : QStringLiteral("ABFS='S' and TAG<>'M' and ") + rq.list.where();
+                                    : QStringLiteral("ABFS='S' and TAG<>'M' and ") + scopeWhere();
     const QVariantList params = breakdown
         ? QVariantList{rq.breakdown.icd1, rq.breakdown.icd2, rq.breakdown.icd3}
-        : rq.list.params();
+        : scopeParams(rq.list);
     const bool useMarks = rq.marked.size() >= 2;
     const bool headCounts = rq.column == AdjustColumn::Labour && !breakdown;
 
@@ -97,12 +97,12 @@ void adjustList(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
     if (!headCounts) return;
     // The head-count rows of the change BOQ keep their day rate in LCST11.
     if (!useMarks) {
-        raiseHeadCounts(work, tr, page, "LCST11", rq.list.where(), rq.list.params(), rq.rate);
+        raiseHeadCounts(work, tr, page, "LCST11", scopeWhere(), scopeParams(rq.list), rq.rate);
         return;
     }
     for (int trade : markedTrades)
-        raiseHeadCounts(work, tr, page, "LCST11", rq.list.where() + QStringLiteral(" and NORT=?"),
-                        rq.list.params() + QVariantList{trade}, rq.rate);
+        raiseHeadCounts(work, tr, page, "LCST11", scopeWhere() + QStringLiteral(" and NORT=?"),
+                        scopeParams(rq.list) + QVariantList{trade}, rq.rate);
 }
 
 Money amount(double price, double quantity)

@@ -3,6 +3,7 @@
 #include "cp949.h"
 #include "firebird.h"
 #include "program_values.h"
+#include "rollup_rules.h"
 #include "user_message.h"
 #include "work_database.h"
 
@@ -12,8 +13,6 @@
 namespace sheet {
 
 namespace {
-
-const QString kLabourName = QStringLiteral("인    건    비      [품]");
 
 struct Trade {
     QString name;   // empty when the base data has none
@@ -72,20 +71,11 @@ private:
     std::map<int, Trade> m_trades;
 };
 
-ChangeRow labourRow(const Trade &trade, int lcode, const TradeTotal &total, Money rate)
+ChangeRow labourRow(const ListScope &scope, const Trade &trade, int lcode, Money days, int order)
 {
     ChangeRow r;
-    r.NAME = kLabourName;
-    r.STAN = trade.name;
-    r.UNIT = QStringLiteral("인");
-    r.INO = LabourQuantity(total.days).toDouble();
-    r.LCST11 = trade.dayRate.toDouble();
-    r.LRTE = rate.toDouble();
-    r.TAG = QStringLiteral("L");
-    r.MVE = QStringLiteral("F");
-    r.ICD1 = 0;
-    r.ICD2 = 1;
-    r.ICD3 = lcode;
+    static_cast<BoqRow &>(r) =
+        rollup::MakeLabourRow(scope, {lcode, trade.name, trade.dayRate.toDouble(), days.raw() / 10}, order);
     return r;
 }
 
@@ -102,24 +92,24 @@ void run(db::Database &work, db::Transaction &tr, db::Database &base, const Prem
     const Page page = rq.dlgTag == 2 ? Page::Change : Page::Boq;
     const QString table = tableName(page);
     const bool breakdown = rq.dlgTag == 0;
-    const QString scopeWhere = breakdown ? QStringLiteral("ABFS='X' and ICD1=? and ICD2=? and ICD3=?")
-                                         : QStringLiteral("ABFS='S' and ") + rq.list.where();
-    const QVariantList scopeParams = breakdown
+    const QString where = breakdown ? QStringLiteral("ABFS='X' and ICD1=? and ICD2=? and ICD3=?")
+                                         : QStringLiteral("ABFS='S' and ") + scopeWhere();
+    const QVariantList params = breakdown
         ? QVariantList{rq.breakdown.icd1, rq.breakdown.icd2, rq.breakdown.icd3}
-        : rq.list.params();
+        : scopeParams(rq.list);
 
     // 1-2. Clear the old rows and collect the person-days of every material row.
     work.executeImmediate(tr, QStringLiteral("delete from PNOMU"));
     work.executeImmediate(tr,
                           QStringLiteral("delete from %1 where %2 and %3").arg(
-                              table, scopeWhere,
+                              table, where,
                               breakdown ? QStringLiteral("TAG='L'") : QStringLiteral("(TAG='M' or TAG='L')")),
-                          scopeParams);
+                          params);
 
     BaseLabour baseData(base);
     std::map<int, TradeTotal> totals;   // ascending trade code
     const auto materials =
-        readRows(work, tr, page, scopeWhere + QStringLiteral(" and TAG='P'"), scopeParams);
+        readRows(work, tr, page, where + QStringLiteral(" and TAG='P'"), params);
     for (const StoredRow &m : materials) {
         const ChangeRow &row = m.row;
         const auto needs = breakdown ? baseData.quantities(row.ACODE, row.BCODE, row.SCODE)
@@ -174,33 +164,28 @@ void run(db::Database &work, db::Transaction &tr, db::Database &base, const Prem
     if (!breakdown && rq.insertMode && rq.currentOdrf > 0) {
         work.executeImmediate(tr,
                               QStringLiteral("update %1 set ODRF=ODRF+? where %2 and TAG<>'M' and ODRF>=?")
-                                  .arg(table, scopeWhere),
-                              QVariantList{count} + scopeParams + QVariantList{rq.currentOdrf});
+                                  .arg(table, where),
+                              QVariantList{count} + params + QVariantList{rq.currentOdrf});
         order = rq.currentOdrf;
     } else {
-        order = maxOrder(work, tr, table, scopeWhere + QStringLiteral(" and TAG<>'M'"), scopeParams) + 1;
+        order = maxOrder(work, tr, table, where + QStringLiteral(" and TAG<>'M'"), params) + 1;
     }
     for (const auto &[lcode, t] : totals) {
         const Trade &trade = baseData.trade(lcode);
-        ChangeRow r = labourRow(trade, lcode, t, rq.rate);
+        // A breakdown line names its base specification in its owner codes.
+        ChangeRow r = labourRow(breakdown ? ListScope{0, 1, lcode} : rq.list, trade, lcode, t.days, order++);
+        r.LRTE = rq.rate.toDouble();
         if (breakdown) {
-            r.BCODE = 1;
-            r.SCODE = lcode;
             r.ICD1 = rq.breakdown.icd1;
             r.ICD2 = rq.breakdown.icd2;
             r.ICD3 = rq.breakdown.icd3;
             r.ABFS = QStringLiteral("X");
         } else {
-            r.ACODE = rq.list.acode;
-            r.BCODE = rq.list.bcode;
-            r.SCODE = rq.list.scode;
-            r.ABFS = QStringLiteral("S");
             if (page == Page::Change) {
                 r.CNO = LabourQuantity(t.daysAfter).toDouble();
                 r.LCTC11 = r.LCST11;
             }
         }
-        r.ODRF = order++;
         insertRow(work, tr, page, r);
     }
 }
@@ -209,15 +194,18 @@ void run(db::Database &work, db::Transaction &tr, db::Database &base, const Prem
 
 Money PersonDays(Money quantity, Money perUnit, Money rate)
 {
-    // q × (1 + R/100) × n at 4 + 6 + 4 decimals, cut to thousandths.
-    const Money::Wide scaled = Money::Wide(quantity.raw()) * (Money::Wide(1000000) + rate.raw()) * perUnit.raw();
-    const Money::Wide thousandths = scaled / Money::Wide(100000000000LL);
-    return Money::fromRaw(int64_t(thousandths * 10));
+    // The labour-row rebuild works its head-count rows out by the same rule,
+    // so both give a trade the same person-days.
+    BoqRow headCount;
+    headCount.INO = quantity.toDouble();
+    headCount.RECV = perUnit.toDouble();
+    headCount.LRTE = rate.toDouble();
+    return Money::fromRaw(rollup::PersonDaysMilli(headCount) * 10);
 }
 
 Money LabourQuantity(Money personDays)
 {
-    return Money::fromRaw((personDays.raw() + 40) / 100 * 100);
+    return Money::fromRaw(rollup::LabourQuantityCenti(personDays.raw() / 10) * 100);
 }
 
 PremiumOutcome ApplyPremiumRate(db::Database &base, const PremiumRequest &request)
@@ -245,8 +233,8 @@ int CountHeadCountRows(Page page, const ListScope &list)
 {
     return RunSql(false,
                   QStringLiteral("select count(*) from %1 where ABFS='S' and TAG='M' and %2")
-                      .arg(tableName(page), list.where()),
-                  list.params())
+                      .arg(tableName(page), scopeWhere()),
+                  scopeParams(list))
         .toInt(0);
 }
 

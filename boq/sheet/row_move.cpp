@@ -35,7 +35,7 @@ bool inOneUnit(const QString &failure, const std::function<void(db::Database &, 
 
 QString listRows(const ListScope &list)
 {
-    return QStringLiteral("ABFS='S' and TAG<>'M' and ") + list.where();
+    return QStringLiteral("ABFS='S' and TAG<>'M' and ") + scopeWhere();
 }
 
 void setOrder(db::Database &work, db::Transaction &tr, Page page, const QByteArray &key, int odrf)
@@ -78,7 +78,7 @@ bool RowMover::toggleMark(int odrf)
             tr,
             QStringLiteral("update %1 set MVE=case when MVE='F' then 'T' else 'F' end where %2 and ODRF=?")
                 .arg(tableName(m_page), listRows(m_list)),
-            m_list.params() + QVariantList{odrf});
+            scopeParams(m_list) + QVariantList{odrf});
     });
 }
 
@@ -87,8 +87,8 @@ bool RowMover::clearMarks()
     return inOneUnit(QStringLiteral("표시를 지우지 못했습니다."), [&](db::Database &work, db::Transaction &tr) {
         work.executeImmediate(tr,
                               QStringLiteral("update %1 set MVE='F' where ABFS='S' and %2")
-                                  .arg(tableName(m_page), m_list.where()),
-                              m_list.params());
+                                  .arg(tableName(m_page), scopeWhere()),
+                              scopeParams(m_list));
     });
 }
 
@@ -99,7 +99,7 @@ bool RowMover::cut()
     std::vector<StoredRow> all;
     try {
         if (!w) throw db::Error(QStringLiteral("작업 데이터베이스가 연결되어 있지 않습니다."));
-        all = readRows(w->database(), w->transaction(), m_page, listRows(m_list), m_list.params(),
+        all = readRows(w->database(), w->transaction(), m_page, listRows(m_list), scopeParams(m_list),
                        QStringLiteral("ODRF"));
     } catch (const db::Error &e) {
         UserMessage(MsgKind::Warning, QStringLiteral("자료를 읽지 못했습니다.\n") + e.message());
@@ -176,13 +176,13 @@ std::optional<int> RowMover::place(int currentOdrf)
             db::Statement st(work, tr,
                              QStringLiteral("select max(ODRF) from %1 where %2")
                                  .arg(tableName(m_page), listRows(m_list)));
-            db::Cursor cur = st.open(tr, m_list.params());
+            db::Cursor cur = st.open(tr, scopeParams(m_list));
             c = cur.next() ? cur.toInt(0) : 0;
         }
         work.executeImmediate(tr,
                               QStringLiteral("update %1 set ODRF=ODRF+? where %2 and ODRF>?")
                                   .arg(tableName(m_page), listRows(m_list)),
-                              QVariantList{int(rows.size())} + m_list.params() + QVariantList{c});
+                              QVariantList{int(rows.size())} + scopeParams(m_list) + QVariantList{c});
         for (ChangeRow &r : rows) {
             r.MVE = QStringLiteral("F");
             r.ODRF = ++c;
@@ -203,7 +203,7 @@ bool RowMover::putBack()
     const bool done = inOneUnit(QStringLiteral("잘라낸 자료를 되돌리지 못했습니다."), [&](db::Database &work,
                                                                                       db::Transaction &tr) {
         const auto remaining =
-            readRows(work, tr, m_page, listRows(m_list), m_list.params(), QStringLiteral("ODRF"));
+            readRows(work, tr, m_page, listRows(m_list), scopeParams(m_list), QStringLiteral("ODRF"));
         // Merge by the places the cut rows had: position p takes the next cut
         // row when one stood there, the next remaining row otherwise.
         size_t nextCut = 0, nextKept = 0;
@@ -220,8 +220,8 @@ bool RowMover::putBack()
         }
         work.executeImmediate(tr,
                               QStringLiteral("update %1 set MVE='F' where ABFS='S' and %2")
-                                  .arg(tableName(m_page), m_list.where()),
-                              m_list.params());
+                                  .arg(tableName(m_page), scopeWhere()),
+                              scopeParams(m_list));
     });
     if (!done) return false;
     m_cut.clear();

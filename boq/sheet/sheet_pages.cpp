@@ -2,6 +2,7 @@
 
 #include "base_database.h"
 #include "program_values.h"
+#include "rollup.h"
 #include "shadow_label.h"
 #include "user_message.h"
 #include "wait_window.h"
@@ -161,7 +162,7 @@ void TBulkPage::mOk2Click()
     request.scope = *m_scope;
     request.rate = *rate;
     request.column = sheet::AdjustColumn(std::max(0, BulGrupItems->checkedId()));
-    request.recalcBreakdowns = m_recalc;
+    request.recalcBreakdowns = m_recalc ? m_recalc : [] { return RecalcBreakdowns(0, 0); };
     const bool document =
         request.scope == sheet::AdjustScope::Document || request.scope == sheet::AdjustScope::ChangeDocument;
     if (document) {

@@ -71,7 +71,8 @@ public:
     // The scope as the caller's DlgTag and open windows give it (nullopt:
     // a mode the page does not know), the list or breakdown, the marked rows.
     void setTarget(std::optional<sheet::AdjustScope> scope, const sheet::BulkRequest &target);
-    // Re-prices the breakdowns after a whole-BOQ run.
+    // Re-prices the breakdowns after a whole-BOQ run; by default the shared
+    // roll-up routine on the work connection.
     void setRecalcBreakdowns(std::function<bool()> recalc) { m_recalc = std::move(recalc); }
 
     void mOk2Click();

@@ -25,10 +25,10 @@ std::optional<int> RepairDuplicateRows(const ListScope &list)
                                         "coalesce(STAN, ''), coalesce(UNIT, ''), coalesce(TAG, ''), ODRF "
                                         "from NDTAIL where ABFS='S' and TAG<>'M' and %1 "
                                         "order by 2, 3, 4, 5, 6, 7, 8, 9, 1")
-                             .arg(list.where()));
+                             .arg(scopeWhere()));
         std::vector<QByteArray> duplicates;
         {
-            db::Cursor cur = st.open(tr, list.params());
+            db::Cursor cur = st.open(tr, scopeParams(list));
             std::optional<std::array<QVariant, 8>> previous;
             while (cur.next()) {
                 std::array<QVariant, 8> fields;

@@ -6,6 +6,7 @@
 // hits exactly that row, even when a damaged list holds two equal rows.
 
 #include "boq_row.h"
+#include "rollup_rules.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,12 +27,10 @@ enum class Page { Boq, Change };
 QString tableName(Page page);
 
 // An item list: the 'S' rows of one work type (its three owner codes).
-struct ListScope {
-    int acode = 0, bcode = 0, scode = 0;
-    // "ACODE=? and BCODE=? and SCODE=?" and its parameters.
-    QString where() const;
-    QVariantList params() const;
-};
+using ListScope = rollup::ItemScope;
+// "ACODE=? and BCODE=? and SCODE=?" and its parameters.
+QString scopeWhere();
+QVariantList scopeParams(const ListScope &list);
 
 // A unit-price breakdown: the 'X' lines with one ICD1..ICD3 key.
 struct BreakdownKey {

@@ -18,7 +18,7 @@ TEST(PersonDays, CutsToThousandthsAndLabourQuantityRoundsWithTheBias)
         {"3", "0.4123", "0", "1.236", "1.24"},      // R 0: q × n = 1.2369 cut to thousandths
         {"1", "1.237", "0", "1.237", "1.24"},
         {"1", "1.234", "0", "1.234", "1.23"},
-        {"1", "1", "-150", "-0.5", "-0.49"},        // below -100: negative, cut towards zero
+        {"1", "1", "-150", "-0.5", "-0.5"},         // below -100: negative, the bias towards the sign
     };
     for (const Case &c : cases) {
         const Money d = PersonDays(m(c.q), m(c.n), m(c.rate));
