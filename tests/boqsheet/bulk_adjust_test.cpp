@@ -7,8 +7,6 @@ using namespace sheet;
 
 namespace {
 
-Money m(const char *text) { return *Money::parse(text); }
-
 TEST(AdjustValue, CutsTheChangeToWholeUnitsAndKeepsTheDecimals)
 {
     struct Case { const char *value, *rate, *result; };

@@ -7,8 +7,6 @@ using namespace sheet;
 
 namespace {
 
-Money m(const char *text) { return *Money::parse(text); }
-
 TEST(PersonDays, CutsToThousandthsAndLabourQuantityRoundsWithTheBias)
 {
     struct Case { const char *q, *n, *rate, *days, *labour; };

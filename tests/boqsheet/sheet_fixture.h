@@ -3,6 +3,7 @@
 // beside it, and helpers to lay out and read back item lists.
 #include "databases.h"
 #include "firebird.h"
+#include "money.h"
 #include "program_values.h"
 #include "sheet_rows.h"
 #include "user_message.h"
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+// A money value from its plain decimal text.
+inline Money m(const char *text) { return *Money::parse(text); }
 
 struct MessageLog {
     QStringList texts;
