@@ -48,6 +48,16 @@ void setOrder(db::Database &work, db::Transaction &tr, Page page, const QByteArr
 
 RowMover::RowMover(Page page, ListScope list) : m_page(page), m_list(list) {}
 
+RowMover::~RowMover()
+{
+    if (m_mode != Waiting) return;
+    try {
+        putBack();
+    } catch (...) {
+        // Nothing may leave a destructor; the rows are still in the transfer file.
+    }
+}
+
 QString RowMover::TransferFilePath()
 {
     return ProgramPath(QStringLiteral("Temp/TmPeople.Tmp"));

@@ -23,6 +23,10 @@ public:
     enum Mode { Normal = 0, Marking = 1, Waiting = 2 };
 
     RowMover(Page page, ListScope list);
+    // A sheet that goes away without closing still puts waiting rows back.
+    ~RowMover();
+    RowMover(const RowMover &) = delete;
+    RowMover &operator=(const RowMover &) = delete;
 
     Mode mode() const { return m_mode; }
     Page page() const { return m_page; }

@@ -158,6 +158,19 @@ TEST_F(Move, LeavingMoveModeOrClosingPutsCutRowsBackWhereTheyWere)
     }
 }
 
+TEST_F(Move, ASheetGoneWithoutClosingStillPutsTheRowsBack)
+{
+    fill(Page::Change, 3);
+    {
+        RowMover mover(Page::Change, list);
+        mover.toggleMoveMode();
+        mark(mover, {2, 3});
+        ASSERT_TRUE(mover.cut());
+        EXPECT_EQ(names(Page::Change), QStringList({"1"}));
+    }
+    EXPECT_EQ(names(Page::Change), QStringList({"1", "2", "3"}));
+}
+
 TEST_F(Move, AFailedWriteKeepsTheRowsInTheList)
 {
     fill(Page::Boq, 3);
