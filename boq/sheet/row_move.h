@@ -33,8 +33,8 @@ public:
     // Rows written by the last cut: the size of the gap a placing opens.
     int cutCount() const { return int(m_cut.size()); }
 
-    // F9 on a non-empty sheet outside formula mode: Normal → Marking (append
-    // mode for the program); Marking → Normal with every mark cleared;
+    // F9 outside formula mode: Normal → Marking (append mode for the
+    // program; refused on an empty sheet); Marking → Normal with every mark cleared;
     // Waiting → the cut rows back at their places, then Normal. False when a
     // database step failed (the user was told; the mode stays).
     bool toggleMoveMode();

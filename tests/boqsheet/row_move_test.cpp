@@ -109,8 +109,10 @@ TEST_F(Move, ChangePageMovesTheAfterChangeSideWithTheLargerRecord)
 
 TEST_F(Move, MarksToggleOnlyWhileMarking)
 {
-    fill(Page::Boq, 3);
     RowMover mover(Page::Boq, list);
+    EXPECT_FALSE(mover.toggleMoveMode());   // an empty sheet has nothing to move
+    EXPECT_EQ(mover.mode(), RowMover::Normal);
+    fill(Page::Boq, 3);
     EXPECT_FALSE(mover.toggleMark(1));
     mover.toggleMoveMode();
     mark(mover, {1, 2, 1});
