@@ -63,6 +63,7 @@ bool MayReplaceHeadCounts(Page page, const ListScope &list);
 bool WantsLabourCountNow();
 inline constexpr char16_t kReplaceHeadCountsQuestion[] =
     u" 기존 공량 산출 내용이 있습니다. 기존 내용을 무시하겠습니까?";
-inline constexpr char16_t kCountLabourNowQuestion[] = u" 공량 산출 내용이 없습니다. 지금 공량 산출을 하시겠습니까?";
+inline constexpr char16_t kCountLabourNowQuestion[] =
+    u" 공량 산출 내용이 없습니다. 지금 공량 산출을 하시겠습니까?";
 
 } // namespace sheet

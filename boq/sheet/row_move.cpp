@@ -68,10 +68,9 @@ bool RowMover::toggleMoveMode()
     switch (m_mode) {
     case Normal:
         try {
-            if (RunSql(false, QStringLiteral("select count(*) from %1 where %2").arg(tableName(m_page), listRows(m_list)),
-                       scopeParams(m_list))
-                    .toInt(0) == 0)
-                return false;   // nothing to move on an empty sheet
+            const QString count =
+                QStringLiteral("select count(*) from %1 where %2").arg(tableName(m_page), listRows(m_list));
+            if (RunSql(false, count, scopeParams(m_list)).toInt(0) == 0) return false;   // an empty sheet
         } catch (const db::Error &e) {
             UserMessage(MsgKind::Warning, e.message());
             return false;
