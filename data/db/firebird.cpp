@@ -1,6 +1,7 @@
 #include "firebird.h"
 
 #include "cp949.h"
+#include "install_settings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -33,11 +34,21 @@ bool Error::hasCode(intptr_t code) const
 
 Login InstallationLogin()
 {
-    Login login;
-    login.user = qEnvironmentVariable("ISC_USER");
-    if (login.user.isEmpty()) login.user = QStringLiteral("SYSDBA");
-    login.password = qEnvironmentVariable("ISC_PASSWORD");
-    return login;
+    const InstallSettings settings = ReadInstallSettings();
+    return Login{settings.dbUser, settings.dbPassword};
+}
+
+QString LikeContains(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += u'%';
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\') escaped += u'\\';
+        escaped += c;
+    }
+    escaped += u'%';
+    return escaped;
 }
 
 namespace detail {
@@ -143,7 +154,6 @@ struct Slot {
     unsigned offset = 0;
     unsigned nullOffset = 0;
     unsigned charSet = 0;
-    int charLength = 0;    // characters the column declares (texts)
     bool binary = false;   // OCTETS text: bytes are kept as they are
     bool fixed = false;    // CHAR: blanks padded on the right
     Column column;
@@ -381,7 +391,8 @@ void writeText(std::vector<unsigned char> &buf, const Slot &s, const QString &te
     if (s.binary) {
         bytes = text.toUtf8();
     } else {
-        const QString cut = s.charLength > 0 ? cp949::cutToWidth(text, s.charLength) : text;
+        const int width = s.column.charLength;
+        const QString cut = width > 0 ? cp949::cutToWidth(text, width) : text;
         bytes = cut.toUtf8();
     }
     if (unsigned(bytes.size()) > s.length) {
@@ -435,6 +446,7 @@ void writeValue(StatementState &stmt, int index, const QVariant &v)
     auto &buf = stmt.inBuf;
     if (isNullValue(v)) {
         nullFlag(buf, s) = -1;
+        if (s.type == SQL_BLOB) stmt.pendingBlobs[size_t(index)] = QVariant();
         return;
     }
     unsigned char *p = buf.data() + s.offset;
@@ -507,7 +519,7 @@ void writeValue(StatementState &stmt, int index, const QVariant &v)
 void writeBlobs(StatementState &stmt, AttachmentState &att, TransactionState &tra)
 {
     for (size_t i = 0; i < stmt.pendingBlobs.size(); ++i) {
-        QVariant &v = stmt.pendingBlobs[i];
+        const QVariant &v = stmt.pendingBlobs[i];
         if (!v.isValid()) continue;
         const QByteArray bytes =
             v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
@@ -530,8 +542,8 @@ void writeBlobs(StatementState &stmt, AttachmentState &att, TransactionState &tr
             blob->release();
             st.raise("Blob");
         }
+        // Every execution stores its own copy of the contents.
         std::memcpy(stmt.inBuf.data() + s.offset, &id, sizeof id);
-        v = QVariant();
     }
 }
 
@@ -838,6 +850,8 @@ void Statement::bind(int index, const QString &value)
     }
 }
 
+void Statement::bind(int index, const char *utf8) { bind(index, QString::fromUtf8(utf8)); }
+
 void Statement::bindAll(const QVariantList &values)
 {
     if (!m_state || !m_state->stmt) throw Error(QStringLiteral("Statement is not prepared"));
@@ -1108,9 +1122,19 @@ void Query::close()
 
 void Query::ensurePrepared()
 {
-    if (m_statement.prepared() && m_statement.sql() == m_sql) return;
+    constexpr size_t kKeep = 8;
+    // Statements of a database that was detached meanwhile are gone.
+    std::erase_if(m_prepared, [](const Statement &s) { return !s.prepared(); });
+    auto it = std::find_if(m_prepared.begin(), m_prepared.end(),
+                           [&](const Statement &s) { return s.prepared() && s.sql() == m_sql; });
+    if (it != m_prepared.end()) {
+        std::rotate(m_prepared.begin(), it, it + 1);
+        return;
+    }
     m_transaction->ensureStarted();
-    m_statement.prepare(*m_database, *m_transaction, m_sql);
+    Statement s(*m_database, *m_transaction, m_sql);
+    if (m_prepared.size() >= kKeep) m_prepared.pop_back();
+    m_prepared.insert(m_prepared.begin(), std::move(s));
 }
 
 void Query::execute(const QVariantList &params)
@@ -1118,7 +1142,7 @@ void Query::execute(const QVariantList &params)
     close();
     ensurePrepared();
     m_transaction->ensureStarted();
-    m_statement.execute(*m_transaction, params);
+    m_prepared.front().execute(*m_transaction, params);
 }
 
 void Query::open(const QVariantList &params)
@@ -1126,7 +1150,7 @@ void Query::open(const QVariantList &params)
     close();
     ensurePrepared();
     m_transaction->ensureStarted();
-    m_cursor = m_statement.open(*m_transaction, params);
+    m_cursor = m_prepared.front().open(*m_transaction, params);
     m_eof = !m_cursor.next();
 }
 
@@ -1141,6 +1165,6 @@ bool Query::next()
     return !m_eof;
 }
 
-qint64 Query::affectedRows() { return m_statement.affectedRows(); }
+qint64 Query::affectedRows() { return m_prepared.empty() ? 0 : m_prepared.front().affectedRows(); }
 
 } // namespace db

@@ -1,0 +1,235 @@
+#include "base_database.h"
+
+#include "config_file.h"
+#include "ini_access.h"
+#include "program_folder.h"
+#include "program_values.h"
+#include "user_message.h"
+#include "work_database.h"
+
+#include <vector>
+
+QString LocalBaseDbPath() { return ProgramPath(QStringLiteral("DbData/JAXOWDATA.GDB")); }
+
+CompanyRecord ReadCompanyRecord()
+{
+    const QString section = QStringLiteral("등록");
+    auto get = [&](const char *key, const QString &fallback = QString()) {
+        return ReadIniStr(ConfigIniName, section, QString::fromLatin1(key), fallback);
+    };
+    CompanyRecord r;
+    r.sangho = get("fSangho");
+    r.mname = get("fName");
+    r.mtel = get("fTel");
+    r.uptea = get("fUptea");
+    r.upjog = get("fUpjog");
+    r.bsno = get("fSaNo");
+    r.addr = get("fAddr");
+    r.ancost = get("fAcost", DefaultPriceSourceA);
+    r.bncost = get("fBcost", DefaultPriceSourceB);
+    r.cncost = get("fCcost", DefaultPriceSourceC);
+    r.ckind = ReadIniInt(ConfigIniName, QStringLiteral("자료선택"), QStringLiteral("Kind"), 0);
+    return r;
+}
+
+namespace {
+// Live connection objects, latest last.
+std::vector<BaseConnection *> &liveConnections()
+{
+    static std::vector<BaseConnection *> live;
+    return live;
+}
+
+const QString kNoTransaction = QStringLiteral("트랜잰션모드가 아닙니다.");
+} // namespace
+
+BaseConnection::BaseConnection()
+    : m_baseTransaction(m_base), m_query(m_base, m_baseTransaction), m_tmp(m_base, m_baseTransaction),
+      m_workTransaction(m_work)
+{
+    liveConnections().push_back(this);
+}
+
+BaseConnection::~BaseConnection()
+{
+    disconnect();
+    std::erase(liveConnections(), this);
+}
+
+BaseConnection *BaseConnection::shared() { return liveConnections().empty() ? nullptr : liveConnections().back(); }
+
+void BaseConnection::connectWork()
+{
+    if (m_work.connected()) return;
+    m_work.attach(m_workPath.isEmpty() ? WorkDbPath() : m_workPath);
+}
+
+void BaseConnection::disconnect()
+{
+    m_query.close();
+    m_tmp.close();
+    m_baseTransaction.rollbackQuietly();
+    m_base.detach();
+    m_workTransaction.rollbackQuietly();
+    m_work.detach();
+}
+
+bool BaseConnection::TableMissing(const QString &name)
+{
+    m_baseTransaction.ensureStarted();
+    m_tmp.setSql(QStringLiteral("select count(*) from RDB$RELATIONS "
+                                "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$RELATION_NAME = ?"));
+    m_tmp.open({name});
+    const bool missing = m_tmp.eof() || m_tmp.toInt(0) == 0;
+    m_tmp.close();
+    return missing;
+}
+
+bool BaseConnection::OpenBaseDb(const QString &path, bool lanMode)
+{
+    if (!m_work.connected()) m_workPath = WorkDbPath();
+    if (!m_base.connected()) {
+        try {
+            m_base.attach(path);
+        } catch (const db::Error &e) {
+            qWarning("OpenBaseDb: %s", qPrintable(e.message()));
+            Beep();
+            UserMessage(MsgKind::Info, lanMode ? QStringLiteral(" 서브 컴퓨터에 Firebird Server가 작동하지 않고 있습니다.")
+                                               : QStringLiteral(" 기초 데이타베이스 파일에 문제가 있습니다."));
+            return false;
+        }
+    }
+    upgradeSchema();
+    return true;
+}
+
+bool BaseConnection::startUpgradeTransaction()
+{
+    try {
+        m_baseTransaction.ensureStarted();
+    } catch (const db::Error &e) {
+        qWarning("OpenBaseDb: %s", qPrintable(e.message()));
+    }
+    if (m_baseTransaction.active()) return true;
+    UserMessage(MsgKind::Info, kNoTransaction);
+    return false;
+}
+
+// Each step acts only when its trigger is present, so calling this on a
+// current database changes nothing. A failed step is rolled back as far as it
+// is not committed and reported; the later steps still run.
+void BaseConnection::upgradeSchema()
+{
+    db::Transaction &t = m_baseTransaction;
+
+    bool missing = false;
+    try {
+        missing = TableMissing(QStringLiteral("PUSER"));
+    } catch (const db::Error &e) {
+        qWarning("OpenBaseDb: %s", qPrintable(e.message()));
+    }
+    if (missing && startUpgradeTransaction()) {
+        bool created = false;
+        try {
+            m_query.setSql(QStringLiteral(
+                "create table PUSER (MCD integer not null, SANGHO varchar(30), MNAME varchar(20), "
+                "MTEL varchar(15), UPTEA varchar(20), UPJOG varchar(30), BSNO varchar(12), "
+                "ADDR varchar(70), DJUSER integer, ANCOST varchar(10), BNCOST varchar(10), "
+                "CNCOST varchar(10), CKIND integer default 0, DJIMG blob sub_type 0)"));
+            m_query.execute();
+            t.commit();
+            created = true;
+            const CompanyRecord c = ReadCompanyRecord();
+            t.start();
+            // The layer cuts each text to its column's width.
+            m_query.setSql(QStringLiteral(
+                "insert into PUSER (MCD, SANGHO, MNAME, MTEL, UPTEA, UPJOG, BSNO, ADDR, ANCOST, BNCOST, "
+                "CNCOST, CKIND, DJUSER) values (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+            m_query.execute({c.sangho, c.mname, c.mtel, c.uptea, c.upjog, c.bsno, c.addr, c.ancost,
+                             c.bncost, c.cncost, c.ckind});
+            t.commit();
+        } catch (const db::Error &e) {
+            qWarning("OpenBaseDb: %s", qPrintable(e.message()));
+            t.rollbackQuietly();
+            // A user table without its row would never be filled later: take
+            // the table back, so the next opening tries again.
+            if (created) {
+                try {
+                    t.start();
+                    m_query.setSql(QStringLiteral("drop table PUSER"));
+                    m_query.execute();
+                    t.commit();
+                } catch (const db::Error &) {
+                    t.rollbackQuietly();
+                }
+            }
+            UserMessage(MsgKind::Warning, QStringLiteral("필드수정 작업이 실패했습니다."), QStringLiteral(" 수정실패"));
+        }
+    }
+
+    const QString changeFailed = QStringLiteral("테이블 변경 작업이 실패했습니다.");
+    const QString changeCaption = QStringLiteral(" 변경실패");
+
+    bool oldCosts = false;
+    try {
+        oldCosts = !TableMissing(QStringLiteral("ZCOSTA"));
+    } catch (const db::Error &e) {
+        qWarning("OpenBaseDb: %s", qPrintable(e.message()));
+    }
+    if (oldCosts && startUpgradeTransaction()) {
+        try {
+            // One transaction: the old layout goes entirely or not at all.
+            const char *steps[] = {
+                "create table PRGM_VER (VERGBN double precision default 0, V_DATE varchar(10))",
+                "alter table PNAME drop PGUBN",
+                "drop table ZCOSTA", "drop table ZCOSTB", "drop table ZCOSTC",
+                "drop table ZCOSTD", "drop table ZCOSTE",
+            };
+            for (const char *sql : steps) {
+                m_query.setSql(QString::fromLatin1(sql));
+                m_query.execute();
+            }
+            t.commit();
+        } catch (const db::Error &e) {
+            qWarning("OpenBaseDb: %s", qPrintable(e.message()));
+            t.rollbackQuietly();
+            UserMessage(MsgKind::Warning, changeFailed, changeCaption);
+        }
+    }
+
+    bool oldPrices = false;
+    try {
+        oldPrices = !TableMissing(QStringLiteral("PCOSTB"));
+    } catch (const db::Error &e) {
+        qWarning("OpenBaseDb: %s", qPrintable(e.message()));
+    }
+    if (oldPrices && startUpgradeTransaction()) {
+        try {
+            for (const char *sql : {"drop table PCOSTB", "drop table PCOSTC", "drop table PCOSTD", "drop table PCOSTE"}) {
+                m_query.setSql(QString::fromLatin1(sql));
+                m_query.execute();
+            }
+            t.commit();
+            t.start();
+            m_query.setSql(QStringLiteral("insert into PRGM_VER (VERGBN, V_DATE) values (?, ?)"));
+            m_query.execute({3.5, QStringLiteral("2008.08.13")});
+            t.commit();
+        } catch (const db::Error &e) {
+            qWarning("OpenBaseDb: %s", qPrintable(e.message()));
+            t.rollbackQuietly();
+            UserMessage(MsgKind::Warning, changeFailed, changeCaption);
+        }
+    }
+}
+
+bool OpenBaseDb(const QString &path)
+{
+    BaseConnection *b = BaseConnection::shared();
+    return b && b->OpenBaseDb(path, LanMode);
+}
+
+bool TableMissing(const QString &name)
+{
+    BaseConnection *b = BaseConnection::shared();
+    return b && b->TableMissing(name);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The base database (the price book): its connection, opened on first use,
+// and the upgrade that brings an older base database to the current layout.
+
+#include "firebird.h"
+
+#include <QString>
+
+// Base database in the program folder (the local location).
+QString LocalBaseDbPath();
+
+// The user's company data that a new PUSER row takes, as the configuration
+// file holds it.
+struct CompanyRecord {
+    QString sangho, mname, mtel, uptea, upjog, bsno, addr;
+    QString ancost, bncost, cncost; // names of the three price sources
+    int ckind = 0;                  // price kind
+};
+CompanyRecord ReadCompanyRecord();
+
+// The base-data module's connections: `iDatabase` (the base database) with
+// `iTranstion` and the scratch queries `iBQury` and `iBTmp`, and `mDatabase`
+// (a second connection to the work database) with `mTranstion`. The
+// base-data module owns one; while one lives it is the one `OpenBaseDb` and
+// `TableMissing` use (the latest one made, when several live).
+class BaseConnection {
+public:
+    BaseConnection();
+    ~BaseConnection();
+    BaseConnection(const BaseConnection &) = delete;
+    BaseConnection &operator=(const BaseConnection &) = delete;
+
+    db::Database &iDatabase() { return m_base; }
+    db::Transaction &iTranstion() { return m_baseTransaction; }
+    db::Query &iBQury() { return m_query; }
+    db::Query &iBTmp() { return m_tmp; }
+    db::Database &mDatabase() { return m_work; }
+    db::Transaction &mTranstion() { return m_workTransaction; }
+
+    // Where `mDatabase` connects (set by OpenBaseDb); the forms that use it
+    // connect it with `connectWork`.
+    QString mDatabasePath() const { return m_workPath; }
+    void connectWork();
+
+    // Connects the base database at `path` when not connected and runs the
+    // schema upgrade; a failed connection beeps and shows the LAN or local
+    // message. True when the base database is connected afterwards.
+    bool OpenBaseDb(const QString &path, bool lanMode);
+    // True when the base database has no user table named `name`.
+    bool TableMissing(const QString &name);
+    // Closes both connections (what is not committed is rolled back).
+    void disconnect();
+
+    static BaseConnection *shared();
+
+private:
+    void upgradeSchema();
+    bool startUpgradeTransaction();
+
+    db::Database m_base;
+    db::Transaction m_baseTransaction;
+    db::Query m_query;
+    db::Query m_tmp;
+    db::Database m_work;
+    db::Transaction m_workTransaction;
+    QString m_workPath;
+};
+
+// The shared base-data connection's routines (see BaseConnection), with the
+// program-wide `LanMode` choosing the wording of a failed connection; without
+// a connection object they do nothing and answer false.
+bool OpenBaseDb(const QString &path);
+bool TableMissing(const QString &name);

@@ -1,0 +1,58 @@
+// Build tool: makes a database file from the project's scripts.
+//
+//   jaxo_makedb [--scratch] OUTPUT SCRIPT...
+//
+// The file is built under a temporary name and renamed when complete, so an
+// interrupted build never leaves a half-made database behind. --scratch
+// turns synchronous writes off (a work database rebuilt from documents).
+#include "firebird.h"
+#include "sql_script.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    db::CreateOptions options;
+    if (!args.isEmpty() && args.first() == QStringLiteral("--scratch")) {
+        options.forcedWrites = false;
+        args.removeFirst();
+    }
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: jaxo_makedb [--scratch] OUTPUT SCRIPT...\n");
+        return 2;
+    }
+    const QString output = QFileInfo(args.takeFirst()).absoluteFilePath();
+    const QString building = output + QStringLiteral(".building");
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    QFile::remove(building);
+    try {
+        db::Database database;
+        database.create(building, db::InstallationLogin(), options);
+        for (const QString &name : args) {
+            QFile f(name);
+            if (!f.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "jaxo_makedb: cannot read %s\n", qPrintable(name));
+                return 1;
+            }
+            db::RunSqlScript(database, QString::fromUtf8(f.readAll()));
+        }
+        database.detach();
+    } catch (const db::Error &e) {
+        std::fprintf(stderr, "jaxo_makedb: %s\n", e.message().toLocal8Bit().constData());
+        QFile::remove(building);
+        return 1;
+    }
+    QFile::remove(output);
+    if (!QFile::rename(building, output)) {
+        std::fprintf(stderr, "jaxo_makedb: cannot write %s\n", qPrintable(output));
+        return 1;
+    }
+    return 0;
+}

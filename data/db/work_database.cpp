@@ -1,0 +1,114 @@
+#include "work_database.h"
+
+#include "program_folder.h"
+#include "user_message.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+QString WorkDbPath() { return ProgramPath(QStringLiteral("Temp/JAXOTMP.GDB")); }
+
+QString WorkDbTemplatePath() { return ProgramPath(QStringLiteral("jaxotmp.dll")); }
+
+bool PrepareWorkDb()
+{
+    const QString path = WorkDbPath();
+    if (QFileInfo::exists(path)) return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QFile::copy(WorkDbTemplatePath(), path)) return false;
+    // The template may be read-only in an installed program folder.
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    return true;
+}
+
+namespace {
+// Live connection objects, latest last.
+std::vector<WorkConnection *> &liveConnections()
+{
+    static std::vector<WorkConnection *> live;
+    return live;
+}
+} // namespace
+
+WorkConnection::WorkConnection()
+    : m_transaction(m_database), m_scratch(m_database, m_transaction)
+{
+    liveConnections().push_back(this);
+}
+
+WorkConnection::~WorkConnection()
+{
+    disconnect();
+    std::erase(liveConnections(), this);
+}
+
+void WorkConnection::connect(const QString &path, const db::Login &login)
+{
+    if (m_database.connected()) return;
+    m_database.attach(path, login);
+}
+
+void WorkConnection::disconnect()
+{
+    m_scratch.close();
+    m_transaction.rollbackQuietly();
+    m_database.detach();
+}
+
+bool WorkConnection::connected() const { return m_database.connected(); }
+
+WorkConnection *WorkConnection::shared() { return liveConnections().empty() ? nullptr : liveConnections().back(); }
+
+namespace {
+WorkConnection &connectedWork()
+{
+    WorkConnection *w = WorkConnection::shared();
+    if (!w || !w->connected()) throw db::Error(QStringLiteral("The work database is not connected"));
+    return *w;
+}
+} // namespace
+
+db::Query &RunSql(bool exec, const QString &sql, const QVariantList &params)
+{
+    db::Query &q = connectedWork().sQTmp();
+    q.setSql(sql);
+    if (exec) q.execute(params);
+    else q.open(params);
+    return q;
+}
+
+bool CommitWork()
+{
+    WorkConnection *w = WorkConnection::shared();
+    try {
+        if (!w || !w->connected()) throw db::Error(QStringLiteral("The work database is not connected"));
+        w->transaction().ensureStarted();
+        w->transaction().commit();
+        return true;
+    } catch (const db::Error &e) {
+        qWarning("CommitWork: %s", qPrintable(e.message()));
+        if (w) w->transaction().rollbackQuietly();
+        Beep();
+        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
+        return false;
+    }
+}
+
+void RollbackWork()
+{
+    if (WorkConnection *w = WorkConnection::shared()) w->transaction().rollbackQuietly();
+}
+
+WorkUnit::~WorkUnit()
+{
+    if (!m_done) RollbackWork();
+}
+
+bool WorkUnit::commit()
+{
+    m_done = CommitWork();
+    return m_done;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The work database: "Temp/JAXOTMP.GDB" in the program folder, made from the
+// template "jaxotmp.dll" when missing. It holds the open document and the
+// scratch tables; nothing in it outlives the program run except through the
+// document files.
+
+#include "firebird.h"
+
+#include <QString>
+#include <QVariantList>
+
+// Full path of the work database and of its template.
+QString WorkDbPath();
+QString WorkDbTemplatePath();
+
+// Start-up step: when the work database is missing, copies the template to
+// it (making the Temp folder first). A failed copy is not reported here; it
+// shows up when the connection fails. True when the work database exists.
+bool PrepareWorkDb();
+
+// The work data module's connection to the work database (`SQLConect`), its
+// transaction (read committed, started on demand) and the scratch query
+// `sQTmp`. The data module owns one; while one lives it is the connection of
+// `RunSql` and `CommitWork` (the latest one made, when several live).
+class WorkConnection {
+public:
+    WorkConnection();
+    ~WorkConnection();
+    WorkConnection(const WorkConnection &) = delete;
+    WorkConnection &operator=(const WorkConnection &) = delete;
+
+    // Attaches the work database; throws db::Error.
+    void connect(const QString &path = WorkDbPath(), const db::Login &login = db::InstallationLogin());
+    // Rolls back what is not committed and detaches. Never throws.
+    void disconnect();
+    bool connected() const;
+
+    db::Database &database() { return m_database; }
+    db::Transaction &transaction() { return m_transaction; }
+    db::Query &sQTmp() { return m_scratch; }
+
+    // The connection the shared services use; nullptr when none lives.
+    static WorkConnection *shared();
+
+private:
+    db::Database m_database;
+    db::Transaction m_transaction;
+    db::Query m_scratch;
+};
+
+// Closes the scratch query, gives it `sql` and its parameters, then executes
+// it (exec true) or opens it on its first row (exec false). Returns the
+// scratch query for reading. Never commits; database errors reach the caller
+// as db::Error (also when no work connection is open).
+db::Query &RunSql(bool exec, const QString &sql, const QVariantList &params = {});
+
+// Commits the work transaction (starting one first when none is active).
+// When the commit fails: rolls back, beeps, shows "처리실패!!" and returns
+// false, so a multi-step change can stop there.
+bool CommitWork();
+
+// Rolls back what the work transaction holds. Never throws.
+void RollbackWork();
+
+// One multi-step change of the document: its steps run in the work
+// transaction, `commit` ends it through CommitWork; leaving the scope without
+// a successful commit (a step threw, or the caller gave up) rolls every step
+// back, so a failure leaves the document as it was.
+class WorkUnit {
+public:
+    WorkUnit() = default;
+    ~WorkUnit();
+    WorkUnit(const WorkUnit &) = delete;
+    WorkUnit &operator=(const WorkUnit &) = delete;
+
+    bool commit();
+
+private:
+    bool m_done = false;
+};
