@@ -1,6 +1,9 @@
 #include "main_window.h"
 
 #include "base_db_locator.h"
+#include "db_server_setup.h"
+#include "effect_label.h"
+#include "firebird.h"
 #include "install_settings.h"
 #include "message_box.h"
 #include "msg_bar.h"
@@ -8,7 +11,10 @@
 #include "program_values.h"
 #include "shell_databases.h"
 #include "start_up.h"
+#include "system_info.h"
 #include "system_queries.h"
+#include "tool_launchers.h"
+#include "wait_window.h"
 #include "user_message.h"
 
 #include <QAction>
@@ -113,12 +119,6 @@ QPixmap programPicture()
     return pm;
 }
 
-// The wait window of the program (start bar, gauge at the end).
-void showWaitBar(const QColor &, const QString &) {}
-void showWaitGauge(int, const QColor &, const QColor &, const QString &) {}
-void setWaitProgress(int) {}
-void hideWait() {}
-
 // The windows the main buttons open come with the editors; a button whose
 // window is not part of the program stays disabled.
 bool mainButtonWindowAvailable(const QToolButton *)
@@ -177,12 +177,16 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
 
     buildCommands();
     setMainButtonsEnabled(false);
+    SetMainWindowFrame([this] { return frameGeometry(); });
     resize(1024, 700);
 }
 
 Tmainf::~Tmainf()
 {
-    if (mainf == this) mainf = nullptr;
+    if (mainf == this) {
+        mainf = nullptr;
+        SetMainWindowFrame({});
+    }
 }
 
 void Tmainf::buildTitleRow(QWidget *client)
@@ -203,14 +207,17 @@ void Tmainf::buildTitleRow(QWidget *client)
     titleFont.setBold(true);
     TopTitle->setFont(titleFont);
 
-    TilteLabe = new QLabel(QStringLiteral("Kelmor견적관리 JaxoNet 21C"), client);
-    TilteLabe->setPalette(title);
+    TilteLabe = new TLabelE(client);
+    TilteLabe->setText(QStringLiteral("Kelmor견적관리 JaxoNet 21C"));
+    TilteLabe->setFontColor(QColor(255, 236, 140));
+    TilteLabe->setColourShadow(QColor(0, 20, 40));
+    TilteLabe->setDepthShadow(1);
     TilteLabe->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont effectFont = TilteLabe->font();
     effectFont.setBold(true);
     effectFont.setItalic(true);
     TilteLabe->setFont(effectFont);
-    TilteLabe->resize(206, TitleRowHeight - 2);
+    TilteLabe->resize(206, TitleRowHeight - 3);
 
     BtnCfg = smallButton(client, QStyle::SP_FileDialogDetailedView, QStringLiteral("환경설정"),
                          QStringLiteral("프로그램 환경을 설정합니다."));
@@ -236,9 +243,11 @@ void Tmainf::buildTitleRow(QWidget *client)
     connect(wsMinbtn, &QToolButton::clicked, this, &Tmainf::wsMinbtnClick);
     connect(DgaBtn, &QToolButton::clicked, this, &Tmainf::DgaBtnClick);
     connect(dVARUZ, &QToolButton::clicked, this, &Tmainf::dVARUZClick);
-    // Their windows (settings, help pages, update, about box) come with their
-    // own parts of the program.
-    for (QToolButton *b : {BtnCfg, HelpBtn, ExeUpDate, Hinfo}) b->setEnabled(false);
+    connect(HelpBtn, &QToolButton::clicked, this, [this] { mHelpPopClick(1); });
+    connect(Hinfo, &QToolButton::clicked, this, [] { ShowAboutBox(); });
+    // The settings dialog and the update command come with their own parts
+    // of the program.
+    for (QToolButton *b : {BtnCfg, ExeUpDate}) b->setEnabled(false);
     HelpBtn->setProperty("Tag", 1);
 }
 
@@ -322,8 +331,6 @@ void Tmainf::buildCommands()
         if (d.tag != 0) connect(a, &QAction::triggered, this, [this, tag = d.tag] { mHelpPopClick(tag); });
     }
     connect(LanCfg, &QAction::triggered, this, &Tmainf::LanCfgClick);
-    // Help pages, the calculator and the data browser come with the outside tools.
-    for (QAction *a : {mHelpPop, mJaxoCal, mDbwse}) a->setEnabled(false);
 }
 
 void Tmainf::setMainButtonsEnabled(bool enabled)
@@ -379,14 +386,15 @@ void Tmainf::SprTimerTimer()
 {
     SprTimer->stop();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    showWaitBar(palette().color(QPalette::Base), PreparingText);
+    ShowWaitBar(palette().color(QPalette::Base), PreparingText);
     WaitMs(startBarMs);
-    hideWait();
+    HideWait();
     QApplication::restoreOverrideCursor();
 
     bool connected = false;
     try {
         ConnectWorkDb();
+        SetupDbServer(ReadInstallSettings().firebirdServerPath, IsVistaFamily());
         connected = true;
     } catch (const db::Error &) {
     }
@@ -414,7 +422,13 @@ void Tmainf::SetEditMode(const QString &mode)
 
 void Tmainf::mHelpPopClick(int tag)
 {
-    if (tag == 4) MsgbarClick();
+    switch (tag) {
+    case 1: ShowMainHelpPage(); break;
+    case 2: CallCalculator(); break;
+    case 3: CallDataBrowser(); break;
+    case 4: MsgbarClick(); break;
+    default: break;
+    }
 }
 
 void Tmainf::LanCfgClick()
@@ -492,12 +506,12 @@ void Tmainf::FormClose()
 {
     SprTimer->stop();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    showWaitGauge(30, QColor(0, 107, 159), Qt::white, ClosingText);
-    CloseDatabases([](int progress) { setWaitProgress(progress); });
+    ShowWaitGauge(30, QColor(0, 107, 159), Qt::white, ClosingText);
+    CloseDatabases([](int progress) { SetWaitProgress(progress); });
     m_workDbReady = false;
     WaitMs(100);
-    setWaitProgress(100);
+    SetWaitProgress(100);
     QApplication::restoreOverrideCursor();
     QThread::msleep(70);
-    hideWait();
+    HideWait();
 }

@@ -16,6 +16,7 @@ class QButtonGroup;
 class QLabel;
 class QMenu;
 class QTimer;
+class TLabelE;
 class QToolButton;
 class TMsgBar;
 
@@ -51,7 +52,7 @@ public:
     QWidget *TopPanel = nullptr;
     QToolButton *mBtnA = nullptr, *mBtnB = nullptr, *mBtnC = nullptr, *mBtnD = nullptr, *mBtnE = nullptr;
     QToolButton *TmpBtn = nullptr;
-    QLabel *TilteLabe = nullptr;
+    TLabelE *TilteLabe = nullptr;
     QToolButton *BtnCfg = nullptr, *HelpBtn = nullptr, *ExeUpDate = nullptr, *dVARUZ = nullptr,
                 *DgaBtn = nullptr, *Hinfo = nullptr, *QuitBtn = nullptr, *mExit0 = nullptr, *wsMinbtn = nullptr;
     QLabel *TopTitle = nullptr;

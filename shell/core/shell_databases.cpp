@@ -1,30 +1,36 @@
 #include "shell_databases.h"
 
-#include "start_up.h"
-
-ShellConnections &Connections()
-{
-    static ShellConnections connections;
-    return connections;
-}
+#include "base_database.h"
+#include "firebird.h"
+#include "work_database.h"
 
 void ConnectWorkDb()
 {
-    db::Database &work = Connections().work;
-    if (!work.connected()) work.attach(WorkDbPath(), db::InstallationLogin());
+    WorkConnection *work = WorkConnection::shared();
+    if (!work) throw db::Error(QStringLiteral("작업 데이타베이스 연결이 없습니다."));
+    work->connect();
+}
+
+bool WorkDbConnected()
+{
+    const WorkConnection *work = WorkConnection::shared();
+    return work && work->connected();
 }
 
 void DisconnectBaseDb()
 {
-    Connections().base.detach();
+    BaseConnection *base = BaseConnection::shared();
+    if (!base) return;
+    base->iBQury().close();
+    base->iBTmp().close();
+    base->iTranstion().rollbackQuietly();
+    base->iDatabase().detach();
 }
 
 void CloseDatabases(const std::function<void(int)> &progress)
 {
-    ShellConnections &c = Connections();
     if (progress) progress(60);
-    c.base.detach();
-    c.baseWork.detach();
+    if (BaseConnection *base = BaseConnection::shared()) base->disconnect();
     if (progress) progress(80);
-    c.work.detach();
+    if (WorkConnection *work = WorkConnection::shared()) work->disconnect();
 }

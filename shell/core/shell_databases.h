@@ -1,23 +1,17 @@
 #pragma once
 // The connections the main window opens at start and closes at the end: the
-// work database (the work data module's connection) and the base-data
+// work data module's connection to the work database and the base-data
 // module's two connections (the base database, opened on first use by the
-// windows that need it, and its own connection to the work database).
-
-#include "firebird.h"
+// windows that need it, and its own connection to the work database). They
+// act on the shared connection objects the data modules own; without one
+// they do nothing (and connecting the work database fails).
 
 #include <functional>
-
-struct ShellConnections {
-    db::Database work;      // the work database `Temp/JAXOTMP.GDB`
-    db::Database base;      // the base database at BaseDbPath
-    db::Database baseWork;  // the base-data forms' connection to the work database
-};
-ShellConnections &Connections();
 
 // Connects the work database with the installation's log-in when it is not
 // connected yet. Throws db::Error.
 void ConnectWorkDb();
+bool WorkDbConnected();
 // Closes the base database when it is open (it opens again on first use).
 void DisconnectBaseDb();
 // The end of a run, in this order: the base database, the base-data

@@ -7,6 +7,7 @@
 #include "program_folder.h"
 #include "system_info.h"
 #include "system_queries.h"
+#include "work_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +15,6 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-
-QString WorkDbPath()
-{
-    return ProgramPath(QStringLiteral("Temp/JAXOTMP.GDB"));
-}
-
-QString WorkDbTemplatePath()
-{
-    return ProgramPath(QStringLiteral("jaxotmp.dll"));
-}
 
 bool BlockDeviceRemovable(const QString &sysRoot, unsigned major, unsigned minor)
 {
@@ -59,12 +50,8 @@ StartUpReport PrepareProgramFolder(const QDate &today)
 
     QDir().mkpath(ProgramPath(QStringLiteral("Temp")));
 
-    const QString work = WorkDbPath();
-    if (!QFile::exists(work) && QFile::copy(WorkDbTemplatePath(), work)) {
-        // The template may be installed read-only; the work database is written.
-        QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
-        report.copiedWorkDb = true;
-    }
+    const bool hadWorkDb = QFile::exists(WorkDbPath());
+    report.copiedWorkDb = PrepareWorkDb() && !hadWorkDb;
 
     try {
         UpdateIni(ConfigIniName, [](IniFile &ini) {

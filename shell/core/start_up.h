@@ -12,14 +12,9 @@
 #include <QUrl>
 
 inline const QString RemovableDriveMsg = QStringLiteral("이동용 디스크에서는 프로그램을 실행할 수 없습니다");
-inline const QString StartBarText = QStringLiteral("Kelmor소프트 견적관리 프로그램을 시작합니다. 잠시만...");
 inline const QString PreparingText = QStringLiteral("Kelmor소프트 견적관리 프로그램을 준비중입니다. 잠시만...");
 inline const QString ClosingText = QStringLiteral("프로그램을 종료하고 있습니다. 잠시만...");
 inline const QString QuitConfirmMsg = QStringLiteral(" 작업을 종료하겠습니까 ??");
-
-// The work database and its template, in the program folder.
-QString WorkDbPath();          // Temp/JAXOTMP.GDB
-QString WorkDbTemplatePath();  // jaxotmp.dll
 
 // ---- Removable drive ----------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "base_db_locator.h"
 
+#include "base_database.h"
 #include "config_error.h"
 #include "config_file.h"
 #include "ini_access.h"
@@ -155,4 +156,9 @@ bool OpenBaseDbOrLocal(const std::function<bool(const QString &path)> &open)
     LanMode = false;
     BaseDbPath = LocalBaseDbPath();
     return open(BaseDbPath);
+}
+
+bool OpenBaseDbOrLocal()
+{
+    return OpenBaseDbOrLocal([](const QString &path) { return OpenBaseDb(path); });
 }

@@ -91,3 +91,5 @@ void ApplyServerPathField(const QString &fieldText, const std::function<void()> 
 // running program switches to the local base database and opens that
 // instead. True when a base database is open at the end.
 bool OpenBaseDbOrLocal(const std::function<bool(const QString &path)> &open);
+// The same with the shared base-data connection's OpenBaseDb.
+bool OpenBaseDbOrLocal();

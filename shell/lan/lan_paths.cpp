@@ -1,7 +1,6 @@
 #include "lan_paths.h"
 
 #include "cp949.h"
-#include "program_folder.h"
 
 namespace {
 
@@ -22,11 +21,6 @@ QString latinLower(const QString &s)
 }
 
 } // namespace
-
-QString LocalBaseDbPath()
-{
-    return ProgramPath(BaseDbRelativePath);
-}
 
 bool IsLanSetting(const QString &fSerDv, const QString &ownIniPath)
 {

@@ -10,11 +10,9 @@
 
 #include <QString>
 
-// The base database inside a program folder.
+// The base database inside a program folder (this installation's own is
+// LocalBaseDbPath()).
 inline const QString BaseDbRelativePath = QStringLiteral("DbData/JAXOWDATA.GDB");
-
-// The base database of this installation: program folder + "DbData/JAXOWDATA.GDB".
-QString LocalBaseDbPath();
 
 // LAN mode holds when [서브PC] fSerDv names another file than this
 // installation's own configuration file; Latin letters compare without case.

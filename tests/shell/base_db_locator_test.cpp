@@ -1,10 +1,11 @@
 // Deciding between the local and the server's base database, the LAN reset
 // and the settings dialog's server-path step.
+#include "base_database.h"
 #include "base_db_locator.h"
 #include "config_file.h"
 #include "ini_access.h"
 #include "lan_paths.h"
-#include "message_recorder.h"
+#include "../db/message_recorder.h"
 #include "program_folder.h"
 #include "program_values.h"
 #include "test_support.h"
@@ -145,9 +146,14 @@ TEST(LanReset, RefusedWhileBusyCancelledOnNoDoneOtherwise)
         EXPECT_TRUE(messages.texts.isEmpty());
     }
     {
-        MessageRecorder messages(false);
+        QStringList asked;
+        const MessageHandler old = SetMessageHandler([&asked](MsgKind, const QString &text, const QString &) {
+            asked << text;
+            return false; // "아니오"
+        });
         EXPECT_EQ(LanReset(false, disconnect), LanResetOutcome::Cancelled);
-        EXPECT_EQ(messages.texts, QStringList{LanResetConfirmMsg});
+        SetMessageHandler(old);
+        EXPECT_EQ(asked, QStringList{LanResetConfirmMsg});
     }
     EXPECT_TRUE(LanMode);
     EXPECT_EQ(disconnects, 0);

@@ -3,28 +3,31 @@
 // attached with the installation's log-in; a refused log-in, a stopped
 // server and an unknown host name each end in their message and the local
 // base database.
+#include "base_database.h"
 #include "base_db_locator.h"
 #include "config_file.h"
+#include "databases.h"
 #include "firebird.h"
 #include "firebird_server.h"
 #include "ini_access.h"
 #include "lan_paths.h"
-#include "message_recorder.h"
-#include "program_folder.h"
 #include "program_values.h"
 #include "test_support.h"
 
+#include "../db/message_recorder.h"
+
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
 
+// The installation's default user, with a password of the test's own.
 const QString User = QStringLiteral("SYSDBA");
 const QString Password = QStringLiteral("lan-test-pw");
-const QString LocalFailedMsg = QStringLiteral(" 기초 데이타베이스 파일에 문제가 있습니다.");
 
-// The file name of the database a connection is attached to, as its engine sees it.
+// The file a connection is attached to, as its engine names it.
 QString attachedFile(db::Database &database)
 {
     db::Transaction t(database);
@@ -34,41 +37,31 @@ QString attachedFile(db::Database &database)
     q.open();
     const QString name = q.text(0);
     t.commit();
-    return name;
-}
-
-void createDatabase(const QString &path)
-{
-    db::Database d;
-    d.create(path, db::InstallationLogin(), {8192, false});
-    d.detach();
+    return QDir(name).canonicalPath();
 }
 
 class LanServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        testing_support::resetProgramFolder();
         qputenv("ISC_USER", User.toUtf8());
         qputenv("ISC_PASSWORD", Password.toUtf8());
+        testing_support::installDatabases();
         server = new FirebirdServer(User, Password);
         QString why;
         ASSERT_TRUE(server->start(&why)) << why.toStdString();
 
         // The server PC's installation: its configuration file names its
         // address list and its program folder; its base database lives there.
-        serverFolder = server->dataFolder();
+        const QString serverFolder = server->dataFolder();
         QDir().mkpath(serverFolder + QStringLiteral("DbData"));
         serverDbFile = serverFolder + BaseDbRelativePath;
-        createDatabase(server->remotePath(serverDbFile));
+        ASSERT_TRUE(QFile::copy(testing_support::baseDbPath(), serverDbFile));
         serverIniPath = serverFolder + ConfigIniName;
         writeServerAddress(QStringLiteral("127.0.0.1/%1 ").arg(server->port()));
         WriteIniStr(serverIniPath, QStringLiteral("작업폴더"), QStringLiteral("dBase"), serverIniPath);
 
-        // This PC's installation: its own base database, and the server's
-        // file as the one that names the base database.
-        QDir().mkpath(ProgramPath(QStringLiteral("DbData")));
-        createDatabase(LocalBaseDbPath());
+        // This PC names the server's file as the one that names the base database.
         WriteIniStr(ConfigIniName, QStringLiteral("서브PC"), QStringLiteral("fSerDv"), serverIniPath);
     }
     static void TearDownTestSuite()
@@ -83,46 +76,33 @@ protected:
     }
 
     void SetUp() override { qputenv("ISC_PASSWORD", Password.toUtf8()); }
-    void TearDown() override { base.detach(); }
 
+    // The location step, until its lookup has answered.
     void locate()
     {
         BaseDbLocator locator;
+        locator.disconnectBaseDb = [this] { base.iDatabase().detach(); };
         locator.locate(20, 30);
         ASSERT_TRUE(LanMode);
         QSignalSpy done(&locator, &BaseDbLocator::lookupFinished);
         ASSERT_TRUE(done.wait(20000));
     }
 
-    // The base-database opening of the windows that use it: attach, and
-    // report a failure with the wording of the mode.
-    bool openBase(const QString &path)
-    {
-        try {
-            base.attach(path, db::InstallationLogin());
-            return true;
-        } catch (const db::Error &) {
-            Beep();
-            UserMessage(MsgKind::Info, LanMode ? ServerNotRunningMsg : LocalFailedMsg);
-            return false;
-        }
-    }
-
     void expectLocalBaseDatabase()
     {
         EXPECT_FALSE(LanMode);
         EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
-        ASSERT_TRUE(base.connected());
-        EXPECT_EQ(QDir(attachedFile(base)).canonicalPath(), QDir(LocalBaseDbPath()).canonicalPath());
+        ASSERT_TRUE(base.iDatabase().connected());
+        EXPECT_EQ(attachedFile(base.iDatabase()), QDir(LocalBaseDbPath()).canonicalPath());
     }
 
     static FirebirdServer *server;
-    static QString serverFolder, serverDbFile, serverIniPath;
-    db::Database base;
+    static QString serverDbFile, serverIniPath;
+    BaseConnection base;
 };
 
 FirebirdServer *LanServer::server = nullptr;
-QString LanServer::serverFolder, LanServer::serverDbFile, LanServer::serverIniPath;
+QString LanServer::serverDbFile, LanServer::serverIniPath;
 
 TEST_F(LanServer, AttachesTheServersBaseDatabaseWithTheInstallationLogin)
 {
@@ -130,9 +110,9 @@ TEST_F(LanServer, AttachesTheServersBaseDatabaseWithTheInstallationLogin)
     locate();
     EXPECT_TRUE(LanMode);
     EXPECT_EQ(BaseDbPath, server->remotePath(serverDbFile));
-    EXPECT_TRUE(OpenBaseDbOrLocal([this](const QString &p) { return openBase(p); }));
+    EXPECT_TRUE(OpenBaseDbOrLocal());
     EXPECT_TRUE(LanMode);
-    EXPECT_EQ(QDir(attachedFile(base)).canonicalPath(), QDir(serverDbFile).canonicalPath());
+    EXPECT_EQ(attachedFile(base.iDatabase()), QDir(serverDbFile).canonicalPath());
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
@@ -141,7 +121,7 @@ TEST_F(LanServer, RefusedLoginEndsOnTheLocalBaseDatabase)
     MessageRecorder messages;
     locate();
     qputenv("ISC_PASSWORD", "not-the-password");
-    EXPECT_TRUE(OpenBaseDbOrLocal([this](const QString &p) { return openBase(p); }));
+    EXPECT_TRUE(OpenBaseDbOrLocal());
     EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
     EXPECT_EQ(messages.beeps, 1);
     expectLocalBaseDatabase();
@@ -150,6 +130,7 @@ TEST_F(LanServer, RefusedLoginEndsOnTheLocalBaseDatabase)
 TEST_F(LanServer, UnknownServerNameEndsOnTheLocalBaseDatabase)
 {
     MessageRecorder messages;
+    // Only the first address counts, even when a later one would answer.
     writeServerAddress(QStringLiteral("no-such-server.invalid/%1 127.0.0.1 ").arg(server->port()));
     BaseDbLocator locator;
     locator.locate(20, 30);
@@ -157,7 +138,7 @@ TEST_F(LanServer, UnknownServerNameEndsOnTheLocalBaseDatabase)
     ASSERT_TRUE(done.wait(20000));
     writeServerAddress(QStringLiteral("127.0.0.1/%1 ").arg(server->port()));
     EXPECT_EQ(messages.texts, QStringList{SubConnectFailedMsg});
-    EXPECT_TRUE(OpenBaseDbOrLocal([this](const QString &p) { return openBase(p); }));
+    EXPECT_TRUE(OpenBaseDbOrLocal());
     EXPECT_EQ(messages.texts, QStringList{SubConnectFailedMsg});
     expectLocalBaseDatabase();
 }
@@ -168,7 +149,7 @@ TEST_F(LanServer, ZStoppedServerEndsOnTheLocalBaseDatabase)
     MessageRecorder messages;
     locate();
     server->stop();
-    EXPECT_TRUE(OpenBaseDbOrLocal([this](const QString &p) { return openBase(p); }));
+    EXPECT_TRUE(OpenBaseDbOrLocal());
     EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
     expectLocalBaseDatabase();
 }

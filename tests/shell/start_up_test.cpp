@@ -5,6 +5,7 @@
 #include "program_folder.h"
 #include "start_up.h"
 #include "test_support.h"
+#include "work_database.h"
 
 #include <QDir>
 #include <QFile>
