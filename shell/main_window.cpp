@@ -154,6 +154,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
     pal.setColor(QPalette::Window, QColor(236, 240, 244));
     m_client->setPalette(pal);
     setCentralWidget(m_client);
+    m_client->installEventFilter(this);
 
     buildTitleRow(m_client);
     buildButtonBar(m_client);
@@ -213,7 +214,8 @@ void Tmainf::buildTitleRow(QWidget *client)
     TilteLabe->setColourShadow(QColor(0, 20, 40));
     TilteLabe->setDepthShadow(1);
     TilteLabe->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont effectFont = TilteLabe->font();
+    QFont effectFont = TopTitle->font();
+    effectFont.setPixelSize(13);
     effectFont.setBold(true);
     effectFont.setItalic(true);
     TilteLabe->setFont(effectFont);
@@ -472,10 +474,12 @@ void Tmainf::dVARUZClick()
         InfoMsg(QStringLiteral("%1 프로그램을 시작할 수 없습니다.").arg(program.path));
 }
 
-void Tmainf::resizeEvent(QResizeEvent *event)
+bool Tmainf::eventFilter(QObject *watched, QEvent *event)
 {
-    QMainWindow::resizeEvent(event);
-    FormResize();
+    // Positions follow the client area, which the frame's layout sizes after
+    // the window itself.
+    if (watched == m_client && event->type() == QEvent::Resize) FormResize();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Tmainf::FormResize()

@@ -9,7 +9,10 @@ TMsgBar::TMsgBar(QWidget *parent) : QStatusBar(parent)
     const int widths[PanelCount] = {45, 80, 50};
     for (int i = 0; i < PanelCount; ++i) {
         auto *label = new QLabel(this);
-        label->setMinimumWidth(widths[i]);
+        // The widths are those of the bar's design; a larger font widens
+        // the edit-mode panel so that its text stays whole.
+        const int textWidth = i == 0 ? label->fontMetrics().horizontalAdvance(QStringLiteral("[삽입]")) + 14 : 0;
+        label->setMinimumWidth(std::max(widths[i], textWidth));
         label->setFrameStyle(QFrame::Panel | (i == 0 ? QFrame::Raised : QFrame::Sunken));
         label->setAlignment(i == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         label->setContentsMargins(4, 0, 4, 0);
