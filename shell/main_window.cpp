@@ -221,24 +221,23 @@ void Tmainf::buildTitleRow(QWidget *client)
     TilteLabe->setFont(effectFont);
     TilteLabe->resize(206, TitleRowHeight - 3);
 
-    BtnCfg = smallButton(client, QStyle::SP_FileDialogDetailedView, QStringLiteral("환경설정"),
-                         QStringLiteral("프로그램 환경을 설정합니다."));
-    HelpBtn = smallButton(client, QStyle::SP_DialogHelpButton, QStringLiteral("도움말"),
-                          QStringLiteral("도움말 내용을 보여줍니다."));
-    ExeUpDate = smallButton(client, QStyle::SP_BrowserReload, QStringLiteral("업데이트"),
-                            QStringLiteral("프로그램을 최신 버전으로 업데이트합니다."));
-    dVARUZ = smallButton(client, QStyle::SP_ArrowDown, QStringLiteral("다운로드"),
-                         QStringLiteral("다운로드 프로그램을 실행합니다."));
-    DgaBtn = smallButton(client, QStyle::SP_DirHomeIcon, QStringLiteral("홈페이지"),
-                         QStringLiteral("홈페이지를 엽니다."));
-    Hinfo = smallButton(client, QStyle::SP_MessageBoxInformation, QStringLiteral("정보"),
-                        QStringLiteral("프로그램 정보를 보여줍니다."));
-    QuitBtn = smallButton(client, QStyle::SP_DialogCloseButton, QStringLiteral("종료"),
-                          QStringLiteral("프로그램을 종료합니다."));
-    wsMinbtn = smallButton(client, QStyle::SP_TitleBarMinButton, QStringLiteral("최소화"),
-                           QStringLiteral("프로그램 창을 최소화합니다."));
-    mExit0 = smallButton(client, QStyle::SP_TitleBarCloseButton, QStringLiteral("종료"),
-                         QStringLiteral("프로그램을 종료합니다."));
+    const struct {
+        QToolButton **button;
+        QStyle::StandardPixmap icon;
+        const char *shortHint, *longHint;
+    } buttons[] = {
+        {&BtnCfg, QStyle::SP_FileDialogDetailedView, "환경설정", "프로그램 환경을 설정합니다."},
+        {&HelpBtn, QStyle::SP_DialogHelpButton, "도움말", "도움말 내용을 보여줍니다."},
+        {&ExeUpDate, QStyle::SP_BrowserReload, "업데이트", "프로그램을 최신 버전으로 업데이트합니다."},
+        {&dVARUZ, QStyle::SP_ArrowDown, "다운로드", "다운로드 프로그램을 실행합니다."},
+        {&DgaBtn, QStyle::SP_DirHomeIcon, "홈페이지", "홈페이지를 엽니다."},
+        {&Hinfo, QStyle::SP_MessageBoxInformation, "정보", "프로그램 정보를 보여줍니다."},
+        {&QuitBtn, QStyle::SP_DialogCloseButton, "종료", "프로그램을 종료합니다."},
+        {&wsMinbtn, QStyle::SP_TitleBarMinButton, "최소화", "프로그램 창을 최소화합니다."},
+        {&mExit0, QStyle::SP_TitleBarCloseButton, "종료", "프로그램을 종료합니다."},
+    };
+    for (const auto &b : buttons)
+        *b.button = smallButton(client, b.icon, QString::fromUtf8(b.shortHint), QString::fromUtf8(b.longHint));
 
     connect(QuitBtn, &QToolButton::clicked, this, &Tmainf::QuitBtnClick);
     connect(mExit0, &QToolButton::clicked, this, &Tmainf::QuitBtnClick);
