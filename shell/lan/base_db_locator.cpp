@@ -18,13 +18,6 @@ namespace {
 const QString SubPc = QStringLiteral("서브PC");
 const QString WorkFolders = QStringLiteral("작업폴더");
 
-// The server folder of the lookup under way (the file part follows it).
-QString &pendingServerFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 // A lookup answers with addresses; "0.0.0.0" (the text an unreadable
 // server file yields) names no server.
 bool usableAddress(const QHostInfo &info)
@@ -47,7 +40,7 @@ BaseDbLocator::BaseDbLocator(QObject *parent) : QObject(parent) {}
 
 BaseDbLocator::~BaseDbLocator()
 {
-    if (m_lookupId >= 0) QHostInfo::abortHostLookup(m_lookupId);
+    if (m_lookupId > 0) QHostInfo::abortHostLookup(m_lookupId);
 }
 
 void BaseDbLocator::locate(int pauseMs, int captionHeight)
@@ -55,10 +48,8 @@ void BaseDbLocator::locate(int pauseMs, int captionHeight)
     if (pauseMs > 0) QThread::msleep(pauseMs);
     DlgTag = 0;
     if (disconnectBaseDb) disconnectBaseDb();
-    if (m_lookupId >= 0) {
-        QHostInfo::abortHostLookup(m_lookupId);
-        m_lookupId = -1;
-    }
+    if (m_lookupId > 0) QHostInfo::abortHostLookup(m_lookupId);
+    m_lookupId = -1;
 
     const QString own = ConfigFilePath();
     const QString fSerDv = ReadIniStr(ConfigIniName, SubPc, QStringLiteral("fSerDv"), own);
@@ -68,15 +59,14 @@ void BaseDbLocator::locate(int pauseMs, int captionHeight)
         const QString folder = ServerFolderPart(ReadIniStr(fSerDv, WorkFolders, QStringLiteral("dBase"), QStringLiteral("subDir.ini")));
         const QString host = ServerHostPart(ServerIp);
         BaseDbPath = LanBaseDbPrefix(host, folder);
-        pendingServerFolder() = folder;
+        m_prefix = BaseDbPath;
+        m_serverFolder = folder;
         const QString name = LookupNameOf(host);
         if (name.isEmpty()) {
             // Nothing to look up; the answer still comes through the event
             // loop, as every lookup result does.
-            QMetaObject::invokeMethod(this, [this] {
-                ApplyLookupResult(false, pendingServerFolder());
-                Q_EMIT lookupFinished(false);
-            }, Qt::QueuedConnection);
+            m_lookupId = 0;
+            QMetaObject::invokeMethod(this, [this] { finishLookup(false); }, Qt::QueuedConnection);
         } else {
             m_lookupId = QHostInfo::lookupHost(name, this, [this](const QHostInfo &info) { lookupDone(info); });
         }
@@ -90,17 +80,24 @@ void BaseDbLocator::locate(int pauseMs, int captionHeight)
 void BaseDbLocator::lookupDone(const QHostInfo &info)
 {
     if (info.lookupId() != m_lookupId) return; // an earlier location step's answer
-    m_lookupId = -1;
-    const bool ok = usableAddress(info);
-    ApplyLookupResult(ok, pendingServerFolder());
-    Q_EMIT lookupFinished(ok);
+    finishLookup(usableAddress(info));
 }
 
-void ApplyLookupResult(bool succeeded, const QString &serverFolder)
+void BaseDbLocator::finishLookup(bool succeeded)
 {
+    if (m_lookupId < 0) return; // dropped by a later location step
+    m_lookupId = -1;
+    ApplyLookupResult(succeeded, m_prefix, m_serverFolder);
+    Q_EMIT lookupFinished(succeeded);
+}
+
+void ApplyLookupResult(bool succeeded, const QString &lanPrefix, const QString &serverFolder)
+{
+    // The program may have left this location while the lookup ran (the
+    // server refused the base database, the LAN reset): it stays local.
+    if (!LanMode || BaseDbPath != lanPrefix) return;
     if (succeeded) {
-        BaseDbPath += LanBaseDbFilePart(serverFolder);
-        LanMode = true;
+        BaseDbPath = lanPrefix + LanBaseDbFilePart(serverFolder);
     } else {
         BaseDbPath = LocalBaseDbPath();
         LanMode = false;

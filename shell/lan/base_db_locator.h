@@ -55,14 +55,19 @@ Q_SIGNALS:
 
 private:
     void lookupDone(const QHostInfo &info);
-    int m_lookupId = -1;
+    void finishLookup(bool succeeded);
+
+    int m_lookupId = -1;     // the lookup under way; 0 for an empty name, -1 none
+    QString m_prefix;        // BaseDbPath while it runs
+    QString m_serverFolder;
 };
 
-// The result of the server's host-name lookup. Success completes BaseDbPath
-// with the database file and keeps LAN mode; failure shows
-// "서브연결에 실패했습니다." and switches the running program to the local
-// base database (the configuration file is not changed).
-void ApplyLookupResult(bool succeeded, const QString &serverFolder);
+// The result of the server's host-name lookup for the location that set
+// BaseDbPath to `lanPrefix`. Success completes BaseDbPath with the database
+// file; failure shows "서브연결에 실패했습니다." and switches the running
+// program to the local base database (the configuration file is not
+// changed). Nothing happens when the program left that location meanwhile.
+void ApplyLookupResult(bool succeeded, const QString &lanPrefix, const QString &serverFolder);
 
 // What the LAN reset did.
 enum class LanResetOutcome { Refused, Cancelled, Done, Failed };

@@ -130,6 +130,22 @@ TEST_F(Locate, ALaterStepDropsTheAnswerOfAnEarlierLookup)
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+TEST_F(Locate, ALookupAnsweringAfterTheFallbackLeavesTheProgramLocal)
+{
+    MessageRecorder messages;
+    WriteIniStr(ConfigIniName, SubPc, QStringLiteral("fSerDv"), serverIni(QStringLiteral("127.0.0.1 ")));
+    locator.locate(0, 30);
+    ASSERT_TRUE(locator.lookupPending());
+    // A window opens the base database before the answer: the incomplete
+    // server path fails, and the program goes local.
+    EXPECT_TRUE(OpenBaseDbOrLocal([](const QString &path) { return path == LocalBaseDbPath(); }));
+    QSignalSpy done(&locator, &BaseDbLocator::lookupFinished);
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_FALSE(LanMode);
+    EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
 TEST(LanReset, RefusedWhileBusyCancelledOnNoDoneOtherwise)
 {
     testing_support::resetProgramFolder();
