@@ -32,11 +32,7 @@ int main(int argc, char *argv[])
     // The connections of the work data module and the base-data module.
     WorkConnection workConnection;
     BaseConnection baseConnection;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
-        if (window.isMinimized()) window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &Tmainf::BringToFront);
     HideWait();
     window.show();
     return app.exec();

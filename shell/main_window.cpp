@@ -444,6 +444,13 @@ void Tmainf::QuitBtnClick()
     if (ConfirmMsg(QuitConfirmMsg)) close();
 }
 
+void Tmainf::BringToFront()
+{
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
 void Tmainf::wsMinbtnClick()
 {
     showMinimized();

@@ -38,6 +38,9 @@ public:
     // Command menu dispatch by tag: 1 help, 2 calculator, 3 data browser, 4 edit mode.
     void mHelpPopClick(int tag);
     void QuitBtnClick();
+    // A later start of the program asked for this window: restored when
+    // minimised, else brought to the top.
+    void BringToFront();
     void wsMinbtnClick();
     void DgaBtnClick();
     void dVARUZClick();

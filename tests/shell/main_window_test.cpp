@@ -195,6 +195,26 @@ TEST_F(MainWindow, RemovableDriveRefusalTouchesNothing)
     EXPECT_FALSE(w.SprTimer->isActive());
 }
 
+TEST_F(MainWindow, CommandsReachTheirToolsAndALaterStartRestoresTheWindow)
+{
+    testing_support::installDatabases();
+    Tmainf w;
+    ASSERT_TRUE(startUp(w));
+    // The tools load from the program folder only; this one holds none.
+    w.mJaxoCal->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral(" 파일에 문제가 있거나 Dll 파일을 찾을 수 없습니다")))
+        << messages[0].toStdString();
+    EXPECT_EQ(beeps, 1);
+
+    w.wsMinbtn->click();
+    EXPECT_TRUE(w.isMinimized());
+    w.BringToFront();
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isVisible());
+    w.close();
+}
+
 TEST_F(MainWindow, LanResetOnlyWhileNoMainActionRuns)
 {
     Tmainf w;
