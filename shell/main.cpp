@@ -1,13 +1,13 @@
 // The estimating program: one running copy per user and program folder, a
 // start bar while the main window and the data connections are made, then
 // the message loop.
-#include "base_database.h"
+#include "base_module.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "single_instance.h"
 #include "user_message.h"
 #include "wait_window.h"
-#include "work_database.h"
+#include "work_module.h"
 
 #include <QApplication>
 
@@ -29,9 +29,8 @@ int main(int argc, char *argv[])
     ShowWaitBar(QColor(26, 27, 22), QStringLiteral("Kelmor소프트 견적관리시스템을 시작합니다. 잠시만..."),
                 StartBarLayout());
     Tmainf window;
-    // The connections of the work data module and the base-data module.
-    WorkConnection workConnection;
-    BaseConnection baseConnection;
+    TdMf workModule;
+    TdBMf baseModule;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &Tmainf::BringToFront);
     HideWait();
     window.show();

@@ -1,10 +1,10 @@
 #pragma once
-// The connections the main window opens at start and closes at the end: the
-// work data module's connection to the work database and the base-data
-// module's two connections (the base database, opened on first use by the
-// windows that need it, and its own connection to the work database). They
-// act on the shared connection objects the data modules own; without one
-// they do nothing (and connecting the work database fails).
+// The connections the main window opens at start and closes at the end,
+// those of the work data module (dMf: the work database) and of the
+// base-data module (dBMf: the base database, opened on first use by the
+// windows that need it, and its own connection to the work database).
+// Without the modules they do nothing, and connecting the work database
+// fails.
 
 #include <functional>
 
@@ -12,7 +12,8 @@
 // connected yet. Throws db::Error.
 void ConnectWorkDb();
 bool WorkDbConnected();
-// Closes the base database when it is open (it opens again on first use).
+// Closes the base-data module's connections when they are open (the base
+// database opens again on first use).
 void DisconnectBaseDb();
 // The end of a run, in this order: the base database, the base-data
 // module's work connection, the work database. `progress` hears 60 before

@@ -3,6 +3,7 @@
 // toggle, the refusals and a clean close. It also leaves a picture of itself
 // in the build folder for review.
 #include "base_database.h"
+#include "base_module.h"
 #include "config_file.h"
 #include "databases.h"
 #include "effect_label.h"
@@ -15,6 +16,7 @@
 #include "start_up.h"
 #include "test_support.h"
 #include "work_database.h"
+#include "work_module.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,9 +60,9 @@ protected:
         return finished.at(0).at(0).toBool();
     }
 
-    // The connections the data modules own while the program runs.
-    WorkConnection work;
-    BaseConnection base;
+    // The data modules, as the program makes them after its main window.
+    TdMf workModule;
+    TdBMf baseModule;
     QStringList messages;
     int beeps = 0;
     bool confirm = true;
