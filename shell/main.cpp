@@ -20,11 +20,7 @@ int main(int argc, char *argv[])
     SetBeepHandler([](int, int) { QApplication::beep(); });
 
     SingleInstance instance(SingleInstanceKey());
-    if (!instance.acquire()) {
-        ShowMsgBox(MsgKind::Info, AlreadyRunningMsg, AlreadyRunningCaption);
-        instance.notifyFirst();
-        return 0;
-    }
+    if (RefuseSecondStart(instance)) return 0;
 
     ShowWaitBar(QColor(26, 27, 22), QStringLiteral("Kelmor소프트 견적관리시스템을 시작합니다. 잠시만..."),
                 StartBarLayout());

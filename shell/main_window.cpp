@@ -10,6 +10,7 @@
 #include "program_folder.h"
 #include "program_values.h"
 #include "shell_databases.h"
+#include "single_instance.h"
 #include "start_up.h"
 #include "system_info.h"
 #include "system_queries.h"
@@ -442,6 +443,14 @@ void Tmainf::LanCfgClick()
 void Tmainf::QuitBtnClick()
 {
     if (ConfirmMsg(QuitConfirmMsg)) close();
+}
+
+bool RefuseSecondStart(SingleInstance &instance)
+{
+    if (instance.acquire()) return false;
+    ShowMsgBox(MsgKind::Info, AlreadyRunningMsg, AlreadyRunningCaption);
+    instance.notifyFirst();
+    return true;
 }
 
 void Tmainf::BringToFront()

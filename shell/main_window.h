@@ -103,3 +103,9 @@ private:
 
 // The one main window of the program.
 extern QPointer<Tmainf> mainf;
+
+class SingleInstance;
+// The single-instance rule of the program start: true when another start of
+// this program folder runs; the user is then told " 프로그램이 이미
+// 실행중입니다." and that start comes to the front.
+bool RefuseSecondStart(SingleInstance &instance);

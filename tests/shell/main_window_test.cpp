@@ -13,6 +13,7 @@
 #include "program_folder.h"
 #include "program_values.h"
 #include "shell_databases.h"
+#include "single_instance.h"
 #include "start_up.h"
 #include "test_support.h"
 #include "work_database.h"
@@ -214,6 +215,31 @@ TEST_F(MainWindow, CommandsReachTheirToolsAndALaterStartRestoresTheWindow)
     w.BringToFront();
     EXPECT_FALSE(w.isMinimized());
     EXPECT_TRUE(w.isVisible());
+    w.close();
+}
+
+TEST_F(MainWindow, ASecondStartIsToldAndBringsTheFirstForward)
+{
+    const QString key = SingleInstanceKey(testing_support::programFolder(), QStringLiteral("test"));
+    SingleInstance first(key);
+    ASSERT_FALSE(RefuseSecondStart(first));
+    Tmainf w;
+    QObject::connect(&first, &SingleInstance::activationRequested, &w, &Tmainf::BringToFront);
+    w.showMinimized();
+
+    QStringList captions;
+    SetMsgBoxAnswerer([&](MsgKind, const QString &text, const QString &caption) {
+        messages << text;
+        captions << caption;
+        return true;
+    });
+    SingleInstance second(key);
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    EXPECT_TRUE(RefuseSecondStart(second));
+    EXPECT_EQ(messages, QStringList{QStringLiteral(" 프로그램이 이미 실행중입니다.")});
+    EXPECT_EQ(captions, QStringList{QStringLiteral(" 확인!!")});
+    ASSERT_TRUE(asked.wait(5000));
+    EXPECT_FALSE(w.isMinimized());
     w.close();
 }
 
