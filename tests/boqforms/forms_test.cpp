@@ -367,6 +367,18 @@ TEST_F(BoqFormsTest, MoveModeRenumberAndDeleteFromTheKeyboard)
     EXPECT_EQ(top().asInt(u"ODRF"), 1);
 }
 
+TEST_F(BoqFormsTest, AnotherDialogPutsItsPageInPlace)
+{
+    TInPutf dialog(form);
+    auto *mine = new QLabel(QStringLiteral("할증"));
+    dialog.installPage(1, mine);
+    dialog.applySetup(boq::PremiumRateSetup(1));
+    EXPECT_EQ(dialog.nPage->currentWidget(), mine);
+    EXPECT_EQ(mine->objectName(), QStringLiteral("Shet1"));
+    EXPECT_EQ(dialog.nPage->count(), 9);
+    EXPECT_EQ(dialog.page(3)->objectName(), QStringLiteral("Shet3"));
+}
+
 TEST_F(BoqFormsTest, PriceSourcePageShowsAndAppliesTheKind)
 {
     WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("자료선택"), QStringLiteral("Kind"), 3);
