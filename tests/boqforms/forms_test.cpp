@@ -485,6 +485,55 @@ TEST_F(BoqFormsTest, ItemSheetKeys)
     EXPECT_EQ(form->LCSTTAL->text(), QStringLiteral("400"));
 }
 
+TEST_F(BoqFormsTest, EditingAWorkTypeWithRowsBelowLocksKindAndSubLevels)
+{
+    SeedDocument(boqforms::WorkDb());
+    form->dGongSa->setText(QStringLiteral("TEST"));
+    form->page0->openRows();
+    ModalScript script;
+    bool locked = false, sub = false;
+    script.then<TInPutf>([&](TInPutf *d) {
+        EXPECT_EQ(DlgTag, 2);
+        locked = !d->dGbunBox->isEnabled() && !d->gJPnel->isEnabled();
+        sub = d->gJChek->checked();
+        d->reject();
+    });
+    top().last();   // the top work type with two middle work types
+    form->page0->syncGrid();
+    QTest::keyClick(grid(), Qt::Key_F3);
+    ASSERT_TRUE(script.done());
+    EXPECT_TRUE(locked);
+    EXPECT_TRUE(sub);
+}
+
+TEST_F(BoqFormsTest, EnterWalksAlongARowToTheRight)
+{
+    SeedDocument(boqforms::WorkDb());
+    form->dGongSa->setText(QStringLiteral("TEST"));
+    form->page0->openRows();
+    top().first();
+    form->page0->syncGrid();
+    ModalScript script;
+    std::vector<int> columns;
+    script.then<TSlstFm>([&](TSlstFm *s) {
+        s->SetEnterDirection(1);
+        s->GrdSlst->setCurrentIndex(s->GrdSlst->model()->index(0, 4));
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(s->GrdSlst, Qt::Key_Return);
+            columns.push_back(s->GrdSlst->currentIndex().column());
+        }
+        EXPECT_EQ(s->GrdSlst->currentIndex().row(), 0);
+        s->SetEnterDirection(2);
+        QTest::keyClick(s->GrdSlst, Qt::Key_Return);
+        EXPECT_EQ(s->GrdSlst->currentIndex().row(), 1);
+        QTest::keyClick(s->GrdSlst, Qt::Key_Escape);
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    // Quantity, material price, labour price, expense price, remark.
+    EXPECT_EQ(columns, (std::vector<int>{5, 7, 9, 12}));
+}
+
 TEST_F(BoqFormsTest, ClosingAListInMoveModeLeavesNoMarks)
 {
     SeedDocument(boqforms::WorkDb());
