@@ -1,0 +1,261 @@
+#include "report_form.h"
+#include "report_text.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+struct Text {
+    QRectF rect;
+    QString text;
+    FontSpec font;
+};
+struct Page {
+    int no = 0;
+    std::vector<QRectF> rects;
+    std::vector<Text> texts;
+    QStringList strings() const
+    {
+        QStringList s;
+        for (const Text &t : texts) s << t.text;
+        return s;
+    }
+};
+
+// Keeps what the engine paints, page by page.
+class RecordingCanvas : public Canvas {
+public:
+    std::vector<Page> pages;
+    int finished = 0;
+    void beginPage(int pageNo, bool) override { pages.push_back(Page{pageNo, {}, {}}); }
+    void drawRect(const QRectF &mm) override { pages.back().rects.push_back(mm); }
+    void drawText(const QRectF &mm, const QString &text, const FontSpec &font, Align, bool) override
+    {
+        pages.back().texts.push_back({mm, text, font});
+    }
+    void finish() override { ++finished; }
+};
+
+// The landscape summary's columns.
+const std::vector<double> kSummaryWidths = {13.2, 66.9, 14.6, 13.2, 29.9, 29.9, 29.9, 30.4, 40.0};
+
+// A small list form: page header with the heading and the page number, an
+// optional title, the ruled column captions and a ruled detail row of a
+// name and an amount, fed from `names`.
+struct ListForm {
+    ReportForm form;
+    QStringList names;
+    int current = 0;
+    bool printAmounts = true;
+    bool opened = false, closed = false;
+
+    ListForm(int firstPage, int perPage, double titleHeight = 0)
+    {
+        // Summary forms have a 4 mm page header above their title.
+        const double headHeight = titleHeight > 0 ? 4.0 : kRowHeight;
+        Band &head = form.pageHeader(headHeight);
+        head.addLabel("GjName", QRectF(0, 0, 82, headHeight), Align::Left, FontSpec{10}).text =
+            QStringLiteral("01 가설공사");
+        Label &page = head.addLabel("QRSysData1", QRectF(200, 0, 66, headHeight), Align::Right,
+                                    FontSpec{8, false, true});
+        page.pageNumber = true;
+        if (titleHeight > 0)
+            form.title(titleHeight).addLabel("Title", QRectF(0, 0, 95.5, 10), Align::Center, FontSpec{14}).text =
+                QStringLiteral("공      사      금      내      역      서");
+        Band &cols = form.columnHeader(kRowHeight);
+        const auto captions = cols.addRuledRow(0, kSummaryWidths);
+        cols.addLabel("C1", captions[1], Align::Center).text = QStringLiteral("명                    칭");
+        Band &detail = form.addBand(BandKind::Detail, kRowHeight);
+        const auto cells = detail.addRuledRow(0, kSummaryWidths);
+        detail.addLabel("LNoAdd", cells[1].adjusted(1, 0, -1, 0)).onPrint = [](const QString &t) {
+            return SplitLongText(t, 39);
+        };
+        detail.addLabel("LCSTTAL", cells[7].adjusted(1, 0, -1, 0), Align::Right).onPrint =
+            [this](const QString &t) { return AmountRule(t, !printAmounts); };
+        form.beforePrint = [this] {
+            opened = true;
+            current = 0;
+        };
+        form.afterPrint = [this] { closed = true; };
+        RowSource src;
+        src.count = [this] { return int(names.size()); };
+        src.atEnd = [this] { return current >= names.size(); };
+        src.fill = [this](Band &b) {
+            b.label("LNoAdd").text = names[current];
+            b.label("LCSTTAL").text = ReportMoneyText(1000.0 * (current + 1), 17);
+        };
+        src.next = [this] { ++current; };
+        UseRowFill(form, detail, src, firstPage, perPage);
+    }
+};
+
+QStringList rowNames(int n)
+{
+    QStringList s;
+    for (int i = 1; i <= n; ++i) s << QStringLiteral("공종%1").arg(i);
+    return s;
+}
+
+// Rows of ruled detail cells on a page: rectangles below the column header.
+int detailRows(const Page &p, double bodyTop)
+{
+    int cells = 0;
+    for (const QRectF &r : p.rects)
+        if (r.top() >= bodyTop - 1e-9) ++cells;
+    return cells / int(kSummaryWidths.size());
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(ReportForm, RowFillRunsTheGridToTheEndOfTheLastPage)
+{
+    const double titled = 4.0 + 35.7 + kRowHeight;
+    const double plain = kRowHeight + kRowHeight;
+    const double afterTitle = 4.0 + kRowHeight;
+    const struct {
+        int first, per, rows;
+        double title;
+        std::vector<int> rowsPerPage;
+    } cases[] = {
+        {20, 25, 0, 35.7, {20}},
+        {20, 25, 20, 35.7, {20}},
+        {20, 25, 21, 35.7, {20, 25}},
+        {20, 25, 46, 35.7, {20, 25, 25}},
+        {0, 24, 0, 0, {0}},
+        {0, 24, 24, 0, {24}},
+        {0, 24, 25, 0, {24, 24}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.first << "/" << c.per);
+        ListForm f(c.first, c.per, c.title);
+        f.names = rowNames(c.rows);
+        RecordingCanvas canvas;
+        EXPECT_EQ(f.form.print(canvas), int(c.rowsPerPage.size()));
+        ASSERT_EQ(canvas.pages.size(), c.rowsPerPage.size());
+        EXPECT_TRUE(f.opened);
+        EXPECT_TRUE(f.closed);
+        for (size_t i = 0; i < canvas.pages.size(); ++i) {
+            const Page &p = canvas.pages[i];
+            const double bodyTop = c.title > 0 ? (i == 0 ? titled : afterTitle) : plain;
+            EXPECT_EQ(detailRows(p, bodyTop), c.rowsPerPage[i]) << "page " << i + 1;
+            EXPECT_TRUE(p.strings().contains(PageNumberText(int(i) + 1)));
+            EXPECT_TRUE(p.strings().contains("01 가설공사"));
+            EXPECT_TRUE(p.strings().contains("명                    칭")) << "captions on every page";
+            EXPECT_EQ(p.strings().contains("공      사      금      내      역      서"), i == 0 && c.title > 0);
+        }
+        // Every data row printed once, in order, and nothing in the filler rows.
+        QStringList printed;
+        for (const Page &p : canvas.pages)
+            for (const Text &t : p.texts)
+                if (t.text.startsWith(u"공종")) printed << t.text;
+        EXPECT_EQ(printed, f.names);
+    }
+}
+
+TEST(ReportForm, RuledCellsShareTheirLines)
+{
+    ListForm f(20, 25, 35.7);
+    f.names = rowNames(3);
+    RecordingCanvas canvas;
+    f.form.print(canvas);
+    const std::vector<QRectF> &r = canvas.pages[0].rects;
+    const size_t cols = kSummaryWidths.size();
+    ASSERT_GE(r.size(), cols * 3);
+    // Neighbouring cells overlap by one design pixel: one line between them.
+    for (size_t i = 0; i + 1 < cols; ++i)
+        EXPECT_NEAR(r[i].right() - kDesignPixel, r[i + 1].left(), 1e-9) << "column " << i;
+    EXPECT_NEAR(r[cols - 1].right(), StandardPageSetup(PageSetupKind::Landscape).width(), 0.2)
+        << "the grid spans the printed width";
+    // Rows stack without gaps: each row's top is the bottom of the row above.
+    for (size_t row = 1; row < 3; ++row)
+        EXPECT_NEAR(r[row * cols].top(), r[(row - 1) * cols].bottom(), 1e-9);
+}
+
+TEST(ReportForm, BlankBoqLeavesEveryAmountCellEmpty)
+{
+    ListForm f(0, 24);
+    f.names = rowNames(2);
+    f.printAmounts = false;
+    RecordingCanvas canvas;
+    f.form.print(canvas);
+    for (const Text &t : canvas.pages[0].texts) EXPECT_FALSE(t.text.contains(u',')) << t.text.toStdString();
+    EXPECT_TRUE(canvas.pages[0].strings().contains("공종2"));
+}
+
+TEST(ReportForm, PageRangePaintsOnlyTheChosenPages)
+{
+    ListForm f(0, 24);
+    f.names = rowNames(60);
+    f.form.setPageRange(2, 2);
+    RecordingCanvas canvas;
+    EXPECT_EQ(f.form.print(canvas), 3);
+    ASSERT_EQ(canvas.pages.size(), 1u);
+    EXPECT_EQ(canvas.pages[0].no, 2);
+    EXPECT_TRUE(canvas.pages[0].strings().contains("공종25"));
+    EXPECT_FALSE(canvas.pages[0].strings().contains("공종24"));
+}
+
+TEST(ReportForm, RowsThatDoNotFitBreakThePageEvenBelowTheConstant)
+{
+    // 40 rows asked per page, but only 25 standard rows fit a landscape page
+    // under the header and the captions; the row total stays 40.
+    ListForm f(0, 40);
+    f.names = rowNames(30);
+    RecordingCanvas canvas;
+    EXPECT_EQ(f.form.print(canvas), 2);
+    EXPECT_EQ(detailRows(canvas.pages[0], 2 * kRowHeight), 25);
+    EXPECT_EQ(detailRows(canvas.pages[1], 2 * kRowHeight), 15);
+}
+
+TEST(ReportPdf, PrintedPdfHoldsThePagesAndTexts)
+{
+    ListForm f(20, 25, 35.7);
+    f.names = rowNames(46);
+    f.names[0] = QStringLiteral("토공사 및 터파기");
+    const QString pdf = testing_support::programFolder() + "Temp/list.pdf";
+    QDir().mkpath(testing_support::programFolder() + "Temp");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(f.form.print(printer));
+
+    const QString info = run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\b"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595"))) << info.toStdString();
+    // The extracted text keeps the glyphs; blanks come back as blanks or as
+    // control characters, so neither is compared.
+    QString text = run("pdftotext", {pdf, "-"});
+    text.remove(QRegularExpression("[\\s\\p{Cc}]"));
+    for (const char *expected : {"Page:1", "Page:3", "토공사및터파기", "공종46", "46,000", "01가설공사"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << text.left(400).toStdString();
+    }
+    EXPECT_FALSE(text.contains("Page:4"));
+}
+
+TEST(ReportFonts, KoreanFamilyIsInstalledOrFallsBack)
+{
+    const QString family = ReportFontFamily();
+    EXPECT_FALSE(family.isEmpty());
+    if (QFontDatabase::families().contains("NanumGothic")) {
+        EXPECT_TRUE(family == "NanumGothic" || family == "굴림" || family == "Gulim") << family.toStdString();
+    }
+}
