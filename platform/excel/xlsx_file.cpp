@@ -143,26 +143,29 @@ void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &s, bool act
     if (s.defaultRowHeight()) worksheet_set_default_row(ws, *s.defaultRowHeight(), LXW_FALSE);
     for (const auto &[row, h] : s.rowHeights()) check(worksheet_set_row(ws, lxw_row_t(row - 1), h, nullptr), s.name());
 
-    // Columns in runs of the same width and format.
+    // Columns in runs of the same width and format; past the last column
+    // with a format or width of its own, one run to the sheet's end.
     auto widthOf = [&](int c) { return s.columnWidth(c).value_or(LXW_DEF_COL_WIDTH); };
-    auto formatOf = [&](int c) {
+    auto formatOf = [&](int c) -> const CellFormat & {
         const auto it = s.columnFormats().find(c);
         return it != s.columnFormats().end() ? it->second : s.allColumnsFormat();
     };
-    const bool sheetWide = !(s.allColumnsFormat() == CellFormat{});
+    auto setColumns = [&](int first, int last, double w, const CellFormat &f) {
+        if (w != LXW_DEF_COL_WIDTH || !(f == CellFormat{}))
+            check(worksheet_set_column(ws, lxw_col_t(first - 1), lxw_col_t(last - 1), w, formats.get(f)), s.name());
+    };
     int last = 0;
     if (!s.columnFormats().empty()) last = std::max(last, s.columnFormats().rbegin()->first);
     if (!s.columnWidths().empty()) last = std::max(last, s.columnWidths().rbegin()->first);
-    if (sheetWide) last = kMaxColumns;
     for (int c = 1; c <= last;) {
         const double w = widthOf(c);
-        const CellFormat f = formatOf(c);
+        const CellFormat &f = formatOf(c);
         int e = c;
         while (e < last && widthOf(e + 1) == w && formatOf(e + 1) == f) ++e;
-        if (w != LXW_DEF_COL_WIDTH || !(f == CellFormat{}))
-            check(worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(e - 1), w, formats.get(f)), s.name());
+        setColumns(c, e, w, f);
         c = e + 1;
     }
+    if (last < kMaxColumns) setColumns(last + 1, kMaxColumns, LXW_DEF_COL_WIDTH, s.allColumnsFormat());
 
     for (const Area &m : s.merges()) {
         const CellFormat f = s.cellFormat(m.row1, m.col1);

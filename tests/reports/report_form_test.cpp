@@ -259,3 +259,79 @@ TEST(ReportFonts, KoreanFamilyIsInstalledOrFallsBack)
         EXPECT_TRUE(family == "NanumGothic" || family == "굴림" || family == "Gulim") << family.toStdString();
     }
 }
+
+TEST(ReportForm, FillerRowsEmptyEveryLabelIncludingFixedCaptions)
+{
+    // A three-line change row: the captions of its lines are labels like the others.
+    ReportForm form;
+    form.pageHeader(kRowHeight);
+    form.columnHeader(kRowHeight);
+    Band &detail = form.addBand(BandKind::Detail, 15.1);
+    detail.addRuledRow(0, {66.9, 11.1, 30.4});
+    const char *lines[] = {"당초", "변경", "증감"};
+    const double tops[] = {1.6, 6.1, 10.6};
+    for (int i = 0; i < 3; ++i)
+        detail.addLabel(QStringLiteral("L%1").arg(i), QRectF(67, tops[i], 10, 4), Align::Center).text =
+            QString::fromUtf8(lines[i]);
+    detail.addLabel("LNoAdd", QRectF(1, 6.1, 60, 4));
+    int current = 0;
+    RowSource src;
+    src.count = [] { return 2; };
+    src.atEnd = [&] { return current >= 2; };
+    src.fill = [&](Band &b) {
+        for (int i = 0; i < 3; ++i) b.label(QStringLiteral("L%1").arg(i)).text = QString::fromUtf8(lines[i]);
+        b.label("LNoAdd").text = QStringLiteral("철근콘크리트공사%1").arg(current + 1);
+    };
+    src.next = [&] { ++current; };
+    UseRowFill(form, detail, src, 0, 10);
+    RecordingCanvas canvas;
+    ASSERT_EQ(form.print(canvas), 1);
+    const QStringList texts = canvas.pages[0].strings();
+    EXPECT_EQ(texts.count("당초"), 2) << "two data rows, eight filler rows without captions";
+    EXPECT_EQ(texts.count("증감"), 2);
+    EXPECT_EQ(canvas.pages[0].rects.size(), 30u) << "ten ruled rows of three cells";
+}
+
+TEST(ReportForm, GroupHeadersAndSubDetailsFollowTheFeed)
+{
+    // Each group prints its header, then its own lines; a group without lines
+    // prints its header alone. There is no row fill.
+    ReportForm form;
+    form.pageHeader(14.8);
+    form.columnHeader(11.4);
+    Band &group = form.addBand(BandKind::GroupHeader, 7.9);
+    group.addRuledRow(0, {266});
+    group.addLabel("Name", QRectF(1, 0, 200, 7.9), Align::Left, FontSpec{9, true});
+    Band &line = form.addBand(BandKind::SubDetail, kRowHeight);
+    line.addRuledRow(0, {40.5, 27.3});
+    line.addLabel("LNAME", QRectF(1, 0, 39, kRowHeight));
+    const std::vector<std::pair<QString, int>> groups = {{"콘크리트 타설", 30}, {"거푸집", 0}, {"철근가공", 2}};
+    size_t g = 0;
+    int l = -1;
+    form.nextBand = [&]() -> Band * {
+        if (g >= groups.size()) return nullptr;
+        if (l < 0) {
+            group.label("Name").text = QStringLiteral("[") + groups[g].first + u']';
+            l = 0;
+            return &group;
+        }
+        if (l < groups[g].second) {
+            line.label("LNAME").text = groups[g].first + QStringLiteral(" %1").arg(++l);
+            return &line;
+        }
+        ++g;
+        l = -1;
+        return form.nextBand();
+    };
+    RecordingCanvas canvas;
+    EXPECT_EQ(form.print(canvas), 2);
+    QStringList all;
+    for (const Page &p : canvas.pages) all += p.strings();
+    EXPECT_EQ(all.count("[거푸집]"), 1);
+    EXPECT_EQ(all.filter("콘크리트 타설 ").size(), 30);
+    EXPECT_EQ(all.indexOf("[철근가공]") + 1, all.indexOf("철근가공 1"));
+    // No band runs past the bottom of the printed area.
+    const double bottom = StandardPageSetup(PageSetupKind::Landscape).height();
+    for (const Page &p : canvas.pages)
+        for (const QRectF &r : p.rects) EXPECT_LE(r.bottom(), bottom + 1e-6);
+}
