@@ -346,4 +346,33 @@ void UseRowFill(ReportForm &form, Band &detail, RowSource source, int firstPage,
     form.setRowsPerPage(firstPage > 0 ? firstPage : perPage, perPage);
 }
 
+// ---- Shared layout rules ----------------------------------------------------------------
+
+Align CellAlign(CellKind kind)
+{
+    switch (kind) {
+    case CellKind::Caption:
+    case CellKind::Unit:
+        return Align::Center;
+    case CellKind::Quantity:
+    case CellKind::Amount:
+        return Align::Right;
+    case CellKind::Name:
+    case CellKind::Remark:
+        break;
+    }
+    return Align::Left;
+}
+
+Band &StandardPageHeader(ReportForm &form, double height, bool withHeading, const QString &heading)
+{
+    Band &band = form.pageHeader(height);
+    if (withHeading) band.addLabel(QStringLiteral("GjName"), QRectF(0, 0, 82, height), Align::Left, FontSpec{10}).text = heading;
+    const double width = form.pageSetup().width();
+    Label &page = band.addLabel(QStringLiteral("QRSysData1"), QRectF(width - 40, 0, 40, height), Align::Right,
+                                FontSpec{8, false, true});
+    page.pageNumber = true;
+    return band;
+}
+
 } // namespace report

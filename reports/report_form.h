@@ -246,4 +246,15 @@ private:
 // Binds a form's handlers to the standard row fill of its detail band.
 void UseRowFill(ReportForm &form, Band &detail, RowSource source, int firstPage, int perPage);
 
+// ---- Shared layout rules ----------------------------------------------------------------
+
+// What a cell holds decides how its text stands in it.
+enum class CellKind { Caption, Name, Remark, Quantity, Amount, Unit };
+Align CellAlign(CellKind kind);
+
+// The page header: the page number ("Page: n", 8 pt italic) at the right
+// edge and, on list, item-sheet, labour and price forms, the work-type
+// heading `GjName` (10 pt, 82 mm wide) at the left with `heading` as its text.
+Band &StandardPageHeader(ReportForm &form, double height, bool withHeading, const QString &heading = {});
+
 } // namespace report

@@ -62,25 +62,19 @@ struct ListForm {
     ListForm(int firstPage, int perPage, double titleHeight = 0)
     {
         // Summary forms have a 4 mm page header above their title.
-        const double headHeight = titleHeight > 0 ? 4.0 : kRowHeight;
-        Band &head = form.pageHeader(headHeight);
-        head.addLabel("GjName", QRectF(0, 0, 82, headHeight), Align::Left, FontSpec{10}).text =
-            QStringLiteral("01 가설공사");
-        Label &page = head.addLabel("QRSysData1", QRectF(200, 0, 66, headHeight), Align::Right,
-                                    FontSpec{8, false, true});
-        page.pageNumber = true;
+        StandardPageHeader(form, titleHeight > 0 ? 4.0 : kRowHeight, true, QStringLiteral("01 가설공사"));
         if (titleHeight > 0)
             form.title(titleHeight).addLabel("Title", QRectF(0, 0, 95.5, 10), Align::Center, FontSpec{14}).text =
                 QStringLiteral("공      사      금      내      역      서");
         Band &cols = form.columnHeader(kRowHeight);
         const auto captions = cols.addRuledRow(0, kSummaryWidths);
-        cols.addLabel("C1", captions[1], Align::Center).text = QStringLiteral("명                    칭");
+        cols.addLabel("C1", captions[1], CellAlign(CellKind::Caption)).text = QStringLiteral("명                    칭");
         Band &detail = form.addBand(BandKind::Detail, kRowHeight);
         const auto cells = detail.addRuledRow(0, kSummaryWidths);
         detail.addLabel("LNoAdd", cells[1].adjusted(1, 0, -1, 0)).onPrint = [](const QString &t) {
             return SplitLongText(t, 39);
         };
-        detail.addLabel("LCSTTAL", cells[7].adjusted(1, 0, -1, 0), Align::Right).onPrint =
+        detail.addLabel("LCSTTAL", cells[7].adjusted(1, 0, -1, 0), CellAlign(CellKind::Amount)).onPrint =
             [this](const QString &t) { return AmountRule(t, !printAmounts); };
         form.beforePrint = [this] {
             opened = true;
@@ -168,6 +162,30 @@ TEST(ReportForm, RowFillRunsTheGridToTheEndOfTheLastPage)
                 if (t.text.startsWith(u"공종")) printed << t.text;
         EXPECT_EQ(printed, f.names);
     }
+}
+
+TEST(ReportForm, PageHeaderNumbersAtTheRightEdgeAndHeadsAtTheLeft)
+{
+    ListForm f(0, 24);
+    f.names = rowNames(1);
+    RecordingCanvas canvas;
+    f.form.print(canvas);
+    const double width = StandardPageSetup(PageSetupKind::Landscape).width();
+    bool number = false, heading = false;
+    for (const Text &t : canvas.pages[0].texts) {
+        if (t.text == "Page: 1") {
+            number = true;
+            EXPECT_DOUBLE_EQ(t.rect.right(), width);
+            EXPECT_EQ(t.font, (FontSpec{8, false, true}));
+        }
+        if (t.text == "01 가설공사") {
+            heading = true;
+            EXPECT_DOUBLE_EQ(t.rect.left(), 0);
+            EXPECT_EQ(t.font.points, 10);
+        }
+    }
+    EXPECT_TRUE(number);
+    EXPECT_TRUE(heading);
 }
 
 TEST(ReportForm, RuledCellsShareTheirLines)
