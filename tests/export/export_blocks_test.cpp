@@ -1,3 +1,4 @@
+#include "dataset.h"
 #include "export_blocks.h"
 #include "xlsx_reader.h"
 
@@ -15,45 +16,42 @@ using namespace excel;
 
 namespace {
 
-// A dataset of plain rows with the members the blocks use.
-struct FakeRow {
-    std::map<QString, QString> f;
-    QString text(QStringView name) const
+// Serves fixed document rows to a dataset.
+struct RowsStore : DatasetStore {
+    QVector<QVector<QVariant>> rows;
+    void select(const QString &, const QVariantList &, const std::function<void(const QVector<FieldDef> &)> &cols,
+                const std::function<void(QVector<QVariant> &&)> &row) override
     {
-        const auto it = f.find(name.toString());
-        return it == f.end() ? QString() : it->second;
+        auto field = [](const char *name, FieldType type) {
+            FieldDef f;
+            f.name = QLatin1String(name);
+            f.type = type;
+            return f;
+        };
+        cols({field("ABFS", FieldType::FixedText), field("TAG", FieldType::FixedText),
+              field("ACODE", FieldType::Integer), field("BCODE", FieldType::Integer),
+              field("SCODE", FieldType::Integer)});
+        for (QVector<QVariant> r : rows) row(std::move(r));
     }
-    int asInt(QStringView name) const { return text(name).toInt(); }
+    QVector<QByteArray> write(const QVector<StoreWrite> &) override { return {}; }
 };
 
-struct FakeDataset {
-    using Bookmark = int;
-    std::vector<FakeRow> rows;
-    std::function<bool(const FakeRow &)> filter;
-    bool filtered = false, active = false;
-    int cur = 0;
-
-    std::vector<FakeRow> shown() const
-    {
-        std::vector<FakeRow> out;
-        for (const FakeRow &r : rows)
-            if (!filtered || !filter || filter(r)) out.push_back(r);
-        return out;
-    }
-    Bookmark bookmark() const { return cur; }
-    void gotoBookmark(Bookmark b) { cur = b; }
-    void first() { cur = 0; }
-    void setFilter(std::function<bool(const FakeRow &)> f) { filter = std::move(f); }
-    void setFiltered(bool on) { filtered = on; }
-    void open() { active = true; }
-    void close() { active = false; }
-};
-
-FakeRow row(const char *abfs, const char *tag, int a, int b = 0, int s = 0)
+QVector<QVariant> row(const char *abfs, const char *tag, int a, int b = 0, int s = 0)
 {
-    return FakeRow{{{"ABFS", abfs}, {"TAG", tag}, {"ACODE", QString::number(a)},
-                    {"BCODE", QString::number(b)}, {"SCODE", QString::number(s)}}};
+    return {QString::fromLatin1(abfs), QString::fromLatin1(tag), qint64(a), qint64(b), qint64(s)};
 }
+
+// A document table over `rows`, read by "select * ... order by ODRF".
+struct Table {
+    RowsStore store;
+    Dataset ds{QStringLiteral("TpSlst")};
+    explicit Table(QVector<QVector<QVariant>> rows)
+    {
+        store.rows = std::move(rows);
+        ds.setStore(&store);
+        ds.setSelect(QStringLiteral("select * from NDTAIL order by ODRF"));
+    }
+};
 
 // Records the desktop's side of an export.
 struct Desktop {
@@ -128,22 +126,26 @@ TEST(ExportTexts, AmountsAndQuantities)
 
 TEST(ExportLevels, FilterNarrowsToTheScopeAndIsRemovedAfterTheSheet)
 {
-    FakeDataset ds;
-    ds.rows = {row("A", "A", 1), row("S", "S", 1), row("S", "M", 1), row("S", "S", 2),
-               row("S", "S", 1, 2), row("S", "S", 1, 2, 4), row("B", "B", 1, 2)};
+    Table t({row("A", "A", 1), row("S", "S", 1), row("S", "M", 1), row("S", "S", 2), row("S", "S", 1, 2),
+             row("S", "S", 1, 2, 4), row("B", "B", 1, 2)});
+    Dataset &ds = t.ds;
     LevelScope items{QStringLiteral("S"), true, 1, std::nullopt, std::nullopt};
     LevelFilter(ds, items);
-    EXPECT_TRUE(ds.active);
-    EXPECT_EQ(ds.shown().size(), 3u) << "labour-count rows and other work types left out";
+    EXPECT_TRUE(ds.isOpen());
+    EXPECT_EQ(ds.rowCount(), 3) << "labour-count rows and other work types left out";
+    EXPECT_EQ(ds.recNo(), 0);
     EndLevelFilter(ds);
-    EXPECT_FALSE(ds.active);
-    EXPECT_FALSE(ds.filtered);
+    EXPECT_FALSE(ds.isOpen());
+    EXPECT_FALSE(ds.isFiltered());
 
     LevelFilter(ds, LevelScope{QStringLiteral("S"), true, 1, 2, 4});
-    ASSERT_EQ(ds.shown().size(), 1u);
+    EXPECT_EQ(ds.rowCount(), 1);
     EndLevelFilter(ds);
     LevelFilter(ds, LevelScope{QStringLiteral("B"), false, 1, std::nullopt, std::nullopt});
-    EXPECT_EQ(ds.shown().size(), 1u);
+    EXPECT_EQ(ds.rowCount(), 1);
+    EndLevelFilter(ds);
+    LevelFilter(ds, LevelScope{QStringLiteral("F"), false, 9, std::nullopt, std::nullopt});
+    EXPECT_TRUE(ds.isEmpty()) << "an item sheet without rows is not written";
 }
 
 TEST(ExportGrid, GridReachesTheEndOfThePrintedPage)
@@ -197,14 +199,15 @@ TEST(ExportRun, TwoSheetExportLeavesItsWorkbookOpen)
         resetTemp();
         Desktop desk;
         desk.printer = printer;
-        FakeDataset top;
-        top.rows = {row("A", "A", 1), row("A", "A", 2)};
-        top.cur = 1;
+        Table t({row("A", "A", 1), row("A", "A", 2)});
+        Dataset &top = t.ds;
+        top.open();
+        top.setRecNo(1);
 
         ExcelExport ex;
         ASSERT_TRUE(ex.StartExcel());
         ex.BeginExport(HoldDataset(top, [&](bool on) { desk.events << (on ? "enable" : "disable"); }));
-        EXPECT_EQ(top.cur, 0) << "walked from its first row";
+        EXPECT_EQ(top.recNo(), 0) << "walked from its first row";
         ex.FirstSheet(QStringLiteral("【내역서집계】"));
         ex.SheetBody(1, workTypeLayout(), QStringLiteral("공사명:본관"), 2);
         ex.ShowExcel();
@@ -220,7 +223,7 @@ TEST(ExportRun, TwoSheetExportLeavesItsWorkbookOpen)
             ++sheetNo;
         }
         ex.FinishExport();
-        EXPECT_EQ(top.cur, 1) << "back at its row";
+        EXPECT_EQ(top.recNo(), 1) << "back at its row";
         EXPECT_EQ(desk.events, (QStringList{"wait 8388608 자료를 엑셀파일로 전송 중입니다. 잠시만...",
                                             "disable", "enable", "hide"}));
         ASSERT_EQ(desk.opened.size(), 1);
@@ -274,9 +277,10 @@ TEST(ExportRun, AnExportStoppedByAnErrorGivesTheDocumentWindowBack)
 {
     resetTemp();
     Desktop desk;
-    FakeDataset top;
-    top.rows = {row("A", "A", 10), row("A", "A", 101)};
-    top.cur = 1;
+    Table t({row("A", "A", 10), row("A", "A", 101)});
+    Dataset &top = t.ds;
+    top.open();
+    top.setRecNo(1);
     {
         ExcelExport ex;
         ASSERT_TRUE(ex.StartExcel());
@@ -286,7 +290,7 @@ TEST(ExportRun, AnExportStoppedByAnErrorGivesTheDocumentWindowBack)
         // Two work types whose order numbers run together ask for one name twice.
         EXPECT_THROW(ex.AddSheet(3, QStringLiteral("10111내역서")), ExcelError);
     }
-    EXPECT_EQ(top.cur, 1);
+    EXPECT_EQ(top.recNo(), 1);
     EXPECT_EQ(desk.events.last(), "hide");
     EXPECT_TRUE(desk.opened.isEmpty()) << "an unfinished workbook is not shown";
     EXPECT_TRUE(QDir(testing_support::programFolder() + "Temp").entryList(QDir::Files).isEmpty());
