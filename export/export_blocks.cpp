@@ -77,6 +77,28 @@ void ExcelExport::SheetPageSetup(int n)
     p.bottomMargin = 47;
 }
 
+namespace {
+
+// Sheet names are built from order numbers, which can run together (10 and
+// 111 against 101 and 11): a name already taken gets " (2)", " (3)", ...
+// the way the application names copies, so the export goes on.
+QString AvailableSheetName(Workbook &wb, int sheetNo, const QString &name)
+{
+    auto taken = [&](const QString &n) {
+        for (int i = 1; i <= wb.count(); ++i)
+            if (i != sheetNo && wb.Worksheets(i).name().compare(n, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    QString candidate = name;
+    for (int k = 2; taken(candidate); ++k) {
+        const QString suffix = QStringLiteral(" (%1)").arg(k);
+        candidate = name.left(31 - suffix.size()) + suffix;
+    }
+    return candidate;
+}
+
+} // namespace
+
 void ExcelExport::AddSheet(int sheetNo, const QString &name)
 {
     Workbook &wb = xl_->Workbooks(1);
@@ -84,7 +106,7 @@ void ExcelExport::AddSheet(int sheetNo, const QString &name)
     // missing one added, so sheet 2 is never addressed before it exists.
     if (sheetNo >= 3 || wb.count() < sheetNo) wb.AddSheet(&wb.ActiveSheet());
     SheetPageSetup(sheetNo);
-    wb.Worksheets(sheetNo).setName(name);
+    wb.Worksheets(sheetNo).setName(AvailableSheetName(wb, sheetNo, name));
     wb.Worksheets(sheetNo).Select();
 }
 

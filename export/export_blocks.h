@@ -89,6 +89,8 @@ public:
     void SheetPageSetup(int n);
     // Sheet `sheetNo` (2 and above): added after the active sheet from 3 on
     // (or when the workbook holds fewer sheets), set up, named and selected.
+    // A name another sheet has already gets " (2)", " (3)", ...; a name the
+    // application refuses otherwise throws excel::ExcelError.
     void AddSheet(int sheetNo, const QString &name);
 
     // The sheet body up to the data rows: BaseStyle with TitleBlock inside,

@@ -256,6 +256,24 @@ TEST(ExportRun, TwoSheetExportLeavesItsWorkbookOpen)
     }
 }
 
+TEST(ExportRun, OrderNumbersThatRunTogetherStillGetSheetsOfTheirOwn)
+{
+    resetTemp();
+    Desktop desk;
+    ExcelExport ex;
+    ASSERT_TRUE(ex.StartExcel());
+    ex.FirstSheet(QStringLiteral("【내역서집계】"));
+    // Top work type 10 with middle 111, and top work type 101 with middle 11.
+    ex.AddSheet(2, QStringLiteral("10111내역서"));
+    ex.AddSheet(3, QStringLiteral("10111내역서"));
+    ex.AddSheet(4, QStringLiteral("10111내역서"));
+    Workbook &wb = ex.xl().Workbooks(1);
+    EXPECT_EQ(wb.Worksheets(2).name(), "10111내역서");
+    EXPECT_EQ(wb.Worksheets(3).name(), "10111내역서 (2)");
+    EXPECT_EQ(wb.Worksheets(4).name(), "10111내역서 (3)");
+    EXPECT_EQ(wb.Worksheets(5).name(), "Sheet3");
+}
+
 TEST(ExportRun, NoApplicationNoWorkbookAndNothingElse)
 {
     resetTemp();
@@ -286,9 +304,8 @@ TEST(ExportRun, AnExportStoppedByAnErrorGivesTheDocumentWindowBack)
         ASSERT_TRUE(ex.StartExcel());
         ex.BeginExport(HoldDataset(top));
         ex.FirstSheet(QStringLiteral("【내역서집계】"));
-        ex.AddSheet(2, QStringLiteral("10111내역서"));
-        // Two work types whose order numbers run together ask for one name twice.
-        EXPECT_THROW(ex.AddSheet(3, QStringLiteral("10111내역서")), ExcelError);
+        ex.AddSheet(2, QStringLiteral("01내역서"));
+        EXPECT_THROW(ex.AddSheet(3, QStringLiteral("01/02내역서")), ExcelError);
     }
     EXPECT_EQ(top.recNo(), 1);
     EXPECT_EQ(desk.events.last(), "hide");
