@@ -269,6 +269,25 @@ TEST(ReportPdf, PrintedPdfHoldsThePagesAndTexts)
     EXPECT_FALSE(text.contains("Page:4"));
 }
 
+TEST(ReportPdf, EmptyPortraitSummaryPrintsOnePageOfEmptyRows)
+{
+    ListForm f(32, 37, 35.7);
+    f.form.pageSetup() = StandardPageSetup(PageSetupKind::Portrait);
+    const QString pdf = testing_support::programFolder() + "Temp/portrait.pdf";
+    QDir().mkpath(testing_support::programFolder() + "Temp");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(f.form.print(printer));
+    const QString info = run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12]"))) << info.toStdString();
+
+    RecordingCanvas canvas;
+    f.form.print(canvas);
+    EXPECT_EQ(detailRows(canvas.pages[0], 4.0 + 35.7 + kRowHeight), 32);
+}
+
 TEST(ReportFonts, KoreanFamilyIsInstalledOrFallsBack)
 {
     const QString family = ReportFontFamily();
