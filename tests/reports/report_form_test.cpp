@@ -109,6 +109,18 @@ int detailRows(const Page &p, double bodyTop)
     return cells / int(kSummaryWidths.size());
 }
 
+// Prints the form to a PDF file of the program folder; returns its path.
+QString printPdf(ReportForm &form, const QString &name)
+{
+    const QString pdf = testing_support::programFolder() + "Temp/" + name;
+    QDir().mkpath(testing_support::programFolder() + "Temp");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    EXPECT_TRUE(form.print(printer));
+    return pdf;
+}
+
 QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -248,12 +260,7 @@ TEST(ReportPdf, PrintedPdfHoldsThePagesAndTexts)
     ListForm f(20, 25, 35.7);
     f.names = rowNames(46);
     f.names[0] = QStringLiteral("토공사 및 터파기");
-    const QString pdf = testing_support::programFolder() + "Temp/list.pdf";
-    QDir().mkpath(testing_support::programFolder() + "Temp");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    ASSERT_TRUE(f.form.print(printer));
+    const QString pdf = printPdf(f.form, "list.pdf");
 
     const QString info = run("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\b"))) << info.toStdString();
@@ -273,12 +280,7 @@ TEST(ReportPdf, EmptyPortraitSummaryPrintsOnePageOfEmptyRows)
 {
     ListForm f(32, 37, 35.7);
     f.form.pageSetup() = StandardPageSetup(PageSetupKind::Portrait);
-    const QString pdf = testing_support::programFolder() + "Temp/portrait.pdf";
-    QDir().mkpath(testing_support::programFolder() + "Temp");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    ASSERT_TRUE(f.form.print(printer));
+    const QString pdf = printPdf(f.form, "portrait.pdf");
     const QString info = run("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12]"))) << info.toStdString();
