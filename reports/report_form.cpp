@@ -367,7 +367,8 @@ Align CellAlign(CellKind kind)
 Band &StandardPageHeader(ReportForm &form, double height, bool withHeading, const QString &heading)
 {
     Band &band = form.pageHeader(height);
-    if (withHeading) band.addLabel(QStringLiteral("GjName"), QRectF(0, 0, 82, height), Align::Left, FontSpec{10}).text = heading;
+    if (withHeading)
+        band.addLabel(QStringLiteral("GjName"), QRectF(0, 0, 82, height), Align::Left, FontSpec{10}).text = heading;
     const double width = form.pageSetup().width();
     Label &page = band.addLabel(QStringLiteral("QRSysData1"), QRectF(width - 40, 0, 40, height), Align::Right,
                                 FontSpec{8, false, true});
