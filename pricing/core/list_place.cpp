@@ -1,0 +1,116 @@
+#include "list_place.h"
+
+#include "program_values.h"
+#include "user_message.h"
+#include "work_database.h"
+
+#include <QStringList>
+
+namespace pricing {
+
+std::optional<Target> TargetFromTag(int dlgTag)
+{
+    switch (dlgTag) {
+    case 0: return Target::Breakdown;
+    case 1: return Target::BoqSheet;
+    case 2: return Target::ChangeSheet;
+    default: return std::nullopt;
+    }
+}
+
+QString TableOf(Target target)
+{
+    return target == Target::ChangeSheet ? QStringLiteral("NCHNUS") : QStringLiteral("NDTAIL");
+}
+
+QString TableOf(const ListPlace &place) { return TableOf(place.target); }
+
+ScopeSql ScopeOf(const ListPlace &place)
+{
+    if (place.target == Target::Breakdown)
+        return {QStringLiteral("ABFS = 'X' AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?"),
+                {place.icd1, place.icd2, place.icd3}};
+    return {QStringLiteral("ABFS = 'S' AND ACODE = ? AND BCODE = ? AND SCODE = ?"),
+            {place.acode, place.bcode, place.scode}};
+}
+
+bool RowCodeExists(const ListPlace &place, int c1, int c2, int c3)
+{
+    const ScopeSql scope = ScopeOf(place);
+    const QString codes = place.target == Target::Breakdown
+        ? QStringLiteral("ACODE = ? AND BCODE = ? AND SCODE = ?")
+        : QStringLiteral("ICD1 = ? AND ICD2 = ? AND ICD3 = ?");
+    db::Query &q = RunSql(false,
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND (TAG IS NULL OR TAG <> 'R')")
+            .arg(TableOf(place), scope.where, codes),
+        scope.params + QVariantList{c1, c2, c3});
+    const bool found = !q.eof() && q.toInt64(0) > 0;
+    q.close();
+    return found;
+}
+
+int OpenInsertPosition(const ListPlace &place)
+{
+    const ScopeSql scope = ScopeOf(place);
+    // Head-count rows keep their own order among the items.
+    const QString kinds = place.target == Target::Breakdown
+        ? QString() : QStringLiteral(" AND (TAG IS NULL OR TAG <> 'M')");
+    if (place.insertMode) {
+        const int n = place.currentOrder.value_or(0);
+        if (place.currentOrder)
+            RunSql(true, QStringLiteral("UPDATE %1 SET ODRF = ODRF + 1 WHERE %2%3 AND ODRF >= ?")
+                             .arg(TableOf(place), scope.where, kinds),
+                   scope.params + QVariantList{n});
+        return n;
+    }
+    db::Query &q = RunSql(false, QStringLiteral("SELECT MAX(ODRF) FROM %1 WHERE %2%3")
+                                     .arg(TableOf(place), scope.where, kinds),
+                          scope.params);
+    const int last = q.eof() ? 0 : q.toInt(0);
+    q.close();
+    return last + 1;
+}
+
+void InsertRow(Target target, const ChangeRow &r)
+{
+    const bool change = target == Target::ChangeSheet;
+    QVariantList v;
+    v << r.ACODE << r.BCODE << r.SCODE << r.NAME << r.STAN << r.UNIT << r.ETC << r.NOADD << r.INO
+      << r.PCST11 << r.PCST12 << r.LCST11 << r.LCST12 << r.SCST11 << r.SCST12 << r.CSTTAL;
+    if (change)
+        v << r.CNO << r.PCTC11 << r.PCTC12 << r.LCTC11 << r.LCTC12 << r.SCTC11 << r.SCTC12 << r.CTCTAL;
+    for (int i = 0; i < 4; ++i) v << r.PRT[i] << r.LRT[i] << r.SRT[i];
+    v << r.NORT << r.ICD1 << r.ICD2 << r.ICD3 << r.PCSTA << r.PCSTB << r.PCSTC << r.PAGEA << r.PAGEB
+      << r.TAG << r.ABFS << r.MVE << r.SUB << r.RECV << r.LRTE << r.ODRF;
+    QStringList cols;
+    if (change) for (auto c : kChangeColumns) cols << QString::fromLatin1(c.data(), int(c.size()));
+    else for (auto c : kBoqColumns) cols << QString::fromLatin1(c.data(), int(c.size()));
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+    RunSql(true, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(TableOf(target), cols.join(u','), marks.join(u',')),
+           v);
+}
+
+QString FailedChangeText()
+{
+    return QStringLiteral("자료를 저장하지 못했습니다. 변경 내용은 모두 취소되었습니다.");
+}
+
+PickResult RunAsOneChange(const std::function<void()> &steps, bool changesDocument)
+{
+    try {
+        WorkUnit unit;
+        steps();
+        if (!unit.commit()) return PickResult::Failed; // CommitWork told the user
+    } catch (const db::Error &e) {
+        qWarning("pricing: %s", qPrintable(e.message()));
+        Beep();
+        UserMessage(MsgKind::Warning, FailedChangeText(), QStringLiteral("처리실패!!"));
+        return PickResult::Failed;
+    }
+    if (changesDocument) WorkModified = true;
+    return PickResult::Inserted;
+}
+
+} // namespace pricing

@@ -1,0 +1,49 @@
+#pragma once
+// The price rules of picked base data, exact in Money.
+
+#include "money.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace pricing {
+
+// The price that price kind `kind` applies to the source prices a, b, c:
+// 0/1/2 that source, or the lowest non-zero price when it is 0; 3 the lowest
+// non-zero; 4 the highest. None for any other kind.
+std::optional<Money> KindPrice(int kind, Money a, Money b, Money c);
+
+// `text` as a LIKE pattern that finds it anywhere, literally: "\", "%" and
+// "_" are escaped with "\" (the statement says ESCAPE '\').
+QString ContainsPattern(const QString &text);
+
+// The code text of a base breakdown: "N", PCODE1 and PCODE2 to three digits,
+// PCODE3 to two ("N012-005-03"); longer codes are not cut.
+QString BreakdownCodeText(int pcode1, int pcode2, int pcode3);
+
+// Sums of products of exact four-decimal values, kept at twelve decimals so
+// that a sum of quantity x price x rate loses nothing before it is cut.
+class ExactSum {
+public:
+    void add(Money a, Money b);           // a x b
+    void add(Money a, Money b, Money c);  // a x b x c
+    ExactSum &operator+=(const ExactSum &o) { v_ += o.v_; return *this; }
+    // Whole units, the fraction cut off (toward zero).
+    Money truncatedUnits() const;
+    // Rounded to four decimals, ties to even.
+    Money toMoney() const;
+
+private:
+    __int128 v_ = 0;
+};
+
+// Amounts of a breakdown line: material unit x quantity written with two
+// decimals (halves away from zero), the second then dropped; labour and
+// expense Truncate((unit x quantity +- 0.001) x 10) / 10.
+Money LineMaterialAmount(Money unit, Money quantity);
+Money LineAmount(Money unit, Money quantity);
+
+inline Money M(double v) { return Money::fromDouble(v); }
+
+} // namespace pricing
