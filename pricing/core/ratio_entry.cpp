@@ -18,6 +18,15 @@ QString slotColumn(RatioColumn c, int slot)
     return QString::fromLatin1(kLetters[int(c)]) + QString::number(slot);
 }
 
+// "PRTn = ?, LRTn = 0, SRTn = 0" with the parameter in the column of `c`.
+QString slotFactors(RatioColumn c, int slot)
+{
+    QStringList parts;
+    for (int k = 0; k < 3; ++k)
+        parts << slotColumn(RatioColumn(k), slot) + (k == int(c) ? QStringLiteral(" = ?") : QStringLiteral(" = 0"));
+    return parts.join(QStringLiteral(", "));
+}
+
 QString notBaseKinds() { return QStringLiteral("(TAG IS NULL OR TAG NOT IN ('R', 'T', 'M'))"); }
 
 void report(const db::Error &e)
@@ -153,7 +162,6 @@ RatioResult ApplyRatio(const ListPlace &place, const RatioInput &input, std::opt
     }
     if (!slot) return RatioResult::NoFreeSlot;
     const int n = *slot;
-    const QString target = slotColumn(input.column, n);
 
     const PickResult r = RunAsOneChange([&] {
         // The slot starts clean on every row of the list, the ratio row included.
@@ -161,7 +169,7 @@ RatioResult ApplyRatio(const ListPlace &place, const RatioInput &input, std::opt
                          .arg(table, scope.where, QString::number(n)),
                scope.params);
         if (editOrdr) {
-            QString set = QStringLiteral("NAME = ?, STAN = ?, NORT = ?, %1 = ?").arg(target);
+            QString set = QStringLiteral("NAME = ?, STAN = ?, NORT = ?, %1").arg(slotFactors(input.column, n));
             if (!change)
                 set += QStringLiteral(", UNIT = '식', INO = 1, PCST11 = 0, LCST11 = 0, SCST11 = 0, PCSTA = 0, "
                                       "PCSTB = 0, PCSTC = 0, PAGEA = NULL, PAGEB = NULL, TAG = 'R'");
@@ -195,8 +203,7 @@ RatioResult ApplyRatio(const ListPlace &place, const RatioInput &input, std::opt
             if (rowOrder) *rowOrder = row.ODRF;
         }
         // The factor of the slot on every marked row of the list.
-        RunSql(true, QStringLiteral("UPDATE %1 SET PRT%3 = 0, LRT%3 = 0, SRT%3 = 0, %4 = ? WHERE %2 AND MVE = 'T'")
-                         .arg(table, scope.where, QString::number(n), target),
+        RunSql(true, QStringLiteral("UPDATE %1 SET %3 WHERE %2 AND MVE = 'T'").arg(table, scope.where, slotFactors(input.column, n)),
                QVariantList{f} + scope.params);
     });
     if (r != PickResult::Inserted) return RatioResult::Failed;
