@@ -3,9 +3,11 @@
 #include "config_file.h"
 #include "ini_access.h"
 #include "program_folder.h"
+#include "program_values.h"
 #include "user_message.h"
 #include "work_database.h"
 
+#include <vector>
 
 QString LocalBaseDbPath() { return ProgramPath(QStringLiteral("DbData/JAXOWDATA.GDB")); }
 
@@ -31,10 +33,11 @@ CompanyRecord ReadCompanyRecord()
 }
 
 namespace {
-BaseConnection *&sharedConnection()
+// Live connection objects, latest last.
+std::vector<BaseConnection *> &liveConnections()
 {
-    static BaseConnection *current = nullptr;
-    return current;
+    static std::vector<BaseConnection *> live;
+    return live;
 }
 
 const QString kNoTransaction = QStringLiteral("트랜잰션모드가 아닙니다.");
@@ -42,18 +45,18 @@ const QString kNoTransaction = QStringLiteral("트랜잰션모드가 아닙니�
 
 BaseConnection::BaseConnection()
     : m_baseTransaction(m_base), m_query(m_base, m_baseTransaction), m_tmp(m_base, m_baseTransaction),
-      m_workTransaction(m_work), m_previous(sharedConnection())
+      m_workTransaction(m_work)
 {
-    sharedConnection() = this;
+    liveConnections().push_back(this);
 }
 
 BaseConnection::~BaseConnection()
 {
     disconnect();
-    if (sharedConnection() == this) sharedConnection() = m_previous;
+    std::erase(liveConnections(), this);
 }
 
-BaseConnection *BaseConnection::shared() { return sharedConnection(); }
+BaseConnection *BaseConnection::shared() { return liveConnections().empty() ? nullptr : liveConnections().back(); }
 
 void BaseConnection::connectWork()
 {
@@ -219,10 +222,10 @@ void BaseConnection::upgradeSchema()
     }
 }
 
-bool OpenBaseDb(const QString &path, bool lanMode)
+bool OpenBaseDb(const QString &path)
 {
     BaseConnection *b = BaseConnection::shared();
-    return b && b->OpenBaseDb(path, lanMode);
+    return b && b->OpenBaseDb(path, LanMode);
 }
 
 bool TableMissing(const QString &name)

@@ -64,10 +64,10 @@ private:
     db::Database m_work;
     db::Transaction m_workTransaction;
     QString m_workPath;
-    BaseConnection *m_previous;
 };
 
-// The shared base-data connection's routines (see BaseConnection); without
-// one they do nothing and answer false.
-bool OpenBaseDb(const QString &path, bool lanMode);
+// The shared base-data connection's routines (see BaseConnection), with the
+// program-wide `LanMode` choosing the wording of a failed connection; without
+// a connection object they do nothing and answer false.
+bool OpenBaseDb(const QString &path);
 bool TableMissing(const QString &name);

@@ -38,6 +38,19 @@ Login InstallationLogin()
     return Login{settings.dbUser, settings.dbPassword};
 }
 
+QString LikeContains(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += u'%';
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\') escaped += u'\\';
+        escaped += c;
+    }
+    escaped += u'%';
+    return escaped;
+}
+
 namespace detail {
 
 IMaster *master()
@@ -433,6 +446,7 @@ void writeValue(StatementState &stmt, int index, const QVariant &v)
     auto &buf = stmt.inBuf;
     if (isNullValue(v)) {
         nullFlag(buf, s) = -1;
+        if (s.type == SQL_BLOB) stmt.pendingBlobs[size_t(index)] = QVariant();
         return;
     }
     unsigned char *p = buf.data() + s.offset;
@@ -505,7 +519,7 @@ void writeValue(StatementState &stmt, int index, const QVariant &v)
 void writeBlobs(StatementState &stmt, AttachmentState &att, TransactionState &tra)
 {
     for (size_t i = 0; i < stmt.pendingBlobs.size(); ++i) {
-        QVariant &v = stmt.pendingBlobs[i];
+        const QVariant &v = stmt.pendingBlobs[i];
         if (!v.isValid()) continue;
         const QByteArray bytes =
             v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
@@ -528,8 +542,8 @@ void writeBlobs(StatementState &stmt, AttachmentState &att, TransactionState &tr
             blob->release();
             st.raise("Blob");
         }
+        // Every execution stores its own copy of the contents.
         std::memcpy(stmt.inBuf.data() + s.offset, &id, sizeof id);
-        v = QVariant();
     }
 }
 
@@ -835,6 +849,8 @@ void Statement::bind(int index, const QString &value)
         detail::writeValue(s, index, QVariant(value));
     }
 }
+
+void Statement::bind(int index, const char *utf8) { bind(index, QString::fromUtf8(utf8)); }
 
 void Statement::bindAll(const QVariantList &values)
 {

@@ -9,6 +9,8 @@
 //    (a Hangul syllable takes two), while the database counts characters. A
 //    text bound to a CHAR or VARCHAR parameter is cut to the column's declared
 //    width in CP949 bytes (never half a double-byte character) on the way in.
+//    Comparisons see the same cut, so "NAME = ?" finds what an insert of the
+//    same text stored.
 //  - CHAR padding. The trailing blanks of CHAR columns are stripped on read:
 //    a CHAR(15) holding "abc" reads back as "abc", the same as a VARCHAR.
 //
@@ -55,8 +57,8 @@ public:
     Error(const QString &message, std::vector<intptr_t> codes = {}, int sqlCode = 0);
 
     QString message() const { return m_message; }
-    // The engine's status vector: isc error codes and their arguments, as
-    // returned; `gdsCode` is the first error code (0 for a layer error).
+    // The isc error codes of the engine's status vector, in order;
+    // `gdsCode` is the first (0 for a layer error).
     const std::vector<intptr_t> &codes() const { return m_codes; }
     intptr_t gdsCode() const;
     // True when `code` (an isc_... value) appears anywhere in the status vector.
@@ -74,6 +76,13 @@ struct Login {
     QString user;
     QString password;
 };
+
+// A LIKE pattern that finds `text` anywhere, with "%", "_" and "\" in it
+// taken literally. Bind it to `LikeParam` ("where PINDX like " + LikeParam):
+// a plain "like ?" parameter takes the column's width, and the width rule
+// above would cut a long pattern.
+QString LikeContains(const QString &text);
+inline const QString LikeParam = QStringLiteral("cast(? as varchar(250)) escape '\\'");
 
 // The database user and password the installation provides (the same pair
 // serves every database of the program): the installation settings, where
@@ -204,6 +213,7 @@ public:
     void bind(int index, qint64 value);
     void bind(int index, double value);
     void bind(int index, const QString &value);
+    void bind(int index, const char *utf8);
     // Binds all parameters at once (the count must match).
     void bindAll(const QVariantList &values);
 

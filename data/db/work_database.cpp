@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 QString WorkDbPath() { return ProgramPath(QStringLiteral("Temp/JAXOTMP.GDB")); }
 
 QString WorkDbTemplatePath() { return ProgramPath(QStringLiteral("jaxotmp.dll")); }
@@ -23,23 +25,24 @@ bool PrepareWorkDb()
 }
 
 namespace {
-WorkConnection *&sharedConnection()
+// Live connection objects, latest last.
+std::vector<WorkConnection *> &liveConnections()
 {
-    static WorkConnection *current = nullptr;
-    return current;
+    static std::vector<WorkConnection *> live;
+    return live;
 }
 } // namespace
 
 WorkConnection::WorkConnection()
-    : m_transaction(m_database), m_scratch(m_database, m_transaction), m_previous(sharedConnection())
+    : m_transaction(m_database), m_scratch(m_database, m_transaction)
 {
-    sharedConnection() = this;
+    liveConnections().push_back(this);
 }
 
 WorkConnection::~WorkConnection()
 {
     disconnect();
-    if (sharedConnection() == this) sharedConnection() = m_previous;
+    std::erase(liveConnections(), this);
 }
 
 void WorkConnection::connect(const QString &path, const db::Login &login)
@@ -57,7 +60,7 @@ void WorkConnection::disconnect()
 
 bool WorkConnection::connected() const { return m_database.connected(); }
 
-WorkConnection *WorkConnection::shared() { return sharedConnection(); }
+WorkConnection *WorkConnection::shared() { return liveConnections().empty() ? nullptr : liveConnections().back(); }
 
 namespace {
 WorkConnection &connectedWork()

@@ -46,7 +46,6 @@ private:
     db::Database m_database;
     db::Transaction m_transaction;
     db::Query m_scratch;
-    WorkConnection *m_previous;
 };
 
 // Closes the scratch query, gives it `sql` and its parameters, then executes

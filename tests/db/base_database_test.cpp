@@ -174,7 +174,7 @@ TEST_F(BaseDb, UnreachableDatabaseGivesTheLocalOrLanMessage)
 
 TEST_F(BaseDb, SharedRoutinesUseTheLatestConnectionAndWorkDbPathIsSet)
 {
-    EXPECT_TRUE(OpenBaseDb(testing_support::baseDbPath(), false));
+    EXPECT_TRUE(OpenBaseDb(testing_support::baseDbPath()));
     EXPECT_TRUE(base.iDatabase().connected());
     EXPECT_FALSE(TableMissing("PSTAN"));
     EXPECT_TRUE(TableMissing("NDTAIL"));
@@ -201,6 +201,29 @@ TEST_F(BaseDb, SampleDataPricesItemsAtOnce)
         EXPECT_EQ(count("select count(distinct PCODE3) from DETAIL where PCODE1 = 3 and TAG = ?", {tag}), 1) << tag;
     EXPECT_EQ(count("select count(distinct PCODE2) from DETAIL where PCODE1 = 3 and TAG = 'R'"), 2);
     EXPECT_GT(count("select count(*) from PNOMU where TAG = 'T'"), 0);
+}
+
+// The sample texts are written as literals, past the layer's cut: each must
+// fit its column in CP949 bytes.
+TEST_F(BaseDb, SampleTextsFitTheirColumnsInCp949Bytes)
+{
+    db::Database &d = base.iDatabase();
+    d.attach(testing_support::baseDbPath());
+    db::Transaction t(d);
+    t.start();
+    for (const char *table : {"PKIND", "PNAME", "PSTAN", "PCOSTA", "DETAIL", "PNOMU", "PUSER", "PRGM_VER"}) {
+        db::Statement s(d, t, QStringLiteral("select * from %1").arg(QLatin1String(table)));
+        db::Cursor c = s.open(t);
+        while (c.next()) {
+            for (int i = 0; i < c.columnCount(); ++i) {
+                const db::Column &col = c.columns()[i];
+                if (col.charLength > 0 && !c.isNull(i)) {
+                    EXPECT_LE(cp949::width(c.text(i)), col.charLength) << table << "." << qPrintable(col.name)
+                                                                      << " " << qPrintable(c.text(i));
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "firebird.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -301,4 +302,81 @@ TEST(FirebirdSpeed, HundredThousandRowsThroughOnePreparedInsert)
     EXPECT_LT(insertSeconds + readSeconds, 60.0);
 }
 
+} // namespace
+
+namespace {
+TEST_F(FirebirdLayer, SearchTextIsFoundLiterallyAnywhere)
+{
+    db::Transaction t(db);
+    t.start();
+    for (const char *v : {"50%할인", "a_b", "axb", "c\\d", "철근가공"})
+        db.executeImmediate(t, "insert into T (V, NN) values (?, 0)", {QString::fromUtf8(v)});
+    struct Case {
+        QString search;
+        QStringList found;
+    } cases[] = {
+        {"%", {"50%할인"}},
+        {"_", {"a_b"}},
+        {"\\", {"c\\d"}},
+        {"가공", {"철근가공"}},
+        {"", {"50%할인", "a_b", "axb", "c\\d", "철근가공"}},
+        // Longer than the column: found nowhere, and never cut into a match.
+        {"철근가공철근가공", {}},
+    };
+    db::Statement s(db, t, "select V from T where V like " + db::LikeParam + " order by NN, V");
+    for (const Case &c : cases) {
+        QStringList found;
+        db::Cursor cur = s.open(t, {db::LikeContains(c.search)});
+        while (cur.next()) found << cur.text(0);
+        found.sort();
+        QStringList expected = c.found;
+        expected.sort();
+        EXPECT_EQ(found.join(u'|').toStdString(), expected.join(u'|').toStdString()) << qPrintable(c.search);
+    }
+}
+} // namespace
+
+namespace {
+TEST_F(FirebirdLayer, BlobParameterIsStoredByEveryExecution)
+{
+    ddl("create table B (ID integer, IMG blob sub_type 0)");
+    const QByteArray image(100000, '\x7f');
+    db::Transaction t(db);
+    t.start();
+    db::Statement ins(db, t, "insert into B values (?, ?)");
+    ins.bind(1, QVariant(image));
+    for (int id = 1; id <= 2; ++id) {
+        ins.bind(0, id);
+        ins.execute(t);
+    }
+    ins.execute(t, {3, QVariant()});
+    t.commit();
+    t.start();
+    db::Statement sel(db, t, "select ID, IMG from B order by ID");
+    db::Cursor c = sel.open(t);
+    for (int id = 1; id <= 2; ++id) {
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(c.blob(1), image) << id;
+    }
+    ASSERT_TRUE(c.next());
+    EXPECT_TRUE(c.isNull(1));
+}
+} // namespace
+
+namespace {
+TEST(FirebirdPaths, DatabaseInAFolderWithAHangulName)
+{
+    const QString folder = testing_support::programFolder() + QStringLiteral("견적 자료/");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("기초.GDB");
+    {
+        db::Database d;
+        d.create(path);
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    db::Database d;
+    d.attach(path);
+    EXPECT_TRUE(d.connected());
+    EXPECT_EQ(d.path(), path);
+}
 } // namespace

@@ -1,4 +1,5 @@
 // The work database: start-up copy, the shared connection, RunSql and CommitWork.
+#include "boq_row.h"
 #include "databases.h"
 #include "message_recorder.h"
 #include "work_database.h"
@@ -6,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -54,6 +57,18 @@ TEST(PrepareWorkDb, MissingTemplateLeavesNoWorkDatabase)
     EXPECT_FALSE(QFile::exists(WorkDbPath()));
     WorkConnection w;
     EXPECT_THROW(w.connect(), db::Error);
+}
+
+TEST(WorkConnectionShared, TheLatestLiveConnectionServesTheSharedServices)
+{
+    auto first = std::make_unique<WorkConnection>();
+    auto second = std::make_unique<WorkConnection>();
+    EXPECT_EQ(WorkConnection::shared(), second.get());
+    first.reset(); // out of order
+    EXPECT_EQ(WorkConnection::shared(), second.get());
+    second.reset();
+    EXPECT_EQ(WorkConnection::shared(), nullptr);
+    EXPECT_THROW(RunSql(true, "delete from NDTAIL"), db::Error);
 }
 
 TEST_F(WorkDb, RunSqlBindsValuesAndNeverCommits)
@@ -134,15 +149,26 @@ TEST_F(WorkDb, TemplateHoldsEveryWorkTable)
     work.transaction().ensureStarted();
     for (const char *table : {"NDTAIL", "NCHNUS", "SDTAIL", "PELTMP", "PNOMU", "DETAIL", "DGAVEW", "DGADEL", "NMINUS"})
         EXPECT_TRUE(work.database().relationExists(work.transaction(), table)) << table;
-    struct Width {
-        const char *table;
-        int columns;
-    } widths[] = {{"NDTAIL", 44}, {"NCHNUS", 52}, {"NMINUS", 42}};
-    for (const Width &w : widths)
-        EXPECT_EQ(RunSql(false, "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ?", {w.table})
-                      .toInt(0),
-                  w.columns)
-            << w.table;
+    EXPECT_EQ(RunSql(false, "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'NMINUS'").toInt(0), 42);
+}
+
+// Full-row inserts name no columns: the tables' order must be the rows' order.
+TEST_F(WorkDb, DocumentTablesKeepTheRowColumnOrder)
+{
+    auto columnsOf = [](const char *table) {
+        QStringList names;
+        db::Query &q = RunSql(false, "select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                                     "where RDB$RELATION_NAME = ? order by RDB$FIELD_POSITION", {table});
+        for (; !q.eof(); q.next()) names << q.text(0);
+        return names;
+    };
+    auto expected = [](const auto &columns) {
+        QStringList names;
+        for (auto c : columns) names << QString::fromLatin1(c.data(), qsizetype(c.size()));
+        return names;
+    };
+    EXPECT_EQ(columnsOf("NDTAIL"), expected(kBoqColumns));
+    EXPECT_EQ(columnsOf("NCHNUS"), expected(kChangeColumns));
 }
 
 } // namespace
