@@ -8,17 +8,6 @@
 
 namespace pricing {
 
-namespace {
-
-db::Query &baseQuery()
-{
-    BaseConnection *c = BaseConnection::shared();
-    if (!c || !c->iDatabase().connected()) throw db::Error(QStringLiteral("The base database is not connected"));
-    return c->iBQury();
-}
-
-} // namespace
-
 QString KindEntry::shown() const
 {
     return mve == u"F" ? pkind : QStringLiteral("▶") + pkind;
@@ -37,7 +26,7 @@ QString NameEntry::categoryText() const
 QVector<KindEntry> LoadKinds()
 {
     QVector<KindEntry> out;
-    db::Query &q = baseQuery();
+    db::Query &q = BaseQuery();
     q.setSql(QStringLiteral("SELECT PCODE1, PKIND, ODRF, MVE FROM PKIND ORDER BY ODRF"));
     for (q.open(); !q.eof(); q.next())
         out.push_back({q.toInt(0), q.text(1), q.toInt(2), q.text(3)});
@@ -65,7 +54,7 @@ QVector<NameEntry> LoadNames(const QString &searchText, int kindCode, int catego
     }
     sql += QStringLiteral(" ORDER BY PNAME, PCODE1, PCODE2, ODRF");
     QVector<NameEntry> out;
-    db::Query &q = baseQuery();
+    db::Query &q = BaseQuery();
     q.setSql(sql);
     for (q.open(params); !q.eof(); q.next())
         out.push_back({q.toInt(0), q.toInt(1), q.text(2), q.text(3), q.toInt(4), q.toInt(5), q.text(6)});
@@ -76,7 +65,7 @@ QVector<NameEntry> LoadNames(const QString &searchText, int kindCode, int catego
 QVector<TradeEntry> LoadTrades()
 {
     QVector<TradeEntry> out;
-    db::Query &q = baseQuery();
+    db::Query &q = BaseQuery();
     q.setSql(QStringLiteral(
         "SELECT A.PCODE3, A.PSTAN, A.PETC, A.MVE, A.ODRF, B.LCOST FROM PSTAN A "
         "LEFT JOIN PCOSTA B ON B.PCODE1 = A.PCODE1 AND B.PCODE2 = A.PCODE2 AND B.PCODE3 = A.PCODE3 "
@@ -127,9 +116,7 @@ PickResult InsertLabourRow(const ListPlace &place, const TradeEntry &trade, int 
             return PickResult::Duplicate;
         }
     } catch (const db::Error &e) {
-        qWarning("pricing: %s", qPrintable(e.message()));
-        RollbackWork();
-        UserMessage(MsgKind::Warning, FailedChangeText(), QStringLiteral("처리실패!!"));
+        ReportFailedChange(e);
         return PickResult::Failed;
     }
     ChangeRow row = LabourRow(place, trade);

@@ -17,21 +17,6 @@ namespace {
 
 const QString kLabourName = QStringLiteral("인    건    비      [품]");
 
-db::Query &baseQuery()
-{
-    BaseConnection *c = BaseConnection::shared();
-    if (!c || !c->iDatabase().connected()) throw db::Error(QStringLiteral("The base database is not connected"));
-    return c->iBQury();
-}
-
-void reportFailure(const db::Error &e)
-{
-    qWarning("pricing: %s", qPrintable(e.message()));
-    RollbackWork();
-    Beep();
-    UserMessage(MsgKind::Warning, FailedChangeText(), QStringLiteral("처리실패!!"));
-}
-
 Money priceOr0(int kind, Money a, Money b, Money c) { return KindPrice(kind, a, b, c).value_or(Money()); }
 
 // One line of a base breakdown with what the component contributes.
@@ -69,7 +54,7 @@ QVector<BaseLine> readBaseLines(const NameEntry &name, int pcode3)
     }
     sql += QStringLiteral(" ORDER BY A.PCODE3, A.ODRF");
     QVector<BaseLine> out;
-    db::Query &q = baseQuery();
+    db::Query &q = BaseQuery();
     q.setSql(sql);
     for (q.open(params); !q.eof(); q.next()) {
         BaseLine l;
@@ -149,7 +134,7 @@ QVector<SpecEntry> LoadSpecifications(const NameEntry &name, int priceKind)
 {
     const QString prices = name.ctg == 2 ? QStringLiteral("B.SCSTA, B.SCSTB, B.SCSTC")
                                          : QStringLiteral("B.PCSTA, B.PCSTB, B.PCSTC");
-    db::Query &q = baseQuery();
+    db::Query &q = BaseQuery();
     q.setSql(QStringLiteral(
                  "SELECT A.PCODE3, A.PSTAN, A.PUNIT, A.PETC, A.MVE, A.TAG, A.ODRF, B.PAGEA, B.PAGEB, %1 "
                  "FROM PSTAN A LEFT JOIN PCOSTA B ON B.PCODE1 = A.PCODE1 AND B.PCODE2 = A.PCODE2 "
@@ -177,7 +162,7 @@ bool LoadBaseBreakdowns(const NameEntry &name, int priceKind)
     try {
         lines = readBaseLines(name, 0);
     } catch (const db::Error &e) {
-        reportFailure(e);
+        ReportFailedChange(e);
         return false;
     }
     const PickResult r = RunAsOneChange(
@@ -237,7 +222,7 @@ QVector<BreakdownEntry> LoadBreakdownList(const NameEntry &name)
 
     // The breakdown's own specification row names it.
     QHash<int, std::array<QString, 3>> specs;
-    db::Query &b = baseQuery();
+    db::Query &b = BaseQuery();
     b.setSql(QStringLiteral("SELECT PCODE3, PSTAN, PUNIT, TAG FROM PSTAN WHERE PCODE1 = ? AND PCODE2 = ?"));
     for (b.open({name.pcode1, name.pcode2}); !b.eof(); b.next())
         specs.insert(b.toInt(0), {b.text(1), b.text(2), b.text(3)});
@@ -280,7 +265,7 @@ std::optional<PickResult> refuseDuplicate(const ListPlace &place, int c1, int c2
             return PickResult::Duplicate;
         }
     } catch (const db::Error &e) {
-        reportFailure(e);
+        ReportFailedChange(e);
         return PickResult::Failed;
     }
     return std::nullopt;
@@ -362,7 +347,7 @@ PickResult InsertBreakdownItem(const ListPlace &place, const NameEntry &name, co
         copyLines = !change && !BreakdownInUse(item.ICD1, item.ICD2, item.ICD3);
         if (copyLines) base = readBaseLines(name, bd.pcode3);
     } catch (const db::Error &e) {
-        reportFailure(e);
+        ReportFailedChange(e);
         return PickResult::Failed;
     }
     QVector<ChangeRow> lines;
@@ -421,7 +406,7 @@ PickResult MergeBreakdown(const ListPlace &place, const NameEntry &name, const B
     try {
         base = readBaseLines(name, bd.pcode3);
     } catch (const db::Error &e) {
-        reportFailure(e);
+        ReportFailedChange(e);
         return PickResult::Failed;
     }
     base.erase(std::remove_if(base.begin(), base.end(), [](const BaseLine &l) { return l.tag == u"R"; }),
@@ -547,7 +532,7 @@ BreakdownView LoadBreakdownView(const NameEntry &name, int pcode3)
         view.expense = (ss + bias).truncated();
         view.total = (sp + sl + ss + bias).truncated();
     } catch (const db::Error &e) {
-        reportFailure(e);
+        ReportFailedChange(e);
         view = {};
     }
     return view;

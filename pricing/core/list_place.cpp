@@ -1,5 +1,6 @@
 #include "list_place.h"
 
+#include "base_database.h"
 #include "program_values.h"
 #include "user_message.h"
 #include "work_database.h"
@@ -97,6 +98,21 @@ QString FailedChangeText()
     return QStringLiteral("자료를 저장하지 못했습니다. 변경 내용은 모두 취소되었습니다.");
 }
 
+void ReportFailedChange(const db::Error &error)
+{
+    qWarning("pricing: %s", qPrintable(error.message()));
+    RollbackWork();
+    Beep();
+    UserMessage(MsgKind::Warning, FailedChangeText(), QStringLiteral("처리실패!!"));
+}
+
+db::Query &BaseQuery()
+{
+    BaseConnection *c = BaseConnection::shared();
+    if (!c || !c->iDatabase().connected()) throw db::Error(QStringLiteral("The base database is not connected"));
+    return c->iBQury();
+}
+
 PickResult RunAsOneChange(const std::function<void()> &steps, bool changesDocument)
 {
     try {
@@ -104,9 +120,7 @@ PickResult RunAsOneChange(const std::function<void()> &steps, bool changesDocume
         steps();
         if (!unit.commit()) return PickResult::Failed; // CommitWork told the user
     } catch (const db::Error &e) {
-        qWarning("pricing: %s", qPrintable(e.message()));
-        Beep();
-        UserMessage(MsgKind::Warning, FailedChangeText(), QStringLiteral("처리실패!!"));
+        ReportFailedChange(e);
         return PickResult::Failed;
     }
     if (changesDocument) WorkModified = true;

@@ -15,6 +15,11 @@
 #include <functional>
 #include <optional>
 
+namespace db {
+class Error;
+class Query;
+} // namespace db
+
 namespace pricing {
 
 // DlgTag of the pickers: 0 the breakdown of the current item, 1 a BOQ item
@@ -76,5 +81,11 @@ PickResult RunAsOneChange(const std::function<void()> &steps, bool changesDocume
 
 // The message of a change that could not be written.
 QString FailedChangeText();
+// Rolls back the work transaction and tells the user that the change failed.
+void ReportFailedChange(const db::Error &error);
+
+// The scratch query of the shared base-data connection; throws db::Error
+// when the base database is not connected.
+db::Query &BaseQuery();
 
 } // namespace pricing

@@ -29,14 +29,6 @@ QString slotFactors(RatioColumn c, int slot)
 
 QString notBaseKinds() { return QStringLiteral("(TAG IS NULL OR TAG NOT IN ('R', 'T', 'M'))"); }
 
-void report(const db::Error &e)
-{
-    qWarning("pricing: %s", qPrintable(e.message()));
-    RollbackWork();
-    Beep();
-    UserMessage(MsgKind::Warning, FailedChangeText(), QStringLiteral("처리실패!!"));
-}
-
 } // namespace
 
 QStringList RatioNameChoices()
@@ -79,7 +71,7 @@ bool ToggleRatioMark(const ListPlace &place, int odrf)
                          .arg(TableOf(place), scope.where, notBaseKinds()),
                scope.params + QVariantList{odrf});
     } catch (const db::Error &e) {
-        report(e);
+        ReportFailedChange(e);
         return false;
     }
     return CommitWork();
@@ -130,7 +122,7 @@ RatioResult ApplyRatio(const ListPlace &place, const RatioInput &input, std::opt
             return RatioResult::NoMarkedRows;
         }
     } catch (const db::Error &e) {
-        report(e);
+        ReportFailedChange(e);
         return RatioResult::Failed;
     }
     if (input.percent.isZero() || input.name.isEmpty()) {
@@ -157,7 +149,7 @@ RatioResult ApplyRatio(const ListPlace &place, const RatioInput &input, std::opt
             slot = NextRatioSlot(place);
         }
     } catch (const db::Error &e) {
-        report(e);
+        ReportFailedChange(e);
         return RatioResult::Failed;
     }
     if (!slot) return RatioResult::NoFreeSlot;
@@ -216,7 +208,7 @@ bool ClearRatioMarks(Target target)
     try {
         RunSql(true, QStringLiteral("UPDATE %1 SET MVE = 'F' WHERE MVE IS NULL OR MVE <> 'F'").arg(TableOf(target)));
     } catch (const db::Error &e) {
-        report(e);
+        ReportFailedChange(e);
         return false;
     }
     return CommitWork();
@@ -260,7 +252,7 @@ std::optional<RatioEditSetup> PrepareRatioEdit(const ListPlace &place, int odrf)
             if (!CommitWork()) return std::nullopt;
         }
     } catch (const db::Error &e) {
-        report(e);
+        ReportFailedChange(e);
         return std::nullopt;
     }
     return setup;

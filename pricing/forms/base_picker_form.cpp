@@ -12,6 +12,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -33,9 +34,7 @@ QString fail(const db::Error &e)
 TInBsDtf::TInBsDtf(QWidget *parent) : QDialog(parent)
 {
     InBsDtf = this;
-    setWindowFlag(Qt::FramelessWindowHint);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    auto *layout = FramelessLayout(this);
     auto *bar = new QHBoxLayout;
     TopTitle = MakeTitle(QStringLiteral("  기초자료선택"), this);
     mExit0 = new QToolButton(this);
@@ -118,6 +117,7 @@ void TInBsDtf::buildPage0()
             GKndCmbChange();
         }
     });
+    KindCmb->installEventFilter(this);
     connect(mNamExit, &QToolButton::clicked, this, &TInBsDtf::mNamExitClick);
     connect(mClose0, &QPushButton::clicked, this, &TInBsDtf::mExit0Click);
     pNameG->pick = [this] { pNameGDblClick(); };
@@ -156,22 +156,20 @@ void TInBsDtf::buildRatioPage()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("명칭:")));
-    EtRname = new QComboBox;
-    EtRname->setEditable(true);
-    EtRname->addItems(RatioNameChoices());
-    EtRname->setCurrentIndex(-1);
-    nameRow->addWidget(EtRname, 1);
-    v->addLayout(nameRow);
-    auto *basisRow = new QHBoxLayout;
-    basisRow->addWidget(new QLabel(QStringLiteral("규격:")));
-    EtRstan = new QComboBox;
-    EtRstan->setEditable(true);
-    EtRstan->addItems(RatioBasisChoices());
-    EtRstan->setCurrentIndex(-1);
-    basisRow->addWidget(EtRstan, 1);
-    v->addLayout(basisRow);
+    // A free-text field with its pick list and caption.
+    auto pickField = [v](const QString &caption, const QStringList &items) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(caption));
+        auto *combo = new QComboBox;
+        combo->setEditable(true);
+        combo->addItems(items);
+        combo->setCurrentIndex(-1);
+        row->addWidget(combo, 1);
+        v->addLayout(row);
+        return combo;
+    };
+    EtRname = pickField(QStringLiteral("명칭:"), RatioNameChoices());
+    EtRstan = pickField(QStringLiteral("규격:"), RatioBasisChoices());
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(new QLabel(QStringLiteral(" 비율:")));
     EtRate = new QLineEdit(QStringLiteral("0.0"));
@@ -439,6 +437,18 @@ void TInBsDtf::done(int result)
         if (const auto place = currentPlace()) ClearRatioMarks(place->target);
     }
     QDialog::done(result);
+}
+
+bool TInBsDtf::eventFilter(QObject *watched, QEvent *event)
+{
+    // The kind field is filled by choosing a kind; from the keyboard it takes
+    // only Backspace (to clear it) and Enter.
+    if (watched == KindCmb && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        return key != Qt::Key_Backspace && key != Qt::Key_Return && key != Qt::Key_Enter;
+    }
+    if (watched == KindCmb && event->type() == QEvent::InputMethod) return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void TInBsDtf::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
 
 namespace pricing_forms {
 
@@ -85,9 +86,43 @@ QString MoneyCell(Money value, int decimals)
     return text;
 }
 
+QVBoxLayout *FramelessLayout(QWidget *window)
+{
+    window->setWindowFlag(Qt::FramelessWindowHint);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(1, 1, 1, 1);
+    return layout;
+}
+
+namespace {
+
+// A title that moves its window when dragged.
+class TitleLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_grab = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+        QLabel::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (event->buttons() & Qt::LeftButton) window()->move(event->globalPosition().toPoint() - m_grab);
+        QLabel::mouseMoveEvent(event);
+    }
+
+private:
+    QPoint m_grab;
+};
+
+} // namespace
+
 QLabel *MakeTitle(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new TitleLabel(text, parent);
     label->setStyleSheet(QStringLiteral("background: #000080; color: white; font-weight: bold; padding: 3px;"));
     return label;
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -41,6 +42,10 @@ private:
 // Money with thousands separators, no decimals unless it has some
 // (up to `decimals`).
 QString MoneyCell(Money value, int decimals = 0);
+
+// The pricing windows have no system title bar: their own title label
+// drags them. Returns the window's main layout.
+QVBoxLayout *FramelessLayout(QWidget *window);
 
 // The dark-blue title label of the pricing windows.
 QLabel *MakeTitle(const QString &text, QWidget *parent);

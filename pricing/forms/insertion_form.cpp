@@ -22,9 +22,7 @@ TEtcUntf *EtcUntf = nullptr;
 TInStanf::TInStanf(QWidget *parent) : QDialog(parent)
 {
     InStanf = this;
-    setWindowFlag(Qt::FramelessWindowHint);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(1, 1, 1, 1);
+    auto *v = FramelessLayout(this);
     auto *bar = new QHBoxLayout;
     fmwidth = new QPushButton(QStringLiteral("＋"));
     fmwidth->setProperty("tag", 0);
@@ -182,9 +180,7 @@ void TInStanf::fmwidthClick()
 TEtcUntf::TEtcUntf(QWidget *parent) : QDialog(parent)
 {
     EtcUntf = this;
-    setWindowFlag(Qt::FramelessWindowHint);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(1, 1, 1, 1);
+    auto *v = FramelessLayout(this);
     TopLabel = MakeTitle(QString(), this);
     v->addWidget(TopLabel);
     nPage = new QStackedWidget;

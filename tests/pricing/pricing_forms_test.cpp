@@ -204,3 +204,26 @@ TEST_F(Forms, EditShowsTheRowAndItsBaseRowsAndCancelClearsTheMarks)
     EXPECT_EQ(count("select count(*) from NDTAIL where MVE = 'T'"), 0);
     EXPECT_EQ(rows("select LRT1 from NDTAIL order by ODRF"), (QVector<QVariantList>{{0.025}, {0.0}, {0.025}, {0.025}}));
 }
+
+TEST_F(Forms, KindPanelFiltersTheNamesAndStaysOpenWhilePicking)
+{
+    onPicker = [](TInBsDtf &f) {
+        f.KindCmbButtonClick();
+        const int row = rowOf(f.pKindG, 0, QStringLiteral("건설장비"));
+        ASSERT_GE(row, 0);
+        enterOn(f.pKindG, row);
+        EXPECT_EQ(f.SelKindCode, 4);
+        EXPECT_TRUE(f.KindPnl->isVisible());
+        QStringList shown;
+        for (const NameEntry &n : f.names()) shown << n.pname;
+        EXPECT_EQ(shown, QStringList{QStringLiteral("굴삭기")});
+        QTest::keyClick(f.KindCmb, Qt::Key_A); // typed text is refused
+        EXPECT_EQ(f.KindCmb->text(), QStringLiteral("건설장비"));
+        f.KindCmb->setFocus();
+        f.KindCmb->end(false);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(f.KindCmb, Qt::Key_Backspace);
+        EXPECT_EQ(f.SelKindCode, 0);
+        EXPECT_GT(f.names().size(), 5);
+    };
+    OpenBasePicker(nullptr, 0, placeOf(sheet(1)), {});
+}
