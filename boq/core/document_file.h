@@ -1,0 +1,149 @@
+#pragma once
+// Reading and writing the files of fixed-size records: BOQ documents
+// (".Jaxo", TBoqFileRec), change-BOQ documents (".Cms", TChangeFileRec) and
+// the transfer file TmPeople.Tmp (rows only, either record).
+//
+// A document file is a header record followed by one record per row of the
+// work table. Writing never puts the previous file at risk: the records go
+// into a temporary file beside it, which replaces the old file only once the
+// whole write succeeded. Reading takes in and checks the whole file before
+// anyone sees a row, so a damaged or cut-off file is refused with a message
+// and the open document stays as it was.
+//
+// Nothing here shows a window: failures come back as the Korean message to
+// show, progress goes to a callback (the wait gauge).
+
+#include "document_record.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSaveFile;
+
+namespace boqfile {
+
+// Receives the gauge position, 0..100; called only when it changes.
+using ProgressFn = std::function<void(int percent)>;
+
+// The outcome of a file step: ok, or the message for the user.
+struct FileResult {
+    bool ok = true;
+    QString message;
+
+    static FileResult success() { return {}; }
+    static FileResult failure(const QString &message) { return {false, message}; }
+    explicit operator bool() const { return ok; }
+};
+
+// Turns "i of n done" into gauge positions, reporting only changes.
+class Gauge {
+public:
+    Gauge(ProgressFn fn, qint64 total) : fn_(std::move(fn)), total_(total > 0 ? total : 1) {}
+    // (done × 100) div total, held at 100.
+    void step(qint64 done);
+
+private:
+    ProgressFn fn_;
+    qint64 total_;
+    int last_ = -1;
+};
+
+// A document file read whole and checked; rows are decoded on demand, so a
+// caller can stream them into the work table without a second copy.
+template <class Rec>
+class DocumentFile {
+public:
+    using Row = typename Rec::Row;
+
+    // Reads and checks every record of `path`. Refused: a file that cannot
+    // be read, one shorter than a record, one whose texts overrun their
+    // fields, and one with fewer rows than its header announces. A trailing
+    // partial record is ignored.
+    FileResult load(const QString &path);
+
+    // The last header record seen (its position does not matter).
+    bool hasHeader() const { return hasHeader_; }
+    QString projectName() const { return projectName_; }
+    // Rows the header announces; 0 without a header or when it says 0.
+    int announcedRows() const { return announced_; }
+    // The count the gauge runs against: the header's, or 100.
+    qint64 gaugeTotal() const { return announced_ > 0 ? announced_ : 100; }
+
+    qsizetype rowCount() const { return qsizetype(rowRecords_.size()); }
+    const Rec &rowRecord(qsizetype i) const { return rowRecords_[size_t(i)]; }
+    Row row(qsizetype i) const { return rowRecord(i).toRow(); }
+    std::vector<Row> rows() const;
+
+private:
+    std::vector<Rec> rowRecords_;
+    bool hasHeader_ = false;
+    QString projectName_;
+    int announced_ = 0;
+};
+
+using BoqDocumentFile = DocumentFile<TBoqFileRec>;
+using ChangeDocumentFile = DocumentFile<TChangeFileRec>;
+
+// Writes one record file through a temporary file in the target's folder.
+// Either commit() succeeds and the target holds the new records, or the
+// target is left exactly as it was.
+template <class Rec>
+class RecordFileWriter {
+public:
+    using Row = typename Rec::Row;
+
+    RecordFileWriter();
+    ~RecordFileWriter();   // discards an uncommitted write
+    RecordFileWriter(const RecordFileWriter &) = delete;
+    RecordFileWriter &operator=(const RecordFileWriter &) = delete;
+
+    // Starts a document: the header record, then `rowCount` rows must follow.
+    FileResult beginDocument(const QString &path, const QString &projectName, qint64 rowCount,
+                             ProgressFn progress = {});
+    // Starts a transfer file: rows only, as many as come.
+    FileResult beginTransfer(const QString &path);
+    // One row. `mveSlot` fills the MVE slot of a BOQ record (the copy kind of
+    // a branch copy; empty otherwise); a change record always carries the
+    // row's own MVE.
+    FileResult add(const Row &row, const QString &mveSlot = QString());
+    // Replaces the target with the written file.
+    FileResult commit();
+    qint64 rowsWritten() const { return written_; }
+
+private:
+    FileResult begin(const QString &path);
+    FileResult fail(const QString &message);
+    FileResult writeFailure();
+
+    std::unique_ptr<QSaveFile> file_;
+    QString path_;
+    qint64 expected_ = -1;   // -1: a transfer file, no count
+    qint64 written_ = 0;
+    std::unique_ptr<Gauge> gauge_;
+    bool failed_ = false;
+};
+
+// Whole-file conveniences.
+FileResult writeBoqDocument(const QString &path, const QString &projectName,
+                            const std::vector<BoqRow> &rows, ProgressFn progress = {});
+FileResult writeChangeDocument(const QString &path, const QString &projectName,
+                               const std::vector<ChangeRow> &rows, ProgressFn progress = {});
+
+// The transfer file: rows only. A BOQ transfer may carry one copy kind in
+// the MVE slot of every record (the tree's branch copy).
+FileResult writeBoqTransfer(const QString &path, const std::vector<BoqRow> &rows,
+                            const QString &copyKind = QString());
+FileResult writeChangeTransfer(const QString &path, const std::vector<ChangeRow> &rows);
+
+// Reads a transfer file: every whole record is a row (MVE "F"); `mveSlots`,
+// when given, receives each record's MVE slot as written.
+FileResult readBoqTransfer(const QString &path, std::vector<BoqRow> &rows,
+                           std::vector<QString> *mveSlots = nullptr);
+FileResult readChangeTransfer(const QString &path, std::vector<ChangeRow> &rows,
+                              std::vector<QString> *mveSlots = nullptr);
+
+} // namespace boqfile

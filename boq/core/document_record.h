@@ -1,0 +1,117 @@
+#pragma once
+// The fixed-size records of the document files (".Jaxo", ".Cms") and of the
+// transfer file TmPeople.Tmp.
+//
+// A record is kept as its raw bytes, exactly as it lies on disk, so a file is
+// read and written without any re-layout and a record can be inspected field
+// by field. Integers are little-endian; money is a signed 64-bit count of
+// ten-thousandths; texts are short strings (a length byte, then the CP949
+// bytes, zero-filled to the field's width); every byte no field fills is 0.
+//
+// The progress-payment module and the tree's branch copy read the same
+// records, so the offsets below are a file format: never move a field.
+
+#include "boq_row.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace docrec {
+
+// Offsets shared by both records. The change record inserts its eight
+// after-change values at 256, which moves every later field by 64 bytes.
+inline constexpr int kOffACODE = 0, kOffBCODE = 4, kOffSCODE = 8;
+inline constexpr int kOffNAME = 12, kOffSTAN = 43, kOffUNIT = 64, kOffETC = 69, kOffNOADD = 85;
+inline constexpr int kWidthNAME = 30, kWidthSTAN = 20, kWidthUNIT = 4, kWidthETC = 15, kWidthNOADD = 100;
+inline constexpr int kOffINO = 192;        // INO, PCST11 ... CSTTAL: 8 money values
+inline constexpr int kChangeShift = 64;    // tail of the change record
+inline constexpr int kOffCNO = 256;        // change record: CNO, PCTC11 ... CTCTAL
+// Tail fields, at their place in the BOQ record.
+inline constexpr int kOffRatios = 256;     // PRT1, LRT1, SRT1 ... PRT4, LRT4, SRT4
+inline constexpr int kOffNORT = 352, kOffICD1 = 356, kOffICD2 = 360, kOffICD3 = 364;
+inline constexpr int kOffPCSTA = 368, kOffPCSTB = 376, kOffPCSTC = 384;
+inline constexpr int kOffPAGEA = 392, kOffPAGEB = 397, kOffSpare = 402;
+inline constexpr int kWidthPage = 4;
+inline constexpr int kOffTAG = 407, kOffABFS = 409, kOffMVE = 411, kOffSUB = 413;
+inline constexpr int kOffRECV = 416, kOffLRTE = 424, kOffODRF = 432;
+
+// The version text a header record carries.
+inline constexpr char kHeaderVersion[] = "V1.7";
+
+// What stops a row from being written: a money value that does not fit in
+// the record's 64-bit ten-thousandths (or is not a number).
+struct EncodeError {
+    QString column;
+    double value = 0;
+};
+
+// Common code of the two records; `Size` bytes, `Shift` the tail offset.
+template <int Size, int Shift>
+class FileRecord {
+public:
+    static constexpr int kSize = Size;
+
+    std::array<unsigned char, Size> bytes{};
+
+    const char *data() const { return reinterpret_cast<const char *>(bytes.data()); }
+    char *data() { return reinterpret_cast<char *>(bytes.data()); }
+
+    // A header: TAG and ABFS are exactly "G". Position and version text are
+    // never looked at.
+    bool isHeader() const;
+    // In a header: the project name and the number of row records.
+    QString headerName() const { return text(kOffNAME, kWidthNAME); }
+    int headerRowCount() const { return int32At(kOffODRF + Shift); }
+    // The MVE slot as written: empty in documents, the copy kind of a branch
+    // copy in the transfer file, the row's mark in change-BOQ records.
+    QString mveSlot() const { return text(kOffMVE + Shift, 1); }
+    // True when every length byte is within its field: a record of a
+    // damaged or foreign file fails this.
+    bool textsFit() const;
+
+    // Field access by offset (offsets of the record itself).
+    int32_t int32At(int offset) const;
+    int64_t moneyRawAt(int offset) const;
+    QString text(int offset, int width) const;
+
+protected:
+    void putInt32(int offset, int32_t value);
+    bool putMoney(int offset, double value, const char *column, EncodeError *error);
+    void putText(int offset, int width, const QString &text);
+    void putHeader(const QString &projectName, int rowCount);
+    bool putBoqFields(const BoqRow &row, const QString &mveSlot, EncodeError *error);
+    void getBoqFields(BoqRow &row) const;
+};
+
+} // namespace docrec
+
+// One BOQ row (NDTAIL) in a ".Jaxo" file or the transfer file: 448 bytes.
+class TBoqFileRec : public docrec::FileRecord<448, 0> {
+public:
+    using Row = BoqRow;
+
+    static TBoqFileRec header(const QString &projectName, int rowCount);
+    // Fills every field from `row`; the MVE slot gets `mveSlot` (empty in a
+    // document). False, with `error` filled, when a money value cannot be
+    // stored; the record is then incomplete.
+    bool assign(const BoqRow &row, const QString &mveSlot = QString(),
+                docrec::EncodeError *error = nullptr);
+    // The row the record holds, MVE "F" (a mark never survives a file).
+    BoqRow toRow() const;
+};
+
+// One change-BOQ row (NCHNUS) in a ".Cms" file or the transfer file: 512 bytes.
+class TChangeFileRec : public docrec::FileRecord<512, docrec::kChangeShift> {
+public:
+    using Row = ChangeRow;
+
+    static TChangeFileRec header(const QString &projectName, int rowCount);
+    // Fills every field from `row`, the MVE slot with the row's MVE.
+    bool assign(const ChangeRow &row, docrec::EncodeError *error = nullptr);
+    ChangeRow toRow() const;
+};
+
+static_assert(sizeof(TBoqFileRec) == 448);
+static_assert(sizeof(TChangeFileRec) == 512);

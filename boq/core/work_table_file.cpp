@@ -1,0 +1,219 @@
+#include "work_table_file.h"
+
+#include "firebird.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace boqfile {
+namespace {
+
+// Calls `v(column name, member)` for every column of the row, in the
+// table's column order. Both the statements and the binding come from this
+// one walk, so names and values cannot drift apart.
+template <class Row, class V>
+void forEachColumn(Row &r, V &&v)
+{
+    v("ACODE", r.ACODE); v("BCODE", r.BCODE); v("SCODE", r.SCODE);
+    v("NAME", r.NAME); v("STAN", r.STAN); v("UNIT", r.UNIT); v("ETC", r.ETC); v("NOADD", r.NOADD);
+    v("INO", r.INO);
+    v("PCST11", r.PCST11); v("PCST12", r.PCST12);
+    v("LCST11", r.LCST11); v("LCST12", r.LCST12);
+    v("SCST11", r.SCST11); v("SCST12", r.SCST12);
+    v("CSTTAL", r.CSTTAL);
+    if constexpr (std::is_same_v<std::remove_const_t<Row>, ChangeRow>) {
+        v("CNO", r.CNO);
+        v("PCTC11", r.PCTC11); v("PCTC12", r.PCTC12);
+        v("LCTC11", r.LCTC11); v("LCTC12", r.LCTC12);
+        v("SCTC11", r.SCTC11); v("SCTC12", r.SCTC12);
+        v("CTCTAL", r.CTCTAL);
+    }
+    static const char *const ratioNames[4][3] = {
+        {"PRT1", "LRT1", "SRT1"}, {"PRT2", "LRT2", "SRT2"}, {"PRT3", "LRT3", "SRT3"}, {"PRT4", "LRT4", "SRT4"}};
+    for (int slot = 0; slot < 4; ++slot) {
+        v(ratioNames[slot][0], r.PRT[size_t(slot)]);
+        v(ratioNames[slot][1], r.LRT[size_t(slot)]);
+        v(ratioNames[slot][2], r.SRT[size_t(slot)]);
+    }
+    v("NORT", r.NORT); v("ICD1", r.ICD1); v("ICD2", r.ICD2); v("ICD3", r.ICD3);
+    v("PCSTA", r.PCSTA); v("PCSTB", r.PCSTB); v("PCSTC", r.PCSTC);
+    v("PAGEA", r.PAGEA); v("PAGEB", r.PAGEB);
+    v("TAG", r.TAG); v("ABFS", r.ABFS); v("MVE", r.MVE);
+    v("SUB", r.SUB); v("RECV", r.RECV); v("LRTE", r.LRTE); v("ODRF", r.ODRF);
+}
+
+template <class Row>
+QStringList columnNames()
+{
+    QStringList names;
+    Row row;
+    forEachColumn(row, [&](const char *name, auto &) { names << QString::fromLatin1(name); });
+    return names;
+}
+
+template <class Row>
+QString insertSql(const QString &table)
+{
+    const QStringList names = columnNames<Row>();
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+template <class Row>
+void bindRow(db::Statement &st, const Row &row)
+{
+    int i = 0;
+    forEachColumn(row, [&](const char *, const auto &value) { st.bind(i++, value); });
+}
+
+template <class Row>
+void readRow(const db::Cursor &cur, Row &row)
+{
+    int i = 0;
+    forEachColumn(row, [&](const char *, auto &value) {
+        using T = std::remove_reference_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, int>) value = cur.toInt(i);
+        else if constexpr (std::is_same_v<T, double>) value = cur.toDouble(i);
+        else value = cur.text(i);
+        ++i;
+    });
+}
+
+QString withEngineText(const QString &text, const db::Error &e)
+{
+    return e.message().isEmpty() ? text : text + u'\n' + e.message();
+}
+
+// Replaces `table` with the rows `doc` gives through `convert` (which may
+// skip a row by returning false), in one transaction.
+template <class Doc, class Row, class Convert>
+FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc,
+                        const ProgressFn &progress, Convert convert)
+{
+    Gauge gauge(progress, doc.gaugeTotal());
+    db::Transaction tr(work);
+    try {
+        tr.start();
+        work.executeImmediate(tr, QStringLiteral("DELETE FROM %1").arg(table));
+        db::Statement insert(work, tr, insertSql<Row>(table));
+        Row row;
+        for (qsizetype k = 0; k < doc.rowCount(); ++k) {
+            if (convert(doc.row(k), row)) {
+                bindRow(insert, row);
+                insert.execute(tr);
+            }
+            gauge.step(k + 1);
+        }
+        tr.commit();
+    } catch (const db::Error &e) {
+        tr.rollbackQuietly();
+        return FileResult::failure(withEngineText(
+            QStringLiteral("자료를 불러오지 못했습니다. 열려 있던 작업은 그대로 남아 있습니다."), e));
+    }
+    return FileResult::success();
+}
+
+template <class Rec>
+SaveResult saveTable(db::Database &work, const QString &table, const QString &path,
+                     const QString &projectName, const ProgressFn &progress)
+{
+    using Row = typename Rec::Row;
+    // One snapshot: the count in the header and the rows that follow agree
+    // even if another connection writes meanwhile.
+    db::Transaction tr(work, {db::Isolation::Snapshot, true, 10});
+    RecordFileWriter<Rec> writer;
+    try {
+        tr.start();
+        db::Query q(work, tr);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ABFS = ?").arg(table));
+        q.open({QStringLiteral("A")});
+        if (q.toInt64(0) == 0) {
+            tr.commit();
+            return {SaveStatus::NothingToSave, QString()};
+        }
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        q.open();
+        const qint64 n = q.toInt64(0);
+        q.close();
+
+        if (FileResult r = writer.beginDocument(path, projectName, n, progress); !r)
+            return {SaveStatus::Failed, r.message};
+        db::Statement select(work, tr, QStringLiteral("SELECT %1 FROM %2")
+                                           .arg(columnNames<Row>().join(QStringLiteral(", ")), table));
+        db::Cursor cur = select.open(tr);
+        Row row;
+        while (cur.next()) {
+            readRow(cur, row);
+            if (FileResult r = writer.add(row); !r) return {SaveStatus::Failed, r.message};
+        }
+        tr.commit();
+    } catch (const db::Error &e) {
+        tr.rollbackQuietly();
+        return {SaveStatus::Failed,
+                withEngineText(QStringLiteral("%1\n파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")
+                                   .arg(QDir::toNativeSeparators(path)), e)};
+    }
+    if (FileResult r = writer.commit(); !r) return {SaveStatus::Failed, r.message};
+    return {SaveStatus::Saved, QString()};
+}
+
+} // namespace
+
+ChangeRow changeRowFromBoq(const BoqRow &row)
+{
+    ChangeRow c;
+    static_cast<BoqRow &>(c) = row;
+    c.CNO = row.INO;
+    c.PCTC11 = row.PCST11;
+    c.PCTC12 = row.PCST12;
+    c.LCTC11 = row.LCST11;
+    c.LCTC12 = row.LCST12;
+    c.SCTC11 = row.SCST11;
+    c.SCTC12 = row.SCST12;
+    c.CTCTAL = row.CSTTAL;
+    if (c.TAG == u"D") {
+        c.TAG = QStringLiteral("N");
+        c.ETC.clear();
+    }
+    c.MVE = QStringLiteral("F");
+    return c;
+}
+
+FileResult loadBoqDocument(db::Database &work, const BoqDocumentFile &doc, ProgressFn progress)
+{
+    return replaceTable<BoqDocumentFile, BoqRow>(work, QStringLiteral("NDTAIL"), doc, progress,
+                                                 [](BoqRow &&in, BoqRow &out) { out = std::move(in); return true; });
+}
+
+FileResult loadChangeDocument(db::Database &work, const ChangeDocumentFile &doc, ProgressFn progress)
+{
+    return replaceTable<ChangeDocumentFile, ChangeRow>(
+        work, QStringLiteral("NCHNUS"), doc, progress,
+        [](ChangeRow &&in, ChangeRow &out) { out = std::move(in); return true; });
+}
+
+FileResult startChangeFromBoq(db::Database &work, const BoqDocumentFile &doc, ProgressFn progress)
+{
+    return replaceTable<BoqDocumentFile, ChangeRow>(work, QStringLiteral("NCHNUS"), doc, progress,
+                                                    [](BoqRow &&in, ChangeRow &out) {
+                                                        if (in.ABFS == u"X") return false;
+                                                        out = changeRowFromBoq(in);
+                                                        return true;
+                                                    });
+}
+
+SaveResult saveBoqDocument(db::Database &work, const QString &path, const QString &projectName,
+                           ProgressFn progress)
+{
+    return saveTable<TBoqFileRec>(work, QStringLiteral("NDTAIL"), path, projectName, progress);
+}
+
+SaveResult saveChangeDocument(db::Database &work, const QString &path, const QString &projectName,
+                              ProgressFn progress)
+{
+    return saveTable<TChangeFileRec>(work, QStringLiteral("NCHNUS"), path, projectName, progress);
+}
+
+} // namespace boqfile

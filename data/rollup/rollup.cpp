@@ -1,0 +1,524 @@
+#include "rollup.h"
+
+#include "firebird.h"
+#include "row_columns.h"
+#include "tree_level.h"
+#include "user_message.h"
+#include "work_database.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+#include <type_traits>
+
+using namespace rollup;
+using namespace rollup::detail;
+
+namespace {
+
+const QString kBoq = QStringLiteral("NDTAIL");
+const QString kChange = QStringLiteral("NCHNUS");
+
+// Runs `body` in a transaction of its own and commits it. Any failure rolls
+// everything back and is shown to the user: a statement's failure with the
+// engine's message, a failed commit as the commit failure of the program.
+template <typename Body>
+bool InOneTransaction(db::Database &work, Body &&body)
+{
+    db::Transaction tr(work);
+    try {
+        tr.start();
+        body(tr);
+    } catch (const db::Error &e) {
+        tr.rollbackQuietly();
+        UserMessage(MsgKind::Warning, e.message());
+        return false;
+    } catch (const std::exception &) {
+        tr.rollbackQuietly();
+        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
+        return false;
+    }
+    try {
+        tr.commit();
+    } catch (const std::exception &) {
+        tr.rollbackQuietly();
+        Beep();
+        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
+        return false;
+    }
+    return true;
+}
+
+// InOneTransaction for a routine that returns totals: they are 0 unless
+// the whole routine succeeded.
+template <class Totals, typename Body>
+bool TotalsInOneTransaction(db::Database &work, Totals &totals, Body &&body)
+{
+    totals = {};
+    Totals found;
+    const bool ok = InOneTransaction(work, [&](db::Transaction &tr) { body(tr, found); });
+    if (ok) totals = found;
+    return ok;
+}
+
+using Key = std::tuple<int, int, int>;  // ICD1, ICD2, ICD3
+
+// The distinct breakdown keys of the rows of `table` that match `where`, in key order.
+std::vector<Key> ReadKeys(db::Database &work, db::Transaction &tr, const QString &where, const QVariantList &params,
+                          const QString &table = kBoq)
+{
+    db::Statement st(work, tr,
+                     QStringLiteral("SELECT ICD1, ICD2, ICD3 FROM %1 WHERE %2 GROUP BY ICD1, ICD2, ICD3 "
+                                    "ORDER BY ICD1, ICD2, ICD3")
+                         .arg(table, where));
+    db::Cursor cur = st.open(tr, params);
+    std::vector<Key> keys;
+    while (cur.next()) keys.emplace_back(cur.toInt(0), cur.toInt(1), cur.toInt(2));
+    return keys;
+}
+
+Key KeyOf(const BoqRow &r) { return {r.ICD1, r.ICD2, r.ICD3}; }
+
+// The unit prices of every breakdown used by an item: its ratio lines
+// re-priced and written back on the way.
+std::map<Key, CostSplit> PriceUsedBreakdowns(db::Database &work, db::Transaction &tr)
+{
+    std::map<Key, CostSplit> prices;
+    for (const Key &k : ReadKeys(work, tr, QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {}))
+        prices.emplace(k, CostSplit{});  // a breakdown without lines prices its items at 0
+    if (prices.empty()) return prices;
+
+    const auto priceColumns = ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"});
+    auto lines = ReadRows<BoqRow>(work, tr, kBoq,
+                                  ColumnsOf({"ICD1", "ICD2", "ICD3", "TAG", "NORT", "INO", "PCST11", "LCST11",
+                                             "SCST11", "PCST12", "LCST12", "SCST12", "CSTTAL", "RECV", "PRT1",
+                                             "LRT1", "SRT1", "PRT2", "LRT2", "SRT2", "PRT3", "LRT3", "SRT3", "PRT4",
+                                             "LRT4", "SRT4"}),
+                                  QStringLiteral("ABFS = 'X'"), {}, QStringLiteral("ICD1, ICD2, ICD3, ODRF"));
+    RowWriter<BoqRow> writer(work, tr, kBoq, priceColumns);
+    for (size_t begin = 0; begin < lines.size();) {
+        const Key key = KeyOf(lines[begin].row);
+        size_t end = begin;
+        while (end < lines.size() && KeyOf(lines[end].row) == key) ++end;
+        const auto used = prices.find(key);
+        if (used != prices.end()) {
+            std::vector<BoqRow> rows;
+            rows.reserve(end - begin);
+            for (size_t i = begin; i < end; ++i) rows.push_back(lines[i].row);
+            std::vector<size_t> repriced;
+            used->second = PriceBreakdown(rows, &repriced);
+            for (size_t i : repriced) {
+                Keyed<BoqRow> &line = lines[begin + i];
+                const BoqRow before = line.row;
+                line.row = rows[i];
+                writer.write(line, before);
+            }
+        }
+        begin = end;
+    }
+    return prices;
+}
+
+void PriceBreakdownItems(db::Database &work, db::Transaction &tr, const std::map<Key, CostSplit> &prices)
+{
+    const auto priceColumns = ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"});
+    auto items = ReadRows<BoqRow>(work, tr, kBoq,
+                                  ColumnsOf({"ICD1", "ICD2", "ICD3", "INO", "PCST11", "PCST12", "LCST11", "LCST12",
+                                             "SCST11", "SCST12", "CSTTAL"}),
+                                  QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {}, QString());
+    RowWriter<BoqRow> writer(work, tr, kBoq, priceColumns);
+    for (Keyed<BoqRow> &item : items) {
+        const auto it = prices.find(KeyOf(item.row));
+        if (it == prices.end()) continue;
+        const CostSplit &unit = it->second;
+        const ItemAmounts a = BreakdownItemAmounts(item.row.INO, unit);
+        const BoqRow before = item.row;
+        BoqRow &r = item.row;
+        r.PCST11 = unit.P.toDouble();
+        r.LCST11 = unit.L.toDouble();
+        r.SCST11 = unit.S.toDouble();
+        r.PCST12 = a.P.toDouble();
+        r.LCST12 = a.L.toDouble();
+        r.SCST12 = a.S.toDouble();
+        r.CSTTAL = a.T.toDouble();
+        writer.write(item, before);
+    }
+}
+
+// The ratio rows of the item lists under (acode, bcode), each over its own list.
+void PriceRatioRows(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    auto rows = ReadRows<BoqRow>(work, tr, kBoq,
+                                 ColumnsOf({"SCODE", "TAG", "NORT", "INO", "PCST11", "LCST11", "SCST11", "PCST12",
+                                            "LCST12", "SCST12", "CSTTAL", "PRT1", "LRT1", "SRT1", "PRT2", "LRT2",
+                                            "SRT2", "PRT3", "LRT3", "SRT3", "PRT4", "LRT4", "SRT4"}),
+                                 QStringLiteral("ABFS = 'S' AND ACODE = ? AND BCODE = ? "
+                                                "AND TAG IN ('P', 'L', 'C', 'N', 'D', 'R')"),
+                                 {acode, bcode}, QStringLiteral("SCODE, ODRF"));
+    std::optional<RowWriter<BoqRow>> writer;
+    for (size_t begin = 0; begin < rows.size();) {
+        size_t end = begin;
+        while (end < rows.size() && rows[end].row.SCODE == rows[begin].row.SCODE) ++end;
+        std::vector<const BoqRow *> base;
+        for (size_t i = begin; i < end; ++i)
+            if (IsRatioBaseKind(RowKind(rows[i].row))) base.push_back(&rows[i].row);
+        for (size_t i = begin; i < end; ++i) {
+            BoqRow &r = rows[i].row;
+            if (RowKind(r) != 'R' || !IsRatioSlot(r.NORT)) continue;
+            const BoqRow before = r;
+            SetRatioPrices(r, RatioPrices(r.NORT, RatesOfSlot(r, r.NORT), base));
+            if (!writer)
+                writer.emplace(work, tr, kBoq,
+                               ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"}));
+            writer->write(rows[i], before);
+        }
+        begin = end;
+    }
+}
+
+const std::initializer_list<std::string_view> kBoqSums = {"PCST12", "LCST12", "SCST12", "CSTTAL"};
+const std::initializer_list<std::string_view> kChangeSums = {"PCST12", "LCST12", "SCST12", "CSTTAL",
+                                                             "PCTC12", "LCTC12", "SCTC12", "CTCTAL"};
+
+// Reads a list in ODRF order, lets `apply` rewrite its sum rows, and writes
+// back those that changed.
+template <class Row, typename Apply>
+void WalkList(db::Database &work, db::Transaction &tr, const QString &table,
+              std::initializer_list<std::string_view> sums, const QString &where, const QVariantList &params,
+              Apply &&apply)
+{
+    std::vector<ColumnRef> read = ColumnsOf({"TAG", "ICD1"});
+    const std::vector<ColumnRef> written = ColumnsOf(sums);
+    read.insert(read.end(), written.begin(), written.end());
+    auto keyed = ReadRows<Row>(work, tr, table, read, where, params, QStringLiteral("ODRF"));
+    std::vector<Row> rows;
+    rows.reserve(keyed.size());
+    for (const auto &k : keyed) rows.push_back(k.row);
+    const std::vector<size_t> rewritten = apply(rows);
+    if (rewritten.empty()) return;
+    RowWriter<Row> writer(work, tr, table, written);
+    for (size_t i : rewritten) {
+        const Row before = keyed[i].row;
+        keyed[i].row = rows[i];
+        writer.write(keyed[i], before);
+    }
+}
+
+// The work-type list a level roll-up walks; non-summed lines are not read.
+QString LevelWhere(char level, bool byBcode)
+{
+    QString w = QStringLiteral("ABFS = '%1' AND TAG <> 'E'").arg(QChar::fromLatin1(level));
+    if (level != 'A') w += QStringLiteral(" AND ACODE = ?");
+    if (byBcode) w += QStringLiteral(" AND BCODE = ?");
+    return w;
+}
+
+struct LevelList {
+    QString where;
+    QVariantList params;
+};
+LevelList SubLevelList(int acode, int bcode)
+{
+    if (bcode == 0) return {LevelWhere('B', false), {acode}};
+    return {LevelWhere('F', true), {acode, bcode}};
+}
+LevelList TopLevelList(int acode, int bcode)
+{
+    if (acode == 0) return {LevelWhere('A', false), {}};
+    return {LevelWhere('F', true), {acode, bcode}};
+}
+
+template <class Row, class Totals, typename Apply>
+bool RollUpLevel(db::Database &work, Totals &totals, const LevelList &list, Apply &&apply)
+{
+    const bool change = std::is_same_v<Row, ChangeRow>;
+    return TotalsInOneTransaction(work, totals, [&](db::Transaction &tr, Totals &found) {
+        WalkList<Row>(work, tr, change ? kChange : kBoq, change ? kChangeSums : kBoqSums, list.where, list.params,
+                      [&](std::vector<Row> &rows) { return apply(rows, found); });
+    });
+}
+
+QString ScopeWhere(const ItemScope &s)
+{
+    if (s.scode != 0) return QStringLiteral("ACODE = ? AND BCODE = ? AND SCODE = ?");
+    if (s.bcode != 0) return QStringLiteral("ACODE = ? AND BCODE = ?");
+    return QStringLiteral("ACODE = ?");
+}
+QVariantList ScopeParams(const ItemScope &s)
+{
+    if (s.scode != 0) return {s.acode, s.bcode, s.scode};
+    if (s.bcode != 0) return {s.acode, s.bcode};
+    return {s.acode};
+}
+
+const QString kItemListWhere = QStringLiteral("ABFS = 'S' AND ACODE = ? AND BCODE = ? AND SCODE = ?");
+QVariantList ItemListParams(const ItemScope &s) { return {s.acode, s.bcode, s.scode}; }
+
+// Deletes the lines of every breakdown of `candidates` that is not in
+// `stillUsed` (both in key order).
+void DeleteUnusedBreakdowns(db::Database &work, db::Transaction &tr, const std::vector<Key> &candidates,
+                            const std::vector<Key> &stillUsed)
+{
+    std::optional<db::Statement> del;
+    for (const Key &k : candidates) {
+        if (std::binary_search(stillUsed.begin(), stillUsed.end(), k)) continue;
+        if (!del)
+            del.emplace(work, tr,
+                        QStringLiteral("DELETE FROM NDTAIL WHERE ABFS = 'X' AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?"));
+        del->execute(tr, {std::get<0>(k), std::get<1>(k), std::get<2>(k)});
+    }
+}
+
+const QString kBreakdownItems = QStringLiteral("ABFS = 'S' AND TAG = 'D'");
+
+} // namespace
+
+bool RecalcBreakdowns(db::Database &work, int acode, int bcode)
+{
+    return InOneTransaction(work, [&](db::Transaction &tr) {
+        const auto prices = PriceUsedBreakdowns(work, tr);
+        if (!prices.empty()) PriceBreakdownItems(work, tr, prices);
+        // Every item row stands under a work type, so no item list has ACODE 0.
+        if (acode != 0) PriceRatioRows(work, tr, acode, bcode);
+    });
+}
+
+bool RollUpItems(db::Database &work, CostSplit &totals, int acode, int bcode, int scode)
+{
+    return TotalsInOneTransaction(work, totals, [&](db::Transaction &tr, CostSplit &found) {
+        WalkList<BoqRow>(work, tr, kBoq, kBoqSums, kItemListWhere, {acode, bcode, scode},
+                         [&](std::vector<BoqRow> &rows) {
+                             auto rewritten = ApplyItemSumRows(rows);
+                             found = ItemTotals(rows);
+                             return rewritten;
+                         });
+    });
+}
+
+bool RollUpSubLevel(db::Database &work, LevelTotals &totals, int acode, int bcode)
+{
+    return RollUpLevel<BoqRow>(work, totals, SubLevelList(acode, bcode), ApplyLevelSumRows);
+}
+
+bool RollUpTopLevel(db::Database &work, LevelTotals &totals, int acode, int bcode)
+{
+    return RollUpLevel<BoqRow>(work, totals, TopLevelList(acode, bcode), ApplyLevelSumRows);
+}
+
+bool PurgeOrphanBreakdowns(db::Database &work, const ItemScope &branch)
+{
+    return InOneTransaction(work, [&](db::Transaction &tr) {
+        const QString inside = ScopeWhere(branch);
+        const QVariantList params = ScopeParams(branch);
+        const auto used = ReadKeys(work, tr, kBreakdownItems + QStringLiteral(" AND (%1)").arg(inside), params);
+        if (used.empty()) return;
+        DeleteUnusedBreakdowns(work, tr, used,
+                               ReadKeys(work, tr, kBreakdownItems + QStringLiteral(" AND NOT (%1)").arg(inside), params));
+    });
+}
+
+bool PurgeQueuedBreakdowns(db::Database &work)
+{
+    return InOneTransaction(work, [&](db::Transaction &tr) {
+        const auto queued = ReadKeys(work, tr, QStringLiteral("1 = 1"), {}, QStringLiteral("DGADEL"));
+        if (queued.empty()) return;
+        DeleteUnusedBreakdowns(work, tr, queued, ReadKeys(work, tr, kBreakdownItems, {}));
+    });
+}
+
+bool DeleteBreakdownLines(db::Database &work, int icd1, int icd2, int icd3)
+{
+    return InOneTransaction(work, [&](db::Transaction &tr) {
+        work.executeImmediate(tr, QStringLiteral("DELETE FROM NDTAIL WHERE ABFS = 'X' AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?"),
+                              {icd1, icd2, icd3});
+    });
+}
+
+bool RebuildLabourRows(db::Database &work, const ItemScope &list)
+{
+    return InOneTransaction(work, [&](db::Transaction &tr) {
+        const QVariantList scope = ItemListParams(list);
+        work.executeImmediate(tr, QStringLiteral("DELETE FROM PNOMU"));
+        work.executeImmediate(tr, QStringLiteral("DELETE FROM NDTAIL WHERE ") + kItemListWhere + QStringLiteral(" AND TAG = 'L'"),
+                              scope);
+
+        const auto heads = ReadRows<BoqRow>(work, tr, kBoq, ColumnsOf({"NORT", "ETC", "LCST11", "INO", "RECV", "LRTE"}),
+                                            kItemListWhere + QStringLiteral(" AND TAG = 'M'"), scope,
+                                            QStringLiteral("ICD1, ICD2, ICD3, NORT"));
+        std::vector<BoqRow> headRows;
+        headRows.reserve(heads.size());
+        for (const auto &h : heads) headRows.push_back(h.row);
+        const std::vector<TradeLabour> trades = MergeTradeLabour(headRows);
+
+        db::Statement perTrade(work, tr,
+                            QStringLiteral("INSERT INTO PNOMU (LCODE, PSTAN, INO, CNO, LCOST) VALUES (?, ?, ?, ?, ?)"));
+        for (const TradeLabour &t : trades)
+            perTrade.execute(tr, {t.trade, t.name, double(t.personDaysMilli) / 1000.0, 0.0, t.dayRate});
+
+        int last = 0;
+        {
+            db::Statement st(work, tr, QStringLiteral("SELECT MAX(ODRF) FROM NDTAIL WHERE ") + kItemListWhere);
+            db::Cursor cur = st.open(tr, scope);
+            if (cur.next()) last = cur.toInt(0);
+        }
+
+        std::vector<ColumnRef> all;
+        QStringList names, marks;
+        for (std::string_view n : kBoqColumns) {
+            all.push_back(ColumnOf(n));
+            names << all.back().name;
+            marks << QStringLiteral("?");
+        }
+        db::Statement insert(work, tr,
+                             QStringLiteral("INSERT INTO NDTAIL (%1) VALUES (%2)")
+                                 .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (const TradeLabour &t : trades) {
+            const BoqRow row = MakeLabourRow(list, t, ++last);
+            QVariantList values;
+            values.reserve(qsizetype(all.size()));
+            for (const ColumnRef &c : all) values << ValueOf(row, c);
+            insert.execute(tr, values);
+        }
+    });
+}
+
+std::optional<ItemScope> ItemScopeOfTreePath(const QString &treePath)
+{
+    const int digits = TreeCodeLen(treePath);
+    if (digits != 2 && digits != 4 && digits != 6) return std::nullopt;
+    try {
+        return ItemScope{TreeCodeAt(treePath, 1), digits >= 4 ? TreeCodeAt(treePath, 3) : 0,
+                         digits == 6 ? TreeCodeAt(treePath, 5) : 0};
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
+bool RebuildTreeLabourRows(db::Database &work, const QString &treePath)
+{
+    const auto scope = ItemScopeOfTreePath(treePath);
+    if (!scope) return false;
+    return RebuildLabourRows(work, *scope);
+}
+
+bool SumChangeItems(db::Database &work, ChangeItemTotals &totals, int acode, int bcode, int scode)
+{
+    return TotalsInOneTransaction(work, totals, [&](db::Transaction &tr, ChangeItemTotals &found) {
+        const auto rows = ReadRows<ChangeRow>(
+            work, tr, kChange, ColumnsOf({"TAG", "PCST12", "LCST12", "SCST12", "PCTC12", "LCTC12", "SCTC12"}),
+            kItemListWhere + QStringLiteral(" AND TAG IN ('P', 'L', 'C', 'N', 'D', 'R')"), {acode, bcode, scode},
+            QString());
+        std::vector<ChangeRow> list;
+        list.reserve(rows.size());
+        for (const auto &r : rows) list.push_back(r.row);
+        found = ChangeItemListTotals(list);
+    });
+}
+
+bool RollUpChangeSubLevel(db::Database &work, ChangeLevelTotals &totals, int acode, int bcode)
+{
+    return RollUpLevel<ChangeRow>(work, totals, SubLevelList(acode, bcode), ApplyChangeLevelSumRows);
+}
+
+bool RollUpChangeTopLevel(db::Database &work, ChangeLevelTotals &totals, int acode, int bcode)
+{
+    return RollUpLevel<ChangeRow>(work, totals, TopLevelList(acode, bcode), ApplyChangeLevelSumRows);
+}
+
+namespace {
+
+// The shared work connection's database, or nullptr after telling the user.
+db::Database *SharedWork()
+{
+    WorkConnection *w = WorkConnection::shared();
+    if (w && w->connected()) return &w->database();
+    UserMessage(MsgKind::Warning, QStringLiteral("작업 데이터베이스에 연결되어 있지 않습니다."));
+    return nullptr;
+}
+
+} // namespace
+
+bool RecalcBreakdowns(int acode, int bcode)
+{
+    db::Database *work = SharedWork();
+    return work && RecalcBreakdowns(*work, acode, bcode);
+}
+
+bool RollUpItems(CostSplit &totals, int acode, int bcode, int scode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && RollUpItems(*work, totals, acode, bcode, scode);
+}
+
+bool RollUpSubLevel(LevelTotals &totals, int acode, int bcode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && RollUpSubLevel(*work, totals, acode, bcode);
+}
+
+bool RollUpTopLevel(LevelTotals &totals, int acode, int bcode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && RollUpTopLevel(*work, totals, acode, bcode);
+}
+
+bool PurgeOrphanBreakdowns(const ItemScope &branch)
+{
+    db::Database *work = SharedWork();
+    return work && PurgeOrphanBreakdowns(*work, branch);
+}
+
+bool PurgeQueuedBreakdowns()
+{
+    db::Database *work = SharedWork();
+    return work && PurgeQueuedBreakdowns(*work);
+}
+
+bool DeleteBreakdownLines(int icd1, int icd2, int icd3)
+{
+    db::Database *work = SharedWork();
+    return work && DeleteBreakdownLines(*work, icd1, icd2, icd3);
+}
+
+bool RebuildLabourRows(const ItemScope &list)
+{
+    db::Database *work = SharedWork();
+    return work && RebuildLabourRows(*work, list);
+}
+
+bool RebuildTreeLabourRows(const QString &treePath)
+{
+    db::Database *work = SharedWork();
+    return work && RebuildTreeLabourRows(*work, treePath);
+}
+
+bool RebuildTreeLabourRows()
+{
+    const auto &path = levelSources().treePath;
+    return path && RebuildTreeLabourRows(path());
+}
+
+bool SumChangeItems(ChangeItemTotals &totals, int acode, int bcode, int scode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && SumChangeItems(*work, totals, acode, bcode, scode);
+}
+
+bool RollUpChangeSubLevel(ChangeLevelTotals &totals, int acode, int bcode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && RollUpChangeSubLevel(*work, totals, acode, bcode);
+}
+
+bool RollUpChangeTopLevel(ChangeLevelTotals &totals, int acode, int bcode)
+{
+    totals = {};
+    db::Database *work = SharedWork();
+    return work && RollUpChangeTopLevel(*work, totals, acode, bcode);
+}

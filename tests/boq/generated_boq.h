@@ -1,0 +1,90 @@
+#pragma once
+// A BOQ of a given number of items, shaped like an estimator's: top, middle
+// and small work types, item sheets of forty lines with Korean names,
+// quantity formulas, priced material, labour and expense, a ratio row and
+// the sums at the foot of each sheet.
+
+#include "boq_row.h"
+
+#include <vector>
+
+namespace boqtest {
+
+inline std::vector<BoqRow> generatedBoq(int items)
+{
+    constexpr int kPerSheet = 40, kSmallPerMiddle = 10, kMiddlePerTop = 10;
+    std::vector<BoqRow> rows;
+    rows.reserve(size_t(items) + size_t(items) / kPerSheet * 2 + 16);
+    const auto workType = [&](const char *level, int a, int b, int s, int order, int sub) {
+        BoqRow r;
+        r.ACODE = a;
+        r.BCODE = b;
+        r.SCODE = s;
+        r.TAG = r.ABFS = QString::fromLatin1(level);
+        r.NAME = QStringLiteral("공종 %1-%2-%3").arg(a).arg(b).arg(s);
+        r.NOADD = QStringLiteral("철근콘크리트 구조물 공사 %1").arg(order);
+        r.UNIT = QStringLiteral("식");
+        r.INO = 1;
+        r.SUB = sub;
+        r.ODRF = order;
+        r.MVE = QStringLiteral("F");
+        rows.push_back(r);
+    };
+
+    int made = 0;
+    for (int sheet = 0; made < items; ++sheet) {
+        const int a = sheet / (kSmallPerMiddle * kMiddlePerTop) + 1;
+        const int b = sheet / kSmallPerMiddle % kMiddlePerTop + 1;
+        const int s = sheet % kSmallPerMiddle + 1;
+        if (b == 1 && s == 1) workType("A", a, 0, 0, a, 1);
+        if (s == 1) workType("B", a, b, 0, b, 1);
+        workType("F", a, b, s, s, 0);
+        const int lines = std::min(kPerSheet, items - made);
+        for (int i = 1; i <= lines; ++i, ++made) {
+            BoqRow r;
+            r.ACODE = a;
+            r.BCODE = b;
+            r.SCODE = s;
+            r.ABFS = QStringLiteral("S");
+            r.MVE = QStringLiteral("F");
+            r.ODRF = i;
+            if (i == lines && lines > 2) {
+                r.TAG = QStringLiteral("T");
+                r.NAME = QStringLiteral("소    계");
+                r.ICD1 = 1;
+            } else if (i == lines - 1 && lines > 2) {
+                r.TAG = QStringLiteral("R");
+                r.NAME = QStringLiteral("공구손료");
+                r.STAN = QStringLiteral("인건비의 3%");
+                r.NORT = 1;
+                r.LCST11 = r.LCST12 = r.CSTTAL = 1234;
+            } else {
+                r.TAG = i % 3 == 0 ? QStringLiteral("D") : QStringLiteral("P");
+                r.NAME = QStringLiteral("레미콘 타설 %1").arg(made);
+                r.STAN = QStringLiteral("25-240-15");
+                r.UNIT = QStringLiteral("㎥");
+                r.ETC = QStringLiteral("현장");
+                r.NOADD = QStringLiteral("(12.5+3.25)*2");
+                r.INO = 31.5 + i;
+                r.PCST11 = 65000 + made % 1000;
+                r.LCST11 = 12345.5;
+                r.SCST11 = 321;
+                r.PCST12 = r.INO * r.PCST11;
+                r.LCST12 = r.INO * r.LCST11;
+                r.SCST12 = r.INO * r.SCST11;
+                r.CSTTAL = r.PCST12 + r.LCST12 + r.SCST12;
+                r.PRT[0] = 0.03;
+                r.ICD1 = made % 97;
+                r.ICD2 = 2;
+                r.ICD3 = i;
+                r.PCSTA = r.PCST11;
+                r.PCSTB = r.PCST11 + 100;
+                r.PAGEA = QStringLiteral("123");
+            }
+            rows.push_back(r);
+        }
+    }
+    return rows;
+}
+
+} // namespace boqtest

@@ -1,0 +1,297 @@
+// Documents between their files and the work tables of a real (embedded)
+// work database.
+#include "work_table_file.h"
+
+#include "databases.h"
+#include "firebird.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+using namespace boqfile;
+
+namespace {
+
+BoqRow row(const char *abfs, const char *tag, int a, int b, int s, int odrf, const QString &name)
+{
+    BoqRow r;
+    r.ABFS = QString::fromLatin1(abfs);
+    r.TAG = QString::fromLatin1(tag);
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ODRF = odrf;
+    r.NAME = name;
+    r.MVE = QStringLiteral("F");
+    return r;
+}
+
+// A small BOQ with every level, a breakdown item with its breakdown line and
+// a cost-statement row.
+std::vector<BoqRow> sampleBoq()
+{
+    std::vector<BoqRow> rows;
+    BoqRow top = row("A", "A", 1, 0, 0, 1, QStringLiteral("건축공사"));
+    top.SUB = 1;
+    top.NOADD = QStringLiteral("건축공사");
+    rows.push_back(top);
+    BoqRow mid = row("B", "B", 1, 1, 0, 1, QStringLiteral("골조공사"));
+    mid.SUB = 0;
+    rows.push_back(mid);
+    BoqRow item = row("S", "D", 1, 1, 0, 1, QStringLiteral("레미콘 타설"));
+    item.STAN = QStringLiteral("25-240-15");
+    item.UNIT = QStringLiteral("㎥");
+    item.ETC = QStringLiteral("일위대가");
+    item.NOADD = QStringLiteral("(12.5+3)*2");
+    item.INO = 31;
+    item.PCST11 = 65000.5;
+    item.PCST12 = 2015015.5;
+    item.LCST11 = 12345;
+    item.LCST12 = 382695;
+    item.CSTTAL = 2397710.5;
+    item.ICD1 = 4;
+    item.ICD2 = 5;
+    item.ICD3 = 6;
+    item.PRT = {0.03, 0, 0, 0};
+    item.PAGEA = QStringLiteral("12");
+    item.RECV = 0;
+    rows.push_back(item);
+    BoqRow line = row("X", "P", 0, 0, 0, 1, QStringLiteral("시멘트"));
+    line.ICD1 = 4;
+    line.ICD2 = 5;
+    line.ICD3 = 6;
+    line.INO = 0.25;
+    line.PCST11 = 5000;
+    line.PCST12 = 1250;
+    rows.push_back(line);
+    BoqRow cost = row("W", "E", 0, 0, 0, 1, QStringLiteral("재료비"));
+    cost.NOADD = QStringLiteral("A+B");
+    rows.push_back(cost);
+    return rows;
+}
+
+template <class Row>
+std::vector<Row> sorted(std::vector<Row> rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const Row &x, const Row &y) {
+        return std::tie(x.ABFS, x.ACODE, x.BCODE, x.SCODE, x.ODRF) < std::tie(y.ABFS, y.ACODE, y.BCODE, y.SCODE, y.ODRF);
+    });
+    return rows;
+}
+
+class WorkTableFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::installDatabases();
+        work.attach(testing_support::workDbPath());
+    }
+
+    qint64 count(const QString &sql)
+    {
+        db::Transaction tr(work);
+        db::Query q(work, tr);
+        q.setSql(sql);
+        q.open();
+        return q.toInt64(0);
+    }
+
+    void exec(const QString &sql)
+    {
+        db::Transaction tr(work);
+        tr.start();
+        work.executeImmediate(tr, sql);
+        tr.commit();
+    }
+
+    template <class Doc>
+    Doc loaded(const QString &path)
+    {
+        Doc doc;
+        const FileResult r = doc.load(path);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        return doc;
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    db::Database work;
+};
+
+} // namespace
+
+TEST_F(WorkTableFileTest, OpenThenSaveGivesTheSameDocument)
+{
+    const std::vector<BoqRow> rows = sampleBoq();
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("in.Jaxo")), QStringLiteral("사옥 신축공사"), rows));
+    exec(QStringLiteral("INSERT INTO NDTAIL (ACODE, BCODE, SCODE, NAME) VALUES (9, 9, 9, 'old')"));
+
+    std::vector<int> gauge;
+    ASSERT_TRUE(loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("in.Jaxo"))),
+                                [&](int p) { gauge.push_back(p); }));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL")), 5) << "the old rows are gone";
+    EXPECT_EQ(gauge.back(), 100);
+
+    std::vector<int> saveGauge;
+    const QString out = path(QStringLiteral("out.Jaxo"));
+    const SaveResult saved = saveBoqDocument(work, out, QStringLiteral("사옥 신축공사"),
+                                             [&](int p) { saveGauge.push_back(p); });
+    ASSERT_EQ(saved.status, SaveStatus::Saved) << saved.message.toStdString();
+    EXPECT_EQ(saveGauge.back(), 100);
+    EXPECT_EQ(QFileInfo(out).size(), 448 * 6);
+    const BoqDocumentFile back = loaded<BoqDocumentFile>(out);
+    EXPECT_EQ(back.projectName(), QStringLiteral("사옥 신축공사"));
+    EXPECT_EQ(back.announcedRows(), 5);
+    EXPECT_EQ(sorted(back.rows()), sorted(rows));
+}
+
+TEST_F(WorkTableFileTest, FailedLoadLeavesTheTableAsItWas)
+{
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("a.Jaxo")), QStringLiteral("a"), sampleBoq()));
+    ASSERT_TRUE(loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("a.Jaxo")))));
+
+    // The engine refuses the third row of the next document.
+    exec(QStringLiteral("CREATE EXCEPTION REFUSED_ROW 'refused'"));
+    exec(QStringLiteral("CREATE TRIGGER REFUSE_ROW FOR NDTAIL BEFORE INSERT AS BEGIN "
+                        "IF (NEW.NAME = 'refuse me') THEN EXCEPTION REFUSED_ROW; END"));
+    std::vector<BoqRow> other = sampleBoq();
+    other[2].NAME = QStringLiteral("refuse me");
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("b.Jaxo")), QStringLiteral("b"), other));
+    const FileResult r = loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("b.Jaxo"))));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.message.isEmpty());
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE NAME = 'refuse me'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE NAME = '레미콘 타설'")), 1);
+}
+
+TEST_F(WorkTableFileTest, NoTopLevelRowMeansNothingIsWritten)
+{
+    std::vector<BoqRow> rows = sampleBoq();
+    rows.erase(rows.begin());   // no 'A' row, the others stay
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("in.Jaxo")), QStringLiteral("x"), rows));
+    ASSERT_TRUE(loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("in.Jaxo")))));
+
+    const QString out = path(QStringLiteral("out.Jaxo"));
+    bool called = false;
+    const SaveResult r = saveBoqDocument(work, out, QStringLiteral("x"), [&](int) { called = true; });
+    EXPECT_EQ(r.status, SaveStatus::NothingToSave);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(called);
+}
+
+TEST_F(WorkTableFileTest, ChangeDocumentKeepsMarksInTheFileButNotInTheTable)
+{
+    std::vector<ChangeRow> rows;
+    for (const BoqRow &r : sampleBoq()) {
+        if (r.ABFS == u"X") continue;
+        ChangeRow c = changeRowFromBoq(r);
+        c.CNO = c.INO + 1;
+        c.CTCTAL = 777.5;
+        rows.push_back(c);
+    }
+    rows[2].MVE = QStringLiteral("T");
+    ASSERT_TRUE(writeChangeDocument(path(QStringLiteral("in.Cms")), QStringLiteral("변경"), rows));
+    ASSERT_TRUE(loadChangeDocument(work, loaded<ChangeDocumentFile>(path(QStringLiteral("in.Cms")))));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NCHNUS WHERE MVE = 'F'")), qint64(rows.size()));
+
+    exec(QStringLiteral("UPDATE NCHNUS SET MVE = 'T' WHERE ABFS = 'S'"));
+    const QString out = path(QStringLiteral("out.Cms"));
+    ASSERT_EQ(saveChangeDocument(work, out, QStringLiteral("변경"), {}).status, SaveStatus::Saved);
+    EXPECT_EQ(QFileInfo(out).size(), 512 * qint64(rows.size() + 1));
+    std::vector<ChangeRow> back;
+    std::vector<QString> marks;
+    ASSERT_TRUE(readChangeTransfer(out, back, &marks));   // every record, header included
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), QStringLiteral("T")), 1);
+    const ChangeDocumentFile doc = loaded<ChangeDocumentFile>(out);
+    for (ChangeRow &r : rows) r.MVE = QStringLiteral("F");
+    EXPECT_EQ(sorted(doc.rows()), sorted(rows));
+}
+
+TEST_F(WorkTableFileTest, ChangeBoqStartsFromABoqFile)
+{
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("in.Jaxo")), QStringLiteral("원설계"), sampleBoq()));
+    ASSERT_TRUE(startChangeFromBoq(work, loaded<BoqDocumentFile>(path(QStringLiteral("in.Jaxo")))));
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NCHNUS")), 4) << "breakdown line left out";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NCHNUS WHERE ABFS = 'X'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NCHNUS WHERE TAG = 'D'")), 0);
+    db::Transaction tr(work);
+    db::Query q(work, tr);
+    q.setSql(QStringLiteral("SELECT TAG, ETC, CNO, PCTC11, CTCTAL, INO, PCST11, CSTTAL FROM NCHNUS WHERE ABFS = 'S'"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.text(0), QStringLiteral("N"));
+    EXPECT_EQ(q.text(1), QString());
+    EXPECT_EQ(q.toDouble(2), q.toDouble(5));
+    EXPECT_EQ(q.toDouble(3), q.toDouble(6));
+    EXPECT_EQ(q.toDouble(4), q.toDouble(7));
+    EXPECT_EQ(q.toDouble(4), 2397710.5);
+}
+
+// Each value lands in the column of its name (a swap of two columns of one
+// type would survive a round trip, but not another reader).
+TEST_F(WorkTableFileTest, EveryValueLandsInItsNamedColumn)
+{
+    ChangeRow r;
+    struct Num { const char *column; double value; };
+    const std::vector<Num> numbers = {
+        {"ACODE", 1}, {"BCODE", 2}, {"SCODE", 3}, {"INO", 4}, {"PCST11", 5}, {"PCST12", 6},
+        {"LCST11", 7}, {"LCST12", 8}, {"SCST11", 9}, {"SCST12", 10}, {"CSTTAL", 11},
+        {"CNO", 12}, {"PCTC11", 13}, {"PCTC12", 14}, {"LCTC11", 15}, {"LCTC12", 16},
+        {"SCTC11", 17}, {"SCTC12", 18}, {"CTCTAL", 19},
+        {"PRT1", 20}, {"LRT1", 21}, {"SRT1", 22}, {"PRT2", 23}, {"LRT2", 24}, {"SRT2", 25},
+        {"PRT3", 26}, {"LRT3", 27}, {"SRT3", 28}, {"PRT4", 29}, {"LRT4", 30}, {"SRT4", 31},
+        {"NORT", 32}, {"ICD1", 33}, {"ICD2", 34}, {"ICD3", 35}, {"PCSTA", 36}, {"PCSTB", 37},
+        {"PCSTC", 38}, {"SUB", 1}, {"RECV", 40}, {"LRTE", 41}, {"ODRF", 42},
+    };
+    r.ACODE = 1; r.BCODE = 2; r.SCODE = 3; r.INO = 4; r.PCST11 = 5; r.PCST12 = 6;
+    r.LCST11 = 7; r.LCST12 = 8; r.SCST11 = 9; r.SCST12 = 10; r.CSTTAL = 11;
+    r.CNO = 12; r.PCTC11 = 13; r.PCTC12 = 14; r.LCTC11 = 15; r.LCTC12 = 16;
+    r.SCTC11 = 17; r.SCTC12 = 18; r.CTCTAL = 19;
+    r.PRT = {20, 23, 26, 29}; r.LRT = {21, 24, 27, 30}; r.SRT = {22, 25, 28, 31};
+    r.NORT = 32; r.ICD1 = 33; r.ICD2 = 34; r.ICD3 = 35; r.PCSTA = 36; r.PCSTB = 37;
+    r.PCSTC = 38; r.SUB = 1; r.RECV = 40; r.LRTE = 41; r.ODRF = 42;
+    struct Text { const char *column; QString value; };
+    const std::vector<Text> texts = {
+        {"NAME", QStringLiteral("n")}, {"STAN", QStringLiteral("s")}, {"UNIT", QStringLiteral("u")},
+        {"ETC", QStringLiteral("e")}, {"NOADD", QStringLiteral("o")}, {"PAGEA", QStringLiteral("pa")},
+        {"PAGEB", QStringLiteral("pb")}, {"TAG", QStringLiteral("N")}, {"ABFS", QStringLiteral("A")},
+        {"MVE", QStringLiteral("F")},
+    };
+    r.NAME = QStringLiteral("n"); r.STAN = QStringLiteral("s"); r.UNIT = QStringLiteral("u");
+    r.ETC = QStringLiteral("e"); r.NOADD = QStringLiteral("o"); r.PAGEA = QStringLiteral("pa");
+    r.PAGEB = QStringLiteral("pb"); r.TAG = QStringLiteral("N"); r.ABFS = QStringLiteral("A");
+    r.MVE = QStringLiteral("F");
+
+    ASSERT_TRUE(writeChangeDocument(path(QStringLiteral("c.Cms")), QStringLiteral("c"), {r}));
+    ASSERT_TRUE(loadChangeDocument(work, loaded<ChangeDocumentFile>(path(QStringLiteral("c.Cms")))));
+    BoqRow b = r;
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("b.Jaxo")), QStringLiteral("b"), {b}));
+    ASSERT_TRUE(loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("b.Jaxo")))));
+
+    db::Transaction tr(work);
+    for (const char *table : {"NCHNUS", "NDTAIL"}) {
+        const bool change = std::strcmp(table, "NCHNUS") == 0;
+        db::Query q(work, tr);
+        q.setSql(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(table)));
+        q.open();
+        ASSERT_FALSE(q.eof()) << table;
+        for (const Num &n : numbers) {
+            const QString column = QString::fromLatin1(n.column);
+            if (!change && (column.startsWith(u"CN") || column.contains(u"TC"))) continue;
+            EXPECT_EQ(q.toDouble(column), n.value) << table << "." << n.column;
+        }
+        for (const Text &t : texts)
+            EXPECT_EQ(q.text(QString::fromLatin1(t.column)), t.value) << table << "." << t.column;
+    }
+}

@@ -1,0 +1,47 @@
+// The money rules of BOQ rows and breakdown lines.
+#include "row_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace row_rules;
+
+Money units(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+
+TEST(RowRules, AmountsOfItemsAndLines)
+{
+    struct Case {
+        const char *what;
+        Money (*rule)(double, double);
+        double unit, qty;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"negative quantity, bias subtracted", itemAmount, 1000, -2.5, "-2500"},
+        {"a product just under a unit goes over", itemAmount, 333.3333, 3, "1000"},
+        {"the same below zero", itemAmount, 333.3333, -3, "-1000"},
+        {"a product a hundredth under stays under", itemAmount, 333.33, 3, "999"},
+        {"material unit price rounded half to even", itemMaterialAmount, 100.5, 2, "200"},
+        {"the other half", itemMaterialAmount, 101.5, 2, "204"},
+        {"item labour to whole units", itemAmount, 1234.56, 1, "1234"},
+        {"line labour to tenths", lineAmount, 1234.56, 1, "1234.5"},
+        {"line labour, negative", lineAmount, 1234.56, -1, "-1234.5"},
+        {"line material: two decimals, then tenths", lineMaterialAmount, 1234.56, 1, "1234.5"},
+        {"line material rounds at hundredths first", lineMaterialAmount, 0.995, 1, "1"},
+        {"line material: 999.9999 shows as 1,000.00, so 1000.0", lineMaterialAmount, 333.3333, 3, "1000"},
+        {"line material cut at tenths", lineMaterialAmount, 12.34, 3, "37"},
+        {"ten billion stays exact", itemMaterialAmount, 1000000, 10000, "10000000000"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.rule(c.unit, c.qty), units(c.expected)) << c.what;
+}
+
+TEST(RowRules, UnitTotalAndQuantityChange)
+{
+    EXPECT_EQ(unitPriceTotal(100.5, 20.25, 3), units("123.25"));
+    EXPECT_EQ(unitPriceTotal(101.5, 0, 0), units("102"));
+    EXPECT_EQ(quantityChange(1.5, 2.2345), units("0.734"));
+    EXPECT_EQ(quantityChange(2.2345, 1.5), units("-0.734"));
+}
+
+} // namespace

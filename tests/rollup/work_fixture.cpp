@@ -1,0 +1,156 @@
+#include "work_fixture.h"
+
+#include "databases.h"
+
+using namespace rollup::detail;
+
+namespace {
+
+template <size_t N>
+std::vector<ColumnRef> All(const std::array<std::string_view, N> &names)
+{
+    std::vector<ColumnRef> out;
+    for (std::string_view n : names) out.push_back(ColumnOf(n));
+    return out;
+}
+
+template <class Row, size_t N>
+void InsertRow(db::Database &work, const QString &table, const std::array<std::string_view, N> &names, const Row &row)
+{
+    QStringList cols, marks;
+    QVariantList values;
+    for (const ColumnRef &c : All(names)) {
+        cols << c.name;
+        marks << QStringLiteral("?");
+        values << ValueOf(row, c);
+    }
+    db::Transaction tr(work);
+    tr.start();
+    work.executeImmediate(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, cols.join(u','), marks.join(u',')), values);
+    tr.commit();
+}
+
+template <class Row, size_t N>
+std::vector<Row> ReadAll(db::Database &work, const QString &table, const std::array<std::string_view, N> &names,
+                         const QString &where, const QVariantList &params, const QString &order)
+{
+    db::Transaction tr(work);
+    tr.start();
+    std::vector<Row> out;
+    for (auto &k : ReadRows<Row>(work, tr, table, All(names), where, params, order)) out.push_back(k.row);
+    tr.commit();
+    return out;
+}
+
+} // namespace
+
+void WorkFixture::SetUp()
+{
+    testing_support::installDatabases();
+    work.attach(testing_support::workDbPath());
+    previous_ = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
+        messages << text;
+        return true;
+    });
+}
+
+void WorkFixture::TearDown()
+{
+    SetMessageHandler(previous_);
+    work.detach();
+}
+
+void WorkFixture::exec(const QString &sql, const QVariantList &params)
+{
+    db::Transaction tr(work);
+    tr.start();
+    work.executeImmediate(tr, sql, params);
+    tr.commit();
+}
+
+void WorkFixture::failOn(const QString &table, const QString &event, const QString &condition)
+{
+    exec(QStringLiteral("CREATE OR ALTER EXCEPTION E_REFUSED 'refused by the test'"));
+    exec(QStringLiteral("CREATE TRIGGER T_REFUSE%1 FOR %2 BEFORE %3 AS BEGIN IF (%4) THEN EXCEPTION E_REFUSED; END")
+             .arg(++triggers_)
+             .arg(table, event, condition));
+}
+
+void WorkFixture::insert(const BoqRow &row) { InsertRow(work, QStringLiteral("NDTAIL"), kBoqColumns, row); }
+void WorkFixture::insert(const ChangeRow &row) { InsertRow(work, QStringLiteral("NCHNUS"), kChangeColumns, row); }
+void WorkFixture::insert(const std::vector<BoqRow> &rows)
+{
+    for (const BoqRow &r : rows) insert(r);
+}
+
+std::vector<BoqRow> WorkFixture::rows(const QString &where, const QVariantList &params, const QString &order)
+{
+    return ReadAll<BoqRow>(work, QStringLiteral("NDTAIL"), kBoqColumns, where, params, order);
+}
+
+std::vector<ChangeRow> WorkFixture::changeRows(const QString &where, const QVariantList &params, const QString &order)
+{
+    return ReadAll<ChangeRow>(work, QStringLiteral("NCHNUS"), kChangeColumns, where, params, order);
+}
+
+double WorkFixture::scalar(const QString &sql, const QVariantList &params)
+{
+    db::Transaction tr(work);
+    tr.start();
+    db::Statement st(work, tr, sql);
+    db::Cursor c = st.open(tr, params);
+    const double v = c.next() ? c.toDouble(0) : 0;
+    c.close();
+    tr.commit();
+    return v;
+}
+
+BoqRow Item(int a, int b, int s, const char *tag, int odrf, double ino, double p, double l, double e)
+{
+    BoqRow r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QStringLiteral("S");
+    r.TAG = QString::fromLatin1(tag);
+    r.MVE = QStringLiteral("F");
+    r.ODRF = odrf;
+    r.INO = ino;
+    r.PCST11 = p;
+    r.LCST11 = l;
+    r.SCST11 = e;
+    r.PCST12 = p * ino;
+    r.LCST12 = l * ino;
+    r.SCST12 = e * ino;
+    r.CSTTAL = r.PCST12 + r.LCST12 + r.SCST12;
+    return r;
+}
+
+BoqRow Stored(const char *abfs, int a, int b, int s, const char *tag, int odrf, double p, double l, double e, double t)
+{
+    BoqRow r = Item(a, b, s, tag, odrf);
+    r.ABFS = QString::fromLatin1(abfs);
+    r.PCST12 = p;
+    r.LCST12 = l;
+    r.SCST12 = e;
+    r.CSTTAL = t < 0 ? p + l + e : t;
+    return r;
+}
+
+BoqRow SumRow(const char *abfs, int a, int b, int s, int kind, int odrf)
+{
+    BoqRow r = Stored(abfs, a, b, s, "T", odrf, -1, -1, -1, -1);  // stale until rolled up
+    r.ICD1 = kind;
+    return r;
+}
+
+BoqRow Line(int k1, int k2, int k3, const char *tag, int odrf, double ino, double p, double l, double e)
+{
+    BoqRow r = Item(0, 0, 0, tag, odrf, ino, p, l, e);
+    r.ABFS = QStringLiteral("X");
+    r.ICD1 = k1;
+    r.ICD2 = k2;
+    r.ICD3 = k3;
+    return r;
+}
