@@ -1,6 +1,6 @@
 #include "base_picker.h"
 
-#include "base_database.h"
+#include "base_module.h"
 #include "price_rules.h"
 #include "text_helpers.h"
 #include "user_message.h"
@@ -41,7 +41,7 @@ QVector<NameEntry> LoadNames(const QString &searchText, int kindCode, int catego
     QVariantList params;
     if (!DelSpace(searchText).isEmpty()) {
         sql += QStringLiteral(" AND PINDX LIKE ? ESCAPE '\\'");
-        params << ContainsPattern(searchText);
+        params << LikeContainsPattern(searchText);
     } else {
         if (kindCode != 0) {
             sql += QStringLiteral(" AND PCODE1 = ?");

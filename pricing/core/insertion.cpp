@@ -1,6 +1,8 @@
 #include "insertion.h"
 
-#include "base_database.h"
+#include "base_module.h"
+#include "rollup_rules.h"
+#include "row_rules.h"
 #include "price_rules.h"
 #include "user_message.h"
 #include "work_database.h"
@@ -17,7 +19,7 @@ namespace {
 
 const QString kLabourName = QStringLiteral("인    건    비      [품]");
 
-Money priceOr0(int kind, Money a, Money b, Money c) { return KindPrice(kind, a, b, c).value_or(Money()); }
+Money priceOr0(int kind, Money a, Money b, Money c) { return AppliedPrice(kind, a, b, c).value_or(Money()); }
 
 // One line of a base breakdown with what the component contributes.
 struct BaseLine {
@@ -90,31 +92,17 @@ QVector<BaseLine> readBaseLines(const NameEntry &name, int pcode3)
 
 Money product4(Money a, Money b) { return Money::product(a, b, 4, Money::Rounding::HalfEven); }
 
-// Ratio lines among breakdown lines: each takes, per column, the truncated
-// sum of quantity x price x its rate over the other lines that carry its
-// three rates in its slot.
+// Ratio lines among breakdown lines take their prices from the other lines
+// of their slot.
 void priceRatioLines(QVector<ChangeRow> &lines)
 {
+    std::vector<const BoqRow *> base;
+    for (const ChangeRow &o : lines)
+        if (o.TAG != u"R") base.push_back(&o);
     for (ChangeRow &r : lines) {
-        if (r.TAG != u"R" || r.NORT < 1 || r.NORT > 4) continue;
-        const int n = r.NORT - 1;
-        const Money p = M(r.PRT[n]), l = M(r.LRT[n]), s = M(r.SRT[n]);
-        ExactSum fp, fl, fs;
-        for (const ChangeRow &o : lines) {
-            if (o.TAG == u"R") continue;
-            if (M(o.PRT[n]) != p || M(o.LRT[n]) != l || M(o.SRT[n]) != s) continue;
-            const Money ino = M(o.INO);
-            for (double price : {o.PCST11, o.LCST11, o.SCST11}) {
-                fp.add(ino, M(price), p);
-                fl.add(ino, M(price), l);
-                fs.add(ino, M(price), s);
-            }
-        }
+        if (r.TAG != u"R" || !rollup::IsRatioSlot(r.NORT)) continue;
+        rollup::SetRatioPrices(r, rollup::RatioPrices(r.NORT, rollup::RatesOfSlot(r, r.NORT), base));
         r.INO = 1;
-        r.PCST11 = r.PCST12 = fp.truncatedUnits().toDouble();
-        r.LCST11 = r.LCST12 = fl.truncatedUnits().toDouble();
-        r.SCST11 = r.SCST12 = fs.truncatedUnits().toDouble();
-        r.CSTTAL = (M(r.PCST12) + M(r.LCST12) + M(r.SCST12)).toDouble();
     }
 }
 
@@ -149,7 +137,7 @@ QVector<SpecEntry> LoadSpecifications(const NameEntry &name, int priceKind)
         e.mve = q.text(4); e.tag = q.text(5); e.odrf = q.toInt(6);
         e.pagea = q.text(7); e.pageb = q.text(8);
         e.a = M(q.toDouble(9)); e.b = M(q.toDouble(10)); e.c = M(q.toDouble(11));
-        e.applied = KindPrice(priceKind, e.a, e.b, e.c);
+        e.applied = AppliedPrice(priceKind, e.a, e.b, e.c);
         out.push_back(e);
     }
     q.close();
@@ -431,8 +419,8 @@ PickResult MergeBreakdown(const ListPlace &place, const NameEntry &name, const B
             const Money p = priceOr0(priceKind, l.pa, l.pb, l.pc);
             const Money s = priceOr0(priceKind, l.sa, l.sb, l.sc);
             x.PCST11 = p.toDouble(); x.SCST11 = s.toDouble(); x.LCST11 = l.lcost.toDouble();
-            const Money pa = LineMaterialAmount(p, added), la = LineAmount(l.lcost, added),
-                        sa = LineAmount(s, added);
+            const Money pa = row_rules::lineMaterialAmount(x.PCST11, x.INO),
+                        la = row_rules::lineAmount(x.LCST11, x.INO), sa = row_rules::lineAmount(x.SCST11, x.INO);
             x.PCST12 = pa.toDouble(); x.LCST12 = la.toDouble(); x.SCST12 = sa.toDouble();
             x.CSTTAL = (pa + la + sa).toDouble();
             if (l.tag == u"P") {

@@ -2,6 +2,7 @@
 
 #include "base_database.h"
 #include "program_values.h"
+#include "row_columns.h"
 #include "user_message.h"
 #include "work_database.h"
 
@@ -75,22 +76,19 @@ int OpenInsertPosition(const ListPlace &place)
 void InsertRow(Target target, const ChangeRow &r)
 {
     const bool change = target == Target::ChangeSheet;
-    QVariantList v;
-    v << r.ACODE << r.BCODE << r.SCODE << r.NAME << r.STAN << r.UNIT << r.ETC << r.NOADD << r.INO
-      << r.PCST11 << r.PCST12 << r.LCST11 << r.LCST12 << r.SCST11 << r.SCST12 << r.CSTTAL;
-    if (change)
-        v << r.CNO << r.PCTC11 << r.PCTC12 << r.LCTC11 << r.LCTC12 << r.SCTC11 << r.SCTC12 << r.CTCTAL;
-    for (int i = 0; i < 4; ++i) v << r.PRT[i] << r.LRT[i] << r.SRT[i];
-    v << r.NORT << r.ICD1 << r.ICD2 << r.ICD3 << r.PCSTA << r.PCSTB << r.PCSTC << r.PAGEA << r.PAGEB
-      << r.TAG << r.ABFS << r.MVE << r.SUB << r.RECV << r.LRTE << r.ODRF;
-    QStringList cols;
-    if (change) for (auto c : kChangeColumns) cols << QString::fromLatin1(c.data(), int(c.size()));
-    else for (auto c : kBoqColumns) cols << QString::fromLatin1(c.data(), int(c.size()));
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+    QStringList cols, marks;
+    QVariantList values;
+    auto add = [&](std::string_view name) {
+        const auto column = rollup::detail::ColumnOf(name);
+        cols << column.name;
+        marks << QStringLiteral("?");
+        values << (change ? rollup::detail::ValueOf(r, column) : rollup::detail::ValueOf(static_cast<const BoqRow &>(r), column));
+    };
+    if (change) for (auto c : kChangeColumns) add(c);
+    else for (auto c : kBoqColumns) add(c);
     RunSql(true, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                      .arg(TableOf(target), cols.join(u','), marks.join(u',')),
-           v);
+           values);
 }
 
 QString FailedChangeText()

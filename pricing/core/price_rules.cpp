@@ -1,33 +1,8 @@
 #include "price_rules.h"
 
-#include "money_text.h"
 #include "text_helpers.h"
 
 namespace pricing {
-
-std::optional<Money> KindPrice(int kind, Money a, Money b, Money c)
-{
-    const Money low = LowPrice(a, b, c);
-    switch (kind) {
-    case 0: return a.isZero() ? low : a;
-    case 1: return b.isZero() ? low : b;
-    case 2: return c.isZero() ? low : c;
-    case 3: return low;
-    case 4: return HighPrice(a, b, c);
-    default: return std::nullopt;
-    }
-}
-
-QString ContainsPattern(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (const QChar ch : text) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_') escaped += u'\\';
-        escaped += ch;
-    }
-    return u'%' + escaped + u'%';
-}
 
 QString BreakdownCodeText(int pcode1, int pcode2, int pcode3)
 {
@@ -53,16 +28,6 @@ Money ExactSum::toMoney() const
     const bool up = rest * 2 > kE8 || (rest * 2 == kE8 && whole % 2 != 0);
     if (up) whole += v_ < 0 ? -1 : 1;
     return Money::fromRaw(int64_t(whole));
-}
-
-Money LineMaterialAmount(Money unit, Money quantity)
-{
-    return Money::product(unit, quantity, 2, Money::Rounding::HalfAway).truncated(1);
-}
-
-Money LineAmount(Money unit, Money quantity)
-{
-    return Money::product(unit, quantity, 1, Money::Rounding::BiasTruncate);
 }
 
 } // namespace pricing

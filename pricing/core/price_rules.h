@@ -5,18 +5,8 @@
 
 #include <QString>
 
-#include <optional>
 
 namespace pricing {
-
-// The price that price kind `kind` applies to the source prices a, b, c:
-// 0/1/2 that source, or the lowest non-zero price when it is 0; 3 the lowest
-// non-zero; 4 the highest. None for any other kind.
-std::optional<Money> KindPrice(int kind, Money a, Money b, Money c);
-
-// `text` as a LIKE pattern that finds it anywhere, literally: "\", "%" and
-// "_" are escaped with "\" (the statement says ESCAPE '\').
-QString ContainsPattern(const QString &text);
 
 // The code text of a base breakdown: "N", PCODE1 and PCODE2 to three digits,
 // PCODE3 to two ("N012-005-03"); longer codes are not cut.
@@ -37,12 +27,6 @@ public:
 private:
     __int128 v_ = 0;
 };
-
-// Amounts of a breakdown line: material unit x quantity written with two
-// decimals (halves away from zero), the second then dropped; labour and
-// expense Truncate((unit x quantity +- 0.001) x 10) / 10.
-Money LineMaterialAmount(Money unit, Money quantity);
-Money LineAmount(Money unit, Money quantity);
 
 inline Money M(double v) { return Money::fromDouble(v); }
 
