@@ -1,7 +1,8 @@
 #include "base_picker.h"
 
 #include "base_module.h"
-#include "price_rules.h"
+#include "dataset.h"
+#include "field.h"
 #include "text_helpers.h"
 #include "user_message.h"
 #include "work_database.h"
@@ -23,57 +24,68 @@ QString NameEntry::categoryText() const
     }
 }
 
+namespace {
+
+// The base-data module whose datasets the picker shows.
+TdBMf &module()
+{
+    if (!dBMf) throw db::Error(QStringLiteral("The base-data module does not exist"));
+    return *dBMf;
+}
+
+// Runs `read` on the module's datasets, their failures reported as the
+// layer's own errors.
+template <typename F>
+auto viaModule(F read)
+{
+    try {
+        return read(module());
+    } catch (const DatasetError &e) {
+        throw db::Error(e.message());
+    }
+}
+
+} // namespace
+
 QVector<KindEntry> LoadKinds()
 {
-    QVector<KindEntry> out;
-    db::Query &q = BaseQuery();
-    q.setSql(QStringLiteral("SELECT PCODE1, PKIND, ODRF, MVE FROM PKIND ORDER BY ODRF"));
-    for (q.open(); !q.eof(); q.next())
-        out.push_back({q.toInt(0), q.text(1), q.toInt(2), q.text(3)});
-    q.close();
-    return out;
+    return viaModule([](TdBMf &m) {
+        m.TPkind.open();
+        QVector<KindEntry> out;
+        for (int r = 0; r < m.TPkind.rowCount(); ++r) {
+            const RowRef row(m.TPkind, r);
+            out.push_back({row.asInt(u"PCODE1"), row.text(u"PKIND"), row.asInt(u"ODRF"), row.text(u"MVE")});
+        }
+        return out;
+    });
 }
 
 QVector<NameEntry> LoadNames(const QString &searchText, int kindCode, int category)
 {
-    QString sql = QStringLiteral(
-        "SELECT PCODE1, PCODE2, PNAME, PINDX, CTG, ODRF, TAG FROM PNAME WHERE (TAG IS NULL OR TAG <> 'M')");
-    QVariantList params;
-    if (!DelSpace(searchText).isEmpty()) {
-        sql += QStringLiteral(" AND PINDX LIKE ? ESCAPE '\\'");
-        params << LikeContainsPattern(searchText);
-    } else {
-        if (kindCode != 0) {
-            sql += QStringLiteral(" AND PCODE1 = ?");
-            params << kindCode;
+    return viaModule([&](TdBMf &m) {
+        m.LoadNameList(searchText, kindCode, category);
+        QVector<NameEntry> out;
+        for (int r = 0; r < m.TPname.rowCount(); ++r) {
+            const RowRef row(m.TPname, r);
+            out.push_back({row.asInt(u"PCODE1"), row.asInt(u"PCODE2"), row.text(u"PNAME"), row.text(u"PINDX"),
+                           row.asInt(u"CTG"), row.asInt(u"ODRF"), row.text(u"TAG")});
         }
-        if (category > 0) {
-            sql += QStringLiteral(" AND CTG = ?");
-            params << category - 1;
-        }
-    }
-    sql += QStringLiteral(" ORDER BY PNAME, PCODE1, PCODE2, ODRF");
-    QVector<NameEntry> out;
-    db::Query &q = BaseQuery();
-    q.setSql(sql);
-    for (q.open(params); !q.eof(); q.next())
-        out.push_back({q.toInt(0), q.toInt(1), q.text(2), q.text(3), q.toInt(4), q.toInt(5), q.text(6)});
-    q.close();
-    return out;
+        return out;
+    });
 }
 
 QVector<TradeEntry> LoadTrades()
 {
-    QVector<TradeEntry> out;
-    db::Query &q = BaseQuery();
-    q.setSql(QStringLiteral(
-        "SELECT A.PCODE3, A.PSTAN, A.PETC, A.MVE, A.ODRF, B.LCOST FROM PSTAN A "
-        "LEFT JOIN PCOSTA B ON B.PCODE1 = A.PCODE1 AND B.PCODE2 = A.PCODE2 AND B.PCODE3 = A.PCODE3 "
-        "WHERE A.TAG = 'T' AND A.PCODE1 = 0 AND A.PCODE2 = 1 ORDER BY A.PSTAN"));
-    for (q.open(); !q.eof(); q.next())
-        out.push_back({q.toInt(0), q.text(1), q.text(2), q.text(3), q.toInt(4), M(q.toDouble(5))});
-    q.close();
-    return out;
+    return viaModule([](TdBMf &m) {
+        m.OpenLabor();
+        QVector<TradeEntry> out;
+        for (int r = 0; r < m.qLabor.rowCount(); ++r) {
+            const RowRef row(m.qLabor, r);
+            out.push_back({row.asInt(u"PCODE3"), row.text(u"PSTAN"), row.text(u"PETC"), row.text(u"MVE"),
+                           row.asInt(u"ODRF"), row.asMoney(u"LCOST")});
+        }
+        return out;
+    });
 }
 
 ChangeRow LabourRow(const ListPlace &place, const TradeEntry &trade)

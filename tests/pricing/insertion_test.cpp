@@ -57,8 +57,10 @@ TEST_F(PricingDb, NameListFiltersAndTakesTheSearchTextLiterally)
         {"테스트", 2, 1, {QStringLiteral("다른자재"), QStringLiteral("테스트 대가"), QStringLiteral("테스트자재")}}, // search ignores kind and category
         {"   ", 4, 0, {QStringLiteral("굴삭기")}},                   // blanks only: the kind applies
         {"", 0, 3, {QStringLiteral("굴삭기")}},                      // "경비" lists category 2
-        {"", 5, 0, {QStringLiteral("다른자재"), QStringLiteral("테스트자재")}}, // hidden names never appear
+        {"", 5, 0, {QStringLiteral("긴색인"), QStringLiteral("다른자재"), QStringLiteral("테스트자재")}}, // hidden names never appear
         {"크리트 타", 0, 0, {}},                                     // inner blanks are part of the text
+        {"가나다라마바사아자차카타파하가나다라마바사아자차카", 0, 0, {QStringLiteral("긴색인")}},
+        {"가나다라마바사아자차카타파하가나다라마바사아자차카타", 0, 0, {}}, // longer than the column: never cut to match
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.search);

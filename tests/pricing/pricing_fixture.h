@@ -1,7 +1,7 @@
 #pragma once
 // A work database with an open document and the generated base database,
 // with a few base rows of our own for the edges the sample data lacks.
-#include "base_database.h"
+#include "base_module.h"
 #include "databases.h"
 #include "list_place.h"
 #include "message_recorder.h"
@@ -19,6 +19,7 @@ inline const char *kBaseFixture[] = {
     "insert into PNAME values (5, 1, '테스트자재', '테스트%자재', 0, 1, 'F')",
     "insert into PNAME values (5, 2, '다른자재', '테스트X자재', 0, 2, 'F')",
     "insert into PNAME values (5, 3, '숨긴자재', '숨긴자재', 0, 3, 'M')",
+    "insert into PNAME values (5, 4, '긴색인', '가나다라마바사아자차카타파하가나다라마바사아자차카', 0, 4, 'F')",
     "insert into PSTAN values (5, 1, 1, 'A0', 'EA', '비고', 'F', 'F', 1)",
     "insert into PSTAN values (5, 1, 2, 'B', 'EA', '', 'F', 'F', 2)",
     "insert into PSTAN values (5, 1, 3, '숨김', 'EA', '', 'M', 'F', 3)",
@@ -42,7 +43,7 @@ protected:
     {
         testing_support::installDatabases();
         work.connect();
-        ASSERT_TRUE(base.OpenBaseDb(testing_support::baseDbPath(), false));
+        ASSERT_TRUE(base.OpenBaseDb(testing_support::baseDbPath()));
         {
             db::Transaction t(base.iDatabase());
             t.start();
@@ -88,7 +89,7 @@ protected:
     }
 
     WorkConnection work;
-    BaseConnection base;
+    TdBMf base;
     MessageRecorder messages;
 };
 
