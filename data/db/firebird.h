@@ -82,7 +82,7 @@ struct Login {
 // a plain "like ?" parameter takes the column's width, and the width rule
 // above would cut a long pattern.
 QString LikeContains(const QString &text);
-inline const QString LikeParam = QStringLiteral("cast(? as varchar(250)) escape '\\'");
+inline const QString LikeParam = QStringLiteral("cast(? as varchar(400)) escape '\\'");
 
 // The database user and password the installation provides (the same pair
 // serves every database of the program): the installation settings, where

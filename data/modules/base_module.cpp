@@ -129,17 +129,6 @@ std::optional<Money> AppliedPrice(int kind, Money a, Money b, Money c)
     }
 }
 
-QString LikeContainsPattern(const QString &text)
-{
-    QString out = QStringLiteral("%");
-    for (const QChar ch : text) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_') out += u'\\';
-        out += ch;
-    }
-    out += u'%';
-    return out;
-}
-
 TdBMf::TdBMf(QObject *parent)
     : QObject(parent),
       TPkind(QStringLiteral("TPkind")), TPname(QStringLiteral("TPname")), TPstan(QStringLiteral("TPstan")),
@@ -249,8 +238,8 @@ void TdBMf::LoadNameList(const QString &searchText, int kindCode, int category)
     QVariantList params{QStringLiteral("M")};
     if (!DelSpace(searchText).isEmpty()) {
         // The text as typed, matched literally anywhere in the search text.
-        where += QStringLiteral(" AND PINDX LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'");
-        params << LikeContainsPattern(searchText);
+        where += QStringLiteral(" AND PINDX LIKE ") + db::LikeParam;
+        params << db::LikeContains(searchText);
     } else {
         if (kindCode != 0) {
             where += QStringLiteral(" AND PCODE1 = ?");

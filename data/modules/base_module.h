@@ -82,6 +82,3 @@ extern TdBMf *dBMf;
 // non-zero; 4 the highest. None for any other kind.
 std::optional<Money> AppliedPrice(int kind, Money a, Money b, Money c);
 
-// `text` as a LIKE pattern that finds it anywhere, literally: "\", "%" and
-// "_" are escaped with "\" (the statement says ESCAPE '\').
-QString LikeContainsPattern(const QString &text);

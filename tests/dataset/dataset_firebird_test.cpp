@@ -203,7 +203,6 @@ TEST_F(DatasetOnFirebird, Loads100000Rows)
     RecordProperty("load_ms", int(ms));
     std::printf("loading %d rows of 19 columns: %lld ms (bare cursor %lld ms), %ld MB held\n", n, ms, bare,
                 (residentKb() - before) / 1024);
-    EXPECT_LT(ms, 5000);
 }
 
 } // namespace

@@ -36,10 +36,10 @@ TEST(AppliedPrice, EachKindAndItsFallback)
     }
 }
 
-TEST(LikeContainsPattern, EscapesWildcards)
+TEST(LikeContains, EscapesWildcards)
 {
-    EXPECT_EQ(LikeContainsPattern(QStringLiteral("철근")), QStringLiteral("%철근%"));
-    EXPECT_EQ(LikeContainsPattern(QStringLiteral("10%_a\\b")), QStringLiteral("%10\\%\\_a\\\\b%"));
+    EXPECT_EQ(db::LikeContains(QStringLiteral("철근")), QStringLiteral("%철근%"));
+    EXPECT_EQ(db::LikeContains(QStringLiteral("10%_a\\b")), QStringLiteral("%10\\%\\_a\\\\b%"));
 }
 
 class BaseModule : public ::testing::Test {
