@@ -4,6 +4,8 @@
 #include "insertion.h"
 #include "pricing_fixture.h"
 #include "pricing_values.h"
+#include "ratio_entry.h"
+#include "rollup.h"
 
 #include <algorithm>
 
@@ -293,4 +295,30 @@ TEST_F(PricingDb, MergeAddsScaledQuantitiesToLinesOfTheSameComponent)
     // Quantity 1 adds the base quantities unchanged.
     ASSERT_EQ(MergeBreakdown(bd, name, b, Money::fromUnits(1), 0), PickResult::Inserted);
     EXPECT_EQ(rows("select INO from NDTAIL where ABFS = 'X' order by ODRF"), (QVector<QVariantList>{{1.5}, {2.43}}));
+}
+
+TEST_F(PricingDb, ASheetFilledByPickingPricesAsTheRecalculationDoes)
+{
+    // F5 a material, F5 a base breakdown, F6 a trade, F8 a ratio row over the
+    // material and the trade; then the quantities and the recalculation.
+    const ListPlace p = sheet(1);
+    const NameEntry remicon = nameOf(1, 1), breakdown = nameOf(3, 3);
+    ASSERT_EQ(InsertSpecification(p, remicon, specOf(remicon, 1, 0)), PickResult::Inserted);
+    ASSERT_TRUE(LoadBaseBreakdowns(breakdown, 0));
+    ASSERT_EQ(InsertBreakdownItem(p, breakdown, LoadBreakdownList(breakdown).value(0), 0), PickResult::Inserted);
+    ASSERT_EQ(InsertLabourRow(p, tradeOf(1)), PickResult::Inserted);
+    for (int order : {1, 3}) ASSERT_TRUE(ToggleRatioMark(p, order));
+    ASSERT_EQ(ApplyRatio(p, {QStringLiteral("잡  자  재  비"), QStringLiteral("재료비의 %"), *Money::parse("3"),
+                             RatioColumn::Material}),
+              RatioResult::Applied);
+    RunSql(true, "update NDTAIL set INO = case ODRF when 1 then 10 when 2 then 3 when 3 then 2 else INO end "
+                 "where ABFS = 'S'");
+    ASSERT_TRUE(CommitWork());
+    ASSERT_TRUE(RecalcBreakdowns(1, 0));
+    EXPECT_EQ(rows("select ODRF, TAG, INO, PCST11, LCST11, SCST11, PCST12, LCST12, SCST12, CSTTAL from NDTAIL "
+                   "where ABFS = 'S' and TAG in ('D', 'R') order by ODRF"),
+              (QVector<QVariantList>{
+                  {2, "D", 3.0, 999.0, 131009.0, 3930.0, 2997.0, 393027.0, 11790.0, 407814.0},
+                  // 3 % of 10 x 78,000 + 2 x 161,858 = 33,111.48
+                  {4, "R", 1.0, 33111.0, 0.0, 0.0, 33111.0, 0.0, 0.0, 33111.0}}));
 }
