@@ -6,6 +6,7 @@
 #include "pricing_values.h"
 #include "ratio_entry.h"
 #include "rollup.h"
+#include "work_table_file.h"
 
 #include <algorithm>
 
@@ -321,4 +322,15 @@ TEST_F(PricingDb, ASheetFilledByPickingPricesAsTheRecalculationDoes)
                   {2, "D", 3.0, 999.0, 131009.0, 3930.0, 2997.0, 393027.0, 11790.0, 407814.0},
                   // 3 % of 10 x 78,000 + 2 x 161,858 = 33,111.48
                   {4, "R", 1.0, 33111.0, 0.0, 0.0, 33111.0, 0.0, 0.0, 33111.0}}));
+
+    // Saved and opened again, the sheet holds the same rows (the work-type
+    // row written here by hand is left out: it has no priced columns).
+    putRow("NDTAIL", 1, 0, 0, 1, "A", "토목공사", "A");
+    const auto before = rows("select * from NDTAIL where ABFS <> 'A' order by ABFS, ACODE, ICD1, ICD2, ICD3, ODRF, TAG");
+    const QString file = testing_support::programFolder() + "picked.Jaxo";
+    ASSERT_TRUE(boqfile::saveBoqDocument(work.database(), file, QStringLiteral("시험")));
+    boqfile::BoqDocumentFile doc;
+    ASSERT_TRUE(doc.load(file));
+    ASSERT_TRUE(boqfile::loadBoqDocument(work.database(), doc));
+    EXPECT_EQ(rows("select * from NDTAIL where ABFS <> 'A' order by ABFS, ACODE, ICD1, ICD2, ICD3, ODRF, TAG"), before);
 }

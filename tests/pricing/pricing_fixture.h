@@ -9,8 +9,16 @@
 #include "work_database.h"
 
 #include <QVariantList>
+
+#include <ostream>
 #include <QVector>
 #include <gtest/gtest.h>
+
+// Readable values in failure reports.
+inline void PrintTo(const QVariant &v, std::ostream *os)
+{
+    *os << (v.isValid() ? v.toString().toStdString() : std::string("NULL"));
+}
 
 namespace pricing_test {
 
