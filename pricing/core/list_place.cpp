@@ -32,8 +32,14 @@ ScopeSql ScopeOf(const ListPlace &place)
     if (place.target == Target::Breakdown)
         return {QStringLiteral("ABFS = 'X' AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?"),
                 {place.icd1, place.icd2, place.icd3}};
-    return {QStringLiteral("ABFS = 'S' AND ACODE = ? AND BCODE = ? AND SCODE = ?"),
-            {place.acode, place.bcode, place.scode}};
+    ScopeSql scope{QStringLiteral("ABFS = 'S'"), {}};
+    const int codes[] = {place.acode, place.bcode, place.scode};
+    const char *names[] = {"ACODE", "BCODE", "SCODE"};
+    for (int i = 0; i < qBound(1, place.depth, 3); ++i) {
+        scope.where += QStringLiteral(" AND %1 = ?").arg(QLatin1String(names[i]));
+        scope.params << codes[i];
+    }
+    return scope;
 }
 
 bool RowCodeExists(const ListPlace &place, int c1, int c2, int c3)

@@ -29,8 +29,10 @@ std::optional<Target> TargetFromTag(int dlgTag);
 
 struct ListPlace {
     Target target = Target::BoqSheet;
-    // Owner codes of an item list (0 for the levels below its own).
+    // Owner codes of an item list (0 for the levels below its own) and how
+    // many of them name it: 1 a top, 2 a middle, 3 a small work type's list.
     int acode = 0, bcode = 0, scode = 0;
+    int depth = 3;
     // Key (ICD1-3) of the item whose breakdown lines are the list.
     int icd1 = 0, icd2 = 0, icd3 = 0;
     // ODRF of the current row of the item dataset; none for an empty list.

@@ -1,6 +1,7 @@
 #include "sheet_dialogs.h"
 
 #include "base_picker_form.h"
+#include "module_place.h"
 #include "program_values.h"
 #include "ratio_entry.h"
 #include "user_message.h"
@@ -36,6 +37,16 @@ bool listEmpty(const ListPlace &place)
 }
 
 } // namespace
+
+PlaceSource ModulePlace(Target target)
+{
+    return [target] { return PlaceOfWorkModule(target); };
+}
+
+InsertedHook ModuleRefresh(Target target)
+{
+    return [target](int order) { RefreshAfterPick(target, order); };
+}
 
 DialogRunner SetDialogRunner(DialogRunner r)
 {

@@ -18,6 +18,12 @@ namespace pricing_forms {
 using PlaceSource = std::function<std::optional<pricing::ListPlace>()>;
 using InsertedHook = std::function<void(int order)>;
 
+// The list of the work data module's open datasets for `target`, and the
+// refresh of its dataset after a pick: what the item sheet, the tree's item
+// grid and the workbench hand to the dialogs below.
+PlaceSource ModulePlace(pricing::Target target);
+InsertedHook ModuleRefresh(pricing::Target target);
+
 // Shows a modal dialog; replaceable so that tests can drive the dialogs
 // without a modal loop. Returns the dialog's result.
 using DialogRunner = std::function<int(QDialog &dialog)>;

@@ -7,6 +7,7 @@
 #include "pricing_fixture.h"
 #include "pricing_values.h"
 #include "sheet_dialogs.h"
+#include "work_module.h"
 
 #include <QTest>
 
@@ -226,4 +227,37 @@ TEST_F(Forms, KindPanelFiltersTheNamesAndStaysOpenWhilePicking)
         EXPECT_GT(f.names().size(), 5);
     };
     OpenBasePicker(nullptr, 0, placeOf(sheet(1)), {});
+}
+
+TEST_F(Forms, TheWorkModuleNamesTheSheetAndShowsThePickedRows)
+{
+    TdMf dm;
+    dm.Connect(testing_support::workDbPath());
+    putRow("NDTAIL", 1, 0, 0, 1, "A", "토공", "A");
+    putRow("NDTAIL", 1, 0, 0, 1, "P", "하나");
+    putRow("NDTAIL", 1, 0, 0, 2, "P", "둘");
+    dm.TAlst.setTableSelect(QStringLiteral("NDTAIL"), QStringLiteral("ABFS = ?"), {QStringLiteral("A")});
+    dm.TAlst.open();
+    dm.TSlst.setTableSelect(QStringLiteral("NDTAIL"), QStringLiteral("ABFS = ? AND ACODE = ? AND BCODE = ? AND SCODE = ?"),
+                            {QStringLiteral("S"), 1, 0, 0}, QStringLiteral("ODRF"));
+    dm.TSlst.open();
+    auto pickTrade = [this](const QString &trade) {
+        onPicker = [trade](TInBsDtf &f) { enterOn(f.LaborG, rowOf(f.LaborG, 1, trade)); };
+        OpenBasePicker(nullptr, 1, ModulePlace(Target::BoqSheet), ModuleRefresh(Target::BoqSheet));
+    };
+    // Append mode: the new row is last and becomes the current row.
+    pickTrade(QStringLiteral("보통인부"));
+    ASSERT_EQ(dm.TSlst.rowCount(), 3);
+    EXPECT_EQ(dm.TSlst.text(u"STAN"), QStringLiteral("보통인부"));
+    EXPECT_EQ(dm.TSlst.asInt(u"ODRF"), 3);
+    // Insert mode: before the current row, the rows from it moved down.
+    InsertMode = true;
+    dm.TSlst.setRecNo(1);
+    pickTrade(QStringLiteral("철근공"));
+    EXPECT_EQ(rows("select NAME, STAN, ODRF from NDTAIL where ABFS = 'S' order by ODRF"),
+              (QVector<QVariantList>{{QStringLiteral("하나"), QVariant(), 1},
+                                     {QStringLiteral("인    건    비      [품]"), QStringLiteral("철근공"), 2},
+                                     {QStringLiteral("둘"), QVariant(), 3},
+                                     {QStringLiteral("인    건    비      [품]"), QStringLiteral("보통인부"), 4}}));
+    EXPECT_EQ(dm.TSlst.rowCount(), 4);
 }
