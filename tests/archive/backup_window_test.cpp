@@ -1,0 +1,182 @@
+// The backup window, headless: what it shows, what the start button does in
+// each mode, and the library's entry driven through the built library.
+#include "backup_window.h"
+#include "zip_fixture.h"
+
+#include "ini_access.h"
+#include "message_box.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+using namespace zip_fixture;
+
+namespace {
+
+class BackupWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::resetProgramFolder();
+        root = testing_support::programFolder();
+        SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
+            asked << text;
+            return answer;
+        });
+    }
+    void TearDown() override { SetMsgBoxAnswerer({}); }
+
+    void handOver(bool restore)
+    {
+        WriteIniStr(ini, "ZipList", "ZiptDir", root + "BakUp\\");
+        WriteIniStr(ini, "ZipList", "ZipName", "JaxoWinDb.Zip");
+        WriteIniStr(ini, "ZipList", "ZipFiles", root + "DbData\\*.gdb;");
+        if (restore) WriteIniStr(ini, "ZipList", "ZipsDir", root + "DbData\\");
+    }
+
+    QString root;
+    const QString ini = QStringLiteral("JaxoNCfg.ini");
+    QStringList asked;
+    bool answer = true;
+};
+
+TEST_F(BackupWindow, ShowsTheArchiveAndTheModesCaptions)
+{
+    {
+        kzip::Tmainf w(kzip::ModeBackup, ini);
+        w.show();
+        // No section at all: the default folder and name.
+        EXPECT_EQ(w.LZipFile->text(), "C:\\BakUp.Zip   ");
+        EXPECT_EQ(w.StartBtn->text(), "압축");
+        EXPECT_EQ(w.TitleLabel->text(), ">> 작업내용을 백업합니다.");
+        EXPECT_EQ(w.ExitBtn->text(), "취소");
+        EXPECT_EQ(w.Bevel->width(), w.LZipFile->width());
+        EXPECT_EQ(w.size(), QSize(321, 145));
+    }
+    handOver(true);
+    kzip::Tmainf w(kzip::ModeRestore, ini);
+    w.show();
+    EXPECT_EQ(w.LZipFile->text(), root + "BakUp\\JaxoWinDb.Zip   ");
+    EXPECT_EQ(w.StartBtn->text(), "복구");
+    EXPECT_EQ(w.TitleLabel->text(), ">> 백업내용을 복구합니다.");
+}
+
+TEST_F(BackupWindow, StartBacksUpAndCloses)
+{
+    writeFile(root + "DbData/JAXOWDATA.GDB", "base data");
+    handOver(false);
+    kzip::Tmainf w(kzip::ModeBackup, ini);
+    w.show();
+    QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+    EXPECT_EQ(zip_layer::ArchiveEntryNames(root + "BakUp/JaxoWinDb.Zip"), QStringList{"JAXOWDATA.GDB"});
+}
+
+TEST_F(BackupWindow, ABackupThatFindsNothingSaysSo)
+{
+    handOver(false);
+    kzip::Tmainf w(kzip::ModeBackup, ini);
+    w.show();
+    QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("백업자료를 압축하지 못했습니다."));
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(BackupWindow, RestoreAsksAndReplacesOnlyOnYes)
+{
+    writeFile(root + "DbData/JAXOWDATA.GDB", "backed up");
+    handOver(true);
+    ASSERT_TRUE(kzip::RunBackup(kzip::LoadBackupSettings(ini)).outcome.ok);
+    writeFile(root + "DbData/JAXOWDATA.GDB", "today's work");
+
+    for (bool yes : {false, true}) {
+        asked.clear();
+        answer = yes;
+        kzip::Tmainf w(kzip::ModeRestore, ini);
+        w.show();
+        QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0], " 현재의 작업자료가 복구자료에 의해 대체됩니다.\n\n 하시고자 하는 작업이 맞습니까??");
+        EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), yes ? "backed up" : "today's work");
+    }
+}
+
+TEST_F(BackupWindow, RestoreWithoutArchiveAsksNothingAndChangesNothing)
+{
+    writeFile(root + "DbData/JAXOWDATA.GDB", "today's work");
+    handOver(true);
+    kzip::Tmainf w(kzip::ModeRestore, ini);
+    w.show();
+    QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), "today's work");
+}
+
+TEST_F(BackupWindow, AHostileArchiveIsRefusedWithAMessage)
+{
+    writeFile(root + "DbData/JAXOWDATA.GDB", "today's work");
+    handOver(true);
+    writeRawArchive(root + "BakUp/JaxoWinDb.Zip", {{"JAXOWDATA.GDB", "evil"}, {"../../x.gdb", "evil"}});
+    kzip::Tmainf w(kzip::ModeRestore, ini);
+    w.show();
+    QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].startsWith("백업자료를 복구하지 못했습니다."));
+    EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), "today's work");
+}
+
+TEST_F(BackupWindow, CancelAndCloseDoNoWork)
+{
+    writeFile(root + "DbData/JAXOWDATA.GDB", "base data");
+    handOver(false);
+    for (int which = 0; which < 2; ++which) {
+        kzip::Tmainf w(kzip::ModeBackup, ini);
+        w.show();
+        QTest::mouseClick(which == 0 ? w.ExitBtn : w.CloseBtn, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+    }
+    EXPECT_FALSE(QFileInfo::exists(root + "BakUp/JaxoWinDb.Zip"));
+}
+
+// The entry of the built library shows its window modally; pressing the
+// start button backs up and returns from the call.
+TEST_F(BackupWindow, TheLibraryEntryRunsTheWindow)
+{
+    writeFile(root + "DbData/JAXOWDATA.GDB", "base data");
+    handOver(false);
+    const QString lib = testing_support::buildBinFolder() + "KelmorZip.so";
+    void *h = dlopen(QFile::encodeName(lib).constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    using Entry = void (*)(int32_t, const char *);
+    auto entry = reinterpret_cast<Entry>(dlsym(h, "kZipdll"));
+    ASSERT_NE(entry, nullptr);
+
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        auto *start = w ? w->findChild<QPushButton *>("StartBtn") : nullptr;
+        if (!start) return;
+        poll.stop();
+        if (auto *l = w->findChild<QLabel *>("LZipFile")) shown = l->text();
+        start->click();
+    });
+    poll.start(10);
+    entry(0, "JaxoNCfg.ini");
+    dlclose(h);
+    EXPECT_EQ(shown, root + "BakUp\\JaxoWinDb.Zip   ");
+    EXPECT_EQ(zip_layer::ArchiveEntryNames(root + "BakUp/JaxoWinDb.Zip"), QStringList{"JAXOWDATA.GDB"});
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The zip layer: what it writes reads back byte for byte under Korean names,
+// and nothing it is handed can write outside its folder or leave a file
+// half replaced.
+#include "zip_fixture.h"
+#include "zip_layer.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+using namespace zip_fixture;
+using namespace zip_layer;
+
+namespace {
+
+class ZipLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::resetProgramFolder();
+        root = testing_support::programFolder();
+    }
+    QString root;
+};
+
+TEST_F(ZipLayer, KoreanNamesRoundTripAsUtf8WithTheFlag)
+{
+    const QByteArray db = noise(200000, 1) + QByteArray(5000, '\0');
+    writeFile(root + "src/기초자료.gdb", db);
+    writeFile(root + "src/JAXOWDATA.GDB", "base");
+    writeFile(root + "src/사진.PNG", noise(3000, 2));
+    const QString zip = root + "bak/백업.zip";
+
+    const ZipOutcome made = CreateArchive(zip, {root + "src/기초자료.gdb", root + "src/JAXOWDATA.GDB", root + "src/사진.PNG"});
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    EXPECT_EQ(made.files, 3);
+    EXPECT_EQ(ArchiveEntryNames(zip), QStringList({"기초자료.gdb", "JAXOWDATA.GDB", "사진.PNG"}));
+
+    // Names are UTF-8 bytes with the language-encoding flag (bit 11).
+    const int flags = localHeaderFlags(zip, QStringLiteral("기초자료.gdb").toUtf8());
+    ASSERT_GE(flags, 0);
+    EXPECT_TRUE(flags & 0x0800);
+
+    // Already compressed kinds are stored, the rest deflated.
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(za, QStringLiteral("사진.PNG").toUtf8().constData(), 0, &st), 0);
+    EXPECT_EQ(st.comp_method, ZIP_CM_STORE);
+    ASSERT_EQ(zip_stat(za, QStringLiteral("기초자료.gdb").toUtf8().constData(), 0, &st), 0);
+    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+    zip_close(za);
+
+    const ZipOutcome out = ExtractArchive(zip, root + "restore");
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(out.files, 3);
+    EXPECT_EQ(readFile(root + "restore/기초자료.gdb"), db);
+    EXPECT_EQ(readFile(root + "restore/JAXOWDATA.GDB"), "base");
+    EXPECT_EQ(readFile(root + "restore/사진.PNG"), noise(3000, 2));
+    EXPECT_EQ(leftoverTemps(root + "restore"), 0);
+}
+
+TEST_F(ZipLayer, StoredFoldersAreDroppedAndExistingFilesReplaced)
+{
+    writeRawArchive(root + "p.zip", {{"sub/", ""}, {"sub/dir/a.txt", "new a"}, {"b.txt", "first b"}, {"x\\b.txt", "last b"}});
+    writeFile(root + "t/a.txt", "old a");
+    writeFile(root + "t/keep.txt", "untouched");
+    const ZipOutcome out = ExtractArchive(root + "p.zip", root + "t");
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(readFile(root + "t/a.txt"), "new a");
+    EXPECT_EQ(readFile(root + "t/b.txt"), "last b");
+    EXPECT_EQ(readFile(root + "t/keep.txt"), "untouched");
+    EXPECT_FALSE(QFileInfo::exists(root + "t/sub"));
+}
+
+TEST_F(ZipLayer, EntryNamesThatCouldLeaveTheFolderAreUnsafe)
+{
+    const struct { const char *name; bool safe; } cases[] = {
+        {"a.gdb", true},         {"DbData/a.gdb", true},    {"a..b.gdb", true},  {"./a.gdb", true},
+        {"../a.gdb", false},     {"a/../../b.gdb", false},  {"..", false},       {"..\\a.gdb", false},
+        {"/etc/passwd", false},  {"\\a.gdb", false},        {"C:\\a.gdb", false}, {"c:a.gdb", false},
+        {"", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(IsSafeEntryName(QString::fromUtf8(c.name)), c.safe) << c.name;
+}
+
+TEST_F(ZipLayer, AHostileArchiveChangesNothing)
+{
+    const std::vector<std::pair<QByteArray, QByteArray>> hostile[] = {
+        {{"JAXOWDATA.GDB", "evil"}, {"../escaped.gdb", "evil"}},
+        {{"JAXOWDATA.GDB", "evil"}, {"/tmp/abs.gdb", "evil"}},
+        {{"JAXOWDATA.GDB", "evil"}, {"..\\..\\escaped.gdb", "evil"}},
+    };
+    for (const auto &entries : hostile) {
+        writeFile(root + "db/JAXOWDATA.GDB", "mine");
+        writeRawArchive(root + "h.zip", entries);
+        const ZipOutcome out = ExtractArchive(root + "h.zip", root + "db");
+        EXPECT_FALSE(out.ok) << entries.back().first.constData();
+        EXPECT_FALSE(out.error.isEmpty());
+        EXPECT_EQ(readFile(root + "db/JAXOWDATA.GDB"), "mine");
+        EXPECT_FALSE(QFileInfo::exists(root + "escaped.gdb"));
+        EXPECT_EQ(QDir(root + "db").entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+TEST_F(ZipLayer, ADamagedArchiveLeavesNoHalfRestoredFile)
+{
+    // Two entries: the first is fine, the second's bytes are flipped, so its
+    // checksum fails only at its end. Neither file may change.
+    const QByteArray first = noise(4000, 3), second = noise(4000, 4);
+    writeRawArchive(root + "d.zip", {{"A.GDB", first}, {"B.GDB", second}}, true);
+    QByteArray bytes = readFile(root + "d.zip");
+    const int at = int(bytes.indexOf(second.mid(3000, 32)));
+    ASSERT_GT(at, 0);
+    bytes[at] = char(bytes[at] ^ 0x55);
+    writeFile(root + "d.zip", bytes);
+
+    writeFile(root + "db/A.GDB", "old A");
+    writeFile(root + "db/B.GDB", "old B");
+    const ZipOutcome out = ExtractArchive(root + "d.zip", root + "db");
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(readFile(root + "db/A.GDB"), "old A");
+    EXPECT_EQ(readFile(root + "db/B.GDB"), "old B");
+    EXPECT_EQ(leftoverTemps(root + "db"), 0);
+
+    writeFile(root + "junk.zip", "not a zip at all");
+    EXPECT_FALSE(ExtractArchive(root + "junk.zip", root + "db").ok);
+    EXPECT_FALSE(ExtractArchive(root + "missing.zip", root + "db").ok);
+}
+
+TEST_F(ZipLayer, AFailedBackupKeepsThePreviousArchive)
+{
+    writeFile(root + "src/a.gdb", "a");
+    const QString zip = root + "bak.zip";
+    ASSERT_TRUE(CreateArchive(zip, {root + "src/a.gdb"}).ok);
+    const QByteArray before = readFile(zip);
+
+    EXPECT_FALSE(CreateArchive(zip, {root + "src/a.gdb", root + "src/gone.gdb"}).ok);
+    EXPECT_EQ(readFile(zip), before);
+    EXPECT_FALSE(CreateArchive(zip, {}).ok);
+    EXPECT_EQ(readFile(zip), before);
+    // The archive itself is never packed into itself.
+    EXPECT_FALSE(CreateArchive(zip, {zip}).ok);
+    EXPECT_EQ(readFile(zip), before);
+}
+
+TEST_F(ZipLayer, ExtractedFilesKeepTheModeOfTheFileTheyReplace)
+{
+    const mode_t oldMask = ::umask(022);
+    writeRawArchive(root + "u.zip", {{"JaxoWnt", "#!/bin/sh\n"}, {"new.txt", "n"}});
+    writeFile(root + "prog/JaxoWnt", "old");
+    QFile::setPermissions(root + "prog/JaxoWnt", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(ExtractArchive(root + "u.zip", root + "prog").ok);
+    ::umask(oldMask);
+    // The replaced program stays runnable; a new file gets the stored
+    // rw-rw-rw- less the umask.
+    EXPECT_EQ(QFile::permissions(root + "prog/JaxoWnt") & 0x0FFF, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(QFile::permissions(root + "prog/new.txt") & 0x0FFF,
+              QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+}
+
+} // namespace
