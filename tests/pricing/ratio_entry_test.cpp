@@ -178,3 +178,25 @@ TEST_F(Ratio, CancelClearsEveryMarkOfTheTable)
     EXPECT_EQ(count("select count(*) from NDTAIL where MVE = 'T'"), 0);
     EXPECT_EQ(RatioLimitText(), QStringLiteral("비율산은 4항목 이상 등록할 수 없습니다."));
 }
+
+TEST_F(Ratio, AFailedWriteTakesBackEveryStepAndKeepsTheMarks)
+{
+    {
+        db::Transaction t(work.database());
+        t.start();
+        work.database().executeImmediate(t, "create exception RATIO_REFUSED 'refused'");
+        t.commit();
+        t.start();
+        work.database().executeImmediate(t, "create trigger RATIO_REFUSE for NDTAIL before insert as begin "
+                                            "if (new.TAG = 'R') then exception RATIO_REFUSED; end");
+        t.commit();
+    }
+    RunSql(true, "update NDTAIL set PRT1 = 0.5 where ODRF = 2"); // a stale factor of slot 1
+    ASSERT_TRUE(CommitWork());
+    EXPECT_EQ(add({1, 3}), RatioResult::Failed);
+    EXPECT_EQ(messages.texts, QStringList{FailedChangeText()});
+    EXPECT_FALSE(WorkModified);
+    EXPECT_EQ(factors(1), (QVector<QVariantList>{{1, "P", 0.0, 0.0, 0.0}, {2, "L", 0.5, 0.0, 0.0},
+                                                 {3, "C", 0.0, 0.0, 0.0}, {9, "M", 0.0, 0.0, 0.0}}));
+    EXPECT_EQ(rows("select ODRF from NDTAIL where MVE = 'T' order by ODRF"), (QVector<QVariantList>{{1}, {3}}));
+}
