@@ -1,6 +1,7 @@
 // Ratio rows: marks, checks, slots and the factors they write.
 #include "pricing_fixture.h"
 #include "ratio_entry.h"
+#include "sheet_formula.h"
 
 using namespace pricing;
 using namespace pricing_test;
@@ -199,4 +200,34 @@ TEST_F(Ratio, AFailedWriteTakesBackEveryStepAndKeepsTheMarks)
     EXPECT_EQ(factors(1), (QVector<QVariantList>{{1, "P", 0.0, 0.0, 0.0}, {2, "L", 0.5, 0.0, 0.0},
                                                  {3, "C", 0.0, 0.0, 0.0}, {9, "M", 0.0, 0.0, 0.0}}));
     EXPECT_EQ(rows("select ODRF from NDTAIL where MVE = 'T' order by ODRF"), (QVector<QVariantList>{{1}, {3}}));
+}
+
+TEST_F(Ratio, LeavingFormulaModeTakesTheQuantitiesOfTheFormulas)
+{
+    struct Case {
+        int odrf;
+        const char *noadd;
+        double ino; // quantity afterwards (1 before)
+    } cases[] = {
+        {1, "2*(3.5+1.25)", 9.5},   // a material row takes its formula's value
+        {2, "2*3", 1},              // a labour row is not in the mode
+        {3, "", 1},                 // an expense row neither
+        {9, "4", 1},                // nor a head-count row
+    };
+    putRow("NDTAIL", 1, 2, 0, 5, "D", "대가");
+    putRow("NDTAIL", 1, 2, 0, 6, "N", "직접입력");
+    putRow("NDTAIL", 1, 2, 0, 7, "N", "잘못된 식");
+    RunSql(true, "update NDTAIL set NOADD = ' 1 + 2 ' where ODRF = 5");
+    RunSql(true, "update NDTAIL set NOADD = '7/2' where ODRF = 6");
+    RunSql(true, "update NDTAIL set NOADD = '2(3)' where ODRF = 7");
+    for (const Case &c : cases)
+        RunSql(true, "update NDTAIL set NOADD = ? where ODRF = ? and ACODE = 1 and BCODE = 2", {c.noadd, c.odrf});
+    ASSERT_TRUE(CommitWork());
+    EXPECT_EQ(ApplyFormulaQuantities(place), 3);
+    EXPECT_TRUE(WorkModified);
+    EXPECT_EQ(rows("select ODRF, INO from NDTAIL where ACODE = 1 and BCODE = 2 order by ODRF"),
+              (QVector<QVariantList>{{1, 9.5}, {2, 1.0}, {3, 1.0}, {5, 3.0}, {6, 3.5}, {7, 1.0}, {9, 1.0}}));
+    EXPECT_TRUE(FormulaCharAccepted(u'('));
+    EXPECT_FALSE(FormulaCharAccepted(u'a'));
+    EXPECT_FALSE(ShownInFormulaMode(QStringLiteral("L")));
 }
