@@ -1,6 +1,8 @@
 #include "insertion.h"
 
 #include "base_module.h"
+#include "dataset.h"
+#include "field.h"
 #include "rollup_rules.h"
 #include "row_rules.h"
 #include "price_rules.h"
@@ -11,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 
 namespace pricing {
 
@@ -182,59 +183,29 @@ bool LoadBaseBreakdowns(const NameEntry &name, int priceKind)
 
 QVector<BreakdownEntry> LoadBreakdownList(const NameEntry &name)
 {
-    struct Acc {
-        int podr = 0;
-        ExactSum pcsa, pcsb, scsa, scsb, lcsa, lcsb, lcsc;
-    };
-    std::map<std::pair<int, int>, Acc> groups; // (PODR, PCODE3)
-    db::Query &q = RunSql(false, QStringLiteral(
-        "SELECT PCODE3, PODR, INO, PCSTT, LCOST, SCSTT, PRT1, PRT2, PRT3, LRT1, LRT2, LRT3, SRT1, SRT2, "
-        "SRT3 FROM DETAIL WHERE PCODE1 = ? AND PCODE2 = ? AND (TAG IS NULL OR TAG <> 'R')"),
-        {name.pcode1, name.pcode2});
-    for (; !q.eof(); q.next()) {
-        Acc &a = groups[{q.toInt(1), q.toInt(0)}];
-        a.podr = q.toInt(1);
-        const Money i = M(q.toDouble(2)), p = M(q.toDouble(3)), l = M(q.toDouble(4)), s = M(q.toDouble(5));
-        const Money prt = M(q.toDouble(6)) + M(q.toDouble(7)) + M(q.toDouble(8));
-        const Money lrt = M(q.toDouble(9)) + M(q.toDouble(10)) + M(q.toDouble(11));
-        const Money srt = M(q.toDouble(12)) + M(q.toDouble(13)) + M(q.toDouble(14));
-        a.pcsa.add(i, p); a.pcsa.add(p, i, prt); a.pcsa.add(s, i, prt);
-        a.pcsb.add(l, i, prt);
-        a.scsa.add(i, s); a.scsa.add(p, i, srt); a.scsa.add(s, i, srt);
-        a.scsb.add(l, i, srt);
-        a.lcsa.add(i, l);
-        a.lcsb.add(l, i, lrt);
-        a.lcsc.add(p, i, lrt); a.lcsc.add(s, i, lrt);
-    }
-    q.close();
-
-    // The breakdown's own specification row names it.
-    QHash<int, std::array<QString, 3>> specs;
-    db::Query &b = BaseQuery();
-    b.setSql(QStringLiteral("SELECT PCODE3, PSTAN, PUNIT, TAG FROM PSTAN WHERE PCODE1 = ? AND PCODE2 = ?"));
-    for (b.open({name.pcode1, name.pcode2}); !b.eof(); b.next())
-        specs.insert(b.toInt(0), {b.text(1), b.text(2), b.text(3)});
-    b.close();
-
+    if (!dBMf) throw db::Error(QStringLiteral("The base-data module does not exist"));
     QVector<BreakdownEntry> out;
-    for (const auto &[key, a] : groups) {
-        BreakdownEntry e;
-        e.pcode3 = key.second;
-        e.podr = a.podr;
-        const auto spec = specs.value(e.pcode3);
-        e.pstan = spec[0]; e.punit = spec[1]; e.tag = spec[2];
-        e.petc = BreakdownCodeText(name.pcode1, name.pcode2, e.pcode3);
-        e.pcsa = a.pcsa.toMoney(); e.pcsb = a.pcsb.toMoney();
-        e.scsa = a.scsa.toMoney(); e.scsb = a.scsb.toMoney();
-        e.lcsa = a.lcsa.toMoney(); e.lcsb = a.lcsb.toMoney(); e.lcsc = a.lcsc.toMoney();
-        ExactSum m = a.pcsa; m += a.pcsb;
-        ExactSum l = a.lcsa; l += a.lcsb; l += a.lcsc;
-        ExactSum s = a.scsa; s += a.scsb;
-        e.pcost = m.truncatedUnits();
-        e.lcost = l.truncatedUnits();
-        e.scost = s.truncatedUnits();
-        e.total = e.pcost + e.lcost + e.scost;
-        out.push_back(e);
+    try {
+        // The module sums the working copy exactly, one row per breakdown.
+        dBMf->OpenLnkStan(name.pcode1, name.pcode2);
+        dBMf->OpenTdStan();
+        const Dataset &ds = dBMf->TdStan;
+        for (int r = 0; r < ds.rowCount(); ++r) {
+            const RowRef row(ds, r);
+            BreakdownEntry e;
+            e.pcode3 = row.asInt(u"PCODE3");
+            e.podr = row.asInt(u"PODR");
+            e.pstan = row.text(u"PSTAN"); e.punit = row.text(u"PUNIT"); e.tag = row.text(u"TAG");
+            e.petc = BreakdownCodeText(name.pcode1, name.pcode2, e.pcode3);
+            e.pcsa = row.asMoney(u"PCSA"); e.pcsb = row.asMoney(u"PCSB");
+            e.scsa = row.asMoney(u"SCSA"); e.scsb = row.asMoney(u"SCSB");
+            e.lcsa = row.asMoney(u"LCSA"); e.lcsb = row.asMoney(u"LCSB"); e.lcsc = row.asMoney(u"LCSC");
+            e.pcost = row.asMoney(u"PCOST"); e.lcost = row.asMoney(u"LCOST"); e.scost = row.asMoney(u"SCOST");
+            e.total = e.pcost + e.lcost + e.scost;
+            out.push_back(e);
+        }
+    } catch (const DatasetError &e) {
+        throw db::Error(e.message());
     }
     return out;
 }
