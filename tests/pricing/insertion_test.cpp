@@ -147,16 +147,7 @@ TEST_F(PricingDb, NewRowsGoLastOrBeforeTheCurrentRowWithTheShiftInTheSameChange)
 
 TEST_F(PricingDb, FailedInsertTakesBackTheShiftAndSaysSo)
 {
-    {
-        db::Transaction t(work.database());
-        t.start();
-        work.database().executeImmediate(t, "create exception PRICING_REFUSED 'refused'");
-        t.commit();
-        t.start();
-        work.database().executeImmediate(t, "create trigger PRICING_REFUSE for NDTAIL before insert as begin "
-                                            "if (new.STAN = '무단가공') then exception PRICING_REFUSED; end");
-        t.commit();
-    }
+    refuseInserts(QStringLiteral("new.STAN = '무단가공'"));
     putRow("NDTAIL", 1, 0, 0, 1, "P", "하나");
     ListPlace p = sheet(1);
     p.insertMode = true;

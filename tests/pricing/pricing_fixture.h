@@ -88,6 +88,21 @@ protected:
         ASSERT_TRUE(CommitWork());
     }
 
+    // Makes the work database refuse to insert NDTAIL rows that meet
+    // `condition` (on NEW), as a full disk or a lost connection would.
+    void refuseInserts(const QString &condition)
+    {
+        db::Transaction t(work.database());
+        t.start();
+        work.database().executeImmediate(t, "create exception TEST_REFUSED 'refused'");
+        t.commit();
+        t.start();
+        work.database().executeImmediate(t, QStringLiteral("create trigger TEST_REFUSE for NDTAIL before insert as "
+                                                           "begin if (%1) then exception TEST_REFUSED; end")
+                                                .arg(condition));
+        t.commit();
+    }
+
     static pricing::ListPlace sheet(int a, int b = 0, int s = 0, pricing::Target t = pricing::Target::BoqSheet)
     {
         pricing::ListPlace p;

@@ -182,16 +182,7 @@ TEST_F(Ratio, CancelClearsEveryMarkOfTheTable)
 
 TEST_F(Ratio, AFailedWriteTakesBackEveryStepAndKeepsTheMarks)
 {
-    {
-        db::Transaction t(work.database());
-        t.start();
-        work.database().executeImmediate(t, "create exception RATIO_REFUSED 'refused'");
-        t.commit();
-        t.start();
-        work.database().executeImmediate(t, "create trigger RATIO_REFUSE for NDTAIL before insert as begin "
-                                            "if (new.TAG = 'R') then exception RATIO_REFUSED; end");
-        t.commit();
-    }
+    refuseInserts(QStringLiteral("new.TAG = 'R'"));
     RunSql(true, "update NDTAIL set PRT1 = 0.5 where ODRF = 2"); // a stale factor of slot 1
     ASSERT_TRUE(CommitWork());
     EXPECT_EQ(add({1, 3}), RatioResult::Failed);
