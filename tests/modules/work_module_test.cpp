@@ -180,6 +180,38 @@ TEST_F(WorkModule, InsertAndAppendPositions)
     ds.cancel();
 }
 
+// Rows inserted one after another before the sheet stores them keep
+// distinct places: a new row not yet in the database moves down like the rest.
+TEST_F(WorkModule, InsertsBeforeTheSheetIsStoredKeepDistinctOrders)
+{
+    for (int i = 1; i <= 3; ++i) {
+        Row r;
+        r.name = QStringLiteral("행%1").arg(i);
+        r.odrf = i;
+        add(r);
+    }
+    Row top;
+    top.abfs = "A", top.tag = "A", top.odrf = 0;
+    add(top);
+    dm->TAlst.setTableSelect(QStringLiteral("NDTAIL"), QStringLiteral("ABFS = ?"), {QStringLiteral("A")});
+    dm->TAlst.open();
+    openItems();
+    Dataset &ds = dm->TSlst;
+    InsertMode = true;
+    ds.setRecNo(1);
+    ds.insert();
+    ds.setValue(u"NAME", QStringLiteral("새1"));
+    ds.post();
+    ds.insert();                     // before the new row, which is not stored yet
+
+    EXPECT_EQ(ds.asInt(u"ODRF"), 2);
+    ds.setValue(u"NAME", QStringLiteral("새2"));
+    ds.post();
+    ds.applyUpdates();
+    EXPECT_EQ(column("SELECT NAME, ODRF FROM NDTAIL WHERE ABFS = 'S' ORDER BY ODRF"),
+              (QStringList{"행1|1", "새2|2", "새1|3", "행2|4", "행3|5"}));
+}
+
 TEST_F(WorkModule, NewRowsTakeTheirOwnerCodes)
 {
     // Tree window open on a small work type: codes from its path.
