@@ -5,6 +5,8 @@
 #include "program_values.h"
 #include "text_helpers.h"
 
+#include <cmath>
+
 TdBMf *dBMf = nullptr;
 
 namespace {
@@ -49,20 +51,22 @@ public:
         }
         columns(defs);
 
-        constexpr Wide k4 = 10000;               // 8 decimals to 12
-        constexpr Wide k12 = Wide(1000000000000LL);
-        // Sums at twelve decimals: PCSA, PCSB, SCSA, SCSB, LCSA, LCSB, LCSC.
+        // Quantities and prices carry four decimals, rates eight (a rate may
+        // be a fraction of a per cent), so every term has sixteen.
+        constexpr Wide k8 = 100000000;
+        constexpr Wide k16 = k8 * k8;
+        // Sums at sixteen decimals: PCSA, PCSB, SCSA, SCSB, LCSA, LCSB, LCSC.
         Wide sums[7] = {};
         QVariant code, order;
         bool any = false;
-        auto money12 = [](Wide v) {           // to four decimals, ties to even
-            return QVariant::fromValue(Money::fromWide(v / 10000, 4, Money::Rounding::HalfEven));
+        auto money16 = [&](Wide v) {           // to four decimals, ties to even
+            return QVariant::fromValue(Money::fromWide(v / k8, 4, Money::Rounding::HalfEven));
         };
         auto flush = [&] {
             if (!any) return;
             QVector<QVariant> out{code, order};
-            for (Wide s : sums) out << money12(s);
-            auto whole = [&](Wide v) { return QVariant::fromValue(Money::fromUnits(int64_t(v / k12))); };
+            for (Wide s : sums) out << money16(s);
+            auto whole = [&](Wide v) { return QVariant::fromValue(Money::fromUnits(int64_t(v / k16))); };
             out << whole(sums[0] + sums[1]) << whole(sums[4] + sums[5] + sums[6]) << whole(sums[2] + sums[3]);
             row(std::move(out));
             for (Wide &s : sums) s = 0;
@@ -74,13 +78,18 @@ public:
             order = v[1];
             any = true;
             auto m = [&](int i) { return Wide(Money::fromDouble(v[i].toDouble()).raw()); };
+            auto rate = [&](int i) {
+                const double r = v[i].toDouble();
+                return std::isfinite(r) ? Wide(std::nearbyint(r * double(k8))) : Wide(0);
+            };
             const Wide qty = m(2), p = m(3), l = m(4), e = m(5);
-            const Wide pr = m(6) + m(7) + m(8), lr = m(9) + m(10) + m(11), sr = m(12) + m(13) + m(14);
-            sums[0] += qty * p * k4 + p * qty * pr + e * qty * pr;
+            const Wide pr = rate(6) + rate(7) + rate(8), lr = rate(9) + rate(10) + rate(11),
+                       sr = rate(12) + rate(13) + rate(14);
+            sums[0] += qty * p * k8 + p * qty * pr + e * qty * pr;
             sums[1] += l * qty * pr;
-            sums[2] += qty * e * k4 + p * qty * sr + e * qty * sr;
+            sums[2] += qty * e * k8 + p * qty * sr + e * qty * sr;
             sums[3] += l * qty * sr;
-            sums[4] += qty * l * k4;
+            sums[4] += qty * l * k8;
             sums[5] += l * qty * lr;
             sums[6] += p * qty * lr + e * qty * lr;
         });

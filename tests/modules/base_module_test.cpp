@@ -160,10 +160,15 @@ TEST_F(BaseModule, BreakdownUnitPricesAndCodeText)
         "SRT3, TAG) VALUES (123, 1, ?, 0, ?, 0, 0, 0, 0, 0, 0, 0, ?, 0, 0, 'L')",
         {0.5, 150000.0, 0.03});
     work.executeImmediate(t, "INSERT INTO DETAIL (PCODE3, PODR, INO, PCSTT, TAG) VALUES (123, 1, 1, 99999, 'R')");
+    // Specification 124: a rate of an eighth of a per cent.
+    work.executeImmediate(t,
+        "INSERT INTO DETAIL (PCODE3, PODR, INO, PCSTT, LCOST, SCSTT, PRT1, PRT2, PRT3, LRT1, LRT2, LRT3, SRT1, SRT2, "
+        "SRT3, TAG) VALUES (124, 2, 1, 1000000, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, 'P')",
+        {0.00125});
     t.commit();
     bm->OpenTdStan();
     Dataset &ds = bm->TdStan;
-    ASSERT_EQ(ds.rowCount(), 1);
+    ASSERT_EQ(ds.rowCount(), 2);
     EXPECT_EQ(ds.text(u"PETC"), QStringLiteral("N001-002-123"));
     // Exact sums cut to whole units: 999.9999 stays 999, 75,000 + 99.99999
     // stays 75,099 (rounding the sum to four decimals first would give 75,100).
@@ -171,6 +176,9 @@ TEST_F(BaseModule, BreakdownUnitPricesAndCodeText)
     EXPECT_EQ(ds.asMoney(u"LCOST"), units(75099));
     EXPECT_EQ(ds.asMoney(u"SCOST"), units(2250));
     EXPECT_EQ(ds.asMoney(u"TCSTT"), units(78348));
+    // Rates keep every decimal they were given: 1,000,000 + 0.125 % of it.
+    ds.next();
+    EXPECT_EQ(ds.asMoney(u"PCOST"), units(1001250));
 }
 
 } // namespace
