@@ -1,5 +1,6 @@
 #include "base_module.h"
 
+#include "decimal.h"
 #include "display_format.h"
 #include "money_text.h"
 #include "program_values.h"
@@ -199,7 +200,12 @@ TdBMf::TdBMf(QObject *parent)
         return lookupValue(iTLabor, u"PCODE3", r.asInt(u"LCODE"), u"LCOST");
     });
     iTpeopl.addCalcField(QStringLiteral("mLmny"), FieldType::Money, 14, [](const RowRef &r) {
-        return money(Money::product(r.asMoney(u"INO"), r.asMoney(u"Lcost"), 4, Money::Rounding::HalfEven));
+        // A standard quantity may carry more than four decimals: it enters at
+        // eight, so the product sits at twelve before it is rounded to four.
+        const double quantity = r.asDouble(u"INO");
+        const Money::Wide q = std::isfinite(quantity) ? Money::Wide(std::nearbyint(quantity * 1e8)) : 0;
+        const Money::Wide cost = q * r.asMoney(u"Lcost").raw();
+        return money(Money::fromRaw(int64_t(decimal::divideRounded(cost, 100000000, Money::Rounding::HalfEven))));
     }, numberDisplay(1));
     iTpeopl.addCalcField(QStringLiteral("mLCst"), FieldType::Double, 14,
                          [](const RowRef &r) { return r.value(u"Lcost"); }, numberDisplay(1));

@@ -141,6 +141,26 @@ TEST_F(BaseModule, SpecificationPricesByPriceKind)
     EXPECT_EQ(st.recNo(), 0);
 }
 
+TEST_F(BaseModule, StandardLabourQuantitiesWithTheirTrades)
+{
+    run("DELETE FROM PNOMU");
+    run("INSERT INTO PSTAN (PCODE1, PCODE2, PCODE3, PSTAN, TAG, MVE, ODRF) VALUES (0, 1, 7, '보통인부', 'T', 'F', 1)");
+    run("INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, LCOST) VALUES (0, 1, 7, 100000)");
+    run("INSERT INTO PNOMU (LCODE, INO, PCODE1, PCODE2, PCODE3, TAG) VALUES (7, 0.00125, 1, 2, 3, 'T')");
+    run("INSERT INTO PNOMU (LCODE, INO, PCODE1, PCODE2, PCODE3, TAG) VALUES (9, 2, 1, 2, 3, 'T')");
+    bm->OpenPeople(1, 2, 3);
+    Dataset &ds = bm->iTpeopl;
+    ASSERT_EQ(ds.rowCount(), 2);
+    // A standard quantity keeps its fifth decimal in the labour cost per unit.
+    EXPECT_EQ(ds.text(u"mLnme"), QStringLiteral("보통인부"));
+    EXPECT_EQ(ds.asMoney(u"mLCst"), units(100000));
+    EXPECT_EQ(ds.asMoney(u"mLmny"), units(125));
+    // A trade that is gone has no name and costs nothing.
+    ds.next();
+    EXPECT_EQ(ds.text(u"mLnme"), QString());
+    EXPECT_EQ(ds.asMoney(u"mLmny"), units(0));
+}
+
 TEST_F(BaseModule, BreakdownUnitPricesAndCodeText)
 {
     name(1, 2, "콘크리트타설", "콘크리트타설", 1);
