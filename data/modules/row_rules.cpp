@@ -17,11 +17,9 @@ using Rounding = Money::Rounding;
 // four-decimal price and a quantity sits at twelve.
 constexpr int kProductPlaces = 12;
 
-Wide exactProduct(double unitPrice, double quantity)
-{
-    const Wide q = std::isfinite(quantity) ? Wide(std::nearbyint(quantity * 1e8)) : 0;
-    return Wide(m(unitPrice).raw()) * q;
-}
+Wide exactQuantity(double quantity) { return std::isfinite(quantity) ? Wide(std::nearbyint(quantity * 1e8)) : 0; }
+
+Wide exactProduct(double unitPrice, double quantity) { return Wide(m(unitPrice).raw()) * exactQuantity(quantity); }
 
 // A twelve-decimal product brought to money at `places` decimals (0..4).
 // BiasTruncate adds 0.001 toward the sign of the product, then cuts.
@@ -60,6 +58,10 @@ Money unitPriceTotal(double material, double labour, double expense)
     return m(material).roundedEven(0) + m(labour) + m(expense);
 }
 
-Money quantityChange(double before, double after) { return (m(after) - m(before)).truncated(3); }
+Money quantityChange(double before, double after)
+{
+    // The difference at eight decimals, raised to the twelve of a product.
+    return fromProduct((exactQuantity(after) - exactQuantity(before)) * decimal::pow10(4), 3, Rounding::Truncate);
+}
 
 } // namespace row_rules

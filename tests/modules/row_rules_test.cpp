@@ -46,6 +46,7 @@ TEST(RowRules, UnitTotalAndQuantityChange)
     EXPECT_EQ(unitPriceTotal(101.5, 0, 0), units("102"));
     EXPECT_EQ(quantityChange(1.5, 2.2345), units("0.734"));
     EXPECT_EQ(quantityChange(2.2345, 1.5), units("-0.734"));
+    EXPECT_EQ(quantityChange(1, 1.99995), units("0.999"));   // cut, never rounded up first
 }
 
 } // namespace
