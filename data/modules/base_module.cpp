@@ -52,22 +52,24 @@ public:
         }
         columns(defs);
 
-        // Quantities and prices carry four decimals, rates eight (a rate may
-        // be a fraction of a per cent), so every term has sixteen.
+        // Prices carry four decimals; quantities and rates eight (a line may
+        // hold 0.00125 of a unit, a rate a fraction of a per cent), so every
+        // term has twenty.
         constexpr Wide k8 = 100000000;
-        constexpr Wide k16 = k8 * k8;
-        // Sums at sixteen decimals: PCSA, PCSB, SCSA, SCSB, LCSA, LCSB, LCSC.
+        constexpr Wide k12 = k8 * 10000;
+        constexpr Wide k20 = k12 * k8;
+        // Sums at twenty decimals: PCSA, PCSB, SCSA, SCSB, LCSA, LCSB, LCSC.
         Wide sums[7] = {};
         QVariant code, order;
         bool any = false;
-        auto money16 = [&](Wide v) {           // to four decimals, ties to even
-            return QVariant::fromValue(Money::fromWide(v / k8, 4, Money::Rounding::HalfEven));
+        auto money20 = [&](Wide v) {           // to four decimals, ties to even
+            return QVariant::fromValue(Money::fromWide(v / k12, 4, Money::Rounding::HalfEven));
         };
         auto flush = [&] {
             if (!any) return;
             QVector<QVariant> out{code, order};
-            for (Wide s : sums) out << money16(s);
-            auto whole = [&](Wide v) { return QVariant::fromValue(Money::fromUnits(int64_t(v / k16))); };
+            for (Wide s : sums) out << money20(s);
+            auto whole = [&](Wide v) { return QVariant::fromValue(Money::fromUnits(int64_t(v / k20))); };
             out << whole(sums[0] + sums[1]) << whole(sums[4] + sums[5] + sums[6]) << whole(sums[2] + sums[3]);
             row(std::move(out));
             for (Wide &s : sums) s = 0;
@@ -79,13 +81,13 @@ public:
             order = v[1];
             any = true;
             auto m = [&](int i) { return Wide(Money::fromDouble(v[i].toDouble()).raw()); };
-            auto rate = [&](int i) {
+            auto eight = [&](int i) {
                 const double r = v[i].toDouble();
                 return std::isfinite(r) ? Wide(std::nearbyint(r * double(k8))) : Wide(0);
             };
-            const Wide qty = m(2), p = m(3), l = m(4), e = m(5);
-            const Wide pr = rate(6) + rate(7) + rate(8), lr = rate(9) + rate(10) + rate(11),
-                       sr = rate(12) + rate(13) + rate(14);
+            const Wide qty = eight(2), p = m(3), l = m(4), e = m(5);
+            const Wide pr = eight(6) + eight(7) + eight(8), lr = eight(9) + eight(10) + eight(11),
+                       sr = eight(12) + eight(13) + eight(14);
             sums[0] += qty * p * k8 + p * qty * pr + e * qty * pr;
             sums[1] += l * qty * pr;
             sums[2] += qty * e * k8 + p * qty * sr + e * qty * sr;

@@ -185,10 +185,14 @@ TEST_F(BaseModule, BreakdownUnitPricesAndCodeText)
         "INSERT INTO DETAIL (PCODE3, PODR, INO, PCSTT, LCOST, SCSTT, PRT1, PRT2, PRT3, LRT1, LRT2, LRT3, SRT1, SRT2, "
         "SRT3, TAG) VALUES (124, 2, 1, 1000000, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, 'P')",
         {0.00125});
+    // Specification 125: a labour line of 0.00125 person-days.
+    work.executeImmediate(t,
+        "INSERT INTO DETAIL (PCODE3, PODR, INO, PCSTT, LCOST, SCSTT, PRT1, PRT2, PRT3, LRT1, LRT2, LRT3, SRT1, SRT2, "
+        "SRT3, TAG) VALUES (125, 3, 0.00125, 0, 150000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'L')");
     t.commit();
     bm->OpenTdStan();
     Dataset &ds = bm->TdStan;
-    ASSERT_EQ(ds.rowCount(), 2);
+    ASSERT_EQ(ds.rowCount(), 3);
     EXPECT_EQ(ds.text(u"PETC"), QStringLiteral("N001-002-123"));
     // Exact sums cut to whole units: 999.9999 stays 999, 75,000 + 99.99999
     // stays 75,099 (rounding the sum to four decimals first would give 75,100).
@@ -199,6 +203,9 @@ TEST_F(BaseModule, BreakdownUnitPricesAndCodeText)
     // Rates keep every decimal they were given: 1,000,000 + 0.125 % of it.
     ds.next();
     EXPECT_EQ(ds.asMoney(u"PCOST"), units(1001250));
+    // And quantities every decimal they were given: 187.5 cut to 187.
+    ds.next();
+    EXPECT_EQ(ds.asMoney(u"LCOST"), units(187));
 }
 
 } // namespace
