@@ -4,9 +4,8 @@
 #include "display_format.h"
 #include "money_text.h"
 #include "program_values.h"
+#include "row_rules.h"
 #include "text_helpers.h"
-
-#include <cmath>
 
 TdBMf *dBMf = nullptr;
 
@@ -81,10 +80,7 @@ public:
             order = v[1];
             any = true;
             auto m = [&](int i) { return Wide(Money::fromDouble(v[i].toDouble()).raw()); };
-            auto eight = [&](int i) {
-                const double r = v[i].toDouble();
-                return std::isfinite(r) ? Wide(std::nearbyint(r * double(k8))) : Wide(0);
-            };
+            auto eight = [&](int i) { return row_rules::exactQuantity(v[i].toDouble()); };
             const Wide qty = eight(2), p = m(3), l = m(4), e = m(5);
             const Wide pr = eight(6) + eight(7) + eight(8), lr = eight(9) + eight(10) + eight(11),
                        sr = eight(12) + eight(13) + eight(14);
@@ -204,9 +200,7 @@ TdBMf::TdBMf(QObject *parent)
     iTpeopl.addCalcField(QStringLiteral("mLmny"), FieldType::Money, 14, [](const RowRef &r) {
         // A standard quantity may carry more than four decimals: it enters at
         // eight, so the product sits at twelve before it is rounded to four.
-        const double quantity = r.asDouble(u"INO");
-        const Money::Wide q = std::isfinite(quantity) ? Money::Wide(std::nearbyint(quantity * 1e8)) : 0;
-        const Money::Wide cost = q * r.asMoney(u"Lcost").raw();
+        const Money::Wide cost = row_rules::exactQuantity(r.asDouble(u"INO")) * r.asMoney(u"Lcost").raw();
         return money(Money::fromRaw(int64_t(decimal::divideRounded(cost, 100000000, Money::Rounding::HalfEven))));
     }, numberDisplay(1));
     iTpeopl.addCalcField(QStringLiteral("mLCst"), FieldType::Double, 14,

@@ -17,8 +17,6 @@ using Rounding = Money::Rounding;
 // four-decimal price and a quantity sits at twelve.
 constexpr int kProductPlaces = 12;
 
-Wide exactQuantity(double quantity) { return std::isfinite(quantity) ? Wide(std::nearbyint(quantity * 1e8)) : 0; }
-
 Wide exactProduct(double unitPrice, double quantity) { return Wide(m(unitPrice).raw()) * exactQuantity(quantity); }
 
 // A twelve-decimal product brought to money at `places` decimals (0..4).
@@ -38,6 +36,8 @@ Money product(double unitPrice, double quantity, int places, Rounding mode)
     return fromProduct(exactProduct(unitPrice, quantity), places, mode);
 }
 } // namespace
+
+Wide exactQuantity(double value) { return std::isfinite(value) ? Wide(std::nearbyint(value * 1e8)) : 0; }
 
 Money itemMaterialAmount(double unitPrice, double quantity)
 {
