@@ -478,8 +478,8 @@ QVariant Dataset::coerce(int field, const QVariant &value) const
 {
     if (!value.isValid() || value.isNull()) return {};
     const FieldDef &f = fields_[field];
-    // A number typed as text: blank clears the field, anything that is not a
-    // number is refused rather than stored as 0.
+    // A number typed as text: blank is 0, anything else that is not a number
+    // is refused rather than stored as 0.
     const bool typed = value.typeId() == QMetaType::QString;
     const QString typedText = typed ? value.toString().trimmed() : QString();
     auto notANumber = [&] {
@@ -489,7 +489,7 @@ QVariant Dataset::coerce(int field, const QVariant &value) const
     switch (f.type) {
     case FieldType::Integer: {
         if (value.metaType() == QMetaType::fromType<Money>()) return QVariant(qint64(value.value<Money>().units()));
-        if (typed && typedText.isEmpty()) return {};
+        if (typed && typedText.isEmpty()) return QVariant(qint64(0));
         bool ok = true;
         const qint64 n = typed ? typedText.toLongLong(&ok) : value.toLongLong();
         if (!ok) throw notANumber();
@@ -497,7 +497,7 @@ QVariant Dataset::coerce(int field, const QVariant &value) const
     }
     case FieldType::Double: {
         if (value.metaType() == QMetaType::fromType<Money>()) return QVariant(value.value<Money>().toDouble());
-        if (typed && typedText.isEmpty()) return {};
+        if (typed && typedText.isEmpty()) return QVariant(0.0);
         bool ok = true;
         const double d = typed ? typedText.toDouble(&ok) : value.toDouble();
         if (!ok || !std::isfinite(d)) throw notANumber();

@@ -230,7 +230,7 @@ TEST_F(BufferTest, ModelShowsColumnsAndEditsThrough)
         EXPECT_EQ(model.lastError().isEmpty(), t.taken) << t.text;
         EXPECT_EQ(model.data(model.index(3, 2)).toString(), QString::fromLatin1(t.shown)) << t.text;
     }
-    EXPECT_FALSE(ds.value(u"INO").isValid());   // an emptied number is no number
+    EXPECT_EQ(ds.value(u"INO"), QVariant(0.0));   // an emptied number is 0
     ds.append();
     EXPECT_EQ(model.rowCount(), 6);
     ds.cancel();
