@@ -4,17 +4,12 @@
 #include "wait_window.h"
 
 #include <QColor>
-#include <QPrinterInfo>
-
-bool DefaultPrinterPresent()
-{
-    return !QPrinterInfo::defaultPrinterName().isEmpty();
-}
+#include "system_gui.h"
 
 void InstallExportHooks()
 {
     ExportHooks h;
-    h.printerInstalled = &DefaultPrinterPresent;
+    h.printerInstalled = &PrinterInstalled;
     h.showWaitBar = [](int color, const QString &text) {
         ShowWaitBar(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF), text);
     };

@@ -4,5 +4,3 @@
 
 // Installs them for every later export (called once at start).
 void InstallExportHooks();
-// True when the system names a default printer.
-bool DefaultPrinterPresent();

@@ -1,4 +1,5 @@
 #include "desktop_hooks.h"
+#include "system_gui.h"
 #include "export_blocks.h"
 #include "wait_window.h"
 
@@ -17,7 +18,7 @@ TEST(ExportDesktop, WaitBarShowsWhileTheExportRuns)
         ASSERT_NE(SprSfm, nullptr);
         EXPECT_EQ(SprSfm->message(), "자료를 엑셀파일로 전송 중입니다. 잠시만...");
         EXPECT_EQ(SprSfm->form(), WaitForm::Bar);
-        EXPECT_EQ(ex.printerFlag(), DefaultPrinterPresent());
+        EXPECT_EQ(ex.printerFlag(), PrinterInstalled());
         ex.FinishExport();
         EXPECT_EQ(SprSfm, nullptr);
     }
