@@ -534,6 +534,37 @@ TEST_F(BoqFormsTest, EnterWalksAlongARowToTheRight)
     EXPECT_EQ(columns, (std::vector<int>{5, 7, 9, 12}));
 }
 
+TEST_F(BoqFormsTest, WindowsBuiltElsewhereOpenFromTheToolbar)
+{
+    // Without their windows the buttons are off.
+    EXPECT_FALSE(form->TreVewDir->isEnabled());
+    EXPECT_FALSE(form->page0->prtBtn0->isEnabled());
+    form->QuitBtnClick();
+    QApplication::processEvents();
+
+    int treeShown = 0;
+    TAlstFm::windows().tree = [&](TAlstFm &) {
+        ++treeShown;
+        // The tree changes an amount below the top level.
+        boq::InTransaction(boqforms::WorkDb(), [](db::Transaction &tr) {
+            boqforms::WorkDb().executeImmediate(tr, QStringLiteral("UPDATE NDTAIL SET CSTTAL = 900 WHERE ABFS = 'A' AND ACODE = 1"));
+        });
+    };
+    TAlstFm::windows().breakdownList = [](TAlstFm &) { ADD_FAILURE() << "no breakdown list without breakdowns"; };
+    struct Reset {
+        ~Reset() { TAlstFm::windows() = {}; }
+    } reset;
+    start();
+    SeedDocument(boqforms::WorkDb());
+    form->page0->openRows();
+    EXPECT_TRUE(form->TreVewDir->isEnabled());
+    QTest::mouseClick(form->TreVewDir, Qt::LeftButton);
+    EXPECT_EQ(treeShown, 1);
+    EXPECT_EQ(form->LCSTTAL->text(), QStringLiteral("900")) << "the totals bar is recomputed after the tree";
+    form->DtailBtnClick();
+    EXPECT_EQ(messages.back(), QStringLiteral("표를 작성할 대가내용이 없습니다."));
+}
+
 TEST_F(BoqFormsTest, ClosingAListInMoveModeLeavesNoMarks)
 {
     SeedDocument(boqforms::WorkDb());
