@@ -427,15 +427,23 @@ void SeedDocument(db::Database &work)
     });
 }
 
-} // namespace
-
-TEST_F(BoqFormsTest, ItemSheetKeys)
+// The seeded document in the open top list, the cursor on its first
+// (`last` false) or last top work type.
+void OpenSeeded(TAlstFm *form, bool last)
 {
     SeedDocument(boqforms::WorkDb());
     form->dGongSa->setText(QStringLiteral("TEST"));
     form->page0->openRows();
-    top().first();
+    if (last) form->page0->dataset().last();
+    else form->page0->dataset().first();
     form->page0->syncGrid();
+}
+
+} // namespace
+
+TEST_F(BoqFormsTest, ItemSheetKeys)
+{
+    OpenSeeded(form, false);
     ModalScript script;
     script.then<TSlstFm>([&](TSlstFm *s) {
         Dataset &items = module->TSlst;
@@ -508,11 +516,7 @@ TEST_F(BoqFormsTest, EditingAWorkTypeWithRowsBelowLocksKindAndSubLevels)
 
 TEST_F(BoqFormsTest, EnterWalksAlongARowToTheRight)
 {
-    SeedDocument(boqforms::WorkDb());
-    form->dGongSa->setText(QStringLiteral("TEST"));
-    form->page0->openRows();
-    top().first();
-    form->page0->syncGrid();
+    OpenSeeded(form, false);
     ModalScript script;
     std::vector<int> columns;
     script.then<TSlstFm>([&](TSlstFm *s) {
@@ -567,11 +571,7 @@ TEST_F(BoqFormsTest, WindowsBuiltElsewhereOpenFromTheToolbar)
 
 TEST_F(BoqFormsTest, ClosingAListInMoveModeLeavesNoMarks)
 {
-    SeedDocument(boqforms::WorkDb());
-    form->dGongSa->setText(QStringLiteral("TEST"));
-    form->page0->openRows();
-    top().last();
-    form->page0->syncGrid();
+    OpenSeeded(form, true);
     ModalScript script;
     script.then<TBlstFm>([&](TBlstFm *b) {
         QTest::keyClick(b->page0->grid(), Qt::Key_F9);
