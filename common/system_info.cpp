@@ -3,10 +3,10 @@
 #include "text_helpers.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -21,20 +21,19 @@ QString FormatIPv4List(const std::vector<uint32_t> &addresses)
 
 QString GetLocalIPs()
 {
-    char name[64] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return QString();
-
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;   // one entry per address, not per socket type
-    addrinfo *found = nullptr;
-    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || !found) return QString();
-    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> guard(found, &freeaddrinfo);
+    // The addresses of the network interfaces, as Windows answers a lookup
+    // of its own host name. A Linux host name often resolves to a loopback
+    // address alone, and a LAN client would then attach to itself.
+    ifaddrs *found = nullptr;
+    if (getifaddrs(&found) != 0) return QString();
+    const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> guard(found, &freeifaddrs);
 
     std::vector<uint32_t> addresses;
-    for (const addrinfo *ai = found; ai; ai = ai->ai_next) {
-        if (ai->ai_family != AF_INET || !ai->ai_addr) continue;
-        const uint32_t a = ntohl(reinterpret_cast<const sockaddr_in *>(ai->ai_addr)->sin_addr.s_addr);
+    for (const ifaddrs *ifa = found; ifa; ifa = ifa->ifa_next) {
+        if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET) continue;
+        if (!(ifa->ifa_flags & IFF_UP) || (ifa->ifa_flags & IFF_LOOPBACK)) continue;
+        const uint32_t a = ntohl(reinterpret_cast<const sockaddr_in *>(ifa->ifa_addr)->sin_addr.s_addr);
+        if ((a >> 24) == 127) continue;
         if (std::find(addresses.begin(), addresses.end(), a) == addresses.end()) addresses.push_back(a);
     }
     return FormatIPv4List(addresses);

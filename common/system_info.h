@@ -7,8 +7,9 @@
 #include <optional>
 #include <vector>
 
-// The IPv4 addresses of the local host name, each in dotted form followed by
-// one blank ("192.168.0.5 10.0.0.2 "); empty when the name cannot be looked up.
+// The IPv4 addresses by which other PCs reach this one (those of its network
+// interfaces that are up, loopback left out), each in dotted form followed by
+// one blank ("192.168.0.5 10.0.0.2 "); empty when there is none.
 QString GetLocalIPs();
 // The text GetLocalIPs builds from addresses in host byte order.
 QString FormatIPv4List(const std::vector<uint32_t> &addresses);

@@ -26,9 +26,11 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
+# sudo drops the caller's environment, so the setting goes on the command
+# itself: no package may stop the install with a question.
+apt_get() { $SUDO env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
+apt_get update -qq
 # The server package would otherwise start a system service we never use:
 # tests run their own server on loopback with their own configuration.
 if [ -d /usr/sbin ] && [ ! -e /usr/sbin/policy-rc.d ]; then
@@ -36,4 +38,4 @@ if [ -d /usr/sbin ] && [ ! -e /usr/sbin/policy-rc.d ]; then
   $SUDO chmod +x /usr/sbin/policy-rc.d
   trap '$SUDO rm -f /usr/sbin/policy-rc.d' EXIT
 fi
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

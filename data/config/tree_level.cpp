@@ -1,24 +1,14 @@
 #include "tree_level.h"
 
+#include "cp949.h"
+#include "text_helpers.h"
+
 #include <stdexcept>
-
-namespace {
-
-// A number text: not blank, and every character a digit, ",", "-" or ".".
-bool isNumberText(const QString &s)
-{
-    if (s.trimmed().isEmpty()) return false;
-    for (const QChar c : s)
-        if (!c.isDigit() && c != u',' && c != u'-' && c != u'.') return false;
-    return true;
-}
-
-} // namespace
 
 int TreeCodeLen(const QString &path)
 {
     const qsizetype blank = path.indexOf(u' ');
-    return int(blank < 0 ? path.size() : blank) - 1;
+    return cp949::width(blank < 0 ? path : path.left(blank)) - 1;
 }
 
 int TreeCodeAt(const QString &path, int pos)
@@ -35,7 +25,7 @@ int TreePathLevel(const QString &path)
 {
     const qsizetype close = path.indexOf(u']');
     const QString code = close < 0 ? QString() : path.left(close);
-    return isNumberText(code) ? int(code.size()) / 2 - 1 : 999;
+    return IsNumStr(code) ? int(code.size()) / 2 - 1 : 999;
 }
 
 int CurrentLevel(const LevelState &state)

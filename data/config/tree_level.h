@@ -10,8 +10,8 @@
 
 #include <functional>
 
-// Characters before the first blank, minus one: the code digits of a tree
-// path (2, 4 or 6). A text without a blank counts all its characters; an
+// Bytes before the first blank, minus one: the code digits of a tree
+// path (2, 4 or 6). A text without a blank counts all its bytes; an
 // empty text gives -1.
 int TreeCodeLen(const QString &path);
 

@@ -56,7 +56,11 @@ TEST(SystemInfo, AddressListFormat)
     if (live.isEmpty()) GTEST_SKIP() << "the host name has no IPv4 address here";
     EXPECT_TRUE(live.endsWith(u' '));
     const QRegularExpression dotted(QStringLiteral("^(\\d{1,3}\\.){3}\\d{1,3} $"));
-    for (const QString &a : live.split(u' ', Qt::SkipEmptyParts))
+    for (const QString &a : live.split(u' ', Qt::SkipEmptyParts)) {
         EXPECT_TRUE(dotted.match(a + u' ').hasMatch()) << a.toStdString();
+        // Other PCs of the LAN reach this one by these addresses (a Debian
+        // host name usually resolves to 127.0.1.1 alone).
+        EXPECT_FALSE(a.startsWith(QStringLiteral("127."))) << a.toStdString();
+    }
     EXPECT_FALSE(live.contains(QStringLiteral("  ")));
 }

@@ -13,6 +13,7 @@ TEST(TreeLevel, CodeLengthOfAPath)
     const Case cases[] = {
         {"0102] 철근콘크리트공사", 4}, {"0102} 토목공사", 4}, {"01] 가설공사", 2}, {"010203] 거푸집", 6},
         {"", -1}, {"0102]", 4}, {" 이름", -1},
+        {"가나 다", 3}, {"공사", 3},   // a Hangul syllable counts two
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -49,6 +50,7 @@ TEST(TreeLevel, CurrentLevelFromListsOrTreePath)
         {{false, 0, 0, true, "010203] 거푸집"}, 2},
         {{false, 0, 0, true, "01} 토목"}, 999}, // a work type with sub-levels
         {{false, 0, 0, true, "ab] x"}, 999},
+        {{false, 0, 0, true, "０１] x"}, 999},  // full-width digits are no code
         {{false, 0, 0, true, "공사명"}, 999},
         {{false, 0, 0, true, ""}, 999},
     };
