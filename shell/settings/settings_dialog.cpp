@@ -1,8 +1,13 @@
 #include "settings_dialog.h"
 
+#include "base_db_locator.h"
+#include "config_error.h"
 #include "program_values.h"
+#include "shell_databases.h"
 #include "tool_launchers.h"
 #include "tool_protocol.h"
+#include "user_message.h"
+#include "window_drag.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -61,7 +66,7 @@ TCfgUntf::TCfgUntf(QWidget *owner) : QDialog(owner)
 
     TopTitle = new QLabel(this);
     TopTitle->setMinimumHeight(24);
-    TopTitle->installEventFilter(this);
+    DragsWindow(TopTitle);
     root->addWidget(TopTitle);
     mExit0 = new QToolButton(this);
     mExit0->setText(QStringLiteral("X"));
@@ -95,6 +100,13 @@ TCfgUntf::TCfgUntf(QWidget *owner) : QDialog(owner)
         return CallFolderPicker(top, left, height, width, current);
     };
     helpPage = [](const QString &page) { ShowHelpPage(page); };
+    serverPathStep = [](const QString &fieldText) {
+        try {
+            ApplyServerPathField(fieldText, DisconnectBaseDb);
+        } catch (const ConfigError &e) {
+            UserMessage(MsgKind::Warning, e.message());
+        }
+    };
     CfgUntf = this;
 }
 
@@ -373,16 +385,7 @@ void TCfgUntf::resizeEvent(QResizeEvent *event)
 
 bool TCfgUntf::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == TopTitle) {
-        // The window has no caption bar: its title label moves it.
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (me->button() == Qt::LeftButton) m_dragOffset = me->globalPosition().toPoint() - frameGeometry().topLeft();
-        } else if (event->type() == QEvent::MouseMove) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (me->buttons() & Qt::LeftButton) move(me->globalPosition().toPoint() - m_dragOffset);
-        }
-    } else if (watched == TelEdt && event->type() == QEvent::KeyPress) {
+    if (watched == TelEdt && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         const QString t = ke->text();
         // Printable characters only: editing and navigation keys pass.
@@ -396,7 +399,7 @@ bool OpenSettingsDialog(QWidget *mainWindow, const std::function<void(const QStr
 {
     DlgTag = 0;
     TCfgUntf dlg(mainWindow);
-    dlg.serverPathStep = serverPathStep;
+    if (serverPathStep) dlg.serverPathStep = serverPathStep;
     if (mainWindow) {
         const QRect m = mainWindow->geometry();
         dlg.setGeometry(m.width() - 475, m.top() - CaptionAdjust + 78, 460, 437);

@@ -47,7 +47,7 @@ public:
     void mExit0Click();
 
     // The server-path step of LAN mode (closes the base database, stores the
-    // field's choice and sets DlgTag := 99); set by the main window.
+    // field's choice and sets DlgTag := 99).
     std::function<void(const QString &fieldText)> serverPathStep;
     // The archive library and the base-database close (tests replace them).
     BackupHooks backupHooks = DefaultBackupHooks();
@@ -90,8 +90,6 @@ private:
     QLineEdit *limitedEdit(int maxBytes);
     QList<QLineEdit *> memEdits() const { return {eMem1, eMem2, eMem3, eMem4, eMem5}; }
     void SubDrveButtonClick();
-
-    QPoint m_dragOffset;
 };
 
 // The dialog while it is open.
@@ -102,5 +100,7 @@ extern QPointer<TCfgUntf> CfgUntf;
 // made, LAN mode applied, shown modally and freed. True when the dialog
 // left DlgTag = 99: the main window then locates the base database again
 // (LocateBaseDb with 120 ms).
-bool OpenSettingsDialog(QWidget *mainWindow, const std::function<void(const QString &)> &serverPathStep,
+// `serverPathStep` and `beforeShow` replace the dialog's own step and let a
+// caller (a test) act on the dialog before it shows.
+bool OpenSettingsDialog(QWidget *mainWindow, const std::function<void(const QString &)> &serverPathStep = {},
                         const std::function<void(TCfgUntf &)> &beforeShow = {});

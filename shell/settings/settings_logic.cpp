@@ -1,7 +1,6 @@
 #include "settings_logic.h"
 
 #include "base_database.h"
-#include "base_module.h"
 #include "config_error.h"
 #include "config_file.h"
 #include "cp949.h"
@@ -9,6 +8,7 @@
 #include "ini_file.h"
 #include "program_folder.h"
 #include "program_values.h"
+#include "shell_databases.h"
 #include "system_queries.h"
 #include "text_helpers.h"
 #include "tool_launchers.h"
@@ -136,13 +136,7 @@ BackupHooks DefaultBackupHooks()
 {
     BackupHooks h;
     h.runZip = [](int mode, const QString &ini) { return RunZipDll(mode, ini); };
-    h.disconnectBase = [] {
-        if (dBMf) {
-            dBMf->Disconnect();
-        } else if (BaseConnection *b = BaseConnection::shared()) {
-            b->disconnect();
-        }
-    };
+    h.disconnectBase = [] { DisconnectBaseDb(); };
     return h;
 }
 

@@ -403,3 +403,22 @@ TEST_F(SettingsTest, ServerPathStepOnlyFromThePriceTab)
     // The backup folder is made when the dialog opens.
     EXPECT_TRUE(QFileInfo(DefaultBackupFolder()).isDir());
 }
+
+TEST_F(SettingsTest, PriceTabApplyWithAnEmptyServerPathGoesLocal)
+{
+    LanMode = true;
+    Answerer answers;
+    const bool relocate = OpenSettingsDialog(nullptr, {}, [](TCfgUntf &dlg) {
+        // In LAN mode the backup and reset controls are off.
+        EXPECT_FALSE(dlg.msOk3->isEnabled());
+        EXPECT_FALSE(dlg.msOk4->isEnabled());
+        dlg.SubDrve->setText(QStringLiteral("   "));
+        dlg.pControl->setCurrentWidget(dlg.TabSheet0);
+        QTimer::singleShot(0, &dlg, [&dlg] { dlg.msOk0->click(); });
+    });
+    EXPECT_TRUE(relocate);
+    EXPECT_EQ(DlgTag, 99);
+    EXPECT_FALSE(LanMode);
+    EXPECT_EQ(ini(QStringLiteral("서브PC"), QStringLiteral("fSerDv")), ConfigFilePath());
+    EXPECT_EQ(ini(QStringLiteral("작업폴더"), QStringLiteral("dBase")), ConfigFilePath());
+}
