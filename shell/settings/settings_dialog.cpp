@@ -131,6 +131,23 @@ QLineEdit *TCfgUntf::limitedEdit(int maxBytes)
     return e;
 }
 
+QPushButton *TCfgUntf::addButtonRow(QVBoxLayout *tab, const QString &caption, void (TCfgUntf::*action)())
+{
+    // Every tab ends in its own confirm button and a "취소" that closes.
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *ok = new QPushButton(caption, this);
+    connect(ok, &QPushButton::clicked, this, action);
+    auto *cancel = new QPushButton(QStringLiteral("취소"), this);
+    connect(cancel, &QPushButton::clicked, this, &TCfgUntf::mExit0Click);
+    CloseBtns << cancel;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    tab->addStretch();
+    tab->addLayout(buttons);
+    return ok;
+}
+
 QWidget *TCfgUntf::buildUserTab()
 {
     auto *w = new QWidget(this);
@@ -165,17 +182,7 @@ QWidget *TCfgUntf::buildUserTab()
     for (QLineEdit *e : memEdits()) lay->addWidget(e);
     connect(TelEdt, &QLineEdit::returnPressed, UpteaEdt, [this] { UpteaEdt->setFocus(); });
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    msOk1 = new QPushButton(QStringLiteral("적용"), w);
-    connect(msOk1, &QPushButton::clicked, this, &TCfgUntf::msOk1Click);
-    auto *cancel = new QPushButton(QStringLiteral("취소"), w);
-    connect(cancel, &QPushButton::clicked, this, &TCfgUntf::mExit0Click);
-    CloseBtns << cancel;
-    buttons->addWidget(msOk1);
-    buttons->addWidget(cancel);
-    lay->addStretch();
-    lay->addLayout(buttons);
+    msOk1 = addButtonRow(lay, QStringLiteral("적용"), &TCfgUntf::msOk1Click);
     return w;
 }
 
@@ -202,17 +209,7 @@ QWidget *TCfgUntf::buildPriceTab()
     pathRow->addWidget(SubDrveButton);
     lay->addLayout(pathRow);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    msOk0 = new QPushButton(QStringLiteral("적용"), w);
-    connect(msOk0, &QPushButton::clicked, this, &TCfgUntf::msOk1Click);
-    auto *cancel = new QPushButton(QStringLiteral("취소"), w);
-    connect(cancel, &QPushButton::clicked, this, &TCfgUntf::mExit0Click);
-    CloseBtns << cancel;
-    buttons->addWidget(msOk0);
-    buttons->addWidget(cancel);
-    lay->addStretch();
-    lay->addLayout(buttons);
+    msOk0 = addButtonRow(lay, QStringLiteral("적용"), &TCfgUntf::msOk1Click);
     return w;
 }
 
@@ -238,17 +235,7 @@ QWidget *TCfgUntf::buildBackupTab()
     pathRow->addWidget(PathEdtButton);
     lay->addLayout(pathRow);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    msOk3 = new QPushButton(QStringLiteral("확인"), w);
-    connect(msOk3, &QPushButton::clicked, this, &TCfgUntf::msOk3Click);
-    auto *cancel = new QPushButton(QStringLiteral("취소"), w);
-    connect(cancel, &QPushButton::clicked, this, &TCfgUntf::mExit0Click);
-    CloseBtns << cancel;
-    buttons->addWidget(msOk3);
-    buttons->addWidget(cancel);
-    lay->addStretch();
-    lay->addLayout(buttons);
+    msOk3 = addButtonRow(lay, QStringLiteral("확인"), &TCfgUntf::msOk3Click);
     return w;
 }
 
@@ -264,17 +251,7 @@ QWidget *TCfgUntf::buildResetTab()
                              QStringLiteral("직종별 인건비 항목을 초기화 합니다.")},
                             packGbn, w);
     lay->addWidget(packGbnBox);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    msOk4 = new QPushButton(QStringLiteral("확인"), w);
-    connect(msOk4, &QPushButton::clicked, this, &TCfgUntf::msOk4Click);
-    auto *cancel = new QPushButton(QStringLiteral("취소"), w);
-    connect(cancel, &QPushButton::clicked, this, &TCfgUntf::mExit0Click);
-    CloseBtns << cancel;
-    buttons->addWidget(msOk4);
-    buttons->addWidget(cancel);
-    lay->addStretch();
-    lay->addLayout(buttons);
+    msOk4 = addButtonRow(lay, QStringLiteral("확인"), &TCfgUntf::msOk4Click);
     return w;
 }
 
@@ -353,10 +330,10 @@ void TCfgUntf::PathEdtButtonClick()
 
 void TCfgUntf::msOk4Click()
 {
+    if (!ConfirmReset()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int mode = packGbn->checkedId();
+    OpenAndResetBaseData(packGbn->checkedId());
     QApplication::restoreOverrideCursor();
-    ConfirmAndResetBaseData(mode);
 }
 
 void TCfgUntf::Help1Click()

@@ -19,6 +19,7 @@ class QRadioButton;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 
 class TCfgUntf : public QDialog {
     Q_OBJECT
@@ -88,6 +89,7 @@ private:
     QWidget *buildBackupTab();
     QWidget *buildResetTab();
     QLineEdit *limitedEdit(int maxBytes);
+    QPushButton *addButtonRow(QVBoxLayout *tab, const QString &caption, void (TCfgUntf::*action)());
     QList<QLineEdit *> memEdits() const { return {eMem1, eMem2, eMem3, eMem4, eMem5}; }
     void SubDrveButtonClick();
 };

@@ -39,25 +39,23 @@ QString dbDataFolder() { return ProgramPath(QStringLiteral("DbData/")); }
 
 CfgFields ReadCfgFields()
 {
-    auto reg = [](const char *key, const QString &fallback = QString()) {
-        return ReadIniStr(ConfigIniName, kReg, QString::fromLatin1(key), fallback);
-    };
+    const CompanyRecord c = ReadCompanyRecord();
     CfgFields f;
-    f.sangho = reg("fSangho");
-    f.name = reg("fName");
-    f.tel = TelToEdit(reg("fTel"));
-    f.uptea = reg("fUptea");
-    f.upjog = reg("fUpjog");
-    f.sano = reg("fSaNo");
-    f.addr = reg("fAddr");
-    f.acost = reg("fAcost", DefaultPriceSourceA);
-    f.bcost = reg("fBcost", DefaultPriceSourceB);
-    f.ccost = reg("fCcost", DefaultPriceSourceC);
+    f.sangho = c.sangho;
+    f.name = c.mname;
+    f.tel = TelToEdit(c.mtel);
+    f.uptea = c.uptea;
+    f.upjog = c.upjog;
+    f.sano = c.bsno;
+    f.addr = c.addr;
+    f.acost = c.ancost;
+    f.bcost = c.bncost;
+    f.ccost = c.cncost;
+    f.kind = c.ckind;
     for (int i = 0; i < 5; ++i) {
         const QString stored = ReadIniStr(ConfigIniName, kPlate, memKey(i), QString());
         f.mem[size_t(i)] = i == 2 ? NameplateLine3FromStored(stored) : stored;
     }
-    f.kind = ReadIniInt(ConfigIniName, kChoice, QStringLiteral("Kind"), 0);
     f.subDrve = ReadIniStr(ConfigIniName, QStringLiteral("서브PC"), QStringLiteral("fSerDv"), ConfigFilePath());
     f.backupPath = ReadIniStr(ConfigIniName, QStringLiteral("백업폴더"), QStringLiteral("fbPath"), DefaultBackupFolder());
     return f;
@@ -215,16 +213,25 @@ bool ResetBaseData(int mode, BaseConnection &conn)
     }
 }
 
-bool ConfirmAndResetBaseData(int mode, BaseConnection *given)
+bool ConfirmReset()
 {
     Beep(750, 25);
-    if (!UserMessage(MsgKind::Confirm, ResetConfirmMsg)) return false;
+    return UserMessage(MsgKind::Confirm, ResetConfirmMsg);
+}
+
+bool OpenAndResetBaseData(int mode, BaseConnection *given)
+{
     BaseConnection *conn = connectionOr(given);
     if (!conn || !conn->OpenBaseDb(BaseDbPath, LanMode)) {
         UserMessage(MsgKind::Warning, ResetFailedMsg, ResetFailedCaption);
         return false;
     }
     return ResetBaseData(mode, *conn);
+}
+
+bool ConfirmAndResetBaseData(int mode, BaseConnection *given)
+{
+    return ConfirmReset() && OpenAndResetBaseData(mode, given);
 }
 
 bool TelKeyAccepted(QChar ch)

@@ -91,6 +91,10 @@ BackupOutcome RunBackupOrRestore(int mode, const QString &pathText, const Backup
 // labour trades, mode 0 the materials, breakdowns and equipment. All or
 // nothing; a failure is rolled back and reported. True when committed.
 bool ConfirmAndResetBaseData(int mode, BaseConnection *conn = nullptr);
+// Its two halves: the tone and the question; the opening of the base
+// database and the reset.
+bool ConfirmReset();
+bool OpenAndResetBaseData(int mode, BaseConnection *conn = nullptr);
 bool ResetBaseData(int mode, BaseConnection &conn);
 
 // Key rules of the fields.
