@@ -284,7 +284,9 @@ CfgFields TCfgUntf::fields() const
     f.tel = TelEdt->text();
     f.uptea = UpteaEdt->text();
     f.upjog = UpjogEdt->text();
+    // The mask's separators alone are no number.
     f.sano = SanoEdt->text();
+    if (QString(f.sano).remove(u'-').trimmed().isEmpty()) f.sano.clear();
     f.addr = AddrEdt->text();
     const QList<QLineEdit *> mems = memEdits();
     for (int i = 0; i < 5; ++i) f.mem[size_t(i)] = mems.at(i)->text();

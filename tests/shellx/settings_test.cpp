@@ -318,6 +318,11 @@ TEST_F(SettingsTest, DialogFieldRulesLanModeFolderPickerAndHelp)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     EXPECT_EQ(CfgUntf, &dlg);
 
+    // The business number keeps its separators; an empty one stays empty.
+    EXPECT_TRUE(dlg.fields().sano.isEmpty());
+    dlg.SanoEdt->setText(QStringLiteral("1234567890"));
+    EXPECT_EQ(dlg.fields().sano, QStringLiteral("123-45-67890"));
+
     // F1 opens the help page of the active tab.
     QStringList pages;
     dlg.helpPage = [&](const QString &p) { pages << p; };
