@@ -182,7 +182,7 @@ TEST(ProgramUpdateNet, OnlyACompleteSoundPackageTakesItsName)
         {"not a zip", 200, QByteArray("<html>maintenance</html>"), -1, false},
         {"damaged entry", 200, corrupt, -1, false},
         {"entry outside the folder", 200, zipOf({{"../evil.sh", "echo"}}), -1, false},
-        {"absolute entry", 200, zipOf({{"/tmp/evil.sh", "echo"}}), -1, false},
+        {"absolute entry", 200, zipOf({{"/opt/evil.sh", "echo"}}), -1, false},
         {"empty archive", 200, zipOf({}), -1, false},
     };
     const QString target = testing_support::programFolder() + UpdatePackageName;
