@@ -1,12 +1,11 @@
 #include "cost_statement_page.h"
 
+#include "filtered_edit_delegate.h"
 #include "user_message.h"
-#include "string_grid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace workbench;
@@ -14,31 +13,6 @@ using namespace workbench;
 namespace {
 
 constexpr int kRowHeight = 20;
-
-// Cell editors whose typing the page filters, as the grid itself.
-class FilteredEditDelegate : public QStyledItemDelegate {
-public:
-    FilteredEditDelegate(QObject *filter, QObject *parent) : QStyledItemDelegate(parent), filter_(filter) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *edit = new THInplaceEdit(parent);
-        edit->installEventFilter(filter_);
-        return edit;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        static_cast<THInplaceEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        const QString text = static_cast<THInplaceEdit *>(editor)->text();
-        if (index.data(Qt::EditRole).toString() != text) model->setData(index, text, Qt::EditRole);
-    }
-
-private:
-    QObject *filter_;
-};
 
 bool IsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
