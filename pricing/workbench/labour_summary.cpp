@@ -166,6 +166,17 @@ bool AcceptsRateKey(QChar key)
 
 // ---- LabourSummary ---------------------------------------------------------
 
+bool HasHeadCounts(const rollup::ItemScope &branch)
+{
+    bool found = false;
+    const bool ok = RunWorkRead([&] {
+        db::Query &q = RunSql(false, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ") + kHeadCountWhere,
+                              ScopeParams(branch));
+        found = !q.eof() && q.toInt64(0) > 0;
+    });
+    return ok && found;
+}
+
 QStringList LabourSummary::TradeTitles() const
 {
     QStringList titles;

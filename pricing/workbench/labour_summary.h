@@ -90,6 +90,10 @@ bool AcceptsRateKey(QChar key);
 
 // ---- on the program's work connection ------------------------------------
 
+// True when the item list `branch` has head-count rows, so a labour sheet
+// can be made; false also when the database cannot be read (the reason shown).
+bool HasHeadCounts(const rollup::ItemScope &branch);
+
 // The labour sheet of one item list, stored in PELTMP.
 class LabourSummary {
 public:

@@ -167,6 +167,8 @@ protected:
 
 TEST_F(LabourSummaryDb, BuildStoresTheSheetOfTheListInPeltmp)
 {
+    EXPECT_TRUE(HasHeadCounts({1, 2, 0}));
+    EXPECT_FALSE(HasHeadCounts({1, 0, 0}));
     exec(QStringLiteral("INSERT INTO PELTMP (NAME, TAG) VALUES ('old', 'P')"));
     LabourSummary summary;
     ASSERT_TRUE(summary.Build({1, 2, 0}));

@@ -1,12 +1,11 @@
 #include "cost_statement_page.h"
 
+#include "page_frame.h"
 #include "filtered_edit_delegate.h"
 #include "user_message.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QVBoxLayout>
 
 using namespace workbench;
 
@@ -46,13 +45,7 @@ CostStatementPage::CostStatementPage(CostStatementGrid::Page page, std::function
     formula_->setObjectName(change ? QStringLiteral("WcCal") : QStringLiteral("WgCal"));
     close_->setObjectName(change ? QStringLiteral("sClose5") : QStringLiteral("sClose4"));
 
-    auto *bar = new QHBoxLayout;
-    for (QPushButton *b : {reset_, recalc_, formula_}) bar->addWidget(b);
-    bar->addStretch();
-    bar->addWidget(close_);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(grid_);
+    LayOutPage(this, grid_, {reset_, recalc_, formula_}, close_);
 
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!filling_) statement_.setCell(item->column(), statementRow(item->row()), item->text());

@@ -1,12 +1,11 @@
 #include "labour_summary_page.h"
 
+#include "page_frame.h"
 #include "filtered_edit_delegate.h"
 #include "program_values.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QVBoxLayout>
 
 using namespace workbench;
 
@@ -36,12 +35,7 @@ LabourSummaryPage::LabourSummaryPage(QWidget *parent) : QWidget(parent)
     close_ = new QPushButton(QStringLiteral("닫기"), this);
     close_->setObjectName(QStringLiteral("sClose1"));
 
-    auto *bar = new QHBoxLayout;
-    bar->addStretch();
-    bar->addWidget(close_);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(grid_);
+    LayOutPage(this, grid_, {}, close_);
 
     connect(close_, &QPushButton::clicked, this, [this] {
         if (summary_.WriteBack()) Q_EMIT closeRequested();

@@ -1,14 +1,13 @@
 #include "price_comparison_page.h"
 
+#include "page_frame.h"
 #include "config_file.h"
 #include "ini_access.h"
 #include "money_text.h"
 #include "user_message.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QVBoxLayout>
 
 using namespace workbench;
 
@@ -33,12 +32,7 @@ PriceComparisonPage::PriceComparisonPage(QWidget *parent) : QWidget(parent)
     close_ = new QPushButton(QStringLiteral("닫기"), this);
     close_->setObjectName(QStringLiteral("sClose2"));
 
-    auto *bar = new QHBoxLayout;
-    bar->addStretch();
-    bar->addWidget(close_);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(grid_);
+    LayOutPage(this, grid_, {}, close_);
     connect(close_, &QPushButton::clicked, this, [this] { Q_EMIT closeRequested(); });
 }
 
