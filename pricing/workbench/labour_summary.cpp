@@ -168,13 +168,7 @@ bool AcceptsRateKey(QChar key)
 
 bool HasHeadCounts(const rollup::ItemScope &branch)
 {
-    bool found = false;
-    const bool ok = RunWorkRead([&] {
-        db::Query &q = RunSql(false, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ") + kHeadCountWhere,
-                              ScopeParams(branch));
-        found = !q.eof() && q.toInt64(0) > 0;
-    });
-    return ok && found;
+    return CountsAny(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ") + kHeadCountWhere, ScopeParams(branch));
 }
 
 QStringList LabourSummary::TradeTitles() const

@@ -200,12 +200,7 @@ std::vector<PriceRow> OnePerSpecification(std::vector<PriceRow> itemMaterials, s
 
 bool HasPriceComparisonData()
 {
-    bool found = false;
-    const bool ok = RunWorkRead([&] {
-        db::Query &q = RunSql(false, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ABFS IN ('S', 'X') AND TAG = 'P'"));
-        found = !q.eof() && q.toInt64(0) > 0;
-    });
-    return ok && found;
+    return CountsAny(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ABFS IN ('S', 'X') AND TAG = 'P'"));
 }
 
 bool PriceComparison::Build()

@@ -61,6 +61,16 @@ bool RunWorkRead(const std::function<void()> &body)
     }
 }
 
+bool CountsAny(const QString &countSql, const QVariantList &params)
+{
+    bool found = false;
+    const bool ok = RunWorkRead([&] {
+        db::Query &q = RunSql(false, countSql, params);
+        found = !q.eof() && q.toInt64(0) > 0;
+    });
+    return ok && found;
+}
+
 void InsertBoqRow(const BoqRow &row) { InsertRow(QStringLiteral("NDTAIL"), kBoqColumns, row); }
 void InsertChangeRow(const ChangeRow &row) { InsertRow(QStringLiteral("NCHNUS"), kChangeColumns, row); }
 

@@ -21,6 +21,10 @@ bool RunWorkChange(const std::function<void()> &body);
 // Runs `body`, which only reads; false (the reason shown) when it failed.
 bool RunWorkRead(const std::function<void()> &body);
 
+// True when the count that `countSql` selects is above 0; false also when
+// the database cannot be read (the reason shown).
+bool CountsAny(const QString &countSql, const QVariantList &params = {});
+
 // Full-row inserts through the scratch query: NDTAIL takes every BOQ column,
 // NCHNUS every change column.
 void InsertBoqRow(const BoqRow &row);
