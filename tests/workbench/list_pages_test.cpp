@@ -1,5 +1,9 @@
 #include "labour_summary_page.h"
 #include "price_comparison_page.h"
+#include "workbench_window.h"
+#include "cost_statement_page.h"
+
+#include "money_text.h"
 
 #include "price_comparison.h"
 #include "program_values.h"
@@ -7,6 +11,8 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -109,4 +115,29 @@ TEST_F(Pages, PriceRowsAreRemovedOnlyWhenConfirmed)
     EXPECT_EQ(print.count(), 1);
     ASSERT_TRUE(page.SaveForPrint());
     EXPECT_EQ(workbench::LoadPriceList(workbench::PriceListPath())->size(), 2u);
+}
+
+TEST_F(Pages, TheWindowShowsTheChosenPageAndClosesThroughIt)
+{
+    {
+        TSudetaif window({{}, [] { return workbench::CostTotals{Money::fromUnits(7), {}, {}}; }, {}, {}});
+        EXPECT_EQ(Sudetaif, &window);
+        window.nPage->setCurrentIndex(TSudetaif::kCostStatement);
+        window.show();
+        EXPECT_EQ(window.costPage()->grid()->cell(2, 0), NumStr(1, 18, Money::fromUnits(7)));
+        EXPECT_EQ(window.nPage->currentIndex(), TSudetaif::kCostStatement);
+        window.costPage()->grid()->setCell(1, 1, QStringLiteral("간접재료비"));
+        window.costPage()->closeButton()->click();
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_EQ(rows(QStringLiteral("ABFS = 'W' AND ODRF = 2"))[0].NAME, QStringLiteral("간접재료비"));
+    }
+    EXPECT_EQ(Sudetaif, nullptr);
+
+    insert(HeadCount(1, 0, 0, 5, 1, 1, 3, "보통인부", 0.5, 10, 0));
+    TSudetaif window({[] { return rollup::ItemScope{1, 0, 0}; }, {}, {}, {}});
+    window.nPage->setCurrentIndex(TSudetaif::kLabourSummary);
+    window.show();
+    EXPECT_EQ(window.labourPage()->grid()->rowCount(), 2);
+    window.mExit0->click();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
 }
