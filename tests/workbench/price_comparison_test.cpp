@@ -132,7 +132,7 @@ TEST_F(PriceComparisonDb, OneRowPerMaterialSpecificationOfItemsAndBreakdowns)
         Material("X", 1, 1, 1, 111, "라인가격"),  // also an item: the item's prices win
         Material("S", 1, 1, 1, 100),
         Material("S", 1, 1, 2, 220),
-        Material("S", 1, 1, 2, 200),              // one spec at two prices: the first read
+        Material("S", 1, 1, 2, 200),              // one specification at two prices: the first read
         Material("X", 1, 1, 3, 300),              // only in a breakdown: its own codes
         supplied, suppliedLine, other,
     });
