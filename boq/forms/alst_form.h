@@ -1,0 +1,112 @@
+#pragma once
+// TAlstFm: the window in which a BOQ is worked on. It holds the document
+// (new, open, save, save as), shows the top work types with the totals bar,
+// and leads to every other editor of the document. Non-modal: it stays open
+// until the user quits it. Page 0 is the BOQ; page 1 (the change BOQ) is
+// built with the change-BOQ editor.
+
+#include "rollup_rules.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class LevelListPage;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+class TLabelE;
+
+class TAlstFm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAlstFm(QWidget *owner = nullptr);
+    ~TAlstFm() override;
+
+    // What the main window does when the user starts BOQ work: the work
+    // table emptied, the window created, placed and named, the document
+    // untitled. Returns the window (also in AlstFm); nullptr when the work
+    // database could not be prepared (the user has been told).
+    static TAlstFm *StartBoqWork(QWidget *mainWindow);
+
+    // ---- controls other windows read ----
+    QStackedWidget *nPage = nullptr;
+    QLineEdit *dGongSa = nullptr;          // project name
+    QLineEdit *LPCST11 = nullptr, *LLCST11 = nullptr, *LSCST11 = nullptr, *LCSTTAL = nullptr;
+    const rollup::LevelTotals &totals() const;
+
+    // ---- frame and page 0 ----
+    QWidget *mColBar = nullptr;
+    TLabelE *mLabel = nullptr;
+    QToolButton *QuitBtn = nullptr;
+    QLabel *filName = nullptr;
+    LevelListPage *page0 = nullptr;
+    QToolButton *TreVewDir = nullptr, *OpnBtn0 = nullptr, *NewBtn0 = nullptr, *SavBtn0 = nullptr, *SavAs0 = nullptr,
+                *AlstCost = nullptr, *DtailBtn = nullptr, *ComBtn = nullptr, *WgaBtn = nullptr;
+    QAction *JaxoSave = nullptr, *mJaxoCal = nullptr, *mDbwse = nullptr, *InStBtn = nullptr, *mHelpPop = nullptr;
+
+    // ---- commands ----
+    void ShowTotals();
+    // Quit with its question; false when the user stayed.
+    bool QuitBtnClick();
+    void OpnBtn0Click();
+    void NewBtn0Click();
+    // Saves the document; false when nothing was saved (untitled and the
+    // save-as dialog cancelled, or the save failed).
+    bool SavBtn0Click();
+    bool SavAs0Click();
+    void AlstCostClick();
+    void GrdAlstDblClick();
+
+    // The windows other parts of the program build, opened from the toolbar:
+    // each is shown modally by the function set here. A button whose window
+    // is not set stays disabled.
+    struct Windows {
+        std::function<void(TAlstFm &)> tree;              // 공종구조
+        std::function<void(TAlstFm &)> breakdownList;     // 대가목록
+        std::function<void(TAlstFm &)> priceComparison;   // 단가대비
+        std::function<void(TAlstFm &)> costStatement;     // 원가서
+        std::function<void(TAlstFm &)> print;             // 인쇄
+        std::function<void(TAlstFm &)> excel;             // 액셀전송
+        std::function<void(TAlstFm &)> bulkAdjust;        // 증감: fills page 2 of the line-entry dialog
+    };
+    static Windows &windows();
+
+    void TreVewDirClick();
+    void DtailBtnClick();
+    void ComBtnClick();
+    void WgaBtnClick();
+    void prtBtn0Click();
+    void ExcelBtn0Click();
+
+    // A file chooser for tests and for the platform's own dialogs: returns
+    // the chosen full name, or empty when cancelled.
+    using FileChooser = std::function<QString(bool save, const QString &title, const QString &folder,
+                                              const QString &preset)>;
+    static FileChooser &fileChooser();
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Saves a changed document before it is replaced or closed; false when
+    // that could not be done (the replacing step is then cancelled).
+    bool saveChangedDocument();
+    // The quit question and the save before it; false when the window stays.
+    bool confirmQuit();
+    bool writeDocument();
+    void openChild(int sub);
+    // Runs a window of `windows()` with QuitBtn shown flat meanwhile.
+    void runWindow(const std::function<void(TAlstFm &)> &window);
+    bool listEmpty() const;
+
+    bool quitting_ = false;
+    bool shownOnce_ = false;
+};

@@ -1,0 +1,190 @@
+#include "forms_common.h"
+
+#include "config_error.h"
+#include "message_box.h"
+#include "program_values.h"
+#include "tree_level.h"
+#include "work_module.h"
+
+#include "alst_form.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+#include <QRegularExpression>
+
+TAlstFm *AlstFm = nullptr;
+TBlstFm *BlstFm = nullptr;
+TFlstFm *FlstFm = nullptr;
+TSlstFm *SlstFm = nullptr;
+TInPutf *InPutf = nullptr;
+
+namespace boqforms {
+
+EditModeHooks &editModeHooks()
+{
+    static EditModeHooks hooks;
+    return hooks;
+}
+
+void SetEditMode(const QString &mode)
+{
+    if (editModeHooks().setEditMode) editModeHooks().setEditMode(mode);
+    else InsertMode = mode == QStringLiteral("삽입");
+}
+
+void ToggleInsertMode()
+{
+    if (editModeHooks().toggleInsertMode) editModeHooks().toggleInsertMode();
+    else InsertMode = !InsertMode;
+}
+
+bool RunCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const boq::ShownFailure &) {
+    } catch (const db::Error &e) {
+        ShowMsgBox(MsgKind::Warning, e.message());
+    } catch (const ConfigError &e) {
+        ShowMsgBox(MsgKind::Warning, e.message());
+    } catch (const DatasetError &e) {
+        ShowMsgBox(MsgKind::Warning, e.message());
+    } catch (const std::exception &e) {
+        ShowMsgBox(MsgKind::Warning, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+db::Database &WorkDb() { return dMf->database(); }
+
+Dataset &DatasetOfLevel(int level)
+{
+    switch (level) {
+    case 0: return dMf->TAlst;
+    case 1: return dMf->TBlst;
+    default: return dMf->TFlst;
+    }
+}
+
+namespace {
+int CodeIn(Dataset &ds, const char16_t *field)
+{
+    return ds.isOpen() && !ds.isEmpty() ? ds.asInt(field) : 0;
+}
+} // namespace
+
+boq::WorkTypeList ListOfLevel(int level)
+{
+    switch (level) {
+    case 0: return boq::WorkTypeList::top();
+    case 1: return boq::WorkTypeList::middle(CodeIn(dMf->TAlst, u"ACODE"));
+    default: return boq::WorkTypeList::small(CodeIn(dMf->TAlst, u"ACODE"), CodeIn(dMf->TBlst, u"BCODE"));
+    }
+}
+
+boq::WorkTypeList CurrentWorkTypeList()
+{
+    const int level = CurrentLevel();
+    return ListOfLevel(level >= 0 && level <= 2 ? level : 0);
+}
+
+std::optional<int> CurrentCode(int level)
+{
+    Dataset &ds = DatasetOfLevel(level);
+    if (!ds.isOpen() || ds.isEmpty()) return std::nullopt;
+    return ds.asInt(level == 0 ? u"ACODE" : level == 1 ? u"BCODE" : u"SCODE");
+}
+
+std::optional<int> InsertionPoint(const Dataset &ds)
+{
+    if (!InsertMode || !ds.isOpen() || ds.isEmpty()) return std::nullopt;
+    return ds.asInt(u"ODRF");
+}
+
+boq::SheetScope CurrentSheetScope()
+{
+    const TdMf::Scope s = dMf->CurrentItemScope();
+    return {s.acode, s.bcode, s.scode, s.depth};
+}
+
+void RefreshAt(Dataset &ds, std::optional<int> order)
+{
+    if (ds.isOpen()) ds.refresh();
+    else ds.open();
+    if (ds.isEmpty()) return;
+    if (!order || !ds.locate(u"ODRF", *order)) ds.last();
+}
+
+QRect ChildGeometry()
+{
+    if (!AlstFm) return {};
+    const QRect a = AlstFm->geometry();
+    return {a.left() + 8, a.top() - CaptionAdjust + 153, a.width() - 5, a.height() - CaptionAdjust - 95};
+}
+
+QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    const int bar = hint.indexOf(u'|');
+    b->setToolTip(bar < 0 ? hint : hint.left(bar));
+    b->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
+    return b;
+}
+
+QLineEdit *MakeTotalField(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setText(QStringLiteral("0"));
+    return e;
+}
+
+QHBoxLayout *MakeHeading(QWidget *bar, QLabel *&lsNo, QLabel *&ljName)
+{
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(2, 0, 2, 0);
+    h->addWidget(new QLabel(QStringLiteral("공종No"), bar));
+    lsNo = new QLabel(bar);
+    lsNo->setObjectName(QStringLiteral("LsNo"));
+    h->addWidget(lsNo);
+    h->addWidget(new QLabel(QStringLiteral("공종명"), bar));
+    ljName = new QLabel(bar);
+    ljName->setObjectName(QStringLiteral("LjName"));
+    h->addWidget(ljName, 1);
+    return h;
+}
+
+QString WholeUnits(Money value)
+{
+    const qint64 units = value.truncated().units();
+    QString digits = QString::number(units < 0 ? -units : units);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+    return units < 0 ? QStringLiteral("-") + digits : digits;
+}
+
+std::optional<double> ParseNumber(const QString &text)
+{
+    QString t = text.trimmed();
+    t.remove(u',');
+    if (t.isEmpty()) return 0.0;
+    const std::optional<Money> m = Money::parse(t);
+    if (!m) return std::nullopt;
+    return m->toDouble();
+}
+
+QString NumberText(double value)
+{
+    return QLocale::c().toString(value, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+} // namespace boqforms

@@ -1,0 +1,88 @@
+#pragma once
+// What the BOQ editor's forms share: the open form instances other windows
+// read, the hooks through which the main window keeps the edit mode, the
+// list and row the line-entry dialog works on, running a command with its
+// failure shown, and the number texts of the totals bars.
+
+#include "item_sheet.h"
+#include "work_type_list.h"
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Dataset;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+class TAlstFm;
+class TBlstFm;
+class TFlstFm;
+class TSlstFm;
+class TInPutf;
+
+// The open instances (nullptr when none).
+extern TAlstFm *AlstFm;
+extern TBlstFm *BlstFm;
+extern TFlstFm *FlstFm;
+extern TSlstFm *SlstFm;
+extern TInPutf *InPutf;
+
+namespace boqforms {
+
+// The main window's handling of the insert/append mode and its status text.
+// Without a main window the mode is kept in InsertMode alone.
+struct EditModeHooks {
+    std::function<void(const QString &mode)> setEditMode;   // "추가" or "삽입"
+    std::function<void()> toggleInsertMode;
+};
+EditModeHooks &editModeHooks();
+void SetEditMode(const QString &mode);
+void ToggleInsertMode();
+
+// Runs `command`; a failure is shown (the database's message, or nothing
+// more when it was already shown) and answered false.
+bool RunCommand(const std::function<void()> &command);
+
+// The work database of the open document.
+db::Database &WorkDb();
+
+// The work-type list of `level` as the open lists place it, and its dataset.
+boq::WorkTypeList ListOfLevel(int level);
+Dataset &DatasetOfLevel(int level);
+// The work-type list the line-entry dialog and the sum menu serve now.
+boq::WorkTypeList CurrentWorkTypeList();
+// The code of the current row of a level dataset; nullopt on an empty list.
+std::optional<int> CurrentCode(int level);
+// Where a new row goes in a list: before the current row in insert mode,
+// else after the last (nullopt).
+std::optional<int> InsertionPoint(const Dataset &ds);
+// The item list of the open item sheet.
+boq::SheetScope CurrentSheetScope();
+
+// Refreshes (or opens) a dataset and puts the cursor on the row whose ODRF
+// is `order`, or on the last row when there is none.
+void RefreshAt(Dataset &ds, std::optional<int> order);
+
+// Place of the windows opened over the top-level list.
+QRect ChildGeometry();
+
+// A flat toolbar button; `hint` is "tool tip|status-bar help".
+QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
+// A read-only amount field of a totals bar, showing 0.
+QLineEdit *MakeTotalField(QWidget *parent, const char *name);
+// The heading of the windows under the top list: "공종No" with the label
+// LsNo and "공종명" with the label LjName, in `bar`.
+QHBoxLayout *MakeHeading(QWidget *bar, QLabel *&lsNo, QLabel *&ljName);
+
+// A whole-unit amount as the totals bars show it ("1,234", "-1,234").
+QString WholeUnits(Money value);
+// A number typed into a currency or quantity field; 0 for an empty field.
+std::optional<double> ParseNumber(const QString &text);
+QString NumberText(double value);
+
+} // namespace boqforms

@@ -1,0 +1,98 @@
+#pragma once
+// TInPutf: the small modal dialog that carries nine entry dialogs, one per
+// page of its notebook. The caller creates it, stores it in InPutf, applies
+// the page's setup (place, size, page, DlgTag, title), fills the page's
+// fields, shows it modally and frees it; the answer comes back in
+// WorkModified, DlgTag or the rows the dialog wrote.
+//
+// Pages built here: 0 (work-type line), 3 (sum rows) and 4 (price source).
+// The other pages are empty until the dialogs that use them are built.
+
+#include "line_entry.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QToolButton;
+class TBitCheckBox;
+
+class TInPutf : public QDialog {
+    Q_OBJECT
+public:
+    explicit TInPutf(QWidget *owner = nullptr);
+    ~TInPutf() override;
+
+    // Place, size, page, mode value and title as the caller protocol gives them.
+    void applySetup(const boq::DialogPageSetup &setup);
+    // The page widget "Shet<n>"; a dialog built elsewhere puts its own page
+    // in place of an empty one (the dialog takes ownership).
+    QWidget *page(int index) const;
+    void installPage(int index, QWidget *page);
+
+    // ---- frame ----
+    QLabel *TopTitle = nullptr;
+    QToolButton *iconBtn = nullptr;
+    QToolButton *mExit0 = nullptr;
+    QStackedWidget *nPage = nullptr;
+
+    // ---- page 0: work-type line ----
+    QButtonGroup *dGbun = nullptr;
+    QFrame *dGbunBox = nullptr;
+    QFrame *gJPnel = nullptr;
+    QLabel *gJPnelCaption = nullptr;
+    TBitCheckBox *gJChek = nullptr;
+    QLineEdit *EdtName = nullptr, *EdtNo = nullptr, *EdtPCST12 = nullptr, *EdtLCST12 = nullptr,
+              *EdtSCST12 = nullptr, *EdtCSTTAL = nullptr, *EdtEtc = nullptr;
+    QPushButton *mOk0 = nullptr, *mVode0 = nullptr;
+
+    // ---- page 3: sum rows ----
+    QPushButton *BtnbSum1 = nullptr, *BtnbSum2 = nullptr, *BtnbSum3 = nullptr;
+
+    // ---- page 4: price source ----
+    QComboBox *KndCmb = nullptr;
+    QPushButton *mOk4 = nullptr, *mVde4 = nullptr;
+
+    // Page 0 fields.
+    void setEntry(const boq::LineEntry &entry);
+    boq::LineEntry entry() const;
+    // The kind chosen in dGbun, with its effect on the sub-level box.
+    void setKind(boq::LineKind kind);
+    // An edited work type with rows below it keeps its kind and sub-level flag.
+    void lockKindAndSubLevels(bool locked);
+    // A small work type has no sub-level box.
+    void hideSubLevelBox();
+
+    // Handlers.
+    void dGbunClick();
+    void EdtPCST12Change();
+    void mOk0Click();
+    void BtnbSum1Click(int kind);
+    void mOk4Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QWidget *buildLinePage();
+    QWidget *buildSumPage();
+    QWidget *buildPricePage();
+    QLineEdit *fieldOfTag(int tag) const;
+    void storePlace();
+
+    QPoint dragOffset_;
+    bool dragging_ = false;
+    bool placeStored_ = false;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// TBlstFm and TFlstFm: the modal lists of the middle work types of one top
+// work type and of the small work types of one middle work type. Twins one
+// level apart; closing writes the list's totals into the parent row.
+
+#include <QDialog>
+
+class LevelListPage;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+class TLowerListFm : public QDialog {
+    Q_OBJECT
+public:
+    TLowerListFm(int level, QWidget *owner);
+    ~TLowerListFm() override;
+
+    void setHeadings(const QString &lsNo, const QString &ljName);
+
+    QStackedWidget *nPage = nullptr;
+    LevelListPage *page0 = nullptr;
+    QLabel *LsNo = nullptr, *LjName = nullptr;
+    QToolButton *HelpBtn = nullptr, *sClose = nullptr;
+
+    void sCloseClick() { close(); }
+    void ShowTotals();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    // Opens the level below the current row.
+    virtual void drillDown() = 0;
+    // Opens the list or sheet below the current row, modally.
+    template <class Child>
+    void openChild(const QString &lsNo);
+
+private:
+    void writeParent();
+    bool closed_ = false;
+    bool shown_ = false;
+};
+
+class TBlstFm : public TLowerListFm {
+    Q_OBJECT
+public:
+    explicit TBlstFm(QWidget *owner = nullptr);
+    ~TBlstFm() override;
+
+protected:
+    void drillDown() override;
+};
+
+class TFlstFm : public TLowerListFm {
+    Q_OBJECT
+public:
+    explicit TFlstFm(QWidget *owner = nullptr);
+    ~TFlstFm() override;
+
+protected:
+    void drillDown() override;
+};

@@ -1,0 +1,80 @@
+#pragma once
+// The page of a work-type list shared by the top, middle and small lists:
+// toolbar, grid, move label and totals bar, the keys of the grid and the
+// commands behind them (add, edit, delete, move mode, renumber, sum menu,
+// recalculation, totals). The forms around it add their own title bar and
+// what happens on drill-down, Esc and close.
+
+#include "rollup_rules.h"
+#include "work_type_list.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class Dataset;
+class QFrame;
+class QLineEdit;
+class QTableView;
+class QToolButton;
+class TLabelE;
+
+class LevelListPage : public QWidget {
+    Q_OBJECT
+public:
+    LevelListPage(int level, QWidget *parent = nullptr);
+
+    int level() const { return level_; }
+    Dataset &dataset() const;
+    boq::WorkTypeList list() const;
+    QTableView *grid() const { return grid_; }
+
+    // Toolbar, grid, move label and totals bar.
+    QFrame *ToPnl0 = nullptr;
+    QToolButton *AppBtn0 = nullptr, *EdtBtn0 = nullptr, *DelBtn0 = nullptr, *CalcBtn = nullptr,
+                *SumBtn0 = nullptr, *ExcelBtn = nullptr, *prtBtn0 = nullptr;
+    QToolButton *NavFirst = nullptr, *NavPrior = nullptr, *NavNext = nullptr, *NavLast = nullptr;
+    TLabelE *TagLabel = nullptr;
+    QFrame *BtmPnl0 = nullptr;
+    QLineEdit *LPCST11 = nullptr, *LLCST11 = nullptr, *LSCST11 = nullptr, *LCSTTAL = nullptr;
+    // Extra toolbar buttons of a form go here, before the navigator.
+    void addToolButton(QToolButton *button);
+
+    // Sets the statement of the list's rows and opens them.
+    void openRows();
+    // The totals the bar shows now.
+    const rollup::LevelTotals &totals() const { return totals_; }
+    bool moveMode() const;
+
+    void ShowTotals();
+    void AppBtn0Click();
+    void EdtBtn0Click();
+    void DelBtn0Click();
+    void SetMoveMode(bool on);
+    void MoveMarkedRows();
+    void RenumberRows();
+    void SumBtn0Click();
+    void RecalcClick();
+    // Puts the grid on the dataset's current row.
+    void syncGrid();
+
+    // What the form adds.
+    std::function<bool()> beforeAdd;          // false stops the add
+    std::function<void()> drillDown;
+    std::function<void()> escape;
+    std::function<void()> help;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QToolButton *toolButton(const QString &name, const QString &caption, const QString &hint);
+    void setTotals(const rollup::LevelTotals &totals);
+    void prepareLineDialog(class TInPutf &dialog, bool edit);
+
+    int level_;
+    QTableView *grid_ = nullptr;
+    class QHBoxLayout *tools_ = nullptr;
+    int extraAt_ = 0;
+    rollup::LevelTotals totals_;
+};

@@ -1,0 +1,111 @@
+#pragma once
+// The item list of one work type (its scope) as the item sheet edits it:
+// order numbers, typed rows, deleting with the cascades of each row kind,
+// the supplied-material toggle, the queue of deleted breakdown keys, and the
+// recalculation of ratio rows, breakdown rows, sum rows and totals.
+//
+// Structural commands run in one transaction each. Database failures arrive
+// as db::Error; a roll-up routine that failed has shown its message and
+// raises ShownFailure.
+
+#include "rollup_rules.h"
+#include "work_rows.h"
+#include "work_type_list.h"
+
+#include <QByteArray>
+
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace boq {
+
+// The item rows ('S', not head counts) of one work type. A sheet opened from
+// the top list takes every item row of the top work type (depth 1), one from
+// the middle list those of the middle work type (depth 2), one from the small
+// list those of the small work type (depth 3).
+struct SheetScope {
+    int acode = 0, bcode = 0, scode = 0;
+    int depth = 3;
+
+    // The sheet of the work type with `code` in `list`.
+    static SheetScope of(const WorkTypeList &list, int code);
+    // The codes new rows of the sheet get (0 for the levels it lies above).
+    rollup::ItemScope codes() const;
+    // "ABFS = 'S' AND TAG <> 'M' AND ..." and its parameters.
+    QString where() const;
+    QVariantList params() const;
+    // The same conditions without the kind filter (head counts included).
+    QString whereAllKinds() const;
+    bool operator==(const SheetScope &) const = default;
+};
+
+// An item row with its identity in the work table.
+struct SheetRow {
+    QByteArray key;
+    BoqRow row;
+};
+
+// The sheet's rows in order.
+std::vector<SheetRow> ReadSheet(db::Database &work, const SheetScope &scope);
+// The row with `key`.
+std::optional<BoqRow> SheetRowByKey(db::Database &work, const QByteArray &key);
+
+// Opens a gap at `order` (head counts keep their numbers).
+void ShiftItemOrder(db::Database &work, db::Transaction &tr, DocTable table, const SheetScope &scope, int order);
+// Where a new item row goes: before the row numbered `*before` (shifting the
+// rows from there), or after the last one.
+int PlaceNewItem(db::Database &work, db::Transaction &tr, DocTable table, const SheetScope &scope,
+                 std::optional<int> before);
+// Inserts one item row with every column given (zeros and empty texts except
+// the arguments) and returns its order number.
+int AddItemRow(db::Database &work, const SheetScope &scope, std::optional<int> before, const QString &name,
+               const QString &spec, const QString &unit, const QString &tag = QStringLiteral("N"));
+// A typed copy of a row's name, specification and unit (quantity, prices and
+// remark are not copied); nullopt for a ratio row, which is not copied.
+std::optional<int> DuplicateItemRow(db::Database &work, const SheetScope &scope, const QByteArray &key,
+                                    std::optional<int> before);
+
+// Deletes a row with the cascade of its kind and closes the gap in the
+// order: a labour row takes its trade's head counts; a material row takes
+// its own head counts (then the labour rows are rebuilt); a ratio row clears
+// its slot on the rows it was based on; a breakdown row queues its key for
+// the purge. Returns the order number the row had.
+int DeleteItemRow(db::Database &work, const SheetScope &scope, const QByteArray &key);
+
+// Numbers the sheet's rows 1..n in their order and clears their move marks.
+void RenumberSheet(db::Database &work, const SheetScope &scope);
+
+// Supplied material on a typed or material row: the material unit price
+// moves into RECV and back. Returns false (and changes nothing) on other
+// kinds.
+bool ToggleSuppliedMaterial(db::Database &work, const QByteArray &key);
+
+// The queue of breakdown keys of deleted breakdown rows.
+void ClearDeleteQueue(db::Database &work);
+// Deletes the lines of every queued breakdown that no breakdown row of the
+// whole document uses any more, then empties the queue.
+void PurgeQueuedBreakdowns(db::Database &work);
+
+// ---- recalculation ------------------------------------------------------
+
+// Breakdown lines by breakdown key.
+using BreakdownKey = std::tuple<int, int, int>;
+using BreakdownLines = std::map<BreakdownKey, std::vector<BoqRow>>;
+
+// The posted amounts of an item row from its unit prices and quantity
+// (whole units; supplied material leaves the material out).
+void PostItemAmounts(BoqRow &row);
+
+// The recalculation of one item list in order, in memory: breakdown rows
+// priced from their lines first, then ratio rows from the rows they are
+// based on, then sum rows; returns the totals (whole units). `changed`
+// receives the indexes of the rows whose values changed.
+rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines &lines,
+                                  std::vector<size_t> *changed = nullptr);
+// The same on the work database: reads the sheet and the lines it needs,
+// writes the rows that changed, returns the totals.
+rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope);
+
+} // namespace boq

@@ -1,0 +1,197 @@
+#include "bulk_adjust.h"
+
+#include "firebird.h"
+#include "program_values.h"
+#include "user_message.h"
+#include "work_database.h"
+
+#include <map>
+
+namespace sheet {
+
+namespace {
+
+bool isPricedKind(const QString &tag)
+{
+    return tag == u"C" || tag == u"L" || tag == u"N" || tag == u"P";
+}
+
+// The column pairs of one side of a row: unit price or quantity, and the
+// amount it drives.
+struct Side {
+    double ChangeRow::*quantity;
+    double ChangeRow::*price[3];
+    double ChangeRow::*amount[3];
+    double ChangeRow::*total;
+    const char *quantityName;
+    const char *priceName[3];
+    const char *amountName[3];
+    const char *totalName;
+};
+
+const Side kBefore{&ChangeRow::INO,
+                   {&ChangeRow::PCST11, &ChangeRow::LCST11, &ChangeRow::SCST11},
+                   {&ChangeRow::PCST12, &ChangeRow::LCST12, &ChangeRow::SCST12},
+                   &ChangeRow::CSTTAL,
+                   "INO",
+                   {"PCST11", "LCST11", "SCST11"},
+                   {"PCST12", "LCST12", "SCST12"},
+                   "CSTTAL"};
+const Side kAfter{&ChangeRow::CNO,
+                  {&ChangeRow::PCTC11, &ChangeRow::LCTC11, &ChangeRow::SCTC11},
+                  {&ChangeRow::PCTC12, &ChangeRow::LCTC12, &ChangeRow::SCTC12},
+                  &ChangeRow::CTCTAL,
+                  "CNO",
+                  {"PCTC11", "LCTC11", "SCTC11"},
+                  {"PCTC12", "LCTC12", "SCTC12"},
+                  "CTCTAL"};
+
+double ChangeRow::*adjusted(const Side &side, AdjustColumn c)
+{
+    return c == AdjustColumn::Quantity ? side.quantity : side.price[int(c)];
+}
+const char *adjustedName(const Side &side, AdjustColumn c)
+{
+    return c == AdjustColumn::Quantity ? side.quantityName : side.priceName[int(c)];
+}
+
+double adjust(double value, Money rate)
+{
+    return AdjustValue(Money::fromDouble(value), rate).toDouble();
+}
+
+// Raises the day rate of the head-count rows that `where` selects, each by
+// the same rule as the labour rows.
+void raiseHeadCounts(db::Database &work, db::Transaction &tr, Page page, const char *column,
+                     const QString &where, const QVariantList &params, Money rate)
+{
+    const double ChangeRow::*member = QByteArray(column) == "LCTC11" ? &ChangeRow::LCTC11 : &ChangeRow::LCST11;
+    const QString update = QStringLiteral("update %1 set %2=? where RDB$DB_KEY=?").arg(tableName(page), column);
+    for (const StoredRow &h : readRows(work, tr, page, QStringLiteral("ABFS='S' and TAG='M' and ") + where,
+                                       params, QString()))
+        work.executeImmediate(tr, update, {adjust(h.row.*member, rate), h.key});
+}
+
+void adjustList(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
+{
+    const bool breakdown = rq.scope == AdjustScope::Breakdown;
+    const Page page = rq.scope == AdjustScope::ChangeItemList ? Page::Change : Page::Boq;
+    const Side &side = page == Page::Change ? kAfter : kBefore;
+    const QString where = breakdown ? QStringLiteral("ABFS='X' and ICD1=? and ICD2=? and ICD3=?")
+                                    : QStringLiteral("ABFS='S' and TAG<>'M' and ") + scopeWhere();
+    const QVariantList params = breakdown
+        ? QVariantList{rq.breakdown.icd1, rq.breakdown.icd2, rq.breakdown.icd3}
+        : scopeParams(rq.list);
+    const bool useMarks = rq.marked.size() >= 2;
+    const bool headCounts = rq.column == AdjustColumn::Labour && !breakdown;
+
+    const QString update = QStringLiteral("update %1 set %2=? where RDB$DB_KEY=?")
+                               .arg(tableName(page), adjustedName(side, rq.column));
+    double ChangeRow::*member = adjusted(side, rq.column);
+    std::set<int> markedTrades;
+    for (const StoredRow &r : readRows(work, tr, page, where, params)) {
+        if (useMarks ? !rq.marked.count(r.row.ODRF) : !isPricedKind(r.row.TAG)) continue;
+        work.executeImmediate(tr, update, {adjust(r.row.*member, rq.rate), r.key});
+        if (useMarks && r.row.TAG == u"L") markedTrades.insert(r.row.ICD3);
+    }
+    if (!headCounts) return;
+    // The head-count rows of the change BOQ keep their day rate in LCST11.
+    if (!useMarks) {
+        raiseHeadCounts(work, tr, page, "LCST11", scopeWhere(), scopeParams(rq.list), rq.rate);
+        return;
+    }
+    for (int trade : markedTrades)
+        raiseHeadCounts(work, tr, page, "LCST11", scopeWhere() + QStringLiteral(" and NORT=?"),
+                        scopeParams(rq.list) + QVariantList{trade}, rq.rate);
+}
+
+Money amount(double price, double quantity)
+{
+    return Money::product(Money::fromDouble(price), Money::fromDouble(quantity), 4, Money::Rounding::HalfEven);
+}
+
+void adjustDocument(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
+{
+    const Page page = rq.scope == AdjustScope::ChangeDocument ? Page::Change : Page::Boq;
+    const Side &side = page == Page::Change ? kAfter : kBefore;
+    const auto rows = readRows(work, tr, page,
+                               QStringLiteral("(ABFS='S' or ABFS='X') and TAG<>'T' and TAG<>'R' and TAG<>'M' "
+                                              "and TAG<>'D'"),
+                               {});
+    const QString update =
+        QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=? where RDB$DB_KEY=?")
+            .arg(tableName(page), adjustedName(side, rq.column), side.amountName[0], side.amountName[1],
+                 side.amountName[2], side.totalName);
+    int shown = -1;
+    const qsizetype total = qsizetype(rows.size());
+    for (qsizetype i = 0; i < total; ++i) {
+        const StoredRow &r = rows[size_t(i)];
+        if (isPricedKind(r.row.TAG)) {
+            ChangeRow row = r.row;
+            double ChangeRow::*member = adjusted(side, rq.column);
+            row.*member = adjust(row.*member, rq.rate);
+            Money sum;
+            for (int k = 0; k < 3; ++k) {
+                const bool recompute = rq.column == AdjustColumn::Quantity || int(rq.column) == k;
+                Money a = recompute ? amount(row.*side.price[k], row.*side.quantity)
+                                    : Money::fromDouble(row.*side.amount[k]);
+                // Material the client supplies costs the document nothing.
+                if (k == 0 && row.RECV != 0) a = Money();
+                row.*side.amount[k] = a.toDouble();
+                sum += a;
+            }
+            work.executeImmediate(tr, update,
+                                  {row.*member, row.*side.amount[0], row.*side.amount[1], row.*side.amount[2],
+                                   sum.toDouble(), r.key});
+        }
+        const int percent = int((i + 1) * 100 / total);
+        if (rq.progress && percent != shown) rq.progress(shown = percent);
+    }
+    if (rq.column == AdjustColumn::Labour)
+        raiseHeadCounts(work, tr, page, page == Page::Change ? "LCTC11" : "LCST11", QStringLiteral("1=1"), {},
+                        rq.rate);
+}
+
+} // namespace
+
+std::optional<AdjustScope> AdjustScopeFor(int dlgTag, bool breakdownOpen)
+{
+    switch (dlgTag) {
+    case 1: return breakdownOpen ? AdjustScope::Breakdown : AdjustScope::ItemList;
+    case 5: return AdjustScope::ChangeItemList;
+    case 2: return AdjustScope::Document;
+    case 7: return AdjustScope::ChangeDocument;
+    default: return std::nullopt;
+    }
+}
+
+Money AdjustValue(Money value, Money rate)
+{
+    // v × P / 100 at 4 + 4 + 2 decimals, cut to whole units.
+    const Money::Wide change = Money::wideProduct(value, rate) / Money::Wide(10000000000LL);
+    return value + Money::fromUnits(int64_t(change));
+}
+
+BulkOutcome BulkAdjust(const BulkRequest &rq)
+{
+    if (rq.rate.isZero()) return BulkOutcome::NothingToDo;
+    const bool document = rq.scope == AdjustScope::Document || rq.scope == AdjustScope::ChangeDocument;
+    WorkConnection *w = WorkConnection::shared();
+    try {
+        if (!w) throw db::Error(QStringLiteral("작업 데이터베이스가 연결되어 있지 않습니다."));
+        WorkUnit unit;
+        w->transaction().ensureStarted();
+        if (document) adjustDocument(w->database(), w->transaction(), rq);
+        else adjustList(w->database(), w->transaction(), rq);
+        if (!unit.commit()) return BulkOutcome::Failed;
+    } catch (const db::Error &e) {
+        UserMessage(MsgKind::Warning, QStringLiteral("금액 일괄 조정에 실패했습니다.\n") + e.message());
+        return BulkOutcome::Failed;
+    }
+    WorkModified = true;
+    if (rq.scope == AdjustScope::Document && rq.recalcBreakdowns) rq.recalcBreakdowns();
+    if (document && rq.progress) rq.progress(100);
+    return BulkOutcome::Done;
+}
+
+} // namespace sheet

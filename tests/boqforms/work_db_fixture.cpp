@@ -1,0 +1,131 @@
+#include "work_db_fixture.h"
+
+#include "databases.h"
+#include "item_sheet.h"
+#include "row_columns.h"
+#include "row_rules.h"
+
+void WorkDbTest::SetUp()
+{
+    testing_support::installDatabases();
+    work.attach(testing_support::workDbPath());
+    previous_ = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
+        messages << text;
+        return false;
+    });
+}
+
+void WorkDbTest::TearDown()
+{
+    SetMessageHandler(previous_);
+    work.detach();
+}
+
+void WorkDbTest::exec(const QString &sql, const QVariantList &params)
+{
+    boq::InTransaction(work, [&](db::Transaction &tr) { work.executeImmediate(tr, sql, params); });
+}
+
+void WorkDbTest::insert(const BoqRow &row, boq::DocTable table)
+{
+    boq::InTransaction(work, [&](db::Transaction &tr) { boq::InsertRow(work, tr, table, row); });
+}
+
+void WorkDbTest::insert(const std::vector<BoqRow> &rows)
+{
+    boq::InTransaction(work, [&](db::Transaction &tr) {
+        for (const BoqRow &r : rows) boq::InsertRow(work, tr, boq::DocTable::Boq, r);
+    });
+}
+
+std::vector<BoqRow> WorkDbTest::rows(const QString &where, const QVariantList &params, const QString &order,
+                                     boq::DocTable table)
+{
+    std::vector<rollup::detail::ColumnRef> columns;
+    for (std::string_view n : kBoqColumns) columns.push_back(rollup::detail::ColumnOf(n));
+    std::vector<BoqRow> out;
+    boq::InTransaction(work, [&](db::Transaction &tr) {
+        for (auto &k : rollup::detail::ReadRows<BoqRow>(work, tr, boq::TableName(table), columns, where, params, order))
+            out.push_back(k.row);
+    });
+    return out;
+}
+
+qint64 WorkDbTest::count(const QString &where, const QVariantList &params)
+{
+    qint64 n = 0;
+    boq::InTransaction(work, [&](db::Transaction &tr) {
+        n = boq::ScalarInt(work, tr, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ") + where, params);
+    });
+    return n;
+}
+
+QByteArray WorkDbTest::keyOf(const QString &where, const QVariantList &params)
+{
+    QByteArray key;
+    boq::InTransaction(work, [&](db::Transaction &tr) {
+        db::Statement st(work, tr, QStringLiteral("SELECT RDB$DB_KEY FROM NDTAIL WHERE ") + where);
+        db::Cursor cur = st.open(tr, params);
+        EXPECT_TRUE(cur.next()) << qPrintable(where);
+        key = cur.value(0).toByteArray();
+        EXPECT_FALSE(cur.next()) << "more than one row: " << qPrintable(where);
+    });
+    return key;
+}
+
+BoqRow WorkType(const char *abfs, int a, int b, int s, int odrf, const char *tag, int sub)
+{
+    BoqRow r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QString::fromLatin1(abfs);
+    r.TAG = QString::fromLatin1(tag ? tag : abfs);
+    r.MVE = QStringLiteral("F");
+    r.UNIT = QStringLiteral("식");
+    r.NOADD = QStringLiteral("공종%1").arg(odrf);
+    r.INO = 1;
+    r.SUB = sub;
+    r.ODRF = odrf;
+    return r;
+}
+
+BoqRow Item(int a, int b, int s, const char *tag, int odrf, double ino, double p, double l, double e)
+{
+    BoqRow r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QStringLiteral("S");
+    r.TAG = QString::fromLatin1(tag);
+    r.MVE = QStringLiteral("F");
+    r.NAME = QStringLiteral("품목%1").arg(odrf);
+    r.INO = ino;
+    r.PCST11 = p;
+    r.LCST11 = l;
+    r.SCST11 = e;
+    r.ODRF = odrf;
+    if (r.TAG != u"T" && r.TAG != u"M") boq::PostItemAmounts(r);
+    return r;
+}
+
+BoqRow Line(int k1, int k2, int k3, const char *tag, int odrf, double ino, double p, double l, double e)
+{
+    BoqRow r;
+    r.ABFS = QStringLiteral("X");
+    r.TAG = QString::fromLatin1(tag);
+    r.MVE = QStringLiteral("F");
+    r.ICD1 = k1;
+    r.ICD2 = k2;
+    r.ICD3 = k3;
+    r.INO = ino;
+    r.PCST11 = p;
+    r.LCST11 = l;
+    r.SCST11 = e;
+    r.ODRF = odrf;
+    r.PCST12 = row_rules::lineMaterialAmount(p, ino).toDouble();
+    r.LCST12 = row_rules::lineAmount(l, ino).toDouble();
+    r.SCST12 = row_rules::lineAmount(e, ino).toDouble();
+    r.CSTTAL = r.PCST12 + r.LCST12 + r.SCST12;
+    return r;
+}
