@@ -1,12 +1,34 @@
+// The estimating program: one running copy per user and program folder, a
+// start bar while the main window and the data connections are made, then
+// the message loop.
+#include "base_module.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "single_instance.h"
+#include "user_message.h"
+#include "wait_window.h"
+#include "work_module.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("견적관리시스템"));
-    w.resize(800, 600);
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("JaxoWnt"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kelmor견적시스템"));
+    InstallMsgBoxes();
+    SetBeepHandler([](int, int) { QApplication::beep(); });
+
+    SingleInstance instance(SingleInstanceKey());
+    if (RefuseSecondStart(instance)) return 0;
+
+    ShowWaitBar(QColor(26, 27, 22), QStringLiteral("Kelmor소프트 견적관리시스템을 시작합니다. 잠시만..."),
+                StartBarLayout());
+    Tmainf window;
+    TdMf workModule;
+    TdBMf baseModule;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &Tmainf::BringToFront);
+    HideWait();
+    window.show();
     return app.exec();
 }

@@ -478,13 +478,31 @@ QVariant Dataset::coerce(int field, const QVariant &value) const
 {
     if (!value.isValid() || value.isNull()) return {};
     const FieldDef &f = fields_[field];
+    // A number typed as text: blank is 0, anything else that is not a number
+    // is refused rather than stored as 0.
+    const bool typed = value.typeId() == QMetaType::QString;
+    const QString typedText = typed ? value.toString().trimmed() : QString();
+    auto notANumber = [&] {
+        return DatasetError(QStringLiteral("%1: '%2' 항목에는 숫자를 넣어야 합니다 (%3).")
+                                .arg(name_, f.name, value.toString()));
+    };
     switch (f.type) {
-    case FieldType::Integer:
+    case FieldType::Integer: {
         if (value.metaType() == QMetaType::fromType<Money>()) return QVariant(qint64(value.value<Money>().units()));
-        return QVariant(value.toLongLong());
-    case FieldType::Double:
+        if (typed && typedText.isEmpty()) return QVariant(qint64(0));
+        bool ok = true;
+        const qint64 n = typed ? typedText.toLongLong(&ok) : value.toLongLong();
+        if (!ok) throw notANumber();
+        return QVariant(n);
+    }
+    case FieldType::Double: {
         if (value.metaType() == QMetaType::fromType<Money>()) return QVariant(value.value<Money>().toDouble());
-        return QVariant(value.toDouble());
+        if (typed && typedText.isEmpty()) return QVariant(0.0);
+        bool ok = true;
+        const double d = typed ? typedText.toDouble(&ok) : value.toDouble();
+        if (!ok || !std::isfinite(d)) throw notANumber();
+        return QVariant(d);
+    }
     case FieldType::Text:
     case FieldType::FixedText: {
         QString s = value.metaType() == QMetaType::fromType<Money>() ? value.value<Money>().toPlainText() : value.toString();

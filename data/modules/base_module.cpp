@@ -1,8 +1,10 @@
 #include "base_module.h"
 
+#include "decimal.h"
 #include "display_format.h"
 #include "money_text.h"
 #include "program_values.h"
+#include "row_rules.h"
 #include "text_helpers.h"
 
 TdBMf *dBMf = nullptr;
@@ -49,20 +51,24 @@ public:
         }
         columns(defs);
 
-        constexpr Wide k4 = 10000;               // 8 decimals to 12
-        constexpr Wide k12 = Wide(1000000000000LL);
-        // Sums at twelve decimals: PCSA, PCSB, SCSA, SCSB, LCSA, LCSB, LCSC.
+        // Prices carry four decimals; quantities and rates eight (a line may
+        // hold 0.00125 of a unit, a rate a fraction of a per cent), so every
+        // term has twenty.
+        constexpr Wide k8 = 100000000;
+        constexpr Wide k12 = k8 * 10000;
+        constexpr Wide k20 = k12 * k8;
+        // Sums at twenty decimals: PCSA, PCSB, SCSA, SCSB, LCSA, LCSB, LCSC.
         Wide sums[7] = {};
         QVariant code, order;
         bool any = false;
-        auto money12 = [](Wide v) {           // to four decimals, ties to even
-            return QVariant::fromValue(Money::fromWide(v / 10000, 4, Money::Rounding::HalfEven));
+        auto money20 = [&](Wide v) {           // to four decimals, ties to even
+            return QVariant::fromValue(Money::fromWide(v / k12, 4, Money::Rounding::HalfEven));
         };
         auto flush = [&] {
             if (!any) return;
             QVector<QVariant> out{code, order};
-            for (Wide s : sums) out << money12(s);
-            auto whole = [&](Wide v) { return QVariant::fromValue(Money::fromUnits(int64_t(v / k12))); };
+            for (Wide s : sums) out << money20(s);
+            auto whole = [&](Wide v) { return QVariant::fromValue(Money::fromUnits(int64_t(v / k20))); };
             out << whole(sums[0] + sums[1]) << whole(sums[4] + sums[5] + sums[6]) << whole(sums[2] + sums[3]);
             row(std::move(out));
             for (Wide &s : sums) s = 0;
@@ -74,13 +80,15 @@ public:
             order = v[1];
             any = true;
             auto m = [&](int i) { return Wide(Money::fromDouble(v[i].toDouble()).raw()); };
-            const Wide qty = m(2), p = m(3), l = m(4), e = m(5);
-            const Wide pr = m(6) + m(7) + m(8), lr = m(9) + m(10) + m(11), sr = m(12) + m(13) + m(14);
-            sums[0] += qty * p * k4 + p * qty * pr + e * qty * pr;
+            auto eight = [&](int i) { return row_rules::exactQuantity(v[i].toDouble()); };
+            const Wide qty = eight(2), p = m(3), l = m(4), e = m(5);
+            const Wide pr = eight(6) + eight(7) + eight(8), lr = eight(9) + eight(10) + eight(11),
+                       sr = eight(12) + eight(13) + eight(14);
+            sums[0] += qty * p * k8 + p * qty * pr + e * qty * pr;
             sums[1] += l * qty * pr;
-            sums[2] += qty * e * k4 + p * qty * sr + e * qty * sr;
+            sums[2] += qty * e * k8 + p * qty * sr + e * qty * sr;
             sums[3] += l * qty * sr;
-            sums[4] += qty * l * k4;
+            sums[4] += qty * l * k8;
             sums[5] += l * qty * lr;
             sums[6] += p * qty * lr + e * qty * lr;
         });
@@ -190,7 +198,10 @@ TdBMf::TdBMf(QObject *parent)
         return lookupValue(iTLabor, u"PCODE3", r.asInt(u"LCODE"), u"LCOST");
     });
     iTpeopl.addCalcField(QStringLiteral("mLmny"), FieldType::Money, 14, [](const RowRef &r) {
-        return money(Money::product(r.asMoney(u"INO"), r.asMoney(u"Lcost"), 4, Money::Rounding::HalfEven));
+        // A standard quantity may carry more than four decimals: it enters at
+        // eight, so the product sits at twelve before it is rounded to four.
+        const Money::Wide cost = row_rules::exactQuantity(r.asDouble(u"INO")) * r.asMoney(u"Lcost").raw();
+        return money(Money::fromRaw(int64_t(decimal::divideRounded(cost, 100000000, Money::Rounding::HalfEven))));
     }, numberDisplay(1));
     iTpeopl.addCalcField(QStringLiteral("mLCst"), FieldType::Double, 14,
                          [](const RowRef &r) { return r.value(u"Lcost"); }, numberDisplay(1));

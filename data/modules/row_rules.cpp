@@ -1,31 +1,67 @@
 #include "row_rules.h"
 
+#include "decimal.h"
+
+#include <cmath>
+
 namespace row_rules {
 
 namespace {
 Money m(double v) { return Money::fromDouble(v); }
-constexpr auto kBias = Money::Rounding::BiasTruncate;
+
+using Wide = Money::Wide;
+using Rounding = Money::Rounding;
+
+// A quantity may carry more decimals than money (a breakdown line of 0.00125
+// person-days): it enters a product at eight decimals, so the product of a
+// four-decimal price and a quantity sits at twelve.
+constexpr int kProductPlaces = 12;
+
+Wide exactProduct(double unitPrice, double quantity) { return Wide(m(unitPrice).raw()) * exactQuantity(quantity); }
+
+// A twelve-decimal product brought to money at `places` decimals (0..4).
+// BiasTruncate adds 0.001 toward the sign of the product, then cuts.
+Money fromProduct(Wide product, int places, Rounding mode)
+{
+    if (mode == Rounding::BiasTruncate) {
+        product += (product >= 0 ? 1 : -1) * decimal::pow10(kProductPlaces - 3);
+        mode = Rounding::Truncate;
+    }
+    const Wide q = decimal::divideRounded(product, decimal::pow10(kProductPlaces - places), mode);
+    return Money::fromRaw(int64_t(q * decimal::pow10(4 - places)));
+}
+
+Money product(double unitPrice, double quantity, int places, Rounding mode)
+{
+    return fromProduct(exactProduct(unitPrice, quantity), places, mode);
+}
 } // namespace
+
+Wide exactQuantity(double value) { return std::isfinite(value) ? Wide(std::nearbyint(value * 1e8)) : 0; }
 
 Money itemMaterialAmount(double unitPrice, double quantity)
 {
-    return Money::product(m(unitPrice).roundedEven(0), m(quantity), 0, kBias);
+    return product(m(unitPrice).roundedEven(0).toDouble(), quantity, 0, Rounding::BiasTruncate);
 }
 
-Money itemAmount(double unitPrice, double quantity) { return Money::product(m(unitPrice), m(quantity), 0, kBias); }
+Money itemAmount(double unitPrice, double quantity) { return product(unitPrice, quantity, 0, Rounding::BiasTruncate); }
 
 Money lineMaterialAmount(double unitPrice, double quantity)
 {
-    return Money::fromWide(Money::wideProduct(m(unitPrice), m(quantity)), 2, Money::Rounding::HalfAway).truncated(1);
+    return product(unitPrice, quantity, 2, Rounding::HalfAway).truncated(1);
 }
 
-Money lineAmount(double unitPrice, double quantity) { return Money::product(m(unitPrice), m(quantity), 1, kBias); }
+Money lineAmount(double unitPrice, double quantity) { return product(unitPrice, quantity, 1, Rounding::BiasTruncate); }
 
 Money unitPriceTotal(double material, double labour, double expense)
 {
     return m(material).roundedEven(0) + m(labour) + m(expense);
 }
 
-Money quantityChange(double before, double after) { return (m(after) - m(before)).truncated(3); }
+Money quantityChange(double before, double after)
+{
+    // The difference at eight decimals, raised to the twelve of a product.
+    return fromProduct((exactQuantity(after) - exactQuantity(before)) * decimal::pow10(4), 3, Rounding::Truncate);
+}
 
 } // namespace row_rules

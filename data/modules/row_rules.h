@@ -29,4 +29,8 @@ Money unitPriceTotal(double material, double labour, double expense);
 // thousandths.
 Money quantityChange(double before, double after);
 
+// A quantity, rate or standard labour quantity as an exact count of
+// hundred-millionths: such values may carry more decimals than money does.
+Money::Wide exactQuantity(double value);
+
 } // namespace row_rules

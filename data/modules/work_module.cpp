@@ -378,7 +378,10 @@ void TdMf::shiftBufferedOrder(Dataset &ds, int order, const std::function<bool(c
     const int odrf = ds.fieldIndex(u"ODRF");
     if (odrf < 0) return;
     for (int i = 0; i < ds.rowCount(); ++i) {
-        if (ds.rowKey(i).isEmpty()) continue;   // not in the database yet
+        // A new row not stored yet moves with the rest, since it is stored
+        // with the place it shows; a row stored without its identity is
+        // read again before it is used.
+        if (ds.rowKey(i).isEmpty() && ds.rowStatus(i) != Dataset::RowStatus::Inserted) continue;
         const RowRef r(ds, i);
         if (r.isNull(u"ODRF") || r.asInt(u"ODRF") < order || !inScope(r)) continue;
         ds.patchStored(i, odrf, r.asInt(u"ODRF") + 1);

@@ -1,5 +1,7 @@
 #include "rollup_rules.h"
 
+#include "decimal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,11 @@ namespace {
 using Wide = Money::Wide;
 
 constexpr int64_t kRateScale = 100000000;                         // 1e8
-constexpr Wide kRatioScale = Wide(Money::kScale) * Money::kScale * kRateScale;  // qty × price × rate
+// Quantities enter at eight decimals like rates: a breakdown line may hold
+// 0.00125 of a unit, and rounding it to four would change its money.
+constexpr Wide kRatioScale = Wide(kRateScale) * Money::kScale * kRateScale;  // qty × price × rate
+
+Wide exactQuantity(double value) { return ExactRate(value); }
 
 int64_t raw(double value) { return Money::fromDouble(value).raw(); }
 
@@ -23,7 +29,7 @@ Wide RatedBase(int slot, const SlotRates &rates, std::span<const Row *const> can
     Wide base = 0;
     for (const Row *row : candidates) {
         if (!row || RatesOfSlot(*row, slot) != rates) continue;
-        const Wide q = raw(quantity(*row));
+        const Wide q = exactQuantity(quantity(*row));
         const auto [p, l, s] = prices(*row);
         base += q * (Wide(raw(p)) + raw(l) + raw(s));
     }
@@ -118,8 +124,10 @@ CostSplit PriceBreakdown(std::vector<BoqRow> &lines, std::vector<size_t> *repric
 
 ItemAmounts BreakdownItemAmounts(double quantity, const CostSplit &unitPrices)
 {
-    const Money q = M(quantity);
-    auto times = [&](Money price) { return Money::product(q, price, 4, Money::Rounding::HalfEven); };
+    const Wide q = exactQuantity(quantity);
+    auto times = [&](Money price) {  // twelve decimals to four, ties to even
+        return Money::fromRaw(int64_t(decimal::divideRounded(q * price.raw(), kRateScale, Money::Rounding::HalfEven)));
+    };
     ItemAmounts a{times(unitPrices.P), times(unitPrices.L), times(unitPrices.S), {}};
     a.T = a.P + a.L + a.S;
     return a;
@@ -229,14 +237,14 @@ ChangeItemTotals ChangeItemListTotals(std::span<const ChangeRow> rows)
 
 int64_t PersonDaysMilli(const BoqRow &headCount)
 {
-    // INO × (100 + LRTE) / 100 × RECV, with the quantity at four decimals and
-    // the premium and standard quantity at eight: the product is at 1e20 and
-    // a further 100 for the per cent, so thousandths are the product / 1e19.
-    const Wide quantity = raw(headCount.INO);
+    // INO × (100 + LRTE) / 100 × RECV, with the quantity, the premium and the
+    // standard quantity at eight decimals: the product is at 1e24 and a
+    // further 100 for the per cent, so thousandths are the product / 1e23.
+    const Wide quantity = exactQuantity(headCount.INO);
     const Wide premium = Wide(100) * kRateScale + ExactRate(headCount.LRTE);
     const Wide perUnit = ExactRate(headCount.RECV);
     const Wide product = quantity * premium * perUnit;
-    return static_cast<int64_t>(product / Wide(10000000000000000000ULL));
+    return static_cast<int64_t>(product / decimal::pow10(23));
 }
 
 std::vector<TradeLabour> MergeTradeLabour(std::span<const BoqRow> headCounts)

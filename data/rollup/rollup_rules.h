@@ -8,8 +8,8 @@
 // show, so every figure of a document comes from one piece of code.
 //
 // Money is exact: every stored double enters a sum rounded to four decimals
-// (ties to even); rates and standard labour quantities, which may carry more
-// places, enter at eight. Products are formed in 128-bit integers, so a
+// (ties to even); quantities, rates and standard labour quantities, which
+// may carry more places, enter at eight. Products are formed in 128-bit integers, so a
 // truncation never depends on how a double product happened to round.
 
 #include "boq_row.h"

@@ -220,6 +220,17 @@ TEST_F(BufferTest, ModelShowsColumnsAndEditsThrough)
     EXPECT_EQ(ds.recNo(), 3);
     EXPECT_EQ(ds.rowStatus(3), Dataset::RowStatus::Modified);
     EXPECT_EQ(model.data(model.index(3, 2)).toString(), QStringLiteral("2.50"));
+    // A typed number is taken as text; a text that is no number is refused
+    // with a message and the quantity stays as it was.
+    struct Typed { const char *text; bool taken; const char *shown; };
+    const Typed typed[] = {{"3.25", true, "3.25"}, {"1,5", false, "3.25"}, {"12a", false, "3.25"},
+                           {" 4 ", true, "4.00"}, {"", true, "0.00"}};
+    for (const Typed &t : typed) {
+        EXPECT_EQ(model.setData(model.index(3, 2), QString::fromLatin1(t.text)), t.taken) << t.text;
+        EXPECT_EQ(model.lastError().isEmpty(), t.taken) << t.text;
+        EXPECT_EQ(model.data(model.index(3, 2)).toString(), QString::fromLatin1(t.shown)) << t.text;
+    }
+    EXPECT_EQ(ds.value(u"INO"), QVariant(0.0));   // an emptied number is 0
     ds.append();
     EXPECT_EQ(model.rowCount(), 6);
     ds.cancel();

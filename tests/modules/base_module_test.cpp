@@ -141,6 +141,26 @@ TEST_F(BaseModule, SpecificationPricesByPriceKind)
     EXPECT_EQ(st.recNo(), 0);
 }
 
+TEST_F(BaseModule, StandardLabourQuantitiesWithTheirTrades)
+{
+    run("DELETE FROM PNOMU");
+    run("INSERT INTO PSTAN (PCODE1, PCODE2, PCODE3, PSTAN, TAG, MVE, ODRF) VALUES (0, 1, 7, '보통인부', 'T', 'F', 1)");
+    run("INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, LCOST) VALUES (0, 1, 7, 100000)");
+    run("INSERT INTO PNOMU (LCODE, INO, PCODE1, PCODE2, PCODE3, TAG) VALUES (7, 0.00125, 1, 2, 3, 'T')");
+    run("INSERT INTO PNOMU (LCODE, INO, PCODE1, PCODE2, PCODE3, TAG) VALUES (9, 2, 1, 2, 3, 'T')");
+    bm->OpenPeople(1, 2, 3);
+    Dataset &ds = bm->iTpeopl;
+    ASSERT_EQ(ds.rowCount(), 2);
+    // A standard quantity keeps its fifth decimal in the labour cost per unit.
+    EXPECT_EQ(ds.text(u"mLnme"), QStringLiteral("보통인부"));
+    EXPECT_EQ(ds.asMoney(u"mLCst"), units(100000));
+    EXPECT_EQ(ds.asMoney(u"mLmny"), units(125));
+    // A trade that is gone has no name and costs nothing.
+    ds.next();
+    EXPECT_EQ(ds.text(u"mLnme"), QString());
+    EXPECT_EQ(ds.asMoney(u"mLmny"), units(0));
+}
+
 TEST_F(BaseModule, BreakdownUnitPricesAndCodeText)
 {
     name(1, 2, "콘크리트타설", "콘크리트타설", 1);
@@ -160,10 +180,19 @@ TEST_F(BaseModule, BreakdownUnitPricesAndCodeText)
         "SRT3, TAG) VALUES (123, 1, ?, 0, ?, 0, 0, 0, 0, 0, 0, 0, ?, 0, 0, 'L')",
         {0.5, 150000.0, 0.03});
     work.executeImmediate(t, "INSERT INTO DETAIL (PCODE3, PODR, INO, PCSTT, TAG) VALUES (123, 1, 1, 99999, 'R')");
+    // Specification 124: a rate of an eighth of a per cent.
+    work.executeImmediate(t,
+        "INSERT INTO DETAIL (PCODE3, PODR, INO, PCSTT, LCOST, SCSTT, PRT1, PRT2, PRT3, LRT1, LRT2, LRT3, SRT1, SRT2, "
+        "SRT3, TAG) VALUES (124, 2, 1, 1000000, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, 'P')",
+        {0.00125});
+    // Specification 125: a labour line of 0.00125 person-days.
+    work.executeImmediate(t,
+        "INSERT INTO DETAIL (PCODE3, PODR, INO, PCSTT, LCOST, SCSTT, PRT1, PRT2, PRT3, LRT1, LRT2, LRT3, SRT1, SRT2, "
+        "SRT3, TAG) VALUES (125, 3, 0.00125, 0, 150000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'L')");
     t.commit();
     bm->OpenTdStan();
     Dataset &ds = bm->TdStan;
-    ASSERT_EQ(ds.rowCount(), 1);
+    ASSERT_EQ(ds.rowCount(), 3);
     EXPECT_EQ(ds.text(u"PETC"), QStringLiteral("N001-002-123"));
     // Exact sums cut to whole units: 999.9999 stays 999, 75,000 + 99.99999
     // stays 75,099 (rounding the sum to four decimals first would give 75,100).
@@ -171,6 +200,12 @@ TEST_F(BaseModule, BreakdownUnitPricesAndCodeText)
     EXPECT_EQ(ds.asMoney(u"LCOST"), units(75099));
     EXPECT_EQ(ds.asMoney(u"SCOST"), units(2250));
     EXPECT_EQ(ds.asMoney(u"TCSTT"), units(78348));
+    // Rates keep every decimal they were given: 1,000,000 + 0.125 % of it.
+    ds.next();
+    EXPECT_EQ(ds.asMoney(u"PCOST"), units(1001250));
+    // And quantities every decimal they were given: 187.5 cut to 187.
+    ds.next();
+    EXPECT_EQ(ds.asMoney(u"LCOST"), units(187));
 }
 
 } // namespace

@@ -32,6 +32,10 @@ TEST(RowRules, AmountsOfItemsAndLines)
         {"line material: 999.9999 shows as 1,000.00, so 1000.0", lineMaterialAmount, 333.3333, 3, "1000"},
         {"line material cut at tenths", lineMaterialAmount, 12.34, 3, "37"},
         {"ten billion stays exact", itemMaterialAmount, 1000000, 10000, "10000000000"},
+        {"a quantity keeps its fifth decimal: line labour", lineAmount, 150000, 0.00125, "187.5"},
+        {"the same on an item row", itemAmount, 150000, 0.00125, "187"},
+        {"line material of a fifth-decimal quantity", lineMaterialAmount, 1000, 0.00135, "1.3"},
+        {"item material of a fifth-decimal quantity", itemMaterialAmount, 100000, 0.00125, "125"},
     };
     for (const Case &c : cases) EXPECT_EQ(c.rule(c.unit, c.qty), units(c.expected)) << c.what;
 }
@@ -42,6 +46,7 @@ TEST(RowRules, UnitTotalAndQuantityChange)
     EXPECT_EQ(unitPriceTotal(101.5, 0, 0), units("102"));
     EXPECT_EQ(quantityChange(1.5, 2.2345), units("0.734"));
     EXPECT_EQ(quantityChange(2.2345, 1.5), units("-0.734"));
+    EXPECT_EQ(quantityChange(1, 1.99995), units("0.999"));   // cut, never rounded up first
 }
 
 } // namespace

@@ -167,16 +167,21 @@ TEST_F(WorkModule, InsertAndAppendPositions)
     EXPECT_EQ(ds.text(u"TAG"), QStringLiteral("N"));
     ds.setValue(u"NAME", QStringLiteral("새"));
     ds.post();
+    // Another row before the new one, which is not stored yet: it moves down too.
+    ds.insert();
+    EXPECT_EQ(ds.asInt(u"ODRF"), 3);
+    ds.setValue(u"NAME", QStringLiteral("새2"));
+    ds.post();
     ds.applyUpdates();
     EXPECT_EQ(column("SELECT NAME, ODRF FROM NDTAIL WHERE ABFS = 'S' ORDER BY ACODE, ODRF"),
-              (QStringList{"행1|1", "행2|2", "새|3", "행3|4", "행4|5", "행5|6", "남|3"}));
+              (QStringList{"행1|1", "행2|2", "새2|3", "새|4", "행3|5", "행4|6", "행5|7", "남|3"}));
     // The rows on screen show their new order at once.
-    EXPECT_EQ(ds.textAt(3, ds.fieldIndex(u"ODRF")), QStringLiteral("4"));
+    EXPECT_EQ(ds.textAt(4, ds.fieldIndex(u"ODRF")), QStringLiteral("5"));
 
     InsertMode = false;
     ds.setRecNo(0);
     ds.append();
-    EXPECT_EQ(ds.asInt(u"ODRF"), 7);
+    EXPECT_EQ(ds.asInt(u"ODRF"), 8);
     ds.cancel();
 }
 

@@ -95,6 +95,8 @@ TEST(RatioRule, PricesOverTheRowsMarkedWithTheSameRates)
          {U(29), U(0), U(0)}},
         {"a negative sum truncates toward zero", {Marked(Row("N", -1, 1999), 1, 0.05, 0, 0)},
          Ratio(1, 0.05, 0, 0), {U(-99), U(0), U(0)}},
+        {"a quantity keeps its fifth decimal", {Marked(Row("N", 0.00125, 1000000), 1, 0.1, 0, 0)},
+         Ratio(1, 0.1, 0, 0), {U(125), U(0), U(0)}},
     };
     for (const Case &c : cases) {
         const auto ptrs = Pointers(c.base);
@@ -174,6 +176,7 @@ TEST(BreakdownRule, RatioLinesAndSuppliedMaterial)
     EXPECT_EQ(a.L, U(3000));
     EXPECT_EQ(a.T, U(9270));
     EXPECT_EQ(BreakdownItemAmounts(0.125, {U(2090), U(1), U(0)}).P, D("261.25"));  // not rounded
+    EXPECT_EQ(BreakdownItemAmounts(0.00125, {U(100000), U(0), U(0)}).P, U(125));  // nor is the quantity
 }
 
 TEST(SumRows, ItemListRunningSums)
@@ -293,6 +296,7 @@ TEST(LabourRows, PersonDaysAreExactThousandths)
         {1, 0, 0.0012345, 1},   // thousandths truncate
         {-2, 0, 0.5, -1000},
         {2.5, 12.5, 0.33, 928}, // 2.5 × 1.125 × 0.33 = 0.928125
+        {0.00125, 0, 1000, 1250},  // the quantity's fifth decimal counts
     };
     for (const Case &c : cases) {
         BoqRow m = Row("M", c.ino);

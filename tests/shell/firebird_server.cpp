@@ -86,7 +86,10 @@ bool FirebirdServer::start(QString *error)
         "RemoteBindAddress = 127.0.0.1\n"
         "AuthServer = Srp\n"
         "UserManager = Srp\n"
-        "WireCrypt = Enabled\n").arg(port_).toUtf8();
+        "WireCrypt = Enabled\n"
+        // Never the machine's own security database: other engines on this
+        // machine (the tests' embedded ones) hold it under another lock folder.
+        "SecurityDatabase = %2\n").arg(port_).arg(secDb).toUtf8();
     if (!writeFile(root + QStringLiteral("firebird.conf"), conf))
         return fail(QStringLiteral("cannot write firebird.conf"));
     const QByteArray dbs = QStringLiteral("security.db = %1\n{\n\tRemoteAccess = false\n}\n").arg(secDb).toUtf8();

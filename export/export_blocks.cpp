@@ -1,0 +1,226 @@
+#include "export_blocks.h"
+
+#include "listing_helpers.h"
+#include "money_text.h"
+#include "program_folder.h"
+#include "text_helpers.h"
+#include "user_message.h"
+
+using namespace excel;
+
+namespace {
+
+ExportHooks &hooks()
+{
+    static ExportHooks h;
+    return h;
+}
+
+constexpr int kWhite = RGB(255, 255, 255);
+constexpr int kBlack = 0;
+constexpr int kSilver = 12632256;   // RGB(192, 192, 192)
+
+} // namespace
+
+ExportHooks SetExportHooks(ExportHooks h)
+{
+    ExportHooks old = std::move(hooks());
+    hooks() = std::move(h);
+    return old;
+}
+
+ExcelExport::ExcelExport() = default;
+
+ExcelExport::~ExcelExport()
+{
+    endHold();
+    if (waitShown_ && hooks().hideWait) hooks().hideWait();
+}
+
+bool ExcelExport::StartExcel()
+{
+    try {
+        xl_ = std::make_unique<Application>(ProgramPath(QStringLiteral("Temp")));
+        xl_->AddWorkbook();
+        return true;
+    } catch (const ExcelError &) {
+        xl_.reset();
+        UserMessage(MsgKind::Info, QString::fromUtf16(kExcelStartFailed));
+        return false;
+    }
+}
+
+void ExcelExport::BeginExport(DatasetHold hold)
+{
+    printer_ = hooks().printerInstalled && hooks().printerInstalled();
+    if (hooks().showWaitBar) {
+        hooks().showWaitBar(kExportWaitColor, QString::fromUtf16(kExportWaitText));
+        waitShown_ = true;
+    }
+    hold_ = std::move(hold);
+    if (hold_.begin) hold_.begin();
+    holding_ = true;
+}
+
+void ExcelExport::FirstSheet(const QString &name)
+{
+    SheetPageSetup(1);
+    xl_->Workbooks(1).Worksheets(1).setName(name);
+}
+
+void ExcelExport::SheetPageSetup(int n)
+{
+    if (!printer_) return;
+    PageSetup &p = xl_->Workbooks(1).Worksheets(n).pageSetup();
+    p.orientation = xlLandscape;
+    p.topMargin = 60;
+    p.bottomMargin = 47;
+}
+
+namespace {
+
+// Sheet names are built from order numbers, which can run together (10 and
+// 111 against 101 and 11): a name already taken gets " (2)", " (3)", ...
+// the way the application names copies, so the export goes on.
+QString AvailableSheetName(Workbook &wb, int sheetNo, const QString &name)
+{
+    auto taken = [&](const QString &n) {
+        for (int i = 1; i <= wb.count(); ++i)
+            if (i != sheetNo && wb.Worksheets(i).name().compare(n, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    QString candidate = name;
+    for (int k = 2; taken(candidate); ++k) {
+        const QString suffix = QStringLiteral(" (%1)").arg(k);
+        candidate = name.left(31 - suffix.size()) + suffix;
+    }
+    return candidate;
+}
+
+} // namespace
+
+void ExcelExport::AddSheet(int sheetNo, const QString &name)
+{
+    Workbook &wb = xl_->Workbooks(1);
+    // A workbook made with fewer sheets than the export expects gets the
+    // missing one added, so sheet 2 is never addressed before it exists.
+    if (sheetNo >= 3 || wb.count() < sheetNo) wb.AddSheet(&wb.ActiveSheet());
+    SheetPageSetup(sheetNo);
+    wb.Worksheets(sheetNo).setName(AvailableSheetName(wb, sheetNo, name));
+    wb.Worksheets(sheetNo).Select();
+}
+
+void ExcelExport::SheetBody(int sheetNo, const SheetLayout &layout, const QString &title, int rows)
+{
+    BaseStyle(sheetNo, layout.titleRange, title);
+    ColumnWidths(layout.widths);
+    GridFrame(layout.lastColumn, layout.lastColumnNo, rows);
+    HeaderRow(layout.lastColumn, layout.lastColumnNo, layout.captions);
+}
+
+void ExcelExport::BaseStyle(int sheetNo, const QString &titleRange, const QString &title)
+{
+    // White lines on every cell, so the application's grid lines do not show.
+    xl_->Columns().borders().setColor(kWhite);
+    TitleBlock(sheetNo, titleRange, title);
+    xl_->Columns().font().setColor(kBlack);
+    xl_->Columns().setVerticalAlignment(xlCenter);
+    xl_->Columns().font().setName(QStringLiteral("굴림"));
+    xl_->Columns().font().setSize(9);
+    xl_->Columns(1).setRowHeight(17);
+}
+
+void ExcelExport::TitleBlock(int sheetNo, const QString &titleRange, const QString &title)
+{
+    xl_->Cells(1, 2).font().setBold(true);
+    xl_->Workbooks(1).Worksheets(sheetNo).Range(titleRange).Merge();
+    xl_->Cells(1, 2).setValue(title);
+}
+
+void ExcelExport::ColumnWidths(const QVector<double> &widths)
+{
+    for (int i = 0; i < widths.size(); ++i) xl_->Columns(i + 1).setColumnWidth(widths[i]);
+}
+
+void ExcelExport::GridFrame(const QString &lastColumn, int lastColumnNo, int rows)
+{
+    const int last = PageFillRows(rows);
+    const QString corner = lastColumn + QString::number(last);
+    Borders grid = xl_->Range(QStringLiteral("B2"), corner).Cells().borders();
+    grid.setLineStyle(xlContinuous);
+    grid.setColor(kBlack);
+    grid.setWeight(xlHairline);
+    Borders titleBottom = xl_->Range(QStringLiteral("B1"), lastColumn + u'1').borders().Item(xlBottom);
+    titleBottom.setWeight(xlHairline);
+    titleBottom.setColor(kBlack);
+    Borders bottom = xl_->Range(QStringLiteral("B1"), corner).borders().Item(xlBottom);
+    bottom.setWeight(xlHairline);
+    bottom.setColor(kBlack);
+    for (int r = 2; r <= last; ++r) {
+        for (int c : {1, lastColumnNo}) {
+            Borders side = xl_->Cells(r, c).borders().Item(xlRight);
+            side.setWeight(xlHairline);
+            side.setColor(kBlack);
+        }
+    }
+}
+
+void ExcelExport::HeaderRow(const QString &lastColumn, int lastColumnNo, const QStringList &captions)
+{
+    for (int c = 2; c <= lastColumnNo; ++c) xl_->Cells(2, c).setValue(captions.value(c - 2));
+    for (int c = 2; c <= lastColumnNo; ++c) xl_->Cells(2, c).setHorizontalAlignment(xlCenter);
+    xl_->Range(QStringLiteral("B2"), lastColumn + u'2').interior().setColor(kSilver);
+}
+
+void ExcelExport::ShowExcel() { xl_->setVisible(true); }
+
+void ExcelExport::PutText(int row, int column, const QString &text)
+{
+    if (!text.isEmpty()) xl_->Cells(row, column).setValue(text);
+}
+
+void ExcelExport::SuppliedCell(int row, int column, const QString &materialText)
+{
+    const QString bare = DelSpace(materialText);
+    if (bare == u"0") return;
+    xl_->Cells(row, column).setValue(materialText);
+    if (bare == u"지급") xl_->Cells(row, column).setHorizontalAlignment(xlCenter);
+}
+
+void ExcelExport::endHold()
+{
+    if (!holding_) return;
+    holding_ = false;
+    if (hold_.end) hold_.end();
+}
+
+void ExcelExport::FinishExport()
+{
+    xl_->Workbooks(1).Worksheets(1).Select();
+    endHold();
+    if (waitShown_ && hooks().hideWait) hooks().hideWait();
+    waitShown_ = false;
+    try {
+        xl_->Release();
+    } catch (const ExcelError &e) {
+        UserMessage(MsgKind::Warning, QStringLiteral("엑셀 파일을 열 수 없습니다.\n%1").arg(e.message()));
+    }
+}
+
+QString AmountText(double value)
+{
+    if (value == 0) return {};
+    return NumStr(1, 16, Money::fromDouble(value));
+}
+
+QString QuantityText(double value)
+{
+    if (value == 0) return {};
+    return QString::number(value, 'g', 15);
+}
+
+QString WorkTypeNameText(const QString &name) { return QStringLiteral("' ") + name; }
+
+QString SpecText(const QString &spec) { return u'\'' + spec; }
+
+QString WorkTypeUnitText(const QString &unit) { return u' ' + unit; }

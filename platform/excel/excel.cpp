@@ -1,0 +1,644 @@
+#include "excel.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace excel {
+
+ExcelError::ExcelError(const QString &message)
+    : std::runtime_error(message.toStdString()), message_(message)
+{
+}
+
+// ---- Entries and addresses ----------------------------------------------------
+
+CellValue ConvertEntry(const QString &entered)
+{
+    CellValue v;
+    if (entered.isEmpty()) return v;
+    if (entered.startsWith(u'\'')) {
+        v.kind = CellValue::Kind::Text;
+        v.text = entered.mid(1);
+        if (v.text.isEmpty()) v.kind = CellValue::Kind::Empty;
+        return v;
+    }
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*([+-]?)(\d{1,3}(?:,\d{3})+|\d+|(?=\.\d))(?:\.(\d+))?(?:[eE]([+-]?\d+))?\s*$)"));
+    const QRegularExpressionMatch m = plain.match(entered);
+    if (m.hasMatch()) {
+        QString digits = m.captured(2);
+        const bool thousands = digits.contains(u',');
+        digits.remove(u',');
+        QString number = m.captured(1) + (digits.isEmpty() ? QStringLiteral("0") : digits);
+        if (m.capturedLength(3) > 0) number += u'.' + m.captured(3);
+        if (m.capturedLength(4) > 0) number += u'e' + m.captured(4);
+        bool ok = false;
+        const double d = number.toDouble(&ok);
+        if (ok && !(thousands && m.capturedLength(4) > 0)) {
+            v.kind = CellValue::Kind::Number;
+            v.number = d;
+            v.text = entered;
+            v.thousands = thousands;
+            v.decimals = int(m.capturedLength(3));
+            return v;
+        }
+    }
+    v.kind = CellValue::Kind::Text;
+    v.text = entered;
+    return v;
+}
+
+QString ColumnLetters(int column)
+{
+    QString s;
+    while (column > 0) {
+        const int d = (column - 1) % 26;
+        s.prepend(QChar(u'A' + d));
+        column = (column - 1) / 26;
+    }
+    return s;
+}
+
+int ColumnNumber(const QString &letters)
+{
+    if (letters.isEmpty() || letters.size() > 3) return 0;
+    int n = 0;
+    for (QChar ch : letters) {
+        const char16_t c = ch.toUpper().unicode();
+        if (c < u'A' || c > u'Z') return 0;
+        n = n * 26 + (c - u'A' + 1);
+    }
+    return n <= kMaxColumns ? n : 0;
+}
+
+namespace {
+
+struct Ref {
+    int row = 0;     // 0: whole column
+    int column = 0;
+};
+
+std::optional<Ref> parseRef(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\$?([A-Za-z]{1,3})(?:\$?(\d{1,7}))?$)"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    Ref r;
+    r.column = ColumnNumber(m.captured(1));
+    if (r.column == 0) return std::nullopt;
+    if (m.capturedLength(2) > 0) {
+        r.row = m.captured(2).toInt();
+        if (r.row < 1 || r.row > kMaxRows) return std::nullopt;
+    }
+    return r;
+}
+
+Area areaOf(const Ref &a, const Ref &b)
+{
+    Area area;
+    area.col1 = std::min(a.column, b.column);
+    area.col2 = std::max(a.column, b.column);
+    if (a.row == 0 && b.row == 0) {
+        area.row1 = 1;
+        area.row2 = kMaxRows;
+    } else {
+        area.row1 = std::min(a.row, b.row);
+        area.row2 = std::max(a.row, b.row);
+    }
+    return area;
+}
+
+bool intersects(const Area &a, const Area &b)
+{
+    return a.row1 <= b.row2 && b.row1 <= a.row2 && a.col1 <= b.col2 && b.col1 <= a.col2;
+}
+
+Edge opposite(Edge e) { return Edge((int(e) + 2) % 4); }
+
+} // namespace
+
+Area ParseAddress(const QString &address)
+{
+    const QStringList parts = address.split(u':');
+    if (parts.size() == 1) {
+        const auto r = parseRef(parts[0]);
+        if (r && r->row != 0) return areaOf(*r, *r);
+    } else if (parts.size() == 2) {
+        const auto a = parseRef(parts[0]);
+        const auto b = parseRef(parts[1]);
+        if (a && b && (a->row == 0) == (b->row == 0)) return areaOf(*a, *b);
+    }
+    throw ExcelError(QStringLiteral("셀 주소가 올바르지 않습니다: %1").arg(address));
+}
+
+// ---- Font, interior, borders ----------------------------------------------------
+
+void Font::setName(const QString &name)
+{
+    sheet_->changeFormat(area_, [&](CellFormat &f) { f.fontName = name; });
+}
+
+void Font::setSize(double points)
+{
+    if (points < 1 || points > 409) throw ExcelError(QStringLiteral("글꼴 크기가 올바르지 않습니다."));
+    sheet_->changeFormat(area_, [&](CellFormat &f) { f.fontSize = points; });
+}
+
+void Font::setBold(bool on)
+{
+    sheet_->changeFormat(area_, [&](CellFormat &f) { f.bold = on; });
+}
+
+void Font::setItalic(bool on)
+{
+    sheet_->changeFormat(area_, [&](CellFormat &f) { f.italic = on; });
+}
+
+void Font::setColor(int color)
+{
+    sheet_->changeFormat(area_, [&](CellFormat &f) { f.fontColor = color; });
+}
+
+void Font::setFontStyle(const QString &style)
+{
+    const QString s = style.trimmed();
+    bool bold = false, italic = false;
+    if (s == u"보통" || s.compare(u"Regular", Qt::CaseInsensitive) == 0) {
+    } else if (s == u"굵게" || s.compare(u"Bold", Qt::CaseInsensitive) == 0) {
+        bold = true;
+    } else if (s == u"기울임꼴" || s.compare(u"Italic", Qt::CaseInsensitive) == 0) {
+        italic = true;
+    } else if (s == u"굵은 기울임꼴" || s.compare(u"Bold Italic", Qt::CaseInsensitive) == 0) {
+        bold = italic = true;
+    } else {
+        throw ExcelError(QStringLiteral("글꼴 스타일이 올바르지 않습니다: %1").arg(style));
+    }
+    sheet_->changeFormat(area_, [&](CellFormat &f) {
+        f.bold = bold;
+        f.italic = italic;
+    });
+}
+
+void Interior::setColor(int color)
+{
+    sheet_->changeFormat(area_, [&](CellFormat &f) { f.interiorColor = color; });
+}
+
+Borders Borders::Item(int index) const
+{
+    switch (index) {
+    case xlLeft: case xlTop: case xlRight: case xlBottom:
+    case xlEdgeLeft: case xlEdgeTop: case xlEdgeBottom: case xlEdgeRight:
+    case xlInsideVertical: case xlInsideHorizontal:
+        return Borders(sheet_, area_, index);
+    default:
+        throw ExcelError(QStringLiteral("테두리 항목이 올바르지 않습니다: %1").arg(index));
+    }
+}
+
+void Borders::setLineStyle(int style)
+{
+    switch (style) {
+    case xlContinuous: case xlDash: case xlDot: case xlDouble: case xlDashDot:
+    case xlDashDotDot: case xlSlantDashDot: case xlLineStyleNone:
+        break;
+    default:
+        throw ExcelError(QStringLiteral("선 스타일이 올바르지 않습니다: %1").arg(style));
+    }
+    change([style](Border &b) { b.lineStyle = style; });
+}
+
+// A weight or a colour given to a side without a line draws a continuous
+// line of that weight or colour, as the object model does.
+void Borders::setWeight(int weight)
+{
+    if (weight != xlHairline && weight != xlThin && weight != xlMedium && weight != xlThick)
+        throw ExcelError(QStringLiteral("선 굵기가 올바르지 않습니다: %1").arg(weight));
+    change([weight](Border &b) {
+        b.weight = weight;
+        if (!b.visible()) b.lineStyle = xlContinuous;
+    });
+}
+
+void Borders::setColor(int color)
+{
+    change([color](Border &b) {
+        b.color = color;
+        if (!b.visible()) b.lineStyle = xlContinuous;
+    });
+}
+
+void Borders::change(const std::function<void(Border &)> &fn) const
+{
+    sheet_->changeBorders(area_, item_, fn);
+}
+
+// ---- Range ------------------------------------------------------------------------
+
+void Range::setValue(const QString &entered) { sheet_->setValue(area_, ConvertEntry(entered)); }
+
+void Range::setValue(double number)
+{
+    CellValue v;
+    v.kind = CellValue::Kind::Number;
+    v.number = number;
+    v.text = QString::number(number, 'g', 15);
+    sheet_->setValue(area_, v);
+}
+
+QString Range::value() const
+{
+    const CellValue v = sheet_->cellValue(area_.row1, area_.col1);
+    return v.text;
+}
+
+void Range::Merge() { sheet_->merge(area_); }
+
+void Range::setHorizontalAlignment(int alignment)
+{
+    if (alignment != xlCenter && alignment != xlLeft && alignment != xlRight && alignment != xlGeneral)
+        throw ExcelError(QStringLiteral("맞춤 값이 올바르지 않습니다: %1").arg(alignment));
+    sheet_->changeFormat(area_, [&](CellFormat &f) { f.horizontalAlignment = alignment; });
+}
+
+void Range::setVerticalAlignment(int alignment)
+{
+    if (alignment != xlCenter && alignment != xlTop && alignment != xlBottom)
+        throw ExcelError(QStringLiteral("맞춤 값이 올바르지 않습니다: %1").arg(alignment));
+    sheet_->changeFormat(area_, [&](CellFormat &f) { f.verticalAlignment = alignment; });
+}
+
+void Range::setColumnWidth(double width) { sheet_->setColumnWidth(area_, width); }
+
+void Range::setRowHeight(double points) { sheet_->setRowHeight(area_, points); }
+
+void Range::Select()
+{
+    sheet_->Select();
+    sheet_->selection_ = area_;
+}
+
+// ---- Worksheet ----------------------------------------------------------------------
+
+void Worksheet::setName(const QString &name)
+{
+    static const QRegularExpression bad(QStringLiteral(R"([:\\/?*\[\]])"));
+    if (name.isEmpty() || name.size() > 31 || name.contains(bad) || name.startsWith(u'\'')
+        || name.endsWith(u'\''))
+        throw ExcelError(QStringLiteral("시트 이름으로 쓸 수 없습니다: %1").arg(name));
+    for (const auto &s : book_->sheets_) {
+        if (s.get() != this && s->name_.compare(name, Qt::CaseInsensitive) == 0)
+            throw ExcelError(QStringLiteral("같은 이름의 시트가 이미 있습니다: %1").arg(name));
+    }
+    name_ = name;
+}
+
+void Worksheet::Select() { book_->active_ = this; }
+
+Range Worksheet::Cells(int row, int column)
+{
+    Area a{row, column, row, column};
+    checkArea(a);
+    return excel::Range(this, a);
+}
+
+Range Worksheet::Columns() { return excel::Range(this, Area{1, 1, kMaxRows, kMaxColumns}); }
+
+Range Worksheet::Columns(int column)
+{
+    Area a{1, column, kMaxRows, column};
+    checkArea(a);
+    return excel::Range(this, a);
+}
+
+Range Worksheet::Range(const QString &address) { return excel::Range(this, ParseAddress(address)); }
+
+Range Worksheet::Range(const QString &from, const QString &to)
+{
+    const Area a = ParseAddress(from);
+    const Area b = ParseAddress(to);
+    Area u{std::min(a.row1, b.row1), std::min(a.col1, b.col1), std::max(a.row2, b.row2),
+           std::max(a.col2, b.col2)};
+    return excel::Range(this, u);
+}
+
+void Worksheet::checkArea(const Area &a) const
+{
+    if (a.row1 < 1 || a.col1 < 1 || a.row2 > kMaxRows || a.col2 > kMaxColumns || a.row1 > a.row2
+        || a.col1 > a.col2)
+        throw ExcelError(QStringLiteral("셀 위치가 올바르지 않습니다: 행 %1, 열 %2").arg(a.row1).arg(a.col1));
+}
+
+CellValue Worksheet::cellValue(int row, int column) const
+{
+    const auto it = cells_.find({row, column});
+    return it == cells_.end() ? CellValue{} : it->second.value;
+}
+
+CellFormat Worksheet::cellFormat(int row, int column) const
+{
+    if (const auto it = cells_.find({row, column}); it != cells_.end()) return it->second.format;
+    if (const auto it = columnFormats_.find(column); it != columnFormats_.end()) return it->second;
+    return allColumns_;
+}
+
+std::optional<double> Worksheet::columnWidth(int column) const
+{
+    const auto it = columnWidths_.find(column);
+    if (it == columnWidths_.end()) return std::nullopt;
+    return it->second;
+}
+
+Worksheet::Cell &Worksheet::cell(int row, int column)
+{
+    auto it = cells_.find({row, column});
+    if (it == cells_.end()) {
+        Cell c;
+        c.format = cellFormat(row, column);   // a new cell starts with its column's format
+        it = cells_.emplace(std::make_pair(row, column), c).first;
+    }
+    return it->second;
+}
+
+CellFormat &Worksheet::columnFormat(int column)
+{
+    auto it = columnFormats_.find(column);
+    if (it == columnFormats_.end()) it = columnFormats_.emplace(column, allColumns_).first;
+    return it->second;
+}
+
+void Worksheet::changeFormat(const Area &a, const std::function<void(CellFormat &)> &fn)
+{
+    checkArea(a);
+    if (a.allColumns()) {
+        fn(allColumns_);
+        for (auto &[c, f] : columnFormats_) fn(f);
+        for (auto &[rc, cell] : cells_) fn(cell.format);
+        return;
+    }
+    if (a.wholeColumns()) {
+        for (int c = a.col1; c <= a.col2; ++c) fn(columnFormat(c));
+        for (auto &[rc, cell] : cells_)
+            if (rc.second >= a.col1 && rc.second <= a.col2) fn(cell.format);
+        return;
+    }
+    for (int r = a.row1; r <= a.row2; ++r)
+        for (int c = a.col1; c <= a.col2; ++c) fn(cell(r, c).format);
+}
+
+void Worksheet::changeEdge(int row, int column, Edge edge, const std::function<void(Border &)> &fn)
+{
+    fn(cell(row, column).format.borders[edge]);
+    int nr = row, nc = column;
+    switch (edge) {
+    case EdgeLeft: --nc; break;
+    case EdgeRight: ++nc; break;
+    case EdgeTop: --nr; break;
+    case EdgeBottom: ++nr; break;
+    }
+    if (nr >= 1 && nr <= kMaxRows && nc >= 1 && nc <= kMaxColumns)
+        cell(nr, nc).format.borders[opposite(edge)] = cell(row, column).format.borders[edge];
+}
+
+void Worksheet::changeColumnEdge(int column, Edge edge, const std::function<void(Border &)> &fn)
+{
+    const Area col{1, column, kMaxRows, column};
+    changeFormat(col, [&](CellFormat &f) { fn(f.borders[edge]); });
+    if (edge == EdgeTop || edge == EdgeBottom) return;
+    const int other = edge == EdgeLeft ? column - 1 : column + 1;
+    if (other < 1 || other > kMaxColumns) return;
+    const Border line = columnFormat(column).borders[edge];
+    changeFormat(Area{1, other, kMaxRows, other},
+                 [&](CellFormat &f) { f.borders[opposite(edge)] = line; });
+}
+
+void Worksheet::changeBorders(const Area &a, int item, const std::function<void(Border &)> &fn)
+{
+    checkArea(a);
+    if (a.wholeColumns()) {
+        if (a.allColumns() || item == 0) {
+            // Every side of every cell: the neighbours' facing sides are
+            // inside the change or beyond the sheet's outline.
+            changeFormat(a, [&](CellFormat &f) {
+                for (Border &b : f.borders) fn(b);
+            });
+            if (!a.allColumns()) {
+                if (a.col1 > 1) changeColumnEdge(a.col1, EdgeLeft, fn);
+                if (a.col2 < kMaxColumns) changeColumnEdge(a.col2, EdgeRight, fn);
+            }
+            return;
+        }
+        for (int c = a.col1; c <= a.col2; ++c) {
+            const bool first = c == a.col1, last = c == a.col2;
+            switch (item) {
+            case xlLeft: changeColumnEdge(c, EdgeLeft, fn); break;
+            case xlRight: changeColumnEdge(c, EdgeRight, fn); break;
+            case xlTop: case xlBottom: case xlEdgeTop: case xlEdgeBottom: case xlInsideHorizontal:
+                // Whole columns have no rows above or below: the sides are the cells'.
+                changeFormat(Area{1, c, kMaxRows, c}, [&](CellFormat &f) {
+                    fn(f.borders[item == xlTop || item == xlEdgeTop ? EdgeTop : EdgeBottom]);
+                });
+                break;
+            case xlEdgeLeft: if (first) changeColumnEdge(c, EdgeLeft, fn); break;
+            case xlEdgeRight: if (last) changeColumnEdge(c, EdgeRight, fn); break;
+            case xlInsideVertical: if (!last) changeColumnEdge(c, EdgeRight, fn); break;
+            }
+        }
+        return;
+    }
+    for (int r = a.row1; r <= a.row2; ++r) {
+        for (int c = a.col1; c <= a.col2; ++c) {
+            const bool top = r == a.row1, bottom = r == a.row2, left = c == a.col1, right = c == a.col2;
+            auto edge = [&](Edge e) { changeEdge(r, c, e, fn); };
+            switch (item) {
+            case 0: edge(EdgeLeft); edge(EdgeTop); edge(EdgeRight); edge(EdgeBottom); break;
+            case xlLeft: edge(EdgeLeft); break;
+            case xlTop: edge(EdgeTop); break;
+            case xlRight: edge(EdgeRight); break;
+            case xlBottom: edge(EdgeBottom); break;
+            case xlEdgeLeft: if (left) edge(EdgeLeft); break;
+            case xlEdgeTop: if (top) edge(EdgeTop); break;
+            case xlEdgeRight: if (right) edge(EdgeRight); break;
+            case xlEdgeBottom: if (bottom) edge(EdgeBottom); break;
+            case xlInsideVertical: if (!right) edge(EdgeRight); break;
+            case xlInsideHorizontal: if (!bottom) edge(EdgeBottom); break;
+            }
+        }
+    }
+}
+
+void Worksheet::setValue(const Area &a, const CellValue &v)
+{
+    checkArea(a);
+    if (a.wholeColumns())
+        throw ExcelError(QStringLiteral("열 전체에는 값을 넣을 수 없습니다."));
+    for (int r = a.row1; r <= a.row2; ++r)
+        for (int c = a.col1; c <= a.col2; ++c) cell(r, c).value = v;
+}
+
+void Worksheet::merge(const Area &a)
+{
+    checkArea(a);
+    if (a.wholeColumns()) throw ExcelError(QStringLiteral("열 전체는 병합할 수 없습니다."));
+    if (a.row1 == a.row2 && a.col1 == a.col2) return;
+    // A new merge replaces the merges it overlaps; only the first cell's
+    // value stays, as in the application.
+    std::erase_if(merges_, [&](const Area &m) { return intersects(m, a); });
+    merges_.push_back(a);
+    for (int r = a.row1; r <= a.row2; ++r)
+        for (int c = a.col1; c <= a.col2; ++c)
+            if ((r != a.row1 || c != a.col1) && cells_.count({r, c})) cells_[{r, c}].value = {};
+}
+
+void Worksheet::setColumnWidth(const Area &a, double width)
+{
+    checkArea(a);
+    if (width < 0 || width > 255) throw ExcelError(QStringLiteral("열 너비가 올바르지 않습니다."));
+    if (a.allColumns()) {
+        columnWidths_.clear();
+        for (int c = 1; c <= kMaxColumns; ++c) columnWidths_[c] = width;
+        return;
+    }
+    for (int c = a.col1; c <= a.col2; ++c) columnWidths_[c] = width;
+}
+
+void Worksheet::setRowHeight(const Area &a, double points)
+{
+    checkArea(a);
+    if (points < 0 || points > 409) throw ExcelError(QStringLiteral("행 높이가 올바르지 않습니다."));
+    if (a.wholeColumns()) {
+        defaultRowHeight_ = points;
+        rowHeights_.clear();
+        return;
+    }
+    for (int r = a.row1; r <= a.row2; ++r) rowHeights_[r] = points;
+}
+
+// ---- Workbook -----------------------------------------------------------------------
+
+Workbook::Workbook(const QString &fileName, int sheets) : fileName_(fileName)
+{
+    for (int i = 0; i < std::max(1, sheets); ++i)
+        sheets_.push_back(std::make_unique<Worksheet>(this, QStringLiteral("Sheet%1").arg(nextSheetNumber_++)));
+    active_ = sheets_.front().get();
+}
+
+Worksheet &Workbook::Worksheets(int index)
+{
+    if (index < 1 || index > count())
+        throw ExcelError(QStringLiteral("%1번째 시트가 없습니다.").arg(index));
+    return *sheets_[size_t(index - 1)];
+}
+
+Worksheet &Workbook::Worksheets(const QString &name)
+{
+    for (auto &s : sheets_)
+        if (s->name().compare(name, Qt::CaseInsensitive) == 0) return *s;
+    throw ExcelError(QStringLiteral("시트가 없습니다: %1").arg(name));
+}
+
+int Workbook::activeIndex() const
+{
+    for (size_t i = 0; i < sheets_.size(); ++i)
+        if (sheets_[i].get() == active_) return int(i) + 1;
+    return 0;
+}
+
+Worksheet &Workbook::AddSheet(Worksheet *after)
+{
+    QString name;
+    do {
+        name = QStringLiteral("Sheet%1").arg(nextSheetNumber_++);
+    } while (std::any_of(sheets_.begin(), sheets_.end(),
+                         [&](const auto &s) { return s->name().compare(name, Qt::CaseInsensitive) == 0; }));
+    auto sheet = std::make_unique<Worksheet>(this, name);
+    Worksheet *made = sheet.get();
+    auto pos = std::find_if(sheets_.begin(), sheets_.end(),
+                            [&](const auto &s) { return s.get() == (after ? after : active_); });
+    if (after && pos != sheets_.end()) ++pos;
+    sheets_.insert(pos, std::move(sheet));
+    active_ = made;
+    return *made;
+}
+
+// ---- Application ----------------------------------------------------------------------
+
+namespace {
+
+Application::Opener &opener()
+{
+    static Application::Opener o = [](const QString &path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return o;
+}
+
+constexpr int kSheetsInNewWorkbook = 3;
+
+} // namespace
+
+Application::Application(const QString &outputFolder) : folder_(outputFolder) {}
+
+Application::~Application()
+{
+    // Workbooks never released leave no reserved, empty files behind.
+    if (!released_)
+        for (const auto &b : books_) QFile::remove(b->fileName());
+}
+
+Workbook &Application::AddWorkbook()
+{
+    if (!QDir().mkpath(folder_))
+        throw ExcelError(QStringLiteral("작업 폴더를 만들 수 없습니다: %1").arg(folder_));
+    QTemporaryFile reserve(QDir(folder_).filePath(QStringLiteral("JaxoExcel-XXXXXX.xlsx")));
+    reserve.setAutoRemove(false);
+    if (!reserve.open())
+        throw ExcelError(QStringLiteral("통합 문서 파일을 만들 수 없습니다: %1").arg(reserve.errorString()));
+    const QString path = reserve.fileName();
+    reserve.close();
+    books_.push_back(std::make_unique<Workbook>(path, kSheetsInNewWorkbook));
+    return *books_.back();
+}
+
+Workbook &Application::Workbooks(int index)
+{
+    if (index < 1 || index > workbookCount())
+        throw ExcelError(QStringLiteral("%1번째 통합 문서가 없습니다.").arg(index));
+    return *books_[size_t(index - 1)];
+}
+
+Worksheet &Application::ActiveSheet()
+{
+    if (books_.empty()) throw ExcelError(QStringLiteral("열린 통합 문서가 없습니다."));
+    return books_.back()->ActiveSheet();
+}
+
+QStringList Application::Release()
+{
+    QStringList written;
+    if (released_) return written;
+    released_ = true;
+    for (const auto &b : books_) {
+        b->saveAs(b->fileName());
+        written << b->fileName();
+    }
+    for (const QString &path : written)
+        if (!opener()(path))
+            throw ExcelError(QStringLiteral("통합 문서를 열 수 없습니다: %1").arg(path));
+    return written;
+}
+
+Application::Opener Application::SetDesktopOpener(Opener o)
+{
+    Opener old = std::move(opener());
+    opener() = std::move(o);
+    return old;
+}
+
+} // namespace excel

@@ -1,0 +1,142 @@
+#include "base_picker.h"
+
+#include "base_module.h"
+#include "dataset.h"
+#include "field.h"
+#include "text_helpers.h"
+#include "user_message.h"
+#include "work_database.h"
+
+namespace pricing {
+
+QString KindEntry::shown() const
+{
+    return mve == u"F" ? pkind : QStringLiteral("▶") + pkind;
+}
+
+QString NameEntry::categoryText() const
+{
+    switch (ctg) {
+    case 0: return QStringLiteral("자재");
+    case 1: return QStringLiteral("대가");
+    case 2: return QStringLiteral("장비");
+    default: return QString();
+    }
+}
+
+namespace {
+
+// The base-data module whose datasets the picker shows.
+TdBMf &module()
+{
+    if (!dBMf) throw db::Error(QStringLiteral("The base-data module does not exist"));
+    return *dBMf;
+}
+
+// Runs `read` on the module's datasets, their failures reported as the
+// layer's own errors.
+template <typename F>
+auto viaModule(F read)
+{
+    try {
+        return read(module());
+    } catch (const DatasetError &e) {
+        throw db::Error(e.message());
+    }
+}
+
+} // namespace
+
+QVector<KindEntry> LoadKinds()
+{
+    return viaModule([](TdBMf &m) {
+        m.TPkind.open();
+        QVector<KindEntry> out;
+        for (int r = 0; r < m.TPkind.rowCount(); ++r) {
+            const RowRef row(m.TPkind, r);
+            out.push_back({row.asInt(u"PCODE1"), row.text(u"PKIND"), row.asInt(u"ODRF"), row.text(u"MVE")});
+        }
+        return out;
+    });
+}
+
+QVector<NameEntry> LoadNames(const QString &searchText, int kindCode, int category)
+{
+    return viaModule([&](TdBMf &m) {
+        m.LoadNameList(searchText, kindCode, category);
+        QVector<NameEntry> out;
+        for (int r = 0; r < m.TPname.rowCount(); ++r) {
+            const RowRef row(m.TPname, r);
+            out.push_back({row.asInt(u"PCODE1"), row.asInt(u"PCODE2"), row.text(u"PNAME"), row.text(u"PINDX"),
+                           row.asInt(u"CTG"), row.asInt(u"ODRF"), row.text(u"TAG")});
+        }
+        return out;
+    });
+}
+
+QVector<TradeEntry> LoadTrades()
+{
+    return viaModule([](TdBMf &m) {
+        m.OpenLabor();
+        QVector<TradeEntry> out;
+        for (int r = 0; r < m.qLabor.rowCount(); ++r) {
+            const RowRef row(m.qLabor, r);
+            out.push_back({row.asInt(u"PCODE3"), row.text(u"PSTAN"), row.text(u"PETC"), row.text(u"MVE"),
+                           row.asInt(u"ODRF"), row.asMoney(u"LCOST")});
+        }
+        return out;
+    });
+}
+
+ChangeRow LabourRow(const ListPlace &place, const TradeEntry &trade)
+{
+    ChangeRow r;
+    r.NAME = QStringLiteral("인    건    비      [품]");
+    r.STAN = trade.pstan;
+    r.UNIT = QStringLiteral("인");
+    r.ETC = trade.petc;
+    r.TAG = QStringLiteral("L");
+    r.MVE = QStringLiteral("F");
+    const double rate = trade.lcost.toDouble();
+    switch (place.target) {
+    case Target::Breakdown:
+        r.ACODE = 0; r.BCODE = 1; r.SCODE = trade.pcode3;
+        r.ICD1 = place.icd1; r.ICD2 = place.icd2; r.ICD3 = place.icd3;
+        r.LCST11 = rate;
+        r.ABFS = QStringLiteral("X");
+        break;
+    case Target::BoqSheet:
+    case Target::ChangeSheet:
+        r.ACODE = place.acode; r.BCODE = place.bcode; r.SCODE = place.scode;
+        r.ICD1 = 0; r.ICD2 = 1; r.ICD3 = trade.pcode3;
+        // The change BOQ takes the day rate as the price after the change.
+        if (place.target == Target::ChangeSheet) r.LCTC11 = rate;
+        else r.LCST11 = rate;
+        r.ABFS = QStringLiteral("S");
+        break;
+    }
+    return r;
+}
+
+QString DuplicateTradeText() { return QStringLiteral("이미 투입되어 있는 직종입니다."); }
+
+PickResult InsertLabourRow(const ListPlace &place, const TradeEntry &trade, int *newOrder)
+{
+    try {
+        if (RowCodeExists(place, 0, 1, trade.pcode3)) {
+            UserMessage(MsgKind::Info, DuplicateTradeText());
+            return PickResult::Duplicate;
+        }
+    } catch (const db::Error &e) {
+        ReportFailedChange(e);
+        return PickResult::Failed;
+    }
+    ChangeRow row = LabourRow(place, trade);
+    return RunAsOneChange([&] {
+        row.ODRF = OpenInsertPosition(place);
+        InsertRow(place.target, row);
+        if (newOrder) *newOrder = row.ODRF;
+    });
+}
+
+} // namespace pricing

@@ -1,0 +1,130 @@
+#include "form_helpers.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+
+namespace pricing_forms {
+
+PickGrid::PickGrid(const QStringList &titles, QWidget *parent)
+    : THDBGrid(parent), m_model(new QStandardItemModel(0, int(titles.size()), this))
+{
+    m_model->setHorizontalHeaderLabels(titles);
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->hide();
+}
+
+void PickGrid::setRows(const QVector<QStringList> &rows, const QVector<int> &rightAligned)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    for (const QStringList &cells : rows) {
+        QList<QStandardItem *> items;
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QStandardItem(cells[c]);
+            if (rightAligned.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << item;
+        }
+        m_model->appendRow(items);
+    }
+    if (!rows.isEmpty()) setCurrentRowIndex(0);
+}
+
+int PickGrid::currentRowIndex() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void PickGrid::setCurrentRowIndex(int row)
+{
+    if (row < 0 || row >= m_model->rowCount()) return;
+    setCurrentIndex(m_model->index(row, 0));
+}
+
+void PickGrid::setRowColour(int row, const QColor &colour)
+{
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (QStandardItem *item = m_model->item(row, c))
+            item->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
+}
+
+void PickGrid::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (pick) pick();
+        return;
+    case Qt::Key_Escape:
+        if (escape) escape();
+        return;
+    case Qt::Key_Insert:
+        return; // no rows are added here
+    default:
+        THDBGrid::keyPressEvent(event);
+    }
+}
+
+void PickGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid()) setCurrentIndex(at);
+    if (pick) pick();
+}
+
+QString MoneyCell(Money value, int decimals)
+{
+    const Money shown = value.rounded(decimals, Money::Rounding::HalfAway);
+    QString text = QLocale(QLocale::English).toString(qlonglong(shown.units()));
+    if (shown.isNegative() && shown.units() == 0) text.prepend(u'-');
+    if (decimals > 0) {
+        const int64_t frac = (shown.raw() < 0 ? -shown.raw() : shown.raw()) % Money::kScale;
+        QString digits = QString::number(frac).rightJustified(4, u'0').left(decimals);
+        while (digits.endsWith(u'0')) digits.chop(1);
+        if (!digits.isEmpty()) text += u'.' + digits;
+    }
+    return text;
+}
+
+QVBoxLayout *FramelessLayout(QWidget *window)
+{
+    window->setWindowFlag(Qt::FramelessWindowHint);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(1, 1, 1, 1);
+    return layout;
+}
+
+namespace {
+
+// A title that moves its window when dragged.
+class TitleLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_grab = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+        QLabel::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (event->buttons() & Qt::LeftButton) window()->move(event->globalPosition().toPoint() - m_grab);
+        QLabel::mouseMoveEvent(event);
+    }
+
+private:
+    QPoint m_grab;
+};
+
+} // namespace
+
+QLabel *MakeTitle(const QString &text, QWidget *parent)
+{
+    auto *label = new TitleLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("background: #000080; color: white; font-weight: bold; padding: 3px;"));
+    return label;
+}
+
+} // namespace pricing_forms

@@ -1,0 +1,53 @@
+#pragma once
+// Small pieces the pricing dialogs share: a grid over a plain item model,
+// the title bar of a window without a system caption, money cells.
+
+#include "db_grid.h"
+#include "money.h"
+
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace pricing_forms {
+
+// A read-only grid with its own model and column titles; Enter and a double
+// click both call `pick`, Esc calls `escape`.
+class PickGrid : public THDBGrid {
+    Q_OBJECT
+public:
+    PickGrid(const QStringList &titles, QWidget *parent = nullptr);
+    QStandardItemModel *model() const { return m_model; }
+    // Replaces the rows; each row a list of cell texts.
+    void setRows(const QVector<QStringList> &rows, const QVector<int> &rightAligned = {});
+    int currentRowIndex() const;
+    void setCurrentRowIndex(int row);
+    // Paints row `row` with `colour` (invalid: the grid's own).
+    void setRowColour(int row, const QColor &colour);
+
+    std::function<void()> pick;
+    std::function<void()> escape;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QStandardItemModel *m_model;
+};
+
+// Money with thousands separators, no decimals unless it has some
+// (up to `decimals`).
+QString MoneyCell(Money value, int decimals = 0);
+
+// The pricing windows have no system title bar: their own title label
+// drags them. Returns the window's main layout.
+QVBoxLayout *FramelessLayout(QWidget *window);
+
+// The dark-blue title label of the pricing windows.
+QLabel *MakeTitle(const QString &text, QWidget *parent);
+
+} // namespace pricing_forms

@@ -1,0 +1,111 @@
+#pragma once
+// The main window: the frame of the whole program. At its first show it
+// prepares the program folder, finds the base database and, 700 ms later,
+// connects the work database and enables the main buttons; it offers the
+// main buttons, the small title-row buttons, the status bar shared by every
+// window and the shortcut commands, and closes the databases at the end.
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class BaseDbLocator;
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QTimer;
+class TLabelE;
+class QToolButton;
+class TMsgBar;
+
+class Tmainf : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tmainf(QWidget *parent = nullptr);
+    ~Tmainf() override;
+
+    // Status bar and edit mode.
+    void MsgbarClick();
+    // InsertMode := (mode = "삽입"); panel 0 := "[" + mode + "]".
+    void SetEditMode(const QString &mode);
+
+    // Decides local or LAN mode after `pauseMs` and starts the start-up timer.
+    void LocateBaseDb(int pauseMs);
+    // The LAN reset command (Alt+N).
+    void LanCfgClick();
+    // Command menu dispatch by tag: 1 help, 2 calculator, 3 data browser, 4 edit mode.
+    void mHelpPopClick(int tag);
+    void QuitBtnClick();
+    // A later start of the program asked for this window: restored when
+    // minimised, else brought to the top.
+    void BringToFront();
+    void wsMinbtnClick();
+    void DgaBtnClick();
+    void dVARUZClick();
+
+    // The first-show steps and the timer step (also run by the window itself).
+    void FormShow();
+    void SprTimerTimer();
+
+    // Controls other windows read or place themselves by.
+    TMsgBar *Msgbar = nullptr;
+    QWidget *mColBar = nullptr;
+    QWidget *TopPanel = nullptr;
+    QToolButton *mBtnA = nullptr, *mBtnB = nullptr, *mBtnC = nullptr, *mBtnD = nullptr, *mBtnE = nullptr;
+    QToolButton *TmpBtn = nullptr;
+    TLabelE *TilteLabe = nullptr;
+    QToolButton *BtnCfg = nullptr, *HelpBtn = nullptr, *ExeUpDate = nullptr, *dVARUZ = nullptr,
+                *DgaBtn = nullptr, *Hinfo = nullptr, *QuitBtn = nullptr, *mExit0 = nullptr, *wsMinbtn = nullptr;
+    QLabel *TopTitle = nullptr;
+    QLabel *TopLineLabel = nullptr;
+    QLabel *MainfImage = nullptr;
+    QTimer *SprTimer = nullptr;
+    QMenu *PupMu = nullptr;
+    QAction *mHelpPop = nullptr, *mJaxoCal = nullptr, *mDbwse = nullptr, *InStBtn = nullptr, *LanCfg = nullptr;
+
+    // The main buttons in their order.
+    QList<QToolButton *> mainButtons() const { return {mBtnA, mBtnB, mBtnC, mBtnD, mBtnE}; }
+    // True once the work database is connected.
+    bool workDbReady() const { return m_workDbReady; }
+
+    // What the first show asks of the system; tests replace it.
+    std::function<bool(const QString &programFolder)> removableDrive;
+    // Length of the start bar of the timer step, in ms.
+    int startBarMs = 1500;
+
+Q_SIGNALS:
+    // The timer step ended (work database connected or not).
+    void startUpFinished(bool workDbConnected);
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormResize();
+    void FormClose();
+    void buildTitleRow(QWidget *client);
+    void buildButtonBar(QWidget *client);
+    void buildCommands();
+    void setMainButtonsEnabled(bool enabled);
+
+    QWidget *m_client = nullptr;
+    QButtonGroup *m_group = nullptr;
+    BaseDbLocator *m_locator = nullptr;
+    bool m_shown = false;
+    bool m_refused = false;
+    bool m_workDbReady = false;
+};
+
+// The one main window of the program.
+extern QPointer<Tmainf> mainf;
+
+class SingleInstance;
+// The single-instance rule of the program start: true when another start of
+// this program folder runs; the user is then told " 프로그램이 이미
+// 실행중입니다." and that start comes to the front.
+bool RefuseSecondStart(SingleInstance &instance);

@@ -1,0 +1,267 @@
+#include "excel.h"
+#include "xlsx_reader.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace excel;
+
+namespace {
+
+// Records the files handed to the desktop instead of opening them.
+struct OpenedFiles {
+    QStringList paths;
+    Application::Opener old;
+    OpenedFiles()
+    {
+        old = Application::SetDesktopOpener([this](const QString &p) {
+            paths << p;
+            return true;
+        });
+    }
+    ~OpenedFiles() { Application::SetDesktopOpener(old); }
+};
+
+QString outFolder(const char *name)
+{
+    const QString f = testing_support::programFolder() + QStringLiteral("Temp/") + QLatin1String(name);
+    QDir(f).removeRecursively();
+    return f;
+}
+
+} // namespace
+
+TEST(ExcelEntry, TextsBecomeNumbersOnlyWhenTheyArePlainNumbers)
+{
+    struct Case {
+        const char *entered;
+        CellValue::Kind kind;
+        double number;
+        bool thousands;
+        const char *text;
+    } cases[] = {
+        {"   1,234,567", CellValue::Kind::Number, 1234567, true, nullptr},
+        {"-1,234", CellValue::Kind::Number, -1234, true, nullptr},
+        {"12.5", CellValue::Kind::Number, 12.5, false, nullptr},
+        {"0.125", CellValue::Kind::Number, 0.125, false, nullptr},
+        {"1e+20", CellValue::Kind::Number, 1e20, false, nullptr},
+        {"' =SUM(A1)", CellValue::Kind::Text, 0, false, " =SUM(A1)"},
+        {"'0012", CellValue::Kind::Text, 0, false, "0012"},
+        {"12,34", CellValue::Kind::Text, 0, false, "12,34"},
+        {"1-2", CellValue::Kind::Text, 0, false, "1-2"},
+        {" m2", CellValue::Kind::Text, 0, false, " m2"},
+        {"지   급     ", CellValue::Kind::Text, 0, false, "지   급     "},
+        {"'", CellValue::Kind::Empty, 0, false, ""},
+        {"", CellValue::Kind::Empty, 0, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entered);
+        const CellValue v = ConvertEntry(QString::fromUtf8(c.entered));
+        EXPECT_EQ(v.kind, c.kind);
+        if (c.kind == CellValue::Kind::Number) {
+            EXPECT_DOUBLE_EQ(v.number, c.number);
+            EXPECT_EQ(v.thousands, c.thousands);
+        } else {
+            EXPECT_EQ(v.text, QString::fromUtf8(c.text));
+        }
+    }
+}
+
+TEST(ExcelAddress, ParsesCellsRangesAndColumns)
+{
+    EXPECT_EQ(ParseAddress("B2"), (Area{2, 2, 2, 2}));
+    EXPECT_EQ(ParseAddress("$J$28"), (Area{28, 10, 28, 10}));
+    EXPECT_EQ(ParseAddress("I1:B1"), (Area{1, 2, 1, 9}));
+    EXPECT_EQ(ParseAddress("A:C"), (Area{1, 1, kMaxRows, 3}));
+    EXPECT_EQ(ParseAddress("AA10"), (Area{10, 27, 10, 27}));
+    for (const char *bad : {"", "B", "B0", "2B", "B1:C", "XFE1", "B1:C2:D3"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(ParseAddress(bad), ExcelError);
+    }
+    EXPECT_EQ(ColumnLetters(1), "A");
+    EXPECT_EQ(ColumnLetters(13), "M");
+    EXPECT_EQ(ColumnLetters(28), "AB");
+}
+
+TEST(ExcelSheets, NewWorkbookSheetsAndAddedSheetsKeepTheirOrder)
+{
+    Application xl(outFolder("order"));
+    Workbook &wb = xl.AddWorkbook();
+    ASSERT_EQ(wb.count(), 3);
+    wb.Worksheets(1).setName(QStringLiteral("【내역서집계】"));
+    wb.Worksheets(2).setName(QStringLiteral("01내역서"));
+    wb.Worksheets(2).Select();
+    // Added after the active sheet, it becomes the active one; the unused
+    // default sheet stays behind the written ones.
+    wb.AddSheet(&xl.ActiveSheet());
+    wb.Worksheets(3).setName(QStringLiteral("02내역서"));
+    wb.Worksheets(3).Select();
+    EXPECT_EQ(&xl.ActiveSheet(), &wb.Worksheets(3));
+    QStringList names;
+    for (int i = 1; i <= wb.count(); ++i) names << wb.Worksheets(i).name();
+    EXPECT_EQ(names, (QStringList{"【내역서집계】", "01내역서", "02내역서", "Sheet3"}));
+    EXPECT_EQ(wb.Worksheets(QStringLiteral("sheet3")).name(), "Sheet3");
+    EXPECT_THROW(wb.Worksheets(5), ExcelError);
+}
+
+TEST(ExcelSheets, RefusesNamesTheApplicationRefuses)
+{
+    Application xl(outFolder("names"));
+    Workbook &wb = xl.AddWorkbook();
+    wb.Worksheets(1).setName(QStringLiteral("10111내역서"));
+    for (const QString &bad : {QStringLiteral("10111내역서"), QStringLiteral("10111내역서").toLower(),
+                               QString(), QString(32, u'가'), QStringLiteral("a/b"), QStringLiteral("[x]"),
+                               QStringLiteral("'x")}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_THROW(wb.Worksheets(2).setName(bad), ExcelError);
+    }
+    EXPECT_EQ(wb.Worksheets(2).name(), "Sheet2");
+    wb.Worksheets(1).setName(QStringLiteral("10111내역서"));   // its own name again is fine
+}
+
+TEST(ExcelBorders, ALineBetweenTwoCellsReadsTheSameFromBoth)
+{
+    Application xl(outFolder("borders"));
+    xl.AddWorkbook();
+    xl.Columns().borders().setColor(RGB(255, 255, 255));
+    EXPECT_EQ(xl.ActiveSheet().cellFormat(40, 100).borders[EdgeTop].color, RGB(255, 255, 255));
+    EXPECT_TRUE(xl.ActiveSheet().cellFormat(40, 100).borders[EdgeTop].visible());
+
+    xl.Range("B2", "D3").Cells().borders().setLineStyle(xlContinuous);
+    xl.Range("B2", "D3").Cells().borders().setColor(0);
+    xl.Range("B2", "D3").Cells().borders().setWeight(xlHairline);
+    const Worksheet &s = xl.ActiveSheet();
+    // Outside neighbours take the grid's line on their facing side.
+    EXPECT_EQ(s.cellFormat(2, 1).borders[EdgeRight].color, 0);
+    EXPECT_EQ(s.cellFormat(2, 1).borders[EdgeRight].weight, xlHairline);
+    EXPECT_EQ(s.cellFormat(4, 3).borders[EdgeTop].color, 0);
+    EXPECT_EQ(s.cellFormat(2, 1).borders[EdgeLeft].color, RGB(255, 255, 255));
+
+    // The legacy bottom item acts on every cell, the edge item on the outline only.
+    xl.Range("F1:G3").borders().Item(xlBottom).setWeight(xlThick);
+    xl.Range("I1:J3").borders().Item(xlEdgeBottom).setWeight(xlThick);
+    EXPECT_EQ(s.cellFormat(1, 6).borders[EdgeBottom].weight, xlThick);
+    EXPECT_EQ(s.cellFormat(1, 9).borders[EdgeBottom].weight, xlThin);
+    EXPECT_EQ(s.cellFormat(3, 9).borders[EdgeBottom].weight, xlThick);
+    EXPECT_EQ(s.cellFormat(4, 10).borders[EdgeTop].weight, xlThick);
+
+    // A whole column's right side is its right neighbour's left side.
+    xl.Columns(12).borders().Item(xlRight).setColor(RGB(255, 0, 0));
+    EXPECT_EQ(s.cellFormat(500, 13).borders[EdgeLeft].color, RGB(255, 0, 0));
+    EXPECT_THROW(xl.Range("B2").borders().Item(3), ExcelError);
+    EXPECT_THROW(xl.Range("B2").borders().setWeight(7), ExcelError);
+}
+
+TEST(ExcelFile, WrittenWorkbookReadsBackAsFilled)
+{
+    OpenedFiles opened;
+    const QString folder = outFolder("file");
+    Application xl(folder);
+    Workbook &wb = xl.AddWorkbook();
+    Worksheet &first = wb.Worksheets(1);
+    first.pageSetup().orientation = xlLandscape;
+    first.pageSetup().topMargin = 60;
+    first.pageSetup().bottomMargin = 47;
+    first.setName(QStringLiteral("【내역서집계】"));
+
+    xl.Columns().borders().setColor(RGB(255, 255, 255));
+    xl.Cells(1, 2).font().setBold(true);
+    wb.Worksheets(1).Range("B1:I1").Merge();
+    xl.Cells(1, 2).setValue(QStringLiteral("공사명:본관 신축공사"));
+    xl.Columns().font().setColor(0);
+    xl.Columns().setVerticalAlignment(xlCenter);
+    xl.Columns().font().setName(QStringLiteral("굴림"));
+    xl.Columns().font().setSize(9);
+    xl.Columns(1).setRowHeight(17);
+    const double widths[] = {1, 3, 30, 4};
+    for (int i = 0; i < 4; ++i) xl.Columns(i + 1).setColumnWidth(widths[i]);
+    xl.Range("B2", "J28").Cells().borders().setLineStyle(xlContinuous);
+    xl.Range("B2", "J28").Cells().borders().setColor(0);
+    xl.Range("B2", "J28").Cells().borders().setWeight(xlHairline);
+    xl.Cells(2, 3).setValue(QStringLiteral("공        종        명"));
+    xl.Cells(2, 3).setHorizontalAlignment(xlCenter);
+    xl.Range("B2", "J2").interior().setColor(12632256);
+    xl.Cells(3, 2).setValue(QStringLiteral("3"));
+    xl.Cells(3, 3).setValue(QStringLiteral("' =토공사"));
+    xl.Cells(3, 6).setValue(QStringLiteral("    1,234,567"));
+    xl.Cells(3, 4).setValue(QStringLiteral("12.5"));
+    xl.setVisible(true);
+    wb.Worksheets(2).setName(QStringLiteral("01내역서"));
+    wb.Worksheets(2).Select();
+    xl.Cells(2, 2).setValue(QStringLiteral("명          칭"));
+    wb.Worksheets(1).Select();
+
+    const QStringList files = xl.Release();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(opened.paths, files);
+    EXPECT_EQ(QFileInfo(files[0]).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_TRUE(files[0].endsWith(".xlsx"));
+    EXPECT_TRUE(xl.Release().isEmpty()) << "released once";
+
+    const xlsx_test::Workbook book = xlsx_test::Read(files[0]);
+    EXPECT_EQ(book.sheetNames(), (QStringList{"【내역서집계】", "01내역서", "Sheet3"}));
+    const xlsx_test::Sheet &s = book.sheet("【내역서집계】");
+    EXPECT_TRUE(s.active);
+    EXPECT_EQ(s.cells["B1"].text, "공사명:본관 신축공사");
+    EXPECT_EQ(s.cells["C3"].text, " =토공사");
+    EXPECT_FALSE(s.cells["C3"].isNumber);
+    EXPECT_TRUE(s.cells["F3"].isNumber);
+    EXPECT_EQ(s.cells["F3"].text, "1234567");
+    EXPECT_EQ(book.styleAt(s, "F3").numFmt, "#,##0");
+    EXPECT_EQ(s.cells["D3"].text, "12.5");
+    EXPECT_EQ(s.merges, QVector<QString>{"B1:I1"});
+    EXPECT_TRUE(book.styleAt(s, "B1").bold);
+    EXPECT_EQ(book.styleAt(s, "B1").fontName, "굴림");
+    EXPECT_EQ(book.styleAt(s, "B1").fontSize, 9);
+    EXPECT_EQ(book.styleAt(s, "C2").horizontal, "center");
+    EXPECT_EQ(book.styleAt(s, "C2").vertical, "center");
+    EXPECT_EQ(book.styleAt(s, "E2").fillRgb, "FFC0C0C0");
+    EXPECT_EQ(s.defaultRowHeight, 17);
+    ASSERT_TRUE(s.widths.contains(3));
+    EXPECT_NEAR(s.widths[3], 30.71, 0.01);   // the application's padding on 30 characters
+    EXPECT_NEAR(s.widths[1], 1.71, 0.01);
+    EXPECT_EQ(s.orientation, "landscape");
+    EXPECT_NEAR(s.margins["top"], 60.0 / 72, 1e-6);
+    EXPECT_NEAR(s.margins["bottom"], 47.0 / 72, 1e-6);
+    // Grid corner, a cell of the grid's last row, and beyond the grid.
+    for (const char *inside : {"B2", "J28", "E15"}) {
+        SCOPED_TRACE(inside);
+        const auto &st = book.styleAt(s, inside);
+        for (const auto *side : {&st.left, &st.right, &st.top, &st.bottom}) {
+            EXPECT_EQ(side->style, "hair");
+            EXPECT_EQ(side->rgb, "FF000000");
+        }
+    }
+    EXPECT_EQ(book.styleAt(s, "K5").left.style, "hair");
+    EXPECT_EQ(book.styleAt(s, "K5").right.rgb, "FFFFFFFF");
+    EXPECT_EQ(book.styleAt(s, "P40").bottom.rgb, "FFFFFFFF");
+    EXPECT_EQ(book.sheet("01내역서").cells["B2"].text, "명          칭");
+    EXPECT_TRUE(book.sheet("Sheet3").cells.isEmpty());
+}
+
+TEST(ExcelFile, NoWorkbookWithoutAFolderToWriteIn)
+{
+    const QString blocker = testing_support::programFolder() + QStringLiteral("Temp/blocked");
+    QDir().mkpath(QFileInfo(blocker).absolutePath());
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Application xl(blocker + QStringLiteral("/out"));
+    EXPECT_THROW(xl.AddWorkbook(), ExcelError);
+}
+
+TEST(ExcelFile, UnreleasedWorkbookLeavesNoFileBehind)
+{
+    const QString folder = outFolder("unreleased");
+    {
+        Application xl(folder);
+        xl.AddWorkbook();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}

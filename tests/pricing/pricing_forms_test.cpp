@@ -1,0 +1,263 @@
+// The pricing dialogs driven as the item sheet drives them: F5, F6, F8 and
+// the edit of a ratio row, headless.
+#include "base_picker_form.h"
+#include "config_file.h"
+#include "ini_access.h"
+#include "insertion_form.h"
+#include "pricing_fixture.h"
+#include "pricing_values.h"
+#include "sheet_dialogs.h"
+#include "work_module.h"
+
+#include <QTest>
+
+using namespace pricing;
+using namespace pricing_forms;
+using namespace pricing_test;
+
+namespace {
+
+class Forms : public PricingDb {
+protected:
+    void SetUp() override
+    {
+        PricingDb::SetUp();
+        BaseDbPath = testing_support::baseDbPath();
+        old = SetDialogRunner([this](QDialog &d) {
+            d.show();
+            QCoreApplication::processEvents();
+            if (auto *f = qobject_cast<TInBsDtf *>(&d)) { if (onPicker) onPicker(*f); }
+            else if (auto *s = qobject_cast<TInStanf *>(&d)) { if (onInsertion) onInsertion(*s); }
+            else if (auto *e = qobject_cast<TEtcUntf *>(&d)) { if (onEtc) onEtc(*e); }
+            if (d.isVisible()) d.close();
+            return d.result();
+        });
+    }
+    void TearDown() override { SetDialogRunner(old); }
+
+    static void enterOn(PickGrid *grid, int row)
+    {
+        grid->setCurrentRowIndex(row);
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
+    static int rowOf(PickGrid *grid, int column, const QString &text)
+    {
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->item(r, column)->text() == text) return r;
+        return -1;
+    }
+
+    PlaceSource placeOf(const ListPlace &p) { return [p] { return std::optional<ListPlace>(p); }; }
+
+    std::function<void(TInBsDtf &)> onPicker;
+    std::function<void(TInStanf &)> onInsertion;
+    std::function<void(TEtcUntf &)> onEtc;
+    QVector<int> inserted;
+    DialogRunner old;
+};
+
+} // namespace
+
+TEST_F(Forms, F6PicksATradeOnceIntoTheSheet)
+{
+    onPicker = [this](TInBsDtf &f) {
+        EXPECT_EQ(f.TopTitle->text(), QStringLiteral("     직종명을 선택합니다"));
+        const int row = rowOf(f.LaborG, 1, QStringLiteral("콘크리트공"));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(f.LaborG->model()->item(row, 2)->text(), QStringLiteral("262,018"));
+        enterOn(f.LaborG, row);
+        enterOn(f.LaborG, row);
+    };
+    OpenBasePicker(nullptr, 1, placeOf(sheet(1)), [this](int o) { inserted << o; });
+    EXPECT_EQ(inserted, QVector<int>{1});
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("이미 투입되어 있는 직종입니다.")});
+    EXPECT_EQ(rows("select STAN, LCST11, TAG from NDTAIL"),
+              (QVector<QVariantList>{{QStringLiteral("콘크리트공"), 262018.0, "L"}}));
+}
+
+TEST_F(Forms, F5PicksAMaterialAtThePriceKindOfTheSettings)
+{
+    WriteIniInt(ConfigIniName, QStringLiteral("자료선택"), QStringLiteral("Kind"), 2);
+    onPicker = [this](TInBsDtf &f) {
+        f.mName->setText(QStringLiteral("레미"));
+        QTest::keyClick(f.mName, Qt::Key_Return);
+        ASSERT_EQ(f.names().size(), 1);
+        enterOn(f.pNameG, 0);
+    };
+    onInsertion = [this](TInStanf &s) {
+        EXPECT_EQ(s.TopLabel->text(), QStringLiteral("[자료명]"));
+        ASSERT_EQ(s.specs().size(), 2);
+        EXPECT_EQ(s.pStanG->model()->item(0, 3)->text(), QStringLiteral("76,000"));
+        enterOn(s.pStanG, 0);
+    };
+    OpenBasePicker(nullptr, 0, placeOf(sheet(1)), [this](int o) { inserted << o; });
+    EXPECT_EQ(PriceKind, 2);
+    EXPECT_EQ(inserted, QVector<int>{1});
+    EXPECT_EQ(rows("select NAME, STAN, PCST11, TAG from NDTAIL"),
+              (QVector<QVariantList>{{QStringLiteral("레미콘"), "25-21-120", 76000.0, "P"}}));
+}
+
+TEST_F(Forms, F5PicksABaseBreakdownAndShowsItsLines)
+{
+    onPicker = [this](TInBsDtf &f) {
+        f.GKndCmb->setCurrentIndex(2); // "대가"
+        const int row = rowOf(f.pNameG, 1, QStringLiteral("테스트 대가"));
+        ASSERT_GE(row, 0);
+        enterOn(f.pNameG, row);
+    };
+    onInsertion = [this](TInStanf &s) {
+        EXPECT_EQ(s.TopLabel->text(), QStringLiteral("[대가명]"));
+        ASSERT_EQ(s.breakdowns().size(), 1);
+        EXPECT_EQ(s.dStanG->model()->item(0, 3)->text(), QStringLiteral("135,938"));
+        onEtc = [](TEtcUntf &e) {
+            EXPECT_EQ(e.LCSTTOT->text(), QStringLiteral("135,939"));
+            EXPECT_EQ(e.detaileG->model()->rowCount(), 3);
+        };
+        s.InDtalBtnClick();
+        enterOn(s.dStanG, 0);
+    };
+    OpenBasePicker(nullptr, 0, placeOf(sheet(1)), [this](int o) { inserted << o; });
+    EXPECT_EQ(rows("select TAG, PCST11, LCST11, SCST11 from NDTAIL where ABFS = 'S'"),
+              (QVector<QVariantList>{{"D", 999.0, 131009.0, 3930.0}}));
+    EXPECT_EQ(count("select count(*) from NDTAIL where ABFS = 'X'"), 3);
+}
+
+TEST_F(Forms, MergeAsksThenTakesTheAppliedQuantityAndKeepsTheTarget)
+{
+    ListPlace bd;
+    bd.target = Target::Breakdown;
+    bd.icd1 = 9; bd.icd2 = 9; bd.icd3 = 9;
+    DlgTag = 0;
+    for (const char *qty : {"", "2"}) { // cancelled, then confirmed
+        onPicker = [this](TInBsDtf &f) {
+            f.GKndCmb->setCurrentIndex(2);
+            enterOn(f.pNameG, rowOf(f.pNameG, 1, QStringLiteral("테스트 대가")));
+        };
+        onInsertion = [this, qty](TInStanf &s) {
+            onEtc = [qty](TEtcUntf &e) {
+                if (*qty == 0) return;
+                e.DegaNo->setText(QString::fromLatin1(qty));
+                QTest::mouseClick(e.mOk1, Qt::LeftButton);
+            };
+            enterOn(s.dStanG, 0);
+        };
+        OpenBasePicker(nullptr, 0, placeOf(bd), {});
+        EXPECT_EQ(DlgTag, 0);
+    }
+    EXPECT_EQ(messages.texts, (QStringList{MergeQuestion(), MergeQuestion()}));
+    EXPECT_EQ(AppliedQty, 2.0);
+    EXPECT_EQ(rows("select TAG, INO from NDTAIL where ABFS = 'X' order by ODRF"),
+              (QVector<QVariantList>{{"P", 1.62}, {"L", 1.0}}));
+}
+
+TEST_F(Forms, F8EntersARatioRowOverTheMarkedRowsAndRefusesAFifth)
+{
+    putRow("NDTAIL", 1, 0, 0, 1, "P", "자재");
+    putRow("NDTAIL", 1, 0, 0, 2, "L", "노무");
+    putRow("NDTAIL", 1, 0, 0, 3, "C", "경비");
+    auto enter = [this](std::initializer_list<int> marks, const QString &rate) {
+        onPicker = [marks, rate](TInBsDtf &f) {
+            EXPECT_EQ(f.TopTitle->text(), QStringLiteral("     비율산 등록"));
+            for (int r : marks) enterOn(f.detaileR, r);
+            EXPECT_EQ(f.detaileR->model()->item(marks.begin()[0], 0)->text(), QStringLiteral("▶"));
+            f.EtRname->setEditText(QStringLiteral("잡  자  재  비"));
+            f.EtRate->setText(rate);
+            QTest::mouseClick(f.mOk2, Qt::LeftButton);
+        };
+        return OpenNewRatioRow(nullptr, placeOf(sheet(1)), {});
+    };
+    EXPECT_TRUE(enter({0, 2}, "3"));
+    EXPECT_EQ(rows("select ODRF, PRT1 from NDTAIL order by ODRF"),
+              (QVector<QVariantList>{{1, 0.03}, {2, 0.0}, {3, 0.03}, {4, 0.03}}));
+    EXPECT_TRUE(enter({1}, "2.5"));
+    EXPECT_TRUE(enter({1}, "1"));
+    EXPECT_TRUE(enter({0}, "1"));
+    EXPECT_EQ(rows("select NORT from NDTAIL where TAG = 'R' order by ODRF"),
+              (QVector<QVariantList>{{1}, {2}, {3}, {4}}));
+    onPicker = [](TInBsDtf &) { ADD_FAILURE() << "a fifth ratio row was offered"; };
+    EXPECT_FALSE(OpenNewRatioRow(nullptr, placeOf(sheet(1)), {}));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("비율산은 4항목 이상 등록할 수 없습니다.")});
+    // An empty list offers nothing.
+    EXPECT_FALSE(OpenNewRatioRow(nullptr, placeOf(sheet(2)), {}));
+}
+
+TEST_F(Forms, EditShowsTheRowAndItsBaseRowsAndCancelClearsTheMarks)
+{
+    putRow("NDTAIL", 1, 0, 0, 1, "P", "자재");
+    putRow("NDTAIL", 1, 0, 0, 2, "L", "노무");
+    putRow("NDTAIL", 1, 0, 0, 3, "C", "경비");
+    ASSERT_TRUE(ToggleRatioMark(sheet(1), 1));
+    ASSERT_TRUE(ToggleRatioMark(sheet(1), 3));
+    ASSERT_EQ(ApplyRatio(sheet(1), {QStringLiteral("공  구  손  료"), QStringLiteral("인건비의 %"), *Money::parse("2.5"),
+                                    RatioColumn::Labour}),
+              RatioResult::Applied);
+    onPicker = [](TInBsDtf &f) {
+        EXPECT_EQ(f.TopTitle->text(), QStringLiteral("     비율산 수정"));
+        EXPECT_EQ(f.EtRname->currentText(), QStringLiteral("공  구  손  료"));
+        EXPECT_EQ(f.EtRate->text(), QStringLiteral("2.5"));
+        EXPECT_EQ(f.GrupRte->checkedId(), 1);
+        QStringList numbers;
+        for (int r = 0; r < f.detaileR->model()->rowCount(); ++r) numbers << f.detaileR->model()->item(r, 0)->text();
+        EXPECT_EQ(numbers, (QStringList{QStringLiteral("▶"), QStringLiteral("2"), QStringLiteral("▶")}));
+        QTest::mouseClick(f.mVode2, Qt::LeftButton);
+    };
+    EXPECT_TRUE(OpenRatioEdit(nullptr, placeOf(sheet(1)), 4, {}));
+    EXPECT_EQ(count("select count(*) from NDTAIL where MVE = 'T'"), 0);
+    EXPECT_EQ(rows("select LRT1 from NDTAIL order by ODRF"), (QVector<QVariantList>{{0.025}, {0.0}, {0.025}, {0.025}}));
+}
+
+TEST_F(Forms, KindPanelFiltersTheNamesAndStaysOpenWhilePicking)
+{
+    onPicker = [](TInBsDtf &f) {
+        f.KindCmbButtonClick();
+        const int row = rowOf(f.pKindG, 0, QStringLiteral("건설장비"));
+        ASSERT_GE(row, 0);
+        enterOn(f.pKindG, row);
+        EXPECT_EQ(f.SelKindCode, 4);
+        EXPECT_TRUE(f.KindPnl->isVisible());
+        QStringList shown;
+        for (const NameEntry &n : f.names()) shown << n.pname;
+        EXPECT_EQ(shown, QStringList{QStringLiteral("굴삭기")});
+        QTest::keyClick(f.KindCmb, Qt::Key_A); // typed text is refused
+        EXPECT_EQ(f.KindCmb->text(), QStringLiteral("건설장비"));
+        f.KindCmb->setFocus();
+        f.KindCmb->end(false);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(f.KindCmb, Qt::Key_Backspace);
+        EXPECT_EQ(f.SelKindCode, 0);
+        EXPECT_GT(f.names().size(), 5);
+    };
+    OpenBasePicker(nullptr, 0, placeOf(sheet(1)), {});
+}
+
+TEST_F(Forms, TheWorkModuleNamesTheSheetAndShowsThePickedRows)
+{
+    TdMf dm;
+    dm.Connect(testing_support::workDbPath());
+    putRow("NDTAIL", 1, 0, 0, 1, "A", "토공", "A");
+    putRow("NDTAIL", 1, 0, 0, 1, "P", "하나");
+    putRow("NDTAIL", 1, 0, 0, 2, "P", "둘");
+    dm.TAlst.setTableSelect(QStringLiteral("NDTAIL"), QStringLiteral("ABFS = ?"), {QStringLiteral("A")});
+    dm.TAlst.open();
+    dm.TSlst.setTableSelect(QStringLiteral("NDTAIL"), QStringLiteral("ABFS = ? AND ACODE = ? AND BCODE = ? AND SCODE = ?"),
+                            {QStringLiteral("S"), 1, 0, 0}, QStringLiteral("ODRF"));
+    dm.TSlst.open();
+    auto pickTrade = [this](const QString &trade) {
+        onPicker = [trade](TInBsDtf &f) { enterOn(f.LaborG, rowOf(f.LaborG, 1, trade)); };
+        OpenBasePicker(nullptr, 1, ModulePlace(Target::BoqSheet), ModuleRefresh(Target::BoqSheet));
+    };
+    // Append mode: the new row is last and becomes the current row.
+    pickTrade(QStringLiteral("보통인부"));
+    ASSERT_EQ(dm.TSlst.rowCount(), 3);
+    EXPECT_EQ(dm.TSlst.text(u"STAN"), QStringLiteral("보통인부"));
+    EXPECT_EQ(dm.TSlst.asInt(u"ODRF"), 3);
+    // Insert mode: before the current row, the rows from it moved down.
+    InsertMode = true;
+    dm.TSlst.setRecNo(1);
+    pickTrade(QStringLiteral("철근공"));
+    EXPECT_EQ(rows("select NAME, STAN, ODRF from NDTAIL where ABFS = 'S' order by ODRF"),
+              (QVector<QVariantList>{{QStringLiteral("하나"), QVariant(), 1},
+                                     {QStringLiteral("인    건    비      [품]"), QStringLiteral("철근공"), 2},
+                                     {QStringLiteral("둘"), QVariant(), 3},
+                                     {QStringLiteral("인    건    비      [품]"), QStringLiteral("보통인부"), 4}}));
+    EXPECT_EQ(dm.TSlst.rowCount(), 4);
+}

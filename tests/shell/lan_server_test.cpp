@@ -1,0 +1,157 @@
+// LAN mode against a real Firebird server on the loopback address: the base
+// database of a "server PC" is found through its configuration file and
+// attached with the installation's log-in; a refused log-in, a stopped
+// server and an unknown host name each end in their message and the local
+// base database.
+#include "base_database.h"
+#include "base_db_locator.h"
+#include "config_file.h"
+#include "databases.h"
+#include "firebird.h"
+#include "firebird_server.h"
+#include "ini_access.h"
+#include "lan_paths.h"
+#include "program_values.h"
+#include "test_support.h"
+
+#include "../db/message_recorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The installation's default user, with a password of the test's own.
+const QString User = QStringLiteral("SYSDBA");
+const QString Password = QStringLiteral("lan-test-pw");
+
+// The file a connection is attached to, as its engine names it.
+QString attachedFile(db::Database &database)
+{
+    db::Transaction t(database);
+    t.start();
+    db::Query q(database, t);
+    q.setSql(QStringLiteral("select mon$database_name from mon$database"));
+    q.open();
+    const QString name = q.text(0);
+    t.commit();
+    return QDir(name).canonicalPath();
+}
+
+class LanServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("ISC_USER", User.toUtf8());
+        qputenv("ISC_PASSWORD", Password.toUtf8());
+        testing_support::installDatabases();
+        server = new FirebirdServer(User, Password);
+        QString why;
+        ASSERT_TRUE(server->start(&why)) << why.toStdString();
+
+        // The server PC's installation: its configuration file names its
+        // address list and its program folder; its base database lives there.
+        const QString serverFolder = server->dataFolder();
+        QDir().mkpath(serverFolder + QStringLiteral("DbData"));
+        serverDbFile = serverFolder + BaseDbRelativePath;
+        ASSERT_TRUE(QFile::copy(testing_support::baseDbPath(), serverDbFile));
+        serverIniPath = serverFolder + ConfigIniName;
+        writeServerAddress(QStringLiteral("127.0.0.1/%1 ").arg(server->port()));
+        WriteIniStr(serverIniPath, QStringLiteral("작업폴더"), QStringLiteral("dBase"), serverIniPath);
+
+        // This PC names the server's file as the one that names the base database.
+        WriteIniStr(ConfigIniName, QStringLiteral("서브PC"), QStringLiteral("fSerDv"), serverIniPath);
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    static void writeServerAddress(const QString &pcip)
+    {
+        WriteIniStr(serverIniPath, QStringLiteral("서브PC"), QStringLiteral("PCIP"), pcip);
+    }
+
+    void SetUp() override { qputenv("ISC_PASSWORD", Password.toUtf8()); }
+
+    // The location step, until its lookup has answered.
+    void locate()
+    {
+        BaseDbLocator locator;
+        locator.disconnectBaseDb = [this] { base.iDatabase().detach(); };
+        locator.locate(20, 30);
+        ASSERT_TRUE(LanMode);
+        QSignalSpy done(&locator, &BaseDbLocator::lookupFinished);
+        ASSERT_TRUE(done.wait(20000));
+    }
+
+    void expectLocalBaseDatabase()
+    {
+        EXPECT_FALSE(LanMode);
+        EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
+        ASSERT_TRUE(base.iDatabase().connected());
+        EXPECT_EQ(attachedFile(base.iDatabase()), QDir(LocalBaseDbPath()).canonicalPath());
+    }
+
+    static FirebirdServer *server;
+    static QString serverDbFile, serverIniPath;
+    BaseConnection base;
+};
+
+FirebirdServer *LanServer::server = nullptr;
+QString LanServer::serverDbFile, LanServer::serverIniPath;
+
+TEST_F(LanServer, AttachesTheServersBaseDatabaseWithTheInstallationLogin)
+{
+    MessageRecorder messages;
+    locate();
+    EXPECT_TRUE(LanMode);
+    EXPECT_EQ(BaseDbPath, server->remotePath(serverDbFile));
+    EXPECT_TRUE(OpenBaseDbOrLocal());
+    EXPECT_TRUE(LanMode);
+    EXPECT_EQ(attachedFile(base.iDatabase()), QDir(serverDbFile).canonicalPath());
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(LanServer, RefusedLoginEndsOnTheLocalBaseDatabase)
+{
+    MessageRecorder messages;
+    locate();
+    qputenv("ISC_PASSWORD", "not-the-password");
+    EXPECT_TRUE(OpenBaseDbOrLocal());
+    EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
+    EXPECT_EQ(messages.beeps, 1);
+    expectLocalBaseDatabase();
+}
+
+TEST_F(LanServer, UnknownServerNameEndsOnTheLocalBaseDatabase)
+{
+    MessageRecorder messages;
+    // Only the first address counts, even when a later one would answer.
+    writeServerAddress(QStringLiteral("no-such-server.invalid/%1 127.0.0.1 ").arg(server->port()));
+    BaseDbLocator locator;
+    locator.locate(20, 30);
+    QSignalSpy done(&locator, &BaseDbLocator::lookupFinished);
+    ASSERT_TRUE(done.wait(20000));
+    writeServerAddress(QStringLiteral("127.0.0.1/%1 ").arg(server->port()));
+    EXPECT_EQ(messages.texts, QStringList{SubConnectFailedMsg});
+    EXPECT_TRUE(OpenBaseDbOrLocal());
+    EXPECT_EQ(messages.texts, QStringList{SubConnectFailedMsg});
+    expectLocalBaseDatabase();
+}
+
+// Last: the server stays down afterwards.
+TEST_F(LanServer, ZStoppedServerEndsOnTheLocalBaseDatabase)
+{
+    MessageRecorder messages;
+    locate();
+    server->stop();
+    EXPECT_TRUE(OpenBaseDbOrLocal());
+    EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
+    expectLocalBaseDatabase();
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// The main window headless: its first show prepares the program folder and
+// connects the work database, its buttons and status bar, the edit-mode
+// toggle, the refusals and a clean close. It also leaves a picture of itself
+// in the build folder for review.
+#include "base_database.h"
+#include "base_module.h"
+#include "config_file.h"
+#include "databases.h"
+#include "effect_label.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "msg_bar.h"
+#include "program_folder.h"
+#include "program_values.h"
+#include "shell_databases.h"
+#include "single_instance.h"
+#include "start_up.h"
+#include "test_support.h"
+#include "work_database.h"
+#include "work_module.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::resetProgramFolder();
+        InstallMsgBoxes();
+        oldAnswerer = SetMsgBoxAnswerer([this](MsgKind kind, const QString &text, const QString &) {
+            messages << text;
+            return kind == MsgKind::Confirm ? confirm : true;
+        });
+        oldBeep = SetBeepHandler([this](int, int) { ++beeps; });
+        InsertMode = false;
+    }
+    void TearDown() override
+    {
+        SetMsgBoxAnswerer(oldAnswerer);
+        SetBeepHandler(oldBeep);
+    }
+
+    // Shows the window and waits for its start-up timer step.
+    bool startUp(Tmainf &w)
+    {
+        w.startBarMs = 100;
+        QSignalSpy finished(&w, &Tmainf::startUpFinished);
+        w.show();
+        if (!finished.wait(15000)) return false;
+        return finished.at(0).at(0).toBool();
+    }
+
+    // The data modules, as the program makes them after its main window.
+    TdMf workModule;
+    TdBMf baseModule;
+    QStringList messages;
+    int beeps = 0;
+    bool confirm = true;
+    MessageHandler oldAnswerer;
+    BeepHandler oldBeep;
+};
+
+TEST_F(MainWindow, ButtonsStatusBarAndCommandsAsBuilt)
+{
+    Tmainf w;
+    EXPECT_EQ(mainf, &w);
+    const QStringList captions = {QStringLiteral("내역서작업"), QStringLiteral("변경내역서"), QStringLiteral("기성내역서"),
+                                  QStringLiteral("기초자료관리"), QStringLiteral("인건비관리")};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(w.mainButtons()[i]->text(), captions[i]);
+        EXPECT_FALSE(w.mainButtons()[i]->isEnabled()) << i; // until the start-up step
+    }
+    EXPECT_EQ(w.mBtnA->statusTip(), QStringLiteral("내역서 작업 테이블을 준비 합니다."));
+    EXPECT_EQ(w.mBtnA->toolTip(), QStringLiteral("내역작업"));
+    EXPECT_TRUE(w.TmpBtn->isChecked());
+    EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[추가]"));
+    EXPECT_EQ(w.Msgbar->panelText(1), QStringLiteral("Kelmor소프트"));
+    EXPECT_EQ(w.TilteLabe->text(), QStringLiteral("Kelmor견적관리 JaxoNet 21C"));
+    EXPECT_EQ(w.QuitBtn->statusTip(), QStringLiteral("프로그램을 종료합니다."));
+
+    const struct { QAction *action; const char *caption; QKeySequence key; } commands[] = {
+        {w.mHelpPop, "도 움 말 보기", QKeySequence(Qt::Key_F1)},
+        {w.mJaxoCal, "JAXO 계 산 기", QKeySequence(Qt::ALT | Qt::Key_C)},
+        {w.mDbwse, "DB일괄열람", QKeySequence(Qt::ALT | Qt::Key_B)},
+        {w.InStBtn, "자료추가삽입", QKeySequence(Qt::Key_Insert)},
+        {w.LanCfg, "랜환경초기화", QKeySequence(Qt::ALT | Qt::Key_N)},
+    };
+    for (const auto &c : commands) {
+        EXPECT_EQ(c.action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.action->shortcut(), c.key) << c.caption;
+    }
+
+    // The long hint of a control goes to panel 2.
+    QStatusTipEvent tip(w.HelpBtn->statusTip());
+    QApplication::sendEvent(w.HelpBtn, &tip);
+    EXPECT_EQ(w.Msgbar->panelText(2), QStringLiteral(" 도움말 내용을 보여줍니다."));
+}
+
+TEST_F(MainWindow, ClickingTheStatusBarTogglesTheEditMode)
+{
+    Tmainf w;
+    w.resize(900, 600);
+    QTest::mouseClick(w.Msgbar, Qt::LeftButton);
+    EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[삽입]"));
+    EXPECT_TRUE(InsertMode);
+    QTest::mouseClick(w.Msgbar->panel(1), Qt::LeftButton); // anywhere on the bar
+    EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[추가]"));
+    EXPECT_FALSE(InsertMode);
+
+    w.MsgbarClick();
+    w.SetEditMode(QStringLiteral("추가")); // the editors return to append mode
+    EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[추가]"));
+    EXPECT_FALSE(InsertMode);
+    w.SetEditMode(QStringLiteral("삽입"));
+    EXPECT_TRUE(InsertMode);
+}
+
+TEST_F(MainWindow, FirstStartPreparesTheFolderAndConnectsTheWorkDatabase)
+{
+    // A fresh installation: the template and the base database, nothing else.
+    testing_support::installDatabases();
+    QFile::remove(WorkDbPath());
+    ASSERT_FALSE(QFile::exists(ConfigFilePath()));
+
+    Tmainf w;
+    ASSERT_TRUE(startUp(w)) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(ConfigFilePath()));
+    EXPECT_TRUE(QFile::exists(WorkDbPath()));
+    EXPECT_TRUE(WorkDbConnected());
+    EXPECT_TRUE(w.workDbReady());
+    EXPECT_FALSE(LanMode);
+    EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
+    // No main-button window is part of the program yet: none pretends.
+    for (QToolButton *b : w.mainButtons()) EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+
+    // The Ins key toggles the edit mode through the command menu.
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_Insert);
+    EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[삽입]"));
+    EXPECT_TRUE(InsertMode);
+
+    // For review: the window as a user sees it after the start.
+    w.resize(1280, 760);
+    QTest::qWait(50);
+    // The title-row controls keep their distance from the right edge.
+    const int width = w.centralWidget()->width();
+    EXPECT_EQ(w.mExit0->x(), width - 20);
+    EXPECT_EQ(w.TilteLabe->x(), width - 425);
+    EXPECT_EQ(w.mColBar->width(), width - 2);
+    const QString picture = QCoreApplication::applicationDirPath() + QStringLiteral("/main_window.png");
+    EXPECT_TRUE(w.grab().save(picture));
+
+    // Quitting asks first; "아니오" keeps the program running.
+    confirm = false;
+    w.QuitBtn->click();
+    EXPECT_EQ(messages.last(), QuitConfirmMsg);
+    EXPECT_TRUE(w.isVisible());
+    confirm = true;
+    w.mExit0->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(WorkDbConnected());
+}
+
+TEST_F(MainWindow, WorkDatabaseFailureIsToldAndKeepsTheButtonsOff)
+{
+    // No template in the program folder: no work database can be made.
+    Tmainf w;
+    EXPECT_FALSE(startUp(w));
+    EXPECT_EQ(messages, QStringList{WorkDbFailedMessage(false)});
+    EXPECT_EQ(beeps, 1);
+    for (QToolButton *b : w.mainButtons()) EXPECT_FALSE(b->isEnabled());
+    w.close();
+}
+
+TEST_F(MainWindow, RemovableDriveRefusalTouchesNothing)
+{
+    Tmainf w;
+    w.removableDrive = [](const QString &) { return true; };
+    w.show();
+    QTest::qWait(100);
+    EXPECT_EQ(messages, QStringList{RemovableDriveMsg});
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(QFile::exists(ConfigFilePath()));
+    EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("Temp"))));
+    EXPECT_FALSE(w.SprTimer->isActive());
+}
+
+TEST_F(MainWindow, CommandsReachTheirToolsAndALaterStartRestoresTheWindow)
+{
+    testing_support::installDatabases();
+    Tmainf w;
+    ASSERT_TRUE(startUp(w));
+    // The tools load from the program folder only; this one holds none.
+    w.mJaxoCal->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral(" 파일에 문제가 있거나 Dll 파일을 찾을 수 없습니다")))
+        << messages[0].toStdString();
+    EXPECT_EQ(beeps, 1);
+
+    w.wsMinbtn->click();
+    EXPECT_TRUE(w.isMinimized());
+    w.BringToFront();
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isVisible());
+    w.close();
+}
+
+TEST_F(MainWindow, ASecondStartIsToldAndBringsTheFirstForward)
+{
+    const QString key = SingleInstanceKey(testing_support::programFolder(), QStringLiteral("test"));
+    SingleInstance first(key);
+    ASSERT_FALSE(RefuseSecondStart(first));
+    Tmainf w;
+    QObject::connect(&first, &SingleInstance::activationRequested, &w, &Tmainf::BringToFront);
+    w.showMinimized();
+
+    QStringList captions;
+    SetMsgBoxAnswerer([&](MsgKind, const QString &text, const QString &caption) {
+        messages << text;
+        captions << caption;
+        return true;
+    });
+    SingleInstance second(key);
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    EXPECT_TRUE(RefuseSecondStart(second));
+    EXPECT_EQ(messages, QStringList{QStringLiteral(" 프로그램이 이미 실행중입니다.")});
+    EXPECT_EQ(captions, QStringList{QStringLiteral(" 확인!!")});
+    ASSERT_TRUE(asked.wait(5000));
+    EXPECT_FALSE(w.isMinimized());
+    w.close();
+}
+
+TEST_F(MainWindow, LanResetOnlyWhileNoMainActionRuns)
+{
+    Tmainf w;
+    LanMode = true;
+    w.mBtnB->setChecked(true); // a main-button action under way
+    w.LanCfg->trigger();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(LanMode);
+
+    w.TmpBtn->setChecked(true);
+    w.LanCfg->trigger();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("네트워크 환경을 초기화 합니다."), QStringLiteral("네트워크 환경을 초기화 했습니다.")}));
+    EXPECT_FALSE(LanMode);
+}
+
+} // namespace
