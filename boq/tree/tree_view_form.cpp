@@ -22,7 +22,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -324,6 +326,11 @@ QWidget *TTreVewf::buildTreePage()
     connect(SmBtn1, &QToolButton::clicked, this, &TTreVewf::SmBtn1Click);
     connect(sClose1, &QToolButton::clicked, this, &TTreVewf::sClose1Click);
     connect(HlpBtn1, &QToolButton::clicked, this, [] { ShowHelpPage(QStringLiteral("flst02.htm")); });
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (nPage->currentIndex() == 1) ShowHelpPage(QStringLiteral("flst02.htm"));
+        else QApplication::beep();
+    });
     return page;
 }
 
@@ -381,6 +388,14 @@ TreeTarget TTreVewf::currentTarget() const
     const QStandardItem *item = currentItem();
     if (!item || item->data(kLevelRole).toInt() < 0) return {};
     return TargetOfPath(item->data(kPathRole).toString());
+}
+
+bool TTreVewf::addressable() const
+{
+    const QStandardItem *item = currentItem();
+    if (!item || item->data(kLevelRole).toInt() < 0 || !currentTarget().isRoot()) return true;
+    InfoMsg(QString::fromUtf16(kCodeTooLarge));
+    return false;
 }
 
 void TTreVewf::selectItem(QStandardItem *item)
@@ -543,6 +558,7 @@ void TTreVewf::afterStructureChange()
 
 void TTreVewf::TerVewAppClick()
 {
+    if (!addressable()) return;
     if (IsLeafPath(pathText())) {
         InfoMsg(QString::fromUtf16(kNoAddUnderLeaf));
         return;
@@ -574,6 +590,7 @@ void TTreVewf::TerVewAppClick()
 
 void TTreVewf::TerVewEditClick()
 {
+    if (!addressable()) return;
     const TreeTarget target = currentTarget();
     if (target.isRoot()) {
         InfoMsg(QString::fromUtf16(kNoRenameRoot));
@@ -610,6 +627,7 @@ void TTreVewf::TerVewEditClick()
 
 void TTreVewf::TerVewDelClick()
 {
+    if (!addressable()) return;
     const TreeTarget target = currentTarget();
     if (target.isRoot()) {
         InfoMsg(QString::fromUtf16(kNoDeleteRoot));
@@ -641,6 +659,7 @@ void TTreVewf::TerVewDelClick()
 
 void TTreVewf::gCopyClick()
 {
+    if (!addressable()) return;
     const TreeTarget target = currentTarget();
     if (target.isRoot() || copyPending()) {
         Beep();
@@ -673,6 +692,7 @@ void TTreVewf::gCopyClick()
 
 void TTreVewf::gPastClick()
 {
+    if (!addressable()) return;
     if (!copyPending()) {
         gPast->setChecked(true);
         return;
@@ -827,9 +847,22 @@ void TTreVewf::enterWalk()
 
 bool TTreVewf::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == TpLabel || watched == DrPnl) && event->type() == QEvent::MouseButtonPress) {
-        if (watched == DrPnl) ArrowBtnClick();
-        return watched == DrPnl;
+    if (watched == DrPnl && event->type() == QEvent::MouseButtonPress) {
+        ArrowBtnClick();
+        return true;
+    }
+    if (watched == TpLabel) {
+        auto *m = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+            dragOffset_ = m->globalPosition().toPoint() - frameGeometry().topLeft();
+            dragging_ = true;
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && dragging_) {
+            move(m->globalPosition().toPoint() - dragOffset_);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) dragging_ = false;
     }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto *w = qobject_cast<QWidget *>(watched);

@@ -100,6 +100,9 @@ private:
     QWidget *buildListPage();
     QStandardItem *currentItem() const;
     boqtree::TreeTarget currentTarget() const;
+    // False, after telling the user, for a work type whose codes the path
+    // cannot carry: no tree command acts on it.
+    bool addressable() const;
     void selectItem(QStandardItem *item);
     void showTotals(const rollup::LevelTotals &totals);
     void enableItemTools(bool on);
@@ -119,6 +122,8 @@ private:
     bool shown_ = false;
     bool closing_ = false;
     bool selecting_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
 };
 
 // The open tree window (nullptr when none).

@@ -47,7 +47,10 @@ TreeNode NodeOf(const TreeTarget &t, const QString &name)
     n.name = name;
     const int code = t.level == 0 ? t.acode : t.level == 1 ? t.bcode : t.scode;
     n.text = NodeText(code, n.target.hasSubLevels, name);
-    n.path = PathOf(n.target, name);
+    // Two digits a level is all a path carries: a work type beyond code 99
+    // gets a path without codes, which no item operation takes for a list.
+    const bool fits = t.acode <= kMaxTreeCode && t.bcode <= kMaxTreeCode && t.scode <= kMaxTreeCode;
+    n.path = fits ? PathOf(n.target, name) : name;
     return n;
 }
 

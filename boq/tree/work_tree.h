@@ -23,7 +23,8 @@ struct TreeNode {
     TreeTarget target;       // level and codes; hasSubLevels from SUB
     QString name;            // project name or NOADD
     QString text;            // the text the tree shows
-    QString path;            // the path text of the node
+    QString path;            // the path text of the node (just the name for a
+                             // work type whose codes do not fit two digits)
     std::vector<TreeNode> children;
 };
 

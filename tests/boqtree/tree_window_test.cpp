@@ -5,6 +5,7 @@
 #include "tree_fixture.h"
 #include "tree_level.h"
 #include "tree_view_form.h"
+#include "work_tree.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -211,4 +212,19 @@ TEST_F(TreeWindow, BreakdownListPage)
     EXPECT_FALSE(w.prtBn0->isEnabled());
     w.sClose0->click();
     EXPECT_FALSE(dm->qDList.isOpen());
+}
+
+TEST_F(TreeWindow, WorkTypeBeyondCode99TakesNoCommand)
+{
+    put({workType("A", 100, 0, 0, true, "백번째", 3)});
+    TTreVewf &w = open();
+    const QModelIndex root = w.TrView->model()->index(0, 0);
+    w.TrView->setCurrentIndex(w.TrView->model()->index(2, 0, root));
+    EXPECT_EQ(CurrentLevel(), 999);
+    const int before = count(QStringLiteral("1 = 1"));
+    w.TerVewDel->click();
+    w.gCopy->click();
+    EXPECT_EQ(boxes.last(), QString::fromUtf16(boqtree::kCodeTooLarge));
+    EXPECT_FALSE(w.copyPending());
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
 }

@@ -157,3 +157,15 @@ TEST_F(WorkTree, DeleteTakesTheBranchAndOnlyItsOwnBreakdowns)
     ASSERT_EQ(sibling.size(), 1u);
     EXPECT_EQ(std::pair(sibling[0].BCODE, sibling[0].ODRF), std::pair(2, 2));
 }
+
+TEST_F(WorkTree, CodeBeyondTwoDigitsGetsNoCodedPath)
+{
+    put({workType("A", 100, 0, 0, false, "백번째", 1), workType("B", 100, 1, 0, false, "아래", 1)});
+    const TreeNode root = BuildWorkTree(work(), QStringLiteral("신축공사"));
+    ASSERT_EQ(root.children.size(), 1u);
+    EXPECT_EQ(root.children[0].text, QStringLiteral("100] 백번째"));
+    // Read as a path, "100] ..." would name the list of top work type 10.
+    EXPECT_EQ(root.children[0].path, QStringLiteral("백번째"));
+    EXPECT_EQ(root.children[0].children[0].path, QStringLiteral("아래"));
+    EXPECT_EQ(TreePathLevel(root.children[0].path), 999);
+}
