@@ -199,3 +199,22 @@ TEST_F(BranchCopy, NoThirdDigitGroupBeyondCode99)
     EXPECT_EQ(r.outcome, PasteOutcome::Refused);
     EXPECT_EQ(count(QStringLiteral("ACODE = 100")), 0);
 }
+
+TEST_F(BranchCopy, FailedPasteLeavesTheDocumentAndTheCopy)
+{
+    ASSERT_TRUE(CopyBranch(work(), T(u"01} 토목"), file));
+    // The database refuses the last row of the branch.
+    boq::InTransaction(work(), [&](db::Transaction &tr) {
+        work().executeImmediate(tr, QStringLiteral("ALTER TABLE NDTAIL ADD CONSTRAINT NO_NEW_PAVING "
+                                                   "CHECK (ACODE < 4 OR NOADD IS NULL OR NOADD <> '포장')"));
+    });
+    const int before = count(QStringLiteral("1 = 1"));
+    const PasteResult r = PasteBranch(work(), T(u"신축공사"), file);
+    EXPECT_EQ(r.outcome, PasteOutcome::Failed);
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
+    EXPECT_EQ(count(QStringLiteral("ACODE = 4")), 0);
+    std::vector<BoqRow> still;
+    ASSERT_TRUE(boqfile::readBoqTransfer(file, still));
+    EXPECT_EQ(still.size(), 7u);
+}

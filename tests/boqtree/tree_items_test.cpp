@@ -147,3 +147,33 @@ TEST_F(TreeItems, BreakdownListOneLinePerItemAndPrices)
     EXPECT_FALSE(ds.isOpen());
     EXPECT_EQ(dm->dDList(), nullptr);
 }
+
+TEST_F(TreeItems, DeletingAMaterialRowRebuildsTheLabourOfTheNodesList)
+{
+    // Two materials of 가설 with head counts of trade 3; one labour row.
+    auto material = [&](int key, int odrf, double qty) {
+        BoqRow p = item(2, 0, 0, "P", odrf, QStringLiteral("자재"), qty);
+        p.ICD1 = key;
+        BoqRow m = item(2, 0, 0, "M", 0, QStringLiteral("자재"), qty);
+        m.ICD1 = key;
+        m.NORT = 3;
+        m.ETC = QStringLiteral("보통인부");
+        m.RECV = 0.5;
+        m.LCST11 = 100;
+        return std::vector<BoqRow>{p, m};
+    };
+    put(material(11, 2, 2));
+    put(material(12, 3, 4));
+    BoqRow labour = item(2, 0, 0, "L", 4, QStringLiteral("인건비"), 3, 100);
+    labour.ICD2 = 1;
+    labour.ICD3 = 3;
+    put({labour});
+    session->select(QStringLiteral("02] 가설"));
+    Dataset &ds = dm->TSlst;
+    ASSERT_TRUE(ds.locate([](const RowRef &r) { return r.asInt(u"ICD1") == 11; }));
+    session->deleteRow(ds.rowKey(ds.recNo()));
+    const auto labourRows = rows(QStringLiteral("ACODE = 2 AND TAG = 'L'"));
+    ASSERT_EQ(labourRows.size(), 1u);
+    EXPECT_EQ(labourRows[0].INO, 2);   // 4 × 0.5 of the material left
+    EXPECT_EQ(count(QStringLiteral("ACODE = 2 AND TAG = 'M'")), 1);
+}
