@@ -98,13 +98,17 @@ PasteResult PasteBranch(db::Database &work, const TreeTarget &target, const QStr
     std::vector<BoqRow> rows;
     std::vector<QString> slots;
     const boqfile::FileResult read = boqfile::readBoqTransfer(file, rows, &slots);
-    if (!read) return {PasteOutcome::Failed, read.message, 0};
+    if (!read) return {PasteOutcome::Failed, read.message, 0, true};
     // The item moves of the sheets write the same file with rows of their
     // own; only a whole branch copy, one kind throughout, is pasted.
     const QChar kind = slots.empty() || slots.front().isEmpty() ? QChar() : slots.front().front();
-    if (!IsCopyKind(kind)) return refused(kNoBranchCopy);
-    for (const QString &s : slots)
-        if (s != QString(kind)) return refused(kNoBranchCopy);
+    bool whole = IsCopyKind(kind);
+    for (const QString &s : slots) whole = whole && s == QString(kind);
+    if (!whole) {
+        PasteResult gone = refused(kNoBranchCopy);
+        gone.copyGone = true;
+        return gone;
+    }
     if (target.level == 0 && kind == u'A') return refused(kNoPasteUnderTop);
     if (target.level == 1 && kind != u'F') return refused(kNoPasteUnderMiddle);
 

@@ -56,6 +56,9 @@ struct PasteResult {
     PasteOutcome outcome = PasteOutcome::Done;
     QString message;       // the message to show (Refused, Failed)
     int rows = 0;          // rows pasted
+    // The transfer file holds no branch copy any more (an item move
+    // rewrote it, or it cannot be read): the copy is over.
+    bool copyGone = false;
 };
 
 // The rows of a copy re-keyed for their place: under `target` (the root,

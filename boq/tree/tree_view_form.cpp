@@ -707,19 +707,25 @@ void TTreVewf::gPastClick()
     PasteResult result;
     boqforms::RunCommand([&] { result = PasteBranch(boqforms::WorkDb(), target, BranchTransferPath()); });
     HideWait();
+    auto endCopy = [this] {
+        TreOutBtn->setEnabled(true);
+        TreZomBtn->setEnabled(true);
+        ToPnl1->setProperty("Tag", 0);
+        gCopy->setChecked(false);
+        gPast->setChecked(true);
+    };
     if (result.outcome != PasteOutcome::Done) {
         Beep();
-        gCopy->setChecked(true);
-        gPast->setChecked(false);
+        // A copy the file no longer holds cannot stay pending: it would
+        // block every later copy.
+        if (result.copyGone) endCopy();
+        gCopy->setChecked(!result.copyGone);
+        gPast->setChecked(result.copyGone);
         if (!result.message.isEmpty()) InfoMsg(result.message);
         return;
     }
     afterStructureChange();
-    TreOutBtn->setEnabled(true);
-    TreZomBtn->setEnabled(true);
-    ToPnl1->setProperty("Tag", 0);
-    gCopy->setChecked(false);
-    gPast->setChecked(true);
+    endCopy();
     BuildTree();
     TrView->expand(model_->index(0, 0));
 }

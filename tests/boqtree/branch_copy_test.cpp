@@ -173,6 +173,7 @@ TEST_F(BranchCopy, RefusedPastesWriteNothingAndKeepTheCopy)
         const PasteResult r = PasteBranch(work(), T(c.to), file);
         EXPECT_EQ(r.outcome, PasteOutcome::Refused);
         EXPECT_EQ(r.message, QString::fromUtf16(c.message));
+        EXPECT_FALSE(r.copyGone);
     }
     EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
     // The same copy still goes in at the root.
@@ -188,6 +189,7 @@ TEST_F(BranchCopy, RowsMovedByAnItemSheetAreNoBranch)
     const PasteResult r = PasteBranch(work(), T(u"신축공사"), file);
     EXPECT_EQ(r.outcome, PasteOutcome::Refused);
     EXPECT_EQ(r.message, QString::fromUtf16(kNoBranchCopy));
+    EXPECT_TRUE(r.copyGone);
     EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
 }
 

@@ -1,4 +1,6 @@
 // The tree window driven through its controls on a real work database.
+#include "branch_copy.h"
+#include "document_file.h"
 #include "ini_access.h"
 #include "input_form.h"
 #include "message_box.h"
@@ -227,4 +229,24 @@ TEST_F(TreeWindow, WorkTypeBeyondCode99TakesNoCommand)
     EXPECT_EQ(boxes.last(), QString::fromUtf16(boqtree::kCodeTooLarge));
     EXPECT_FALSE(w.copyPending());
     EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
+}
+
+TEST_F(TreeWindow, CopyOverwrittenByAnItemMoveEndsThePendingCopy)
+{
+    TTreVewf &w = open();
+    choose(QStringLiteral("0102] 포장"));
+    w.gCopy->click();
+    ASSERT_TRUE(w.copyPending());
+    ASSERT_TRUE(boqfile::writeBoqTransfer(boqtree::BranchTransferPath(), rows(QStringLiteral("ABFS = 'S'"))));
+    choose(QStringLiteral("신축공사"));
+    const int before = count(QStringLiteral("1 = 1"));
+    w.gPast->click();
+    EXPECT_EQ(boxes.last(), QString::fromUtf16(boqtree::kNoBranchCopy));
+    EXPECT_FALSE(w.copyPending());
+    EXPECT_TRUE(w.TreOutBtn->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
+    // A new copy is taken again.
+    choose(QStringLiteral("02] 가설"));
+    w.gCopy->click();
+    EXPECT_TRUE(w.copyPending());
 }
