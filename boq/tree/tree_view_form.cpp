@@ -46,14 +46,7 @@ const QString kIni = QStringLiteral("JaxoNCfg.ini");
 QToolButton *Tool(QWidget *bar, QHBoxLayout *layout, const char *name, const QString &caption, const QString &hint,
                   bool enabled = true)
 {
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    const qsizetype bar_ = hint.indexOf(u'|');
-    b->setToolTip(bar_ < 0 ? hint : hint.left(bar_));
-    b->setStatusTip(bar_ < 0 ? QString() : hint.mid(bar_ + 1));
+    QToolButton *b = boqforms::MakeToolButton(bar, QString::fromLatin1(name), caption, hint);
     b->setEnabled(enabled);
     layout->addWidget(b);
     return b;
@@ -61,11 +54,7 @@ QToolButton *Tool(QWidget *bar, QHBoxLayout *layout, const char *name, const QSt
 
 QLineEdit *TotalField(QWidget *parent, QHBoxLayout *layout, const char *name)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setText(QStringLiteral("0"));
+    QLineEdit *e = boqforms::MakeTotalField(parent, name);
     layout->addWidget(e);
     return e;
 }
