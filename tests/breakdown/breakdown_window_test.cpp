@@ -1,5 +1,6 @@
 // The breakdown editor's window, headless, and the library's entry loaded by
 // its name from the program folder.
+#include "breakdown_dialogs.h"
 #include "breakdown_fixture.h"
 #include "editor_window.h"
 #include "message_box.h"
@@ -148,4 +149,88 @@ TEST_F(BreakdownWindow, ALibraryCallSavesAndLeavesTheToken)
     EXPECT_EQ(base("select PSTAN from PSTAN where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 1").value(0).value(0),
               QVariant(QStringLiteral("고친것")));
     dlclose(lib);
+}
+
+TEST_F(BreakdownWindow, PickerInsertsTradesSpecificationsAndBreakdowns)
+{
+    putLine({2, "P", 1, "테스트철물", 3, 500, 0, 450, 0, 9, 2, 1});
+    auto e = editor(EditorMode::Edit, 2, QStringLiteral("다른"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+
+    // Labour page: the first trade, twice (the second refused).
+    TsInBsDtf labour(*e, 1, &w);
+    ASSERT_FALSE(labour.trades.isEmpty());
+    labour.LaborG->setCurrentRowIndex(0);
+    labour.LaborGDblClick();
+    labour.LaborGDblClick();
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("이미 투입되어 있는 직종입니다."));
+    EXPECT_EQ(e->Tdetaile.rowCount(), 2);
+
+    // Name page: a search finds the material; its specification goes in.
+    TsInBsDtf picker(*e, 0, &w);
+    picker.sName->setText(QStringLiteral("테스트철"));
+    picker.GKndCmbChange();
+    ASSERT_EQ(picker.names.size(), 1);
+    TsInStanf specs(*e, picker.names[0], &w);
+    ASSERT_EQ(specs.specs.size(), 2);
+    specs.pStanG->setCurrentRowIndex(1);
+    specs.pStanGDblClick();
+    EXPECT_EQ(work("select PSTAN, PCSTT from DETAIL where PCODE3 = 2 and ICD3 = 2").value(0),
+              (QVariantList{QStringLiteral("B형"), 1234.56}));
+
+    // Breakdown page: the list is priced; confirming applied quantity 2 merges the lines.
+    pricing::NameEntry bd;
+    bd.pcode1 = 9; bd.pcode2 = 1; bd.ctg = 1; bd.pname = QStringLiteral("테스트대가");
+    putBreakdownOne();
+    TsInStanf breakdowns(*e, bd, &w);
+    ASSERT_EQ(breakdowns.breakdowns.size(), 2);
+    EXPECT_EQ(breakdowns.dStanG->model()->index(0, 3).data().toString(), QStringLiteral("84,386"));
+    breakdowns.dStanG->setCurrentRowIndex(0);
+    QTimer::singleShot(100, [] {
+        for (QWidget *d : QApplication::topLevelWidgets())
+            if (d->objectName() == u"inPUntf" && d->isVisible()) {
+                d->findChild<QLineEdit *>(QStringLiteral("DegaNo"))->setText(QStringLiteral("2"));
+                static_cast<TinPUntf *>(d)->mOk0->click();
+            }
+    });
+    breakdowns.pStanGDblClick();
+    EXPECT_EQ(work("select INO from DETAIL where PCODE3 = 2 and ICD1 = 9 and ICD3 = 1").value(0).value(0).toDouble(),
+              7.0);
+}
+
+TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)
+{
+    putLine({6, "P", 1, "a", 1, 1000, 0, 0, 0, 9, 2, 1});
+    auto e = editor(EditorMode::Edit, 6, QStringLiteral("s"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    {
+        TsInBsDtf ratio(*e, 2, &w);
+        ratio.PrepareRatio(std::nullopt);
+        ratio.detaileR->setCurrentRowIndex(0);
+        ratio.detaileR->pick();
+        EXPECT_EQ(ratio.detaileR->model()->index(0, 0).data().toString(), QStringLiteral("▶"));
+        ratio.EtRname->setEditText(QStringLiteral("잡  자  재  비"));
+        ratio.EtRate->setText(QStringLiteral("5"));
+        ratio.mOk2Click();
+        EXPECT_EQ(ratio.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(work("select PNAME, PCSTT from DETAIL where PCODE3 = 6 and TAG = 'R'").value(0),
+              (QVariantList{QStringLiteral("잡  자  재  비"), 50.0}));
+    // Editing it starts from its values.
+    TsInBsDtf edit(*e, 2, &w);
+    edit.PrepareRatio(2);
+    EXPECT_EQ(edit.EtRate->text(), QStringLiteral("5"));
+    EXPECT_EQ(edit.GrupRte->checkedId(), 0);
+    edit.CancelRatio();
+    EXPECT_EQ(work("select count(*) from DETAIL where MVE = 'T'").value(0).value(0).toInt(), 0);
+
+    // Head count with a premium of 10 % on 1 x 0.5 of trade 1.
+    execOn(testing_support::baseDbPath(), "insert into PNOMU values (1, 0.5, 9, 2, 1, 'T')");
+    TinPUntf heads(*e, 1, &w);
+    heads.RbtEdt->setText(QStringLiteral("10"));
+    heads.mOk1->click();
+    EXPECT_EQ(work("select INO from DETAIL where PCODE3 = 6 and TAG = 'L'").value(0).value(0).toDouble(), 0.55);
 }
