@@ -20,6 +20,7 @@ const QString kCols = QStringLiteral(
     "SCSTC, SCSTT, PRT1, LRT1, SRT1, PRT2, LRT2, SRT2, PRT3, LRT3, SRT3, NORT, ICD1, ICD2, ICD3, TAG, MVE, ODRF, "
     "PODR");
 const char *const kRateCols[9] = {"PRT1", "LRT1", "SRT1", "PRT2", "LRT2", "SRT2", "PRT3", "LRT3", "SRT3"};
+constexpr int kOdrfParam = 32;   // ODRF in the column order of kCols
 const QString kNotRatio = QStringLiteral("(TAG IS NULL OR TAG <> 'R')");
 
 // A line of the working copy or of DGAVEW, in the column order of kCols.
@@ -42,6 +43,15 @@ struct NewLine {
         return v;
     }
 };
+
+// A new line of the edited breakdown: its codes, PODR its own code.
+NewLine ownLine(const EditorArgs &a)
+{
+    NewLine l;
+    l.pcode1 = a.pcode1; l.pcode2 = a.pcode2; l.pcode3 = a.pcode3;
+    l.podr = a.pcode3;
+    return l;
+}
 
 QString insertSql(const QString &table)
 {
@@ -279,6 +289,17 @@ void BreakdownEditor::moveToOrder(int odrf) { Tdetaile.locate(u"ODRF", odrf); }
 void BreakdownEditor::insertLine(const QVariantList &values)
 {
     RunSql(true, insertSql(QStringLiteral("DETAIL")), values);
+}
+
+bool BreakdownEditor::addLine(QVariantList values)
+{
+    const int odrf = lastOrder() + 1;
+    values[kOdrfParam] = odrf;
+    insertLine(values);
+    const bool ok = module_.CommitEditorWork();
+    Tdetaile.refresh();
+    moveToOrder(odrf);
+    return ok;
 }
 
 bool BreakdownEditor::DeleteCurrentLine()
@@ -524,15 +545,13 @@ bool BreakdownEditor::ApplyRatio(const RatioInput &input, std::optional<int> edi
     if (editOdrf)
         RunSql(true, QStringLiteral("DELETE FROM DETAIL WHERE PCODE3 = ? AND TAG = 'R' AND ODRF = ?"),
                {args_.pcode3, odrf});
-    NewLine l;
-    l.pcode1 = args_.pcode1; l.pcode2 = args_.pcode2; l.pcode3 = args_.pcode3;
+    NewLine l = ownLine(args_);
     l.pname = input.name; l.pstan = input.basis; l.punit = QStringLiteral("식");
     l.ino = 1;
     l.rates[(slot - 1) * 3 + target] = rate;
     l.nort = slot;
     l.tag = QStringLiteral("R");
     l.odrf = odrf;
-    l.podr = args_.pcode3;
     insertLine(l.params());
     RunSql(true, QStringLiteral("UPDATE DETAIL SET %1 = ?, MVE = 'F' WHERE PCODE3 = ? AND MVE = 'T' AND ").arg(col) +
                      kNotRatio,
@@ -565,19 +584,12 @@ bool BreakdownEditor::InsertLabour(const pricing::TradeEntry &trade)
         return false;
     }
     BreakdownModified = true;
-    NewLine l;
-    l.pcode1 = args_.pcode1; l.pcode2 = args_.pcode2; l.pcode3 = args_.pcode3;
+    NewLine l = ownLine(args_);
     l.pname = texts::kLabourName; l.pstan = trade.pstan; l.punit = QStringLiteral("인");
     l.lcost = trade.lcost.toDouble();
     l.icd1 = 0; l.icd2 = 1; l.icd3 = trade.pcode3;
     l.tag = QStringLiteral("L");
-    l.odrf = lastOrder() + 1;
-    l.podr = args_.pcode3;
-    insertLine(l.params());
-    const bool ok = module_.CommitEditorWork();
-    Tdetaile.refresh();
-    moveToOrder(l.odrf);
-    return ok;
+    return addLine(l.params());
 }
 
 bool BreakdownEditor::InsertSpec(const pricing::NameEntry &name, const pricing::SpecEntry &spec)
@@ -588,8 +600,7 @@ bool BreakdownEditor::InsertSpec(const pricing::NameEntry &name, const pricing::
     }
     BreakdownModified = true;
     const Money price = spec.applied.value_or(Money());
-    NewLine l;
-    l.pcode1 = args_.pcode1; l.pcode2 = args_.pcode2; l.pcode3 = args_.pcode3;
+    NewLine l = ownLine(args_);
     l.pname = name.pname; l.pstan = spec.pstan; l.punit = spec.punit;
     l.icd1 = name.pcode1; l.icd2 = name.pcode2; l.icd3 = spec.pcode3;
     if (name.ctg == 2) {
@@ -601,13 +612,7 @@ bool BreakdownEditor::InsertSpec(const pricing::NameEntry &name, const pricing::
         l.pcsta = spec.a.toDouble(); l.pcstb = spec.b.toDouble(); l.pcstc = spec.c.toDouble();
         l.tag = QStringLiteral("P");
     }
-    l.odrf = lastOrder() + 1;
-    l.podr = args_.pcode3;
-    insertLine(l.params());
-    const bool ok = module_.CommitEditorWork();
-    Tdetaile.refresh();
-    moveToOrder(l.odrf);
-    return ok;
+    return addLine(l.params());
 }
 
 bool BreakdownEditor::LoadBreakdownCopy(const pricing::NameEntry &name)
@@ -695,8 +700,7 @@ bool BreakdownEditor::InsertBreakdown(const pricing::NameEntry &name, int pcode3
                                         "AND ICD2 = ? AND ICD3 = ? AND ") + kNotRatio,
                    {qty, args_.pcode3, c1, c2, c3});
         } else {
-            NewLine l;
-            l.pcode1 = args_.pcode1; l.pcode2 = args_.pcode2; l.pcode3 = args_.pcode3;
+            NewLine l = ownLine(args_);
             l.pname = r[0].toString(); l.pstan = r[1].toString(); l.punit = r[2].toString();
             l.ino = qty;
             l.icd1 = c1; l.icd2 = c2; l.icd3 = c3;
@@ -707,8 +711,7 @@ bool BreakdownEditor::InsertBreakdown(const pricing::NameEntry &name, int pcode3
             l.scstt = ChosenPrice(priceKind_, m(l.scsta), m(l.scstb), m(l.scstc)).toDouble();
             l.tag = r[7].toString();
             l.odrf = lastOrder() + 1;
-            l.podr = args_.pcode3;
-            insertLine(l.params());
+                    insertLine(l.params());
         }
         ok = module_.CommitEditorWork() && ok;
         Tdetaile.refresh();
@@ -823,16 +826,14 @@ bool BreakdownEditor::HeadCount(Money percent)
         const double rate = trade.isEmpty() ? 0.0 : trade[0][1].toDouble();
         RunSql(true, QStringLiteral("INSERT INTO PNOMU (PSTAN, INO, LCOST, LCODE) VALUES (?, ?, ?, ?)"),
                {tradeName, double(g.thousandths) / 1000.0, rate, g.lcode});
-        NewLine l;
-        l.pcode1 = args_.pcode1; l.pcode2 = args_.pcode2; l.pcode3 = args_.pcode3;
+        NewLine l = ownLine(args_);
         l.pname = texts::kLabourName; l.pstan = tradeName; l.punit = QStringLiteral("인");
         l.ino = double((g.thousandths + 4) / 10) / 100.0;   // + 0.004, cut to hundredths
         l.lcost = rate;
         l.icd1 = 0; l.icd2 = 1; l.icd3 = g.lcode;
         l.tag = QStringLiteral("L");
         l.odrf = ++order;
-        l.podr = args_.pcode3;
-        insertLine(l.params());
+            insertLine(l.params());
     }
     const bool ok = unit.commit();
     Tdetaile.refresh();

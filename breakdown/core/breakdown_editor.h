@@ -167,6 +167,8 @@ private:
     int currentOrder() const;
     void moveToOrder(int odrf);
     void insertLine(const QVariantList &values);
+    // Appends a line after the last one, commits and stands on it.
+    bool addLine(QVariantList values);
     void priceOpenedLines();
     void recalcRatioLine(int row);
 

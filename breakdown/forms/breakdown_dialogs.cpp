@@ -28,6 +28,22 @@ std::optional<Money> typedNumber(const QString &text)
 
 QString number(double v, int decimals) { return MoneyCell(Money::fromDouble(v), decimals); }
 
+// The kind field takes Backspace and Enter only: it is filled by choosing a
+// kind, and emptied to drop the kind filter.
+class KindKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            return key != Qt::Key_Backspace && key != Qt::Key_Return && key != Qt::Key_Enter &&
+                   !static_cast<QKeyEvent *>(event)->text().isEmpty();
+        }
+        return event->type() == QEvent::InputMethod;
+    }
+};
+
 const QColor kTagF(240, 243, 255);    // colour value 15791103
 const QColor kMarked(249, 238, 250);  // colour value 16444921
 
@@ -285,7 +301,7 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     auto *kind = new QHBoxLayout;
     kind->addWidget(new QLabel(QStringLiteral("분류")));
     KindCmb = new QLineEdit;
-    KindCmb->setReadOnly(true);
+    KindCmb->installEventFilter(new KindKeys(KindCmb));
     auto *kindBtn = new QPushButton(QStringLiteral("…"));
     GKndCmb = new QComboBox;
     GKndCmb->addItems({QStringLiteral("전체"), QStringLiteral("자재"), QStringLiteral("대가"), QStringLiteral("경비")});
@@ -358,6 +374,9 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     nPage->setCurrentIndex(page);
 
     connect(sName, &QLineEdit::returnPressed, this, &TsInBsDtf::GKndCmbChange);
+    connect(KindCmb, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (DelSpace(text).isEmpty() && KindFilter != 0) GKndCmbChange();
+    });
     connect(GKndCmb, &QComboBox::currentIndexChanged, this, &TsInBsDtf::GKndCmbChange);
     connect(kindBtn, &QPushButton::clicked, this, [this] {
         kinds = pricing::LoadKinds();
