@@ -234,3 +234,19 @@ TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)
     heads.mOk1->click();
     EXPECT_EQ(work("select INO from DETAIL where PCODE3 = 6 and TAG = 'L'").value(0).value(0).toDouble(), 0.55);
 }
+
+TEST_F(BreakdownWindow, CloseWithSaveKeepsTheWindowWhenTheSaveIsRefused)
+{
+    auto e = editor(EditorMode::New, 3);
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    w.show();
+    ASSERT_TRUE(e->InsertLabour({1, QStringLiteral("보통인부"), {}, {}, 1, Money::fromUnits(161858)}));
+    QTest::mouseClick(w.sClose0, Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("규격명이 입력되지 않았습니다"));
+    w.EdSpec->setText(QStringLiteral("새것"));
+    QTest::mouseClick(w.sClose0, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("jaxook"));
+}
