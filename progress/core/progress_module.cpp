@@ -153,6 +153,48 @@ void TdMf::TSmstBeforePost(Dataset &ds)
     SetRow(ds, row);
 }
 
+namespace {
+
+void Reread(Dataset &ds, int onOrder)
+{
+    ds.applyUpdates();
+    ds.open();
+    if (onOrder > 0) ds.locate(u"ODRF", onOrder);
+}
+
+} // namespace
+
+void RenumberList(Dataset &ds, int stayOn)
+{
+    for (int i = ds.rowCount() - 1; i >= 0; --i) {
+        ds.setRecNo(i);
+        if (ds.asInt(u"ODRF") != i + 1) ds.setValue(u"ODRF", i + 1);
+        if (ds.text(u"MVE") != QLatin1String("F")) ds.setValue(u"MVE", QStringLiteral("F"));
+        if (ds.state() != Dataset::State::Browse) ds.post();
+    }
+    Reread(ds, stayOn);
+}
+
+void PlaceMarkedRows(Dataset &ds, int at)
+{
+    for (int i = 0; i < ds.rowCount(); ++i) {
+        ds.setRecNo(i);
+        const int order = ds.asInt(u"ODRF");
+        if (order >= at) ds.setValue(u"ODRF", ds.text(u"MVE") == QLatin1String("T") ? at : order + 1);
+        if (ds.text(u"MVE") != QLatin1String("F")) ds.setValue(u"MVE", QStringLiteral("F"));
+        if (ds.state() != Dataset::State::Browse) ds.post();
+    }
+    Reread(ds, at);
+}
+
+void ToggleMark(Dataset &ds)
+{
+    if (ds.isEmpty()) return;
+    ds.setValue(u"MVE", ds.text(u"MVE") == QLatin1String("F") ? QStringLiteral("T") : QStringLiteral("F"));
+    ds.post();
+    ds.applyUpdates();
+}
+
 int ProgressLevel()
 {
     if (!dMf) return 0;

@@ -54,6 +54,17 @@ void SetRow(Dataset &ds, const ProgressRow &row);
 void AddWorkTypeFields(Dataset &ds, bool withMark);
 void AddItemFields(Dataset &ds, bool withMark);
 
+// List moves on an open list dataset (ordered by ODRF). Each applies its
+// changes and reads the list again in order.
+// The rows numbered 1..n in their present order, every mark cleared; the
+// dataset then stands on the row numbered `stayOn` (when there is one).
+void RenumberList(Dataset &ds, int stayOn);
+// The marked rows take order `at`, every other row from `at` on moves one
+// down; rows before `at` keep their numbers. Marks are cleared.
+void PlaceMarkedRows(Dataset &ds, int at);
+// Marks or unmarks the current row for moving.
+void ToggleMark(Dataset &ds);
+
 // 0 while only the top list is open, 1 with the middle list, 2 with the small
 // list too.
 int ProgressLevel();

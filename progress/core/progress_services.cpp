@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace progress {
 
 namespace {
@@ -251,6 +253,112 @@ bool WriteOwnerTotals(db::Database &work, const QByteArray &key, const Twelve &t
         std::vector<KeyedRow> rows = ReadRows(work, tr, QStringLiteral("RDB$DB_KEY = ?"), {key}, {});
         if (rows.empty()) return;
         WriteOwner(work, tr, rows.front(), progress_rules::SumsOfTotals(totals));
+    });
+}
+
+QString ListWhere(const ListScope &scope)
+{
+    switch (scope.level) {
+    case 0: return QStringLiteral("ABFS = 'A'");
+    case 1: return QStringLiteral("ABFS = 'B' AND ACODE = ?");
+    case 2: return QStringLiteral("ABFS = 'F' AND ACODE = ? AND BCODE = ?");
+    default: return ItemListWhere();
+    }
+}
+
+QVariantList ListParams(const ListScope &scope)
+{
+    switch (scope.level) {
+    case 0: return {};
+    case 1: return {scope.acode};
+    case 2: return {scope.acode, scope.bcode};
+    default: return ItemListParams({scope.acode, scope.bcode, scope.scode});
+    }
+}
+
+ProgressRow OtherContentRow(const ListScope &scope, const QString &name, const Twelve &amounts)
+{
+    ProgressRow r;
+    static const char *const levels[] = {"A", "B", "F", "S"};
+    r.ABFS = QString::fromLatin1(levels[std::clamp(scope.level, 0, 3)]);
+    r.TAG = QStringLiteral("R");
+    r.UNIT = QStringLiteral("식");
+    r.INO = 1;
+    r.NOADD = name;
+    const auto &members = progress_row::TwelveAmounts();
+    for (size_t i = 0; i < 12; ++i) r.*members[i] = amounts[i].toDouble();
+    return r;
+}
+
+ProgressRow SumRowOf(const ListScope &scope, int kind, const QString &title)
+{
+    ProgressRow r = OtherContentRow(scope, QString(), Twelve{});
+    r.TAG = QStringLiteral("T");
+    r.UNIT.clear();
+    r.INO = 0;
+    r.ICD1 = kind;
+    (scope.level == 3 ? r.NAME : r.NOADD) = title;
+    return r;
+}
+
+int AddListRow(db::Database &work, const ListScope &scope, ProgressRow row, bool insertMode, int currentOrder)
+{
+    int order = 0;
+    const bool ok = InTransaction(work, [&](db::Transaction &tr) {
+        const QString where = ListWhere(scope);
+        const QVariantList params = ListParams(scope);
+        db::Query q(work, tr);
+        row.ACODE = scope.acode;
+        row.BCODE = scope.level >= 2 ? scope.bcode : 0;
+        row.SCODE = scope.level >= 3 ? scope.scode : 0;
+        if (scope.level < 3) {
+            static const char *const codes[] = {"ACODE", "BCODE", "SCODE"};
+            q.setSql(QStringLiteral("SELECT MAX(%1) FROM NMINUS WHERE %2").arg(QLatin1String(codes[scope.level]), where));
+            q.open(params);
+            const int next = (q.eof() || q.isNull(0) ? 0 : q.toInt(0)) + 1;
+            (scope.level == 0 ? row.ACODE : scope.level == 1 ? row.BCODE : row.SCODE) = next;
+        }
+        if (insertMode && currentOrder > 0) {
+            order = currentOrder;
+            QString gap = QStringLiteral("UPDATE NMINUS SET ODRF = ODRF + 1 WHERE ODRF >= ? AND ") + where;
+            if (scope.level == 3) gap += QStringLiteral(" AND TAG <> 'M'");
+            work.executeImmediate(tr, gap, QVariantList{order} + params);
+        } else {
+            q.setSql(QStringLiteral("SELECT MAX(ODRF) FROM NMINUS WHERE ") + where);
+            q.open(params);
+            order = (q.eof() || q.isNull(0) ? 0 : q.toInt(0)) + 1;
+        }
+        q.close();
+        row.ODRF = order;
+        InsertRows(work, tr, {row});
+    });
+    return ok ? order : 0;
+}
+
+bool DeleteListRow(db::Database &work, const ListScope &scope, const QByteArray &key, const ProgressRow &row)
+{
+    return InTransaction(work, [&](db::Transaction &tr) {
+        const char kind = row.kind();
+        if (scope.level < 3 && kind != 'E' && kind != 'R' && kind != 'T') {
+            // A work type takes every row under it along.
+            static const char *const below[] = {"ABFS <> 'A' AND ACODE = ?",
+                                                "ABFS <> 'B' AND ACODE = ? AND BCODE = ?",
+                                                "ABFS <> 'F' AND ACODE = ? AND BCODE = ? AND SCODE = ?"};
+            QVariantList codes{row.ACODE};
+            if (scope.level >= 1) codes << row.BCODE;
+            if (scope.level >= 2) codes << row.SCODE;
+            work.executeImmediate(tr, QStringLiteral("DELETE FROM NMINUS WHERE ") + QLatin1String(below[scope.level]),
+                                  codes);
+        }
+        work.executeImmediate(tr, QStringLiteral("DELETE FROM NMINUS WHERE RDB$DB_KEY = ?"), {key});
+    });
+}
+
+bool ClearMarks(db::Database &work, const ListScope &scope)
+{
+    return InTransaction(work, [&](db::Transaction &tr) {
+        work.executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET MVE = 'F' WHERE ") + ListWhere(scope),
+                              ListParams(scope));
     });
 }
 

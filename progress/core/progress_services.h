@@ -85,6 +85,28 @@ bool ReplaceDocument(db::Database &work, const std::vector<ProgressRow> &rows);
 // Every row of NMINUS, in the order the table delivers them.
 bool ReadDocument(db::Database &work, std::vector<ProgressRow> &rows);
 
+// One list of the document: the top list (level 0), the middle list of a top
+// work type (1), the small list of a middle one (2), or an item list (3).
+struct ListScope {
+    int level = 0;
+    int acode = 0, bcode = 0, scode = 0;
+};
+QString ListWhere(const ListScope &scope);
+QVariantList ListParams(const ListScope &scope);
+// Adds a row to a list: a new work-type code (greatest of the level + 1) on
+// a work-type list, the owner codes, and its order: before the row numbered
+// `currentOrder` (the rows from it on move down one) in insert mode, after
+// the last row otherwise. Returns the order given, 0 on failure.
+int AddListRow(db::Database &work, const ListScope &scope, ProgressRow row, bool insertMode, int currentOrder);
+// The other-content row of a list ("R", "식", quantity 1, typed amounts).
+ProgressRow OtherContentRow(const ListScope &scope, const QString &name, const Twelve &amounts);
+// A sum row (소계 1, 계 2, 합계 3) titled for its list.
+ProgressRow SumRowOf(const ListScope &scope, int kind, const QString &title);
+// Deletes a work-type row with everything under it, or a row alone.
+bool DeleteListRow(db::Database &work, const ListScope &scope, const QByteArray &key, const ProgressRow &row);
+// Clears every move mark of a list.
+bool ClearMarks(db::Database &work, const ListScope &scope);
+
 // The condition and parameters of one item list.
 QString ItemListWhere();
 QVariantList ItemListParams(const ItemScope &scope);

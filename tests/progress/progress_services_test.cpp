@@ -226,3 +226,89 @@ TEST_F(ProgressWork, DataModuleCalculatesAndPostsItems)
     module.Disconnect();
     work.attach(testing_support::workDbPath());
 }
+
+namespace {
+
+std::vector<int> CodesInOrder(db::Database &work, const ListScope &scope)
+{
+    std::vector<int> out;
+    for (const ProgressRow &r : ReadRows(work, ListWhere(scope), ListParams(scope)))
+        out.push_back(scope.level == 1 ? r.BCODE : r.ACODE);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ProgressWork, ListRowsAddDeleteAndMove)
+{
+    const ListScope middle{1, 7, 0, 0};
+    std::vector<ProgressRow> rows;
+    for (int i = 1; i <= 5; ++i) rows.push_back(WorkType("B", 7, i, 0, i, 0));
+    rows.push_back(Item(7, 2, 0, 1, 10));
+    rows.push_back(WorkType("F", 7, 2, 1, 1, 0));
+    ASSERT_TRUE(ReplaceDocument(work, rows));
+
+    Twelve amounts{};
+    amounts[3] = Money::fromUnits(6000);
+    EXPECT_EQ(AddListRow(work, middle, OtherContentRow(middle, QStringLiteral("기타"), amounts), false, 3), 6);
+    EXPECT_EQ(AddListRow(work, middle, SumRowOf(middle, 3, QStringLiteral("합계")), true, 3), 3);
+    EXPECT_EQ(CodesInOrder(work, middle), (std::vector<int>{1, 2, 7, 3, 4, 5, 6}));
+    const ProgressRow other = Find("B", 7, 6, 0, 7);
+    EXPECT_EQ(other.TAG, QStringLiteral("R"));
+    EXPECT_EQ(other.UNIT, QStringLiteral("식"));
+    EXPECT_EQ(other.CSTTAL, 6000);
+    EXPECT_EQ(Find("B", 7, 7, 0, 3).ICD1, 3);
+
+    // Deleting middle work type 2 takes its small list and items along.
+    db::Transaction tr(work);
+    tr.start();
+    const auto keyed = ReadRows(work, tr, QStringLiteral("ABFS = 'B' AND BCODE = 2"), {});
+    tr.commit();
+    ASSERT_EQ(keyed.size(), 1u);
+    ASSERT_TRUE(DeleteListRow(work, middle, keyed[0].key, keyed[0].row));
+    EXPECT_TRUE(ReadRows(work, QStringLiteral("ACODE = 7 AND BCODE = 2")).empty());
+}
+
+TEST_F(ProgressWork, MarkedRowsMoveOnTheOpenList)
+{
+    work.detach();
+    TdMf module;
+    module.Connect(testing_support::workDbPath());
+    const ListScope middle{1, 1, 0, 0};
+    std::vector<ProgressRow> rows;
+    for (int i = 1; i <= 8; ++i) rows.push_back(WorkType("B", 1, i, 0, i, 0));
+    ASSERT_TRUE(ReplaceDocument(module.database(), rows));
+    module.TBmst.setTableSelect(QStringLiteral("NMINUS"), ListWhere(middle), ListParams(middle), QStringLiteral("ODRF"));
+    module.TBmst.open();
+
+    // The fifth placed on the second: 2..4 become 3..5, 6..8 become 7..9.
+    module.TBmst.setRecNo(4);
+    ToggleMark(module.TBmst);
+    EXPECT_EQ(module.TBmst.text(u"rTg"), QStringLiteral("☞"));
+    module.TBmst.setRecNo(1);
+    PlaceMarkedRows(module.TBmst, 2);
+    std::vector<std::pair<int, int>> got;
+    for (const ProgressRow &r : ReadRows(module.database(), ListWhere(middle), ListParams(middle)))
+        got.push_back({r.BCODE, r.ODRF});
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 1}, {5, 2}, {2, 3}, {3, 4}, {4, 5}, {6, 7}, {7, 8}, {8, 9}}));
+    EXPECT_EQ(module.TBmst.asInt(u"ODRF"), 2);
+
+    // Renumbering closes the gap and stays on the same place in the list.
+    RenumberList(module.TBmst, 6);
+    std::vector<int> orders;
+    for (const ProgressRow &r : ReadRows(module.database(), ListWhere(middle), ListParams(middle))) orders.push_back(r.ODRF);
+    EXPECT_EQ(orders, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(module.TBmst.asInt(u"BCODE"), 6);
+
+    // A marked row before the current one keeps its place.
+    module.TBmst.setRecNo(1);
+    ToggleMark(module.TBmst);
+    module.TBmst.setRecNo(4);
+    PlaceMarkedRows(module.TBmst, 5);
+    const auto after = ReadRows(module.database(), QStringLiteral("BCODE = 5"));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].ODRF, 2);
+    EXPECT_EQ(after[0].MVE, QStringLiteral("F"));
+    module.Disconnect();
+    work.attach(testing_support::workDbPath());
+}
