@@ -168,10 +168,12 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
         if (index.isValid() && dMf->TSmst.recNo() != index.row()) dMf->TSmst.setRecNo(index.row());
     });
     // A quantity or price typed into the grid recalculates the sheet.
-    connect(&model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from) {
-        if (!IsNumberColumn(from.column())) return;
+    connect(&model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (recalculating_ || !dMf->TSmst.hasPendingChanges()) return;
         WorkModified = true;
-        QTimer::singleShot(0, this, [this] { RecalcItemTotals(); });
+        QTimer::singleShot(0, this, [this] {
+            if (dMf->TSmst.hasPendingChanges()) RecalcItemTotals();
+        });
     });
 }
 
@@ -233,7 +235,8 @@ void TSlstFm::updateStrips()
 void TSlstFm::RecalcItemTotals()
 {
     Dataset &ds = dMf->TSmst;
-    if (!ds.isOpen()) return;
+    if (!ds.isOpen() || recalculating_) return;
+    recalculating_ = true;
     applyPending();
     const int row = ds.recNo();
     RecalcItemList(dMf->database(), totals_, scope());
@@ -248,6 +251,7 @@ void TSlstFm::RecalcItemTotals()
     totals[1][4]->setText(ratio(a));
     totals[2][4]->setText(ratio(b));
     totals[3][4]->setText(ratio(progress_rules::CumulativeRatioTenths(a, b)));
+    recalculating_ = false;
     updateStrips();
     GrdSmst->setFocus();
 }

@@ -59,6 +59,7 @@ private:
     int direction_ = 2;
     int moveMode_ = 0;
     bool opened_ = false;
+    bool recalculating_ = false;
     Twelve totals_{};
     std::vector<ProgressRow> cut_;
 };
