@@ -237,6 +237,10 @@ void TSlstFm::RecalcItemTotals()
     Dataset &ds = dMf->TSmst;
     if (!ds.isOpen() || recalculating_) return;
     recalculating_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{recalculating_};
     applyPending();
     const int row = ds.recNo();
     RecalcItemList(dMf->database(), totals_, scope());
@@ -251,7 +255,6 @@ void TSlstFm::RecalcItemTotals()
     totals[1][4]->setText(ratio(a));
     totals[2][4]->setText(ratio(b));
     totals[3][4]->setText(ratio(progress_rules::CumulativeRatioTenths(a, b)));
-    recalculating_ = false;
     updateStrips();
     GrdSmst->setFocus();
 }

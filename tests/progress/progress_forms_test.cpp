@@ -335,3 +335,53 @@ TEST_F(ProgressForms, MiddleListWritesItsTotalsUpward)
     EXPECT_EQ(dMf->TAmst.asDouble(u"PCST11"), 1200);
     EXPECT_EQ(Total(0, 3), QStringLiteral("2,700"));
 }
+
+TEST_F(ProgressForms, QuittingSavesAModifiedDocumentFirst)
+{
+    Import();
+    WorkModified = true;
+    nextFile = testing_support::programFolder() + QStringLiteral("quit.Mcs");
+    QTest::keyClick(window->grid, Qt::Key_Escape);
+    EXPECT_EQ(messages.value(0), QStringLiteral(" 작업을 종료하겠습니까 ??"));
+    EXPECT_TRUE(QFile::exists(nextFile));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ProgressForms, SmallListOwnerTakesItsQuantityTimesTheTotals)
+{
+    Import();
+    // Give the middle work type a small list of one small work type with an item.
+    ProgressRow small;
+    small.ABFS = small.TAG = QStringLiteral("F");
+    small.ACODE = 2; small.BCODE = 1; small.SCODE = 1; small.ODRF = 1; small.INO = 1;
+    ProgressRow item;
+    item.ABFS = QStringLiteral("S"); item.TAG = QStringLiteral("P");
+    item.ACODE = 2; item.BCODE = 1; item.SCODE = 1; item.ODRF = 1;
+    item.PCST12 = item.CSTTAL = 50; item.PSTB12 = item.CSTBLA = 20;
+    ASSERT_TRUE(InTransaction(dMf->database(), [&](db::Transaction &tr) {
+        InsertRows(dMf->database(), tr, {small, item});
+        dMf->database().executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET SUB = 1, INO = 2 WHERE ABFS = 'B'"));
+    }));
+    dMf->TAmst.locate(u"ACODE", 2);
+    OnNextModal([](QWidget *w) {
+        auto *middle = qobject_cast<TBlstFm *>(w);
+        ASSERT_NE(middle, nullptr);
+        OnNextModal([](QWidget *inner) {
+            auto *smallList = qobject_cast<TFlstFm *>(inner);
+            ASSERT_NE(smallList, nullptr);
+            EXPECT_EQ(ProgressLevel(), 2);
+            EXPECT_EQ(smallList->LsNo->text(), QStringLiteral("02-01"));
+            smallList->BmstCalcClick();
+            EXPECT_EQ(smallList->totals[0][3]->text(), QStringLiteral("50"));
+            smallList->accept();
+        });
+        QTest::keyClick(middle->grid, Qt::Key_Return);
+        EXPECT_EQ(dMf->TBmst.asDouble(u"PCST11"), 50);
+        EXPECT_EQ(dMf->TBmst.asDouble(u"PCST12"), 100);   // quantity 2
+        EXPECT_EQ(dMf->TBmst.asDouble(u"CSTBLA"), 40);
+        middle->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    dMf->TAmst.locate(u"ACODE", 2);
+    EXPECT_EQ(dMf->TAmst.asDouble(u"PCST11"), 100);
+}
