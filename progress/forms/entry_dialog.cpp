@@ -6,6 +6,7 @@
 #include "money_text.h"
 #include "progress_module.h"
 #include "progress_rules.h"
+#include "window_drag.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -43,7 +44,7 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
     setWindowTitle(QStringLiteral("     >>>  기타내용 금액기성  <<<"));
     auto *outer = new QVBoxLayout(this);
     TopTitle = new QLabel(windowTitle(), this);
-    outer->addWidget(TopTitle);
+    outer->addWidget(DragsWindow(TopTitle));
     pages_ = new QStackedWidget(this);
     outer->addWidget(pages_);
 

@@ -12,6 +12,7 @@
 #include "text_helpers.h"
 #include "tool_launchers.h"
 #include "wait_window.h"
+#include "window_drag.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -58,7 +59,7 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     title->addWidget(LsNo);
     title->addWidget(new QLabel(QStringLiteral("공종명"), this));
     LjName = new QLabel(this);
-    title->addWidget(LjName, 1);
+    title->addWidget(DragsWindow(LjName), 1);
     const auto tool = [this](QHBoxLayout *row, const char *name, const QString &caption, const QString &hint) {
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));

@@ -10,6 +10,7 @@
 #include "progress_module.h"
 #include "progress_rules.h"
 #include "text_helpers.h"
+#include "window_drag.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
     mLabel = new QLabel(this);
     LsNo = new QLabel(this);
     LjName = new QLabel(this);
-    title->addWidget(mLabel);
+    title->addWidget(DragsWindow(mLabel));
     title->addWidget(LsNo);
     title->addWidget(LjName, 1);
     outer->addLayout(title);
@@ -280,13 +281,6 @@ void TProgressListWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     grid->setFocus();
-}
-
-void TProgressListWindow::mousePressEvent(QMouseEvent *event) { dragFrom_ = event->globalPosition().toPoint() - pos(); }
-
-void TProgressListWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - dragFrom_);
 }
 
 bool TProgressListWindow::eventFilter(QObject *watched, QEvent *event)

@@ -55,8 +55,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     // Fills the totals panel from a list's twelve totals.
     void FillTotals(const Twelve &totals);
     // Opens the next level for the current row (a work type).
@@ -72,7 +70,6 @@ private:
     void updateStrips();
     Dataset &list_;
     QLabel *contractStrip_ = nullptr, *previousStrip_ = nullptr, *cumulativeStrip_ = nullptr;
-    QPoint dragFrom_;
 };
 
 } // namespace progress

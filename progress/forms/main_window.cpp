@@ -175,7 +175,7 @@ void TfmstUntf::sendWord(const QString &word)
 {
     if (!linkOn() || linkFailed_) return;
     QString error;
-    if (!link_.send(TStatusLinkRec::ofMode(word), &error)) {
+    if (!link_.send(EditModeRecord(word), &error)) {
         linkFailed_ = true;
         InfoMsg(error);
     }

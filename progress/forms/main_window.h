@@ -4,7 +4,7 @@
 // roll-up, totals and roll-forward, and the status link to the estimating
 // program.
 #include "list_window.h"
-#include "status_link.h"
+#include "status_link_client.h"
 
 class QLineEdit;
 class QToolButton;

@@ -1,5 +1,5 @@
 // The status-link client against a listening socket of the test.
-#include "status_link.h"
+#include "status_link_client.h"
 
 #include "cp949.h"
 
@@ -50,12 +50,11 @@ bool ReadAll(int fd, unsigned char *buf, size_t n)
 TEST(StatusLinkRec, OnlyTheWordCarriesData)
 {
     for (const QString &word : {QStringLiteral("삽입"), QStringLiteral("추가")}) {
-        const TStatusLinkRec rec = TStatusLinkRec::ofMode(word);
-        const QByteArray bytes = cp949::encode(word);
-        EXPECT_EQ(rec.bytes[0], 4);
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(rec.bytes.data()) + 1, 4), bytes);
-        for (size_t i = 5; i < rec.bytes.size(); ++i) ASSERT_EQ(rec.bytes[i], 0) << i;
-        EXPECT_EQ(rec.modeText(), word);
+        const QByteArray rec = EditModeRecord(word);
+        ASSERT_EQ(rec.size(), 404);
+        EXPECT_EQ(rec.at(0), 4);
+        EXPECT_EQ(rec.mid(1, 4), cp949::encode(word));
+        for (int i = 5; i < rec.size(); ++i) ASSERT_EQ(rec.at(i), 0) << i;
     }
 }
 
@@ -67,13 +66,13 @@ TEST(StatusLinkClient, SendsWholeRecordsAndClosesCleanly)
     ASSERT_TRUE(client.connectTo(QStringLiteral("localhost"), server.port, 10000, &error)) << error.toStdString();
     const int peer = ::accept(server.fd, nullptr, nullptr);
     ASSERT_GE(peer, 0);
-    ASSERT_TRUE(client.send(TStatusLinkRec::ofMode(QStringLiteral("삽입")), &error));
-    ASSERT_TRUE(client.send(TStatusLinkRec::ofMode(QStringLiteral("추가")), &error));
-    TStatusLinkRec got;
-    ASSERT_TRUE(ReadAll(peer, got.bytes.data(), 404));
-    EXPECT_EQ(got.modeText(), QStringLiteral("삽입"));
-    ASSERT_TRUE(ReadAll(peer, got.bytes.data(), 404));
-    EXPECT_EQ(got.modeText(), QStringLiteral("추가"));
+    ASSERT_TRUE(client.send(EditModeRecord(QStringLiteral("삽입")), &error));
+    ASSERT_TRUE(client.send(EditModeRecord(QStringLiteral("추가")), &error));
+    QByteArray got(404, '\0');
+    ASSERT_TRUE(ReadAll(peer, reinterpret_cast<unsigned char *>(got.data()), 404));
+    EXPECT_EQ(TStatusLinkRec::text(got), QStringLiteral("삽입"));
+    ASSERT_TRUE(ReadAll(peer, reinterpret_cast<unsigned char *>(got.data()), 404));
+    EXPECT_EQ(TStatusLinkRec::text(got), QStringLiteral("추가"));
     EXPECT_TRUE(client.readerRunning());
 
     // Closing while the reader waits in its read ends the reader.
@@ -83,7 +82,7 @@ TEST(StatusLinkClient, SendsWholeRecordsAndClosesCleanly)
     unsigned char b;
     EXPECT_EQ(::recv(peer, &b, 1, 0), 0);   // the server sees the close
     ::close(peer);
-    EXPECT_FALSE(client.send(TStatusLinkRec::ofMode(QStringLiteral("삽입")), &error));
+    EXPECT_FALSE(client.send(EditModeRecord(QStringLiteral("삽입")), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -7,23 +7,18 @@
 // The server never sends; a reader thread waits on the connection only to
 // notice that it has gone. The reader touches no window and no data module:
 // it owns its receive buffer and ends when the connection closes.
+// The record itself (TStatusLinkRec, 404 bytes) is the one the estimating
+// program's server reads; the module puts its word into the first text.
+#include "status_link.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <atomic>
-#include <cstdint>
 #include <thread>
 
-// The 404-byte record: four short strings of 100 CP949 bytes; only the first
-// carries the edit-mode word, every other byte is 0.
-struct TStatusLinkRec {
-    static constexpr int kSize = 404;
-    std::array<unsigned char, kSize> bytes{};
-    static TStatusLinkRec ofMode(const QString &word);
-    QString modeText() const;
-};
-static_assert(sizeof(TStatusLinkRec) == 404);
+// The record of an edit-mode word ("삽입" or "추가"), zeros elsewhere.
+QByteArray EditModeRecord(const QString &word);
 
 class StatusLinkClient {
 public:
@@ -40,7 +35,7 @@ public:
     bool connectTo(const QString &host, int port, int timeoutMs, QString *error);
     // Writes one record as one block. False with `error` when the link is
     // not connected or the write fails.
-    bool send(const TStatusLinkRec &rec, QString *error);
+    bool send(const QByteArray &record, QString *error);
     // Closes the connection and waits for the reader to end. Never throws.
     void disconnect();
     bool connected() const { return fd_ >= 0; }

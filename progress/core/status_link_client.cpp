@@ -1,6 +1,5 @@
-#include "status_link.h"
+#include "status_link_client.h"
 
-#include "cp949.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,19 +12,7 @@
 #include <chrono>
 #include <cstring>
 
-TStatusLinkRec TStatusLinkRec::ofMode(const QString &word)
-{
-    TStatusLinkRec rec;
-    const QByteArray b = cp949::encode(cp949::cutToWidth(word, 100));
-    rec.bytes[0] = static_cast<unsigned char>(b.size());
-    std::memcpy(rec.bytes.data() + 1, b.constData(), size_t(b.size()));
-    return rec;
-}
-
-QString TStatusLinkRec::modeText() const
-{
-    return cp949::decode(QByteArray(reinterpret_cast<const char *>(bytes.data()) + 1, std::min<int>(bytes[0], 100)));
-}
+QByteArray EditModeRecord(const QString &word) { return TStatusLinkRec::make({word}); }
 
 namespace {
 
@@ -122,15 +109,15 @@ bool StatusLinkClient::connectTo(const QString &host, int port, int timeoutMs, Q
     return true;
 }
 
-bool StatusLinkClient::send(const TStatusLinkRec &rec, QString *error)
+bool StatusLinkClient::send(const QByteArray &record, QString *error)
 {
     if (fd_ < 0) {
         if (error) *error = QStringLiteral("상태 연결이 되어 있지 않습니다.");
         return false;
     }
     size_t done = 0;
-    while (done < rec.bytes.size()) {
-        const ssize_t n = ::send(fd_, rec.bytes.data() + done, rec.bytes.size() - done, MSG_NOSIGNAL);
+    while (done < size_t(record.size())) {
+        const ssize_t n = ::send(fd_, record.constData() + done, size_t(record.size()) - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (error) *error = SocketError(n < 0 ? errno : EPIPE);
