@@ -106,6 +106,9 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     outer->addLayout(strips);
     tSmstGrd1->installEventFilter(this);
     tSmstGrd2->installEventFilter(this);
+    // Leaving a strip keeps what was typed there.
+    connect(tSmstGrd1, &QLineEdit::editingFinished, this, [this] { quantityEntered(tSmstGrd1, u"INO"); });
+    connect(tSmstGrd2, &QLineEdit::editingFinished, this, [this] { quantityEntered(tSmstGrd2, u"NOA"); });
 
     GrdSmst = new THDBGrid(this);
     DatasetModel &model = dMf->dSmst;
@@ -462,7 +465,7 @@ void TSlstFm::quantityEntered(QLineEdit *edit, const char16_t *field)
     if (ds.isEmpty() || edit->isReadOnly()) return;
     bool ok = false;
     const double value = edit->text().remove(u',').toDouble(&ok);
-    if (!ok) return;
+    if (!ok || value == ds.asDouble(field)) return;
     ds.setValue(field, value);
     ds.post();
     WorkModified = true;

@@ -262,16 +262,23 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
         QApplication::processEvents();
         EXPECT_EQ(sheet->totals[2][0]->text(), QStringLiteral("400"));
         EXPECT_EQ(sheet->totals[2][4]->text(), QStringLiteral("26.7"));
-        // "완료" pays the rest of every item.
+        // Two units were paid before.
+        dMf->TSmst.setRecNo(0);
+        sheet->tSmstGrd2->setText(QStringLiteral("2"));
+        QTest::keyClick(sheet->tSmstGrd2, Qt::Key_Return);
+        EXPECT_EQ(sheet->totals[1][3]->text(), QStringLiteral("200"));
+        // "완료" pays the rest of every item: 8 units and the lump sum.
         sheet->AlMnusClick();
-        EXPECT_EQ(sheet->totals[2][3]->text(), QStringLiteral("1,500"));
+        EXPECT_EQ(sheet->totals[2][3]->text(), QStringLiteral("1,300"));
+        EXPECT_EQ(sheet->totals[3][4]->text(), QStringLiteral("100.0"));
         sheet->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
     EXPECT_TRUE(WorkModified);
     dMf->TAmst.locate(u"ACODE", 1);
-    EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 1500);
-    EXPECT_EQ(Total(2, 3), QStringLiteral("1,500"));
+    EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 1300);
+    EXPECT_EQ(dMf->TAmst.asDouble(u"CSTALA"), 200);
+    EXPECT_EQ(Total(2, 3), QStringLiteral("1,300"));
 }
 
 TEST_F(ProgressForms, ItemSheetCutAndPaste)
