@@ -3,11 +3,16 @@
 #include "base_data.h"
 #include "base_entry_pages.h"
 #include "base_picker_form.h"
+#include "dialog_driver.h"
 #include "labour_qty_form.h"
 #include "pricing_fixture.h"
+#include "pricing_values.h"
+#include "program_folder.h"
 #include "spec_editor_form.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -25,9 +30,7 @@ protected:
     {
         PricingDb::SetUp();
         BaseDbPath = testing_support::baseDbPath();
-        old = SetDialogRunner([this](QDialog &d) {
-            d.show();
-            QCoreApplication::processEvents();
+        driver = std::make_unique<DialogDriver>([this](QDialog &d) {
             if (auto *f = qobject_cast<TInBsDtf *>(&d)) { if (onManager) onManager(*f); }
             else if (auto *s = qobject_cast<TStanUntf *>(&d)) { if (onStan) onStan(*s); }
             else if (auto *l = qobject_cast<TinPutUntf *>(&d)) { if (onCompanion) onCompanion(*l); }
@@ -35,11 +38,9 @@ protected:
                 ++entries;
                 if (onEntry) onEntry(*p);
             }
-            if (d.isVisible()) d.close();
-            return d.result();
         });
     }
-    void TearDown() override { SetDialogRunner(old); }
+    void TearDown() override { driver.reset(); }
 
     static int rowOf(PickGrid *grid, int column, const QString &text)
     {
@@ -54,7 +55,7 @@ protected:
     std::function<void(TinPutUntf &)> onCompanion;
     std::function<void(TBaseEntryPage &)> onEntry;
     int entries = 0;
-    DialogRunner old;
+    std::unique_ptr<DialogDriver> driver;
 };
 
 } // namespace
@@ -255,4 +256,106 @@ TEST_F(Manager, ClosingTheEditorWithoutSavingDropsItsQuantities)
         key(s.pStang, Qt::Key_Escape);
     }
     EXPECT_TRUE(LoadLabourQuantities({5, 1, 1}).isEmpty());
+}
+
+TEST_F(Manager, KeysOfTheSpecificationListMoveRenumberAndCopyPrices)
+{
+    NameEntry name{1, 1, QStringLiteral("레미콘"), QString(), 0, 1, QStringLiteral("F")};
+    TStanUntf s;
+    s.setName(name);
+    s.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.specs().size(), 2);
+    EXPECT_EQ(s.pStang->horizontalHeaderItem(3)->text(), QStringLiteral("물가자료"));
+    // Move the second row before the first: mark it, Enter on the first.
+    s.pStang->setCurrentCell(1, 1);
+    key(s.pStang, Qt::Key_F9);
+    EXPECT_TRUE(s.TagLabel->isVisibleTo(&s));
+    EXPECT_FALSE(s.nPnel0->isEnabled());
+    EXPECT_EQ(s.pStang->item(1, 0)->text(), QStringLiteral("▶"));
+    key(s.pStang, Qt::Key_F2); // refused in the move mode
+    EXPECT_EQ(s.specs().size(), 2);
+    s.pStang->setCurrentCell(0, 1);
+    key(s.pStang, Qt::Key_Return);
+    EXPECT_FALSE(s.specs().moveMode());
+    EXPECT_TRUE(s.nPnel0->isEnabled());
+    // Alt+Z duplicates, Alt+R renumbers 1..n in the order shown.
+    key(s.pStang, Qt::Key_Z, Qt::AltModifier);
+    key(s.pStang, Qt::Key_R, Qt::AltModifier);
+    QVector<int> orders;
+    for (const SpecRow &r : s.specs().rows()) orders << r.odrf;
+    EXPECT_EQ(orders, (QVector<int>{1, 2, 3}));
+
+    onCompanion = [](TinPutUntf &c) {
+        EXPECT_EQ(c.mRct->text(), QStringLiteral("100.0"));
+        c.sRdio->button(1)->setChecked(true);
+        c.tRdio->button(0)->setChecked(true);
+        c.mRct->setText(QStringLiteral("50"));
+        c.mOk1->click();
+    };
+    s.DanGaClick();
+    for (const SpecRow &r : s.specs().rows()) EXPECT_EQ(r.a, Money::product(r.b, Money::fromDouble(0.5), 4, Money::Rounding::HalfEven));
+    EXPECT_EQ(s.pStang->item(0, 3)->text(), MoneyCell(s.specs().rows()[0].a, 4));
+}
+
+TEST_F(Manager, BreakdownsOfANameGoThroughTheBreakdownEditor)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STAND_IN_SUMBRO), ProgramPath(QStringLiteral("sumbro.so"))));
+    QDir::setCurrent(ProgramFolder());
+    QString status;
+    const auto oldStatus = SetMainStatusHook([&](int panel, const QString &text) { if (panel == 2) status = text; });
+    NameEntry name{3, 1, QStringLiteral("무근콘크리트 타설"), QString(), 1, 1, QStringLiteral("F")};
+    {
+        TStanUntf s;
+        s.setName(name);
+        s.setGeometry(100, 50, 610, 400);
+        s.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s.nPage->currentIndex(), 1);
+        ASSERT_EQ(s.breakdowns().size(), 1);
+        EXPECT_EQ(s.dStang->model()->item(0, 7)->text(), QStringLiteral("N003-001-01"));
+
+        qputenv("STAND_IN_SAVE", "1");
+        key(s.dStang, Qt::Key_F2);
+        qunsetenv("STAND_IN_SAVE");
+        QFile record(QStringLiteral("wksumbro.txt"));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(record.readAll()).contains(QStringLiteral(" 1 3 1 2|")));
+        EXPECT_EQ(CurrentSpecCode, 2);
+        EXPECT_EQ(status, QStringLiteral(" 자료호출F5 /노무호출F6 /비율산F8 /이동F9"));
+        EXPECT_EQ(s.dStang->currentRowIndex(), int(s.breakdowns().size()) - 1);
+
+        key(s.dStang, Qt::Key_Delete);
+        EXPECT_TRUE(s.breakdowns().isEmpty());
+    }
+    SetMainStatusHook(oldStatus);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DETAIL WHERE PCODE3 = 1"), 0);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("자료를 정말 삭제하시겠습니까??")});
+}
+
+TEST_F(Manager, EditingANameFillsThePageAndF9WithoutKindsDoesNothing)
+{
+    onManager = [this](TInBsDtf &f) {
+        f.mName->setText(QStringLiteral("레미콘"));
+        f.GKndCmbChange();
+        onEntry = [](TBaseEntryPage &p) {
+            auto &page = static_cast<TMaterialNamePage &>(p);
+            EXPECT_EQ(page.NameEdit->text(), QStringLiteral("레미콘"));
+            EXPECT_EQ(page.pKndCmb->currentText(), QStringLiteral("토목자재"));
+            EXPECT_EQ(page.target().dlgTag, 2);
+            page.NameEdit->setText(QStringLiteral("레미콘 25"));
+            page.mOk7->click();
+        };
+        key(f.pNameG, Qt::Key_F3);
+        // The search text and category are reset and the list stands on the name.
+        EXPECT_TRUE(f.mName->text().isEmpty());
+        EXPECT_EQ(f.names()[f.pNameG->currentRowIndex()].pname, QStringLiteral("레미콘 25"));
+
+        RunBaseEdit(BaseOp::Delete, [](db::Query &q) { q.setSql("DELETE FROM PKIND"); q.execute(); });
+        f.KindCmbButtonClick();
+        key(f.pKindG, Qt::Key_F9);
+        EXPECT_FALSE(f.kindMoveMode());
+    };
+    OpenBaseDataManager(nullptr, 0);
+    EXPECT_EQ(entries, 1);
 }
