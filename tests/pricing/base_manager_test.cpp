@@ -359,3 +359,52 @@ TEST_F(Manager, EditingANameFillsThePageAndF9WithoutKindsDoesNothing)
     OpenBaseDataManager(nullptr, 0);
     EXPECT_EQ(entries, 1);
 }
+
+TEST_F(Manager, DeletingASpecificationAsksOnlyWhenABreakdownUsesIt)
+{
+    NameEntry name{1, 1, QStringLiteral("레미콘"), QString(), 0, 1, QStringLiteral("F")};
+    TStanUntf s;
+    s.setName(name);
+    s.show();
+    QCoreApplication::processEvents();
+    s.pStang->setCurrentCell(1, 1); // 25-24-150: no breakdown uses it
+    key(s.pStang, Qt::Key_Delete);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_GE(messages.beeps, 1);
+    ASSERT_EQ(s.specs().size(), 1);
+    key(s.pStang, Qt::Key_Delete); // 25-21-120, used by the concrete breakdown
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.value(0).startsWith(QStringLiteral("본 자료는 일위대가에서 기초자료로 사용되고 ")));
+    EXPECT_EQ(s.specs().size(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RDB$DATABASE"), 1);
+    // The lines that used it are gone at once; the specifications go with the save.
+    db::Transaction t(base.iDatabase());
+    t.start();
+    db::Query q(base.iDatabase(), t);
+    q.setSql("SELECT COUNT(*) FROM DETAIL WHERE ICD1 = 1 AND ICD2 = 1");
+    q.open();
+    EXPECT_EQ(q.toInt(0), 0);
+}
+
+TEST_F(Manager, StandardQuantitiesAreCopiedAndPastedWithTheKeys)
+{
+    const SpecKey from{1, 2, 1}, to{1, 2, 2};
+    {
+        TinPutUntf c;
+        c.showLabour(from);
+        c.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(c.rows().size(), 2);
+        key(c.PeoplG, Qt::Key_Y, Qt::ControlModifier);
+    }
+    TinPutUntf c;
+    c.showLabour(to);
+    c.show();
+    QCoreApplication::processEvents();
+    key(c.PeoplG, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(c.rows().size(), 4);
+    c.PeoplG->setCurrentCell(0, 0);
+    key(c.PeoplG, Qt::Key_Delete);
+    EXPECT_EQ(c.rows().size(), 3);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("정말로 삭제하시겠습니까?")});
+}
