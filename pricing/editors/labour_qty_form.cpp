@@ -181,10 +181,15 @@ void TinPutUntf::reload(int keepRow)
         const QStringList cells{r.trade, Money::fromDouble(r.ino).toPlainText(), MoneyCell(r.dayRate, 1),
                                 MoneyCell(r.amount(), 2)};
         for (int c = 0; c < 4; ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (c != 1) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            PeoplG->setItem(i, c, item);
+            // Items are kept and rewritten: this runs from their own change signal.
+            QTableWidgetItem *item = PeoplG->item(i, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                if (c != 1) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                PeoplG->setItem(i, c, item);
+            }
+            item->setText(cells[c]);
         }
     }
     m_filling = false;

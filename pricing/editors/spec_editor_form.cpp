@@ -230,11 +230,16 @@ void TStanUntf::fillGrid(int row, int column)
         const QStringList cells{r.shownOrder(), r.pstan, r.punit, priceText(r.a), r.pagea, priceText(r.b), r.pageb,
                                 priceText(r.c), r.petc};
         for (int c = 0; c < kColumns; ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (c == kOrder) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            if (c == kOrder || priceColumnOf(c) >= 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (r.tag == u"F") item->setBackground(QColor(255, 243, 240));
-            pStang->setItem(i, c, item);
+            // Items are kept and rewritten: this runs from their own change signal.
+            QTableWidgetItem *item = pStang->item(i, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                if (c == kOrder) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                if (c == kOrder || priceColumnOf(c) >= 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                pStang->setItem(i, c, item);
+            }
+            item->setText(cells[c]);
+            item->setBackground(r.tag == u"F" ? QBrush(QColor(255, 243, 240)) : QBrush());
         }
     }
     m_filling = false;

@@ -3,6 +3,7 @@
 #include "cp949.h"
 #include "form_helpers.h"
 #include "program_values.h"
+#include "sheet_pages.h"
 #include "text_helpers.h"
 #include "tool_launchers.h"
 #include "user_message.h"
@@ -90,15 +91,6 @@ QHBoxLayout *buttonRow(QPushButton *ok, QPushButton *cancel)
     return row;
 }
 
-// The value of the day-rate field: blanks and separators ignored, empty 0.
-std::optional<Money> currencyValue(const QString &text)
-{
-    QString plain = text;
-    plain.remove(u',').remove(u' ');
-    if (plain.isEmpty()) return Money();
-    return Money::parse(plain);
-}
-
 EntryDialogHost &host()
 {
     static EntryDialogHost h;
@@ -152,7 +144,7 @@ TLabourTradePage::TLabourTradePage(QWidget *parent) : TBaseEntryPage(parent)
 
 void TLabourTradePage::mOk5Click()
 {
-    const auto rate = currencyValue(EdtCost->text());
+    const auto rate = CurrencyEditValue(EdtCost->text());
     if (!rate) {
         UserMessage(MsgKind::Info, QStringLiteral("일당이 올바른 숫자가 아닙니다."));
         EdtCost->setFocus();
