@@ -34,6 +34,7 @@ BreakdownCallResult CallBreakdownEditor(const BreakdownEditorArgs &args, const C
     const QByteArray spec = cp949::encode(args.spec);
     const QByteArray unit = cp949::encode(args.unit);
     const bool edit = args.mode == 2;
+    QString answer;
     {
         ToolLibrary lib(QString::fromLatin1(kBreakdownEditorLib));
         if (!lib.isLoaded()) return BreakdownCallResult::NotCalled;
@@ -42,8 +43,15 @@ BreakdownCallResult CallBreakdownEditor(const BreakdownEditorArgs &args, const C
         if (beforeCall) beforeCall();
         fn(args.top, args.left, args.height, args.mode, args.pcode1, args.pcode2, args.pcode3, path.constData(),
            edit ? spec.constData() : nullptr, edit ? unit.constData() : nullptr);
+        // The answer is read while the library is still loaded, into memory
+        // of our own: the text the library put on the clipboard may live in
+        // the library's own storage, which is gone once it is freed.
+        if (clipboard.text) {
+            const QString text = clipboard.text();
+            answer = QString(text.constData(), text.size());
+        }
     }
-    if (!clipboard.text || clipboard.text() != QLatin1String(kBreakdownSavedToken)) return BreakdownCallResult::NotSaved;
+    if (answer != QLatin1String(kBreakdownSavedToken)) return BreakdownCallResult::NotSaved;
     if (commitWork) CommitWork();
     if (BaseConnection *c = BaseConnection::shared()) {
         commitQuietly(c->mTranstion());

@@ -46,8 +46,8 @@ enum class BreakdownCallResult {
 // all its specifications (hidden ones included) + 1. Throws db::Error.
 int NextBreakdownCode(int p1, int p2);
 
-// Loads the library, calls the editor once and frees the library again
-// before the answer is read. `beforeCall` runs just before the call (the
+// Loads the library, calls the editor once, takes a copy of the clipboard's
+// text and frees the library again before the answer is acted on. `beforeCall` runs just before the call (the
 // key help of the editor goes to the status bar). On Saved the caller's
 // transactions are committed (the work transaction too when `commitWork`)
 // so that its lists see what the library wrote, and the clipboard is

@@ -24,7 +24,7 @@ extern "C" __attribute__((visibility("default"))) void wksumbro(int32_t top, int
             << '|' << (unit ? QString::fromLatin1(unit) : QStringLiteral("<null>"));
     }
     const bool save = spec ? qstrcmp(spec, "save") == 0 : qgetenv("STAND_IN_SAVE") == "1";
-    // A copy on the heap: text in this library's own storage would be gone
-    // once the caller frees the library.
-    if (save) QGuiApplication::clipboard()->setText(QString::fromLatin1("jaxook"));
+    // A literal in this library's own storage, as the editor leaves it: the
+    // caller must not read it once the library is freed.
+    if (save) QGuiApplication::clipboard()->setText(QStringLiteral("jaxook"));
 }
