@@ -285,7 +285,8 @@ void TnmuUntf::mOk0Click()
     switch (r) {
     case SaveResult::Saved:
     case SaveResult::Deleted:
-        QApplication::clipboard()->setText(texts::kToken);
+        // A copy the caller owns: the library is freed right after the call.
+        QApplication::clipboard()->setText(QString(texts::kToken.constData(), texts::kToken.size()));
         accept();
         break;
     case SaveResult::NothingToSave:
