@@ -35,7 +35,7 @@ TEST(AdjustScopeFor, FollowsTheCallersModeValue)
 
 class Bulk : public SheetDb {
 protected:
-    const ListScope list{1, 0, 0};
+    const boq::SheetScope list{1, 0, 0};
 
     // One list: rows of every kind, each with material 1,000, labour 105,005,
     // expense 2,000 and quantity 3.5, and two head-count rows of trade 901.
