@@ -45,31 +45,6 @@ constexpr int kFormulaMode = 77;
 
 pricing_forms::PlaceSource SheetPlace() { return pricing_forms::ModulePlace(pricing::Target::BoqSheet); }
 
-// The grid's columns: the normal ones, or in formula mode the formula and
-// its value in place of the quantity and the material price.
-QVector<GridColumn> SheetColumns(bool formula)
-{
-    QVector<GridColumn> c{GridColumn(QStringLiteral("rTg"), QStringLiteral("◎"), 0, true),
-                          GridColumn(QStringLiteral("NAME"), QStringLiteral("명             칭")),
-                          GridColumn(QStringLiteral("STAN"), QStringLiteral("규        격")),
-                          GridColumn(QStringLiteral("UNIT"), QStringLiteral("단위")),
-                          GridColumn(QStringLiteral("INO"), QStringLiteral("수량")),
-                          GridColumn(QStringLiteral("PCST11"), QStringLiteral("자재단가")),
-                          GridColumn(QStringLiteral("PCST22"), QStringLiteral("자재금액"), 0, true),
-                          GridColumn(QStringLiteral("LCST11"), QStringLiteral("노무단가")),
-                          GridColumn(QStringLiteral("LCST22"), QStringLiteral("노무금액"), 0, true),
-                          GridColumn(QStringLiteral("SCST11"), QStringLiteral("경비단가")),
-                          GridColumn(QStringLiteral("SCST22"), QStringLiteral("경비금액"), 0, true),
-                          GridColumn(QStringLiteral("TCST32"), QStringLiteral("계"), 0, true),
-                          GridColumn(QStringLiteral("ETC"), QStringLiteral("비        고")),
-                          GridColumn(QStringLiteral("ODRF"), QString(), 0, true)};
-    if (formula) {
-        c[4] = GridColumn(QStringLiteral("NOADD"), QStringLiteral("산               출              식"));
-        c[5] = GridColumn(QStringLiteral("NoCal"), QStringLiteral("계"), 0, true, {}, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    return c;
-}
-
 } // namespace
 
 TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
@@ -631,7 +606,7 @@ std::set<int> TSlstFm::selectedOrders() const
 
 void TSlstFm::showFormulaColumns(bool formula)
 {
-    dMf->dSlst.setColumns(SheetColumns(formula));
+    dMf->dSlst.setColumns(ItemSheetColumns(formula));
     const int widths[] = {20, 175, 120, 30, formula ? 570 : 49, formula ? 50 : 75, 85, 75, 85, 75, 85, 85, 93, 0};
     for (int c = 0; c < 14; ++c) GrdSlst->setColumnWidth(c, widths[c]);
     for (int c = 6; c <= 11; ++c) GrdSlst->setColumnHidden(c, formula);
@@ -672,25 +647,18 @@ void TSlstFm::afterDialog(std::optional<int> order)
     CalcSheetTotals();
 }
 
-void TSlstFm::sF5BtnClick()
+void TSlstFm::openPicker(int page)
 {
     if (modeOn()) return;
     SetEnterDirection(2);
     if (!storePending()) return;
     DlgTag = 1;
-    pricing_forms::OpenBasePicker(this, 0, SheetPlace(), pricing_forms::ModuleRefresh(pricing::Target::BoqSheet));
+    pricing_forms::OpenBasePicker(this, page, SheetPlace(), pricing_forms::ModuleRefresh(pricing::Target::BoqSheet));
     afterDialog();
 }
 
-void TSlstFm::sF6BtnClick()
-{
-    if (modeOn()) return;
-    SetEnterDirection(2);
-    if (!storePending()) return;
-    DlgTag = 1;
-    pricing_forms::OpenBasePicker(this, 1, SheetPlace(), pricing_forms::ModuleRefresh(pricing::Target::BoqSheet));
-    afterDialog();
-}
+void TSlstFm::sF5BtnClick() { openPicker(0); }
+void TSlstFm::sF6BtnClick() { openPicker(1); }
 
 void TSlstFm::sF8BtnClick()
 {

@@ -104,6 +104,8 @@ private:
     void refreshAt(std::optional<int> order);
     // After a dialog that may have written rows: read them and recalculate.
     void afterDialog(std::optional<int> order = std::nullopt);
+    // F5 (page 0) and F6 (page 1): the base-data picker on this sheet.
+    void openPicker(int page);
     void setMode(int mode);
     void showFormulaColumns(bool formula);
     // Order numbers of the rows selected in the grid.
