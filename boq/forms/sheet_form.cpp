@@ -119,6 +119,8 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     showFormulaColumns(false);
     GrdSlst->installEventFilter(this);
     GrdSlst->viewport()->installEventFilter(this);
+    normalTriggers_ = int(GrdSlst->editTriggers());
+    normalBehavior_ = int(GrdSlst->selectionBehavior());
     connect(GrdSlst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
         if (cur.isValid() && dMf->TSlst.isOpen() && dMf->TSlst.recNo() != cur.row()) dMf->TSlst.setRecNo(cur.row());
     });
@@ -635,10 +637,10 @@ void TSlstFm::setMode(int mode)
     // Pressed while cut rows wait to be placed.
     CpyPst->setCheckable(true);
     CpyPst->setChecked(mode == sheet::RowMover::Waiting);
-    GrdSlst->setSelectionBehavior(moving ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    GrdSlst->setSelectionBehavior(moving ? QAbstractItemView::SelectRows
+                                         : QAbstractItemView::SelectionBehavior(normalBehavior_));
     GrdSlst->setEditTriggers(moving ? QAbstractItemView::NoEditTriggers
-                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                          QAbstractItemView::AnyKeyPressed);
+                                    : QAbstractItemView::EditTriggers(normalTriggers_));
 }
 
 void TSlstFm::afterDialog(std::optional<int> order)

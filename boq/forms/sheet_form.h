@@ -118,4 +118,7 @@ private:
     bool shown_ = false;
     bool closing_ = false;
     std::unique_ptr<sheet::RowMover> mover_;
+    // The grid's editing and selection as the sheet opened, for normal mode.
+    int normalTriggers_ = 0;
+    int normalBehavior_ = 0;
 };
