@@ -1,5 +1,8 @@
 #include "main_window.h"
 
+#include "alst_form.h"
+#include "forms_common.h"
+
 #include "window_drag.h"
 
 #include "base_db_locator.h"
@@ -148,6 +151,9 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
     connect(m_locator, &BaseDbLocator::located, SprTimer, qOverload<>(&QTimer::start));
 
     buildCommands();
+    connect(mBtnA, &QToolButton::clicked, this, &Tmainf::mBtnAClick);
+    // The editors keep the edit mode through the main window's status bar.
+    boqforms::editModeHooks() = {[this](const QString &mode) { SetEditMode(mode); }, [this] { MsgbarClick(); }};
     setMainButtonsEnabled(false);
     SetMainWindowFrame([this] { return frameGeometry(); });
     resize(1024, 700);
@@ -157,6 +163,7 @@ Tmainf::~Tmainf()
 {
     if (mainf == this) {
         mainf = nullptr;
+        boqforms::editModeHooks() = {};
         SetMainWindowFrame({});
     }
 }
@@ -308,7 +315,7 @@ void Tmainf::buildCommands()
 
 void Tmainf::setMainButtonsEnabled(bool enabled)
 {
-    for (QToolButton *b : mainButtons()) b->setEnabled(enabled && mainButtonWindowAvailable(b));
+    for (QToolButton *b : mainButtons()) b->setEnabled(enabled && (b == mBtnA || mainButtonWindowAvailable(b)));
 }
 
 bool Tmainf::event(QEvent *event)
@@ -391,6 +398,28 @@ void Tmainf::SetEditMode(const QString &mode)
 {
     InsertMode = mode == QStringLiteral("삽입");
     Msgbar->setPanelText(0, u'[' + mode + u']');
+}
+
+void Tmainf::mBtnAClick()
+{
+    mColBar->hide();
+    TAlstFm *form = TAlstFm::StartBoqWork(this);
+    if (!form) {
+        // The work database could not be prepared (the user was told).
+        mColBar->show();
+        TmpBtn->setChecked(true);
+        return;
+    }
+    Msgbar->setPanelText(1, mBtnA->text());
+    connect(form, &TAlstFm::closed, this, [this] {
+        mColBar->show();
+        Msgbar->setPanelText(1, QStringLiteral("Kelmor소프트"));
+    });
+    if (QScreen *screen = this->screen(); screen && screen->geometry().width() <= 1024)
+        form->move(5, form->y());
+    SetEditMode(QStringLiteral("추가"));
+    TmpBtn->setChecked(true);
+    form->show();
 }
 
 void Tmainf::mHelpPopClick(int tag)
@@ -488,6 +517,11 @@ void Tmainf::FormResize()
 
 void Tmainf::closeEvent(QCloseEvent *event)
 {
+    // An open document is saved (or the quit cancelled) by its own window.
+    if (AlstFm && !AlstFm->close()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }

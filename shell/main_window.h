@@ -35,6 +35,9 @@ public:
     void LocateBaseDb(int pauseMs);
     // The LAN reset command (Alt+N).
     void LanCfgClick();
+    // "내역서작업" (Tag 0): an empty BOQ in the top-level list window; the
+    // button bar is hidden until that window closes.
+    void mBtnAClick();
     // Command menu dispatch by tag: 1 help, 2 calculator, 3 data browser, 4 edit mode.
     void mHelpPopClick(int tag);
     void QuitBtnClick();

@@ -1,5 +1,7 @@
 #include "forms_common.h"
 
+#include "dataset_model.h"
+
 #include "config_error.h"
 #include "message_box.h"
 #include "program_values.h"
@@ -185,6 +187,29 @@ std::optional<double> ParseNumber(const QString &text)
 QString NumberText(double value)
 {
     return QLocale::c().toString(value, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+QVector<GridColumn> ItemSheetColumns(bool formula)
+{
+    QVector<GridColumn> c{GridColumn(QStringLiteral("rTg"), QStringLiteral("◎"), 0, true),
+                          GridColumn(QStringLiteral("NAME"), QStringLiteral("명             칭")),
+                          GridColumn(QStringLiteral("STAN"), QStringLiteral("규        격")),
+                          GridColumn(QStringLiteral("UNIT"), QStringLiteral("단위")),
+                          GridColumn(QStringLiteral("INO"), QStringLiteral("수량")),
+                          GridColumn(QStringLiteral("PCST11"), QStringLiteral("자재단가")),
+                          GridColumn(QStringLiteral("PCST22"), QStringLiteral("자재금액"), 0, true),
+                          GridColumn(QStringLiteral("LCST11"), QStringLiteral("노무단가")),
+                          GridColumn(QStringLiteral("LCST22"), QStringLiteral("노무금액"), 0, true),
+                          GridColumn(QStringLiteral("SCST11"), QStringLiteral("경비단가")),
+                          GridColumn(QStringLiteral("SCST22"), QStringLiteral("경비금액"), 0, true),
+                          GridColumn(QStringLiteral("TCST32"), QStringLiteral("계"), 0, true),
+                          GridColumn(QStringLiteral("ETC"), QStringLiteral("비        고")),
+                          GridColumn(QStringLiteral("ODRF"), QString(), 0, true)};
+    if (formula) {
+        c[4] = GridColumn(QStringLiteral("NOADD"), QStringLiteral("산               출              식"));
+        c[5] = GridColumn(QStringLiteral("NoCal"), QStringLiteral("계"), 0, true, {}, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return c;
 }
 
 } // namespace boqforms

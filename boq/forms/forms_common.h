@@ -8,12 +8,14 @@
 #include "work_type_list.h"
 
 #include <QRect>
+#include <QVector>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class Dataset;
+struct GridColumn;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -78,6 +80,12 @@ QLineEdit *MakeTotalField(QWidget *parent, const char *name);
 // The heading of the windows under the top list: "공종No" with the label
 // LsNo and "공종명" with the label LjName, in `bar`.
 QHBoxLayout *MakeHeading(QWidget *bar, QLabel *&lsNo, QLabel *&ljName);
+
+// The columns of an item grid (GrdSlst): mark, name, specification, unit,
+// quantity, the three unit prices with their amounts, total, remark and the
+// hidden order; in formula mode the formula and its value stand in place of
+// the quantity and the material price.
+QVector<GridColumn> ItemSheetColumns(bool formula = false);
 
 // A whole-unit amount as the totals bars show it ("1,234", "-1,234").
 QString WholeUnits(Money value);

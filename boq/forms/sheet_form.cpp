@@ -8,7 +8,14 @@
 #include "ini_access.h"
 #include "input_form.h"
 #include "message_box.h"
+#include "module_place.h"
+#include "premium_labour.h"
 #include "program_values.h"
+#include "row_move.h"
+#include "sheet_dialogs.h"
+#include "sheet_formula.h"
+#include "sheet_pages.h"
+#include "sheet_repair.h"
 #include "tool_launchers.h"
 #include "tree_level.h"
 #include "wait_window.h"
@@ -21,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +40,10 @@ using namespace boqforms;
 namespace {
 
 bool IsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+constexpr int kFormulaMode = 77;
+
+pricing_forms::PlaceSource SheetPlace() { return pricing_forms::ModulePlace(pricing::Target::BoqSheet); }
 
 } // namespace
 
@@ -65,16 +77,16 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     };
     AppDt0 = add("AppDt0", QStringLiteral("추가"), QStringLiteral("자료추가|기초자료를 호출하지 않고 타이프로 직접자료를 추가합니다.  F2키와 동일..."), true);
     DelDt0 = add("DelDt0", QStringLiteral("삭제"), QStringLiteral("자료삭제|현재선택한 자료를 삭제합니다."), true);
-    sF5Btn = add("sF5Btn", QStringLiteral("자료"), QStringLiteral("기초자료|기초자료 내용을 호출합니다. F5키와 동일..."), false);
-    sF6Btn = add("sF6Btn", QStringLiteral("노무"), QStringLiteral("노무비|기초자료인 노무자료를 호출합니다. F6키와 동일..."), false);
-    sF8Btn = add("sF8Btn", QStringLiteral("비율"), QStringLiteral("비율산|비율산 내용을  입력합니다. F8키와 동일..."), false);
-    SmLabr = add("SmLabr", QStringLiteral("공량"), QStringLiteral("인원산출|품이 적용된 자재를 바탕으로 투입인원을 산출합니다.  설비, 전기에서 주로 사용.."), false);
+    sF5Btn = add("sF5Btn", QStringLiteral("자료"), QStringLiteral("기초자료|기초자료 내용을 호출합니다. F5키와 동일..."), true);
+    sF6Btn = add("sF6Btn", QStringLiteral("노무"), QStringLiteral("노무비|기초자료인 노무자료를 호출합니다. F6키와 동일..."), true);
+    sF8Btn = add("sF8Btn", QStringLiteral("비율"), QStringLiteral("비율산|비율산 내용을  입력합니다. F8키와 동일..."), true);
+    SmLabr = add("SmLabr", QStringLiteral("공량"), QStringLiteral("인원산출|품이 적용된 자재를 바탕으로 투입인원을 산출합니다.  설비, 전기에서 주로 사용.."), true);
     SlCalc = add("SlCalc", QStringLiteral("정렬"), QStringLiteral("금액정렬|내역서 금액을 재계산합니다."), true);
-    rSCost = add("rSCost", QStringLiteral("증감"), QStringLiteral("금액조정|전제 또는 지정된 자료의 금액을  임의의 비율값을 적용하여 일괄조정합니다."), false);
+    rSCost = add("rSCost", QStringLiteral("증감"), QStringLiteral("금액조정|전제 또는 지정된 자료의 금액을  임의의 비율값을 적용하여 일괄조정합니다."), true);
     SmBtn0 = add("SmBtn0", QStringLiteral("합계"), QStringLiteral("집계메뉴|집계메뉴 소계, 계, 합계메뉴를 호출하는 버튼이며 단축키 F10과 같습니다."), true);
-    sNoBtn = add("sNoBtn", QStringLiteral("산출"), QStringLiteral("산출조서|자재의 산출조서 내용을 편집할 수 있는 창을 띄웁니다. "), false);
+    sNoBtn = add("sNoBtn", QStringLiteral("산출"), QStringLiteral("산출조서|자재의 산출조서 내용을 편집할 수 있는 창을 띄웁니다. "), true);
     sPeple = add("sPeple", QStringLiteral("품셈"), QStringLiteral("인원산출내역| 내역서에 투입된 품셈내역을 보여줍니다."), false);
-    rIndex = add("rIndex", QStringLiteral("복구"), QStringLiteral("복구|손상된 레코드를 복구합니다."), false);
+    rIndex = add("rIndex", QStringLiteral("복구"), QStringLiteral("복구|손상된 레코드를 복구합니다."), true);
     slExcl = add("slExcl", QStringLiteral("엑셀"), QStringLiteral("엑셀전송|현재내역서 내용을 액셀프로그램으로 자료를 전송합니다."), false);
     prtBn0 = add("prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄|내역서 내용을 인쇄합니다."), false);
     CpyPst = add("CpyPst", QStringLiteral("이동"), QStringLiteral("자료이동|자료이동 모드에서 설정한 자료를 이동합니다."), false);
@@ -103,25 +115,12 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     GrdSlst->setObjectName(QStringLiteral("GrdSlst"));
     GrdSlst->setToolTip(QStringLiteral("저장 Alt+S /자료추가F2 /지급설정F3 /자료호출F5 /노무호출F6 /비율산F8 /이동F9 /집계F10 /특수문자 F11 /복사 Alt+Z "));
     GrdSlst->verticalHeader()->setDefaultSectionSize(20);
-    dMf->dSlst.setColumns({GridColumn(QStringLiteral("rTg"), QStringLiteral("◎"), 0, true),
-                           GridColumn(QStringLiteral("NAME"), QStringLiteral("명             칭")),
-                           GridColumn(QStringLiteral("STAN"), QStringLiteral("규        격")),
-                           GridColumn(QStringLiteral("UNIT"), QStringLiteral("단위")),
-                           GridColumn(QStringLiteral("INO"), QStringLiteral("수량")),
-                           GridColumn(QStringLiteral("PCST11"), QStringLiteral("자재단가")),
-                           GridColumn(QStringLiteral("PCST22"), QStringLiteral("자재금액"), 0, true),
-                           GridColumn(QStringLiteral("LCST11"), QStringLiteral("노무단가")),
-                           GridColumn(QStringLiteral("LCST22"), QStringLiteral("노무금액"), 0, true),
-                           GridColumn(QStringLiteral("SCST11"), QStringLiteral("경비단가")),
-                           GridColumn(QStringLiteral("SCST22"), QStringLiteral("경비금액"), 0, true),
-                           GridColumn(QStringLiteral("TCST32"), QStringLiteral("계"), 0, true),
-                           GridColumn(QStringLiteral("ETC"), QStringLiteral("비        고")),
-                           GridColumn(QStringLiteral("ODRF"), QString(), 0, true)});
     GrdSlst->setModel(&dMf->dSlst);
-    const int widths[] = {20, 175, 120, 30, 49, 75, 85, 75, 85, 75, 85, 85, 93, 0};
-    for (int c = 0; c < 14; ++c) GrdSlst->setColumnWidth(c, widths[c]);
-    GrdSlst->setColumnHidden(13, true);
+    showFormulaColumns(false);
     GrdSlst->installEventFilter(this);
+    GrdSlst->viewport()->installEventFilter(this);
+    normalTriggers_ = int(GrdSlst->editTriggers());
+    normalBehavior_ = int(GrdSlst->selectionBehavior());
     connect(GrdSlst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
         if (cur.isValid() && dMf->TSlst.isOpen() && dMf->TSlst.recNo() != cur.row()) dMf->TSlst.setRecNo(cur.row());
     });
@@ -150,13 +149,22 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     connect(DelDt0, &QToolButton::clicked, this, &TSlstFm::DelDt0Click);
     connect(SlCalc, &QToolButton::clicked, this, &TSlstFm::SlCalcClick);
     connect(SmBtn0, &QToolButton::clicked, this, &TSlstFm::SmBtn0Click);
-    connect(HelpBtn, &QToolButton::clicked, this, [] { ShowHelpPage(QStringLiteral("slst01.htm")); });
+    connect(HelpBtn, &QToolButton::clicked, this, &TSlstFm::Help1Click);
+    connect(sF5Btn, &QToolButton::clicked, this, &TSlstFm::sF5BtnClick);
+    connect(sF6Btn, &QToolButton::clicked, this, &TSlstFm::sF6BtnClick);
+    connect(sF8Btn, &QToolButton::clicked, this, &TSlstFm::sF8BtnClick);
+    connect(SmLabr, &QToolButton::clicked, this, &TSlstFm::SmLabrClick);
+    connect(rSCost, &QToolButton::clicked, this, &TSlstFm::rSCostClick);
+    connect(sNoBtn, &QToolButton::clicked, this, &TSlstFm::sNoBtnClick);
+    connect(CpyPst, &QToolButton::clicked, this, &TSlstFm::CpyPstClick);
+    connect(rIndex, &QToolButton::clicked, this, &TSlstFm::rIndexClick);
     connect(sClose, &QToolButton::clicked, this, &TSlstFm::sCloseClick);
     connect(ArrowBtn, &TArrowButton::clicked, this, &TSlstFm::ArrowBtnClick);
 
     parentLevel_ = std::clamp(CurrentLevel(), 0, 2);
     if (const std::optional<int> code = CurrentCode(parentLevel_))
         scope_ = SheetScope::of(ListOfLevel(parentLevel_), *code);
+    mover_ = std::make_unique<sheet::RowMover>(sheet::Page::Boq, scope_);
     qApp->installEventFilter(this);
 }
 
@@ -379,6 +387,17 @@ void TSlstFm::reject()
 void TSlstFm::done(int result)
 {
     if (!closing_) return;
+    // Cut rows go back where they stood; while that fails the sheet stays.
+    if (!mover_->close()) {
+        closing_ = false;
+        return;
+    }
+    if (mode() == kFormulaMode) {
+        dMf->TSlst.setFiltered(false);
+        sNoBtn->setText(QStringLiteral("산출"));
+        showFormulaColumns(false);
+    }
+    setMode(0);
     RunCommand([&] { WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });
     CalcSheetTotals();
     dMf->TSlst.close();
@@ -395,7 +414,15 @@ void TSlstFm::done(int result)
 void TSlstFm::enterWalk()
 {
     Dataset &ds = dMf->TSlst;
-    if (!ds.isOpen() || ds.isEmpty() || TagLabel->property("Tag").toInt() == 77) return;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    if (mode() == kFormulaMode) {
+        // Enter stores the formula and goes down the formula column.
+        storePending();
+        if (ds.recNo() < ds.rowCount() - 1) ds.setRecNo(ds.recNo() + 1);
+        syncGrid(4);
+        return;
+    }
+    if (modeOn()) return;
     const QString kind = kindOfCurrent();
     if (kind == u"E" || kind == u"R" || kind == u"T") return;
     const int col = GrdSlst->currentIndex().column();
@@ -433,6 +460,26 @@ void TSlstFm::enterWalk()
 
 bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == GrdSlst->viewport() && isVisible()) {
+        const QModelIndex at = GrdSlst->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (!at.isValid()) return true;
+        Dataset &ds = dMf->TSlst;
+        if (mode() == sheet::RowMover::Marking || mode() == sheet::RowMover::Waiting) {
+            GrdSlstDblClick(at.row());
+            return true;
+        }
+        if (mode() == 0 && ds.isOpen() && at.row() < ds.rowCount()) {
+            ds.setRecNo(at.row());
+            const QString kind = kindOfCurrent();
+            // Ratio rows open their dialog; breakdown, ratio and sum rows are
+            // never edited in the grid.
+            if (kind == u"R" || kind == u"D" || kind == u"T" || kind == u"E") {
+                GrdSlstDblClick(at.row());
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || !isVisible()) return QDialog::eventFilter(watched, event);
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || (w != GrdSlst && !GrdSlst->isAncestorOf(w))) return QDialog::eventFilter(watched, event);
@@ -440,6 +487,15 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
     Dataset &ds = dMf->TSlst;
     const bool editing = w != GrdSlst;
     const bool empty = !ds.isOpen() || ds.isEmpty();
+    if (mode() == kFormulaMode && !k->text().isEmpty() && k->text().at(0).isPrint() && !IsEnter(k)) {
+        // Only the formula column takes typing, and only a formula's characters.
+        if (GrdSlst->currentIndex().column() != 4) {
+            syncGrid(4);
+            return true;
+        }
+        if (!pricing::FormulaCharAccepted(k->text().at(0))) return true;
+        return QDialog::eventFilter(watched, event);
+    }
     if (IsEnter(k)) {
         if (empty) return true;
         if (editing) {
@@ -454,7 +510,9 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
     const bool alt = k->modifiers() & Qt::AltModifier;
     switch (k->key()) {
     case Qt::Key_Escape:
-        if (!modeOn()) sCloseClick();
+        // In move mode Esc leaves it (cut rows go back to their places).
+        if (mode() == sheet::RowMover::Marking || mode() == sheet::RowMover::Waiting) MoveModeKey();
+        else if (!modeOn()) sCloseClick();
         return true;
     case Qt::Key_Down:
         return !empty && ds.recNo() >= ds.rowCount() - 1;
@@ -497,11 +555,19 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case Qt::Key_F5:
+        if (!modeOn()) sF5BtnClick();
+        return true;
     case Qt::Key_F6:
+        if (!modeOn()) sF6BtnClick();
+        return true;
     case Qt::Key_F8:
+        if (!modeOn()) sF8BtnClick();
+        return true;
     case Qt::Key_F9:
-        // The base-data picker, the labour picker, ratio rows and moving
-        // rows come with their own dialogs.
+        MoveModeKey();
+        return true;
+    case Qt::Key_F1:
+        Help1Click();
         return true;
     case Qt::Key_R:
         if (!alt) break;
@@ -520,3 +586,246 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+// ---- commands through dialogs, formula mode, moving rows -------------------
+
+int TSlstFm::mode() const { return TagLabel->property("Tag").toInt(); }
+
+int TSlstFm::currentOrder() const
+{
+    Dataset &ds = dMf->TSlst;
+    return ds.isOpen() && !ds.isEmpty() ? ds.asInt(u"ODRF") : 0;
+}
+
+std::set<int> TSlstFm::selectedOrders() const
+{
+    std::set<int> orders;
+    if (!GrdSlst->selectionModel()) return orders;
+    for (const QModelIndex &i : GrdSlst->selectionModel()->selectedIndexes())
+        orders.insert(GrdSlst->model()->index(i.row(), 13).data(Qt::EditRole).toInt());
+    return orders;
+}
+
+void TSlstFm::showFormulaColumns(bool formula)
+{
+    dMf->dSlst.setColumns(ItemSheetColumns(formula));
+    const int widths[] = {20, 175, 120, 30, formula ? 570 : 49, formula ? 50 : 75, 85, 75, 85, 75, 85, 85, 93, 0};
+    for (int c = 0; c < 14; ++c) GrdSlst->setColumnWidth(c, widths[c]);
+    for (int c = 6; c <= 11; ++c) GrdSlst->setColumnHidden(c, formula);
+    GrdSlst->setColumnHidden(13, true);
+}
+
+void TSlstFm::SetToolMode(int mode)
+{
+    // The buttons whose windows the program does not have yet stay off.
+    const QList<QToolButton *> available{AppDt0, DelDt0, sF5Btn, sF6Btn, sF8Btn, SmLabr, SlCalc,
+                                         rSCost, SmBtn0, sNoBtn, rIndex};
+    for (QToolButton *b : available) b->setEnabled(mode == 0 || (mode == 2 && b == sNoBtn));
+    sClose->setVisible(mode == 0);
+    DrPnl->setVisible(mode == 0);
+    ArrowBtn->setVisible(mode == 0);
+    CpyPst->setVisible(mode == 1);
+    CpyPst->setEnabled(mode == 1);
+}
+
+void TSlstFm::setMode(int mode)
+{
+    TagLabel->setProperty("Tag", mode);
+    const bool moving = mode == sheet::RowMover::Marking || mode == sheet::RowMover::Waiting;
+    TagLabel->setVisible(moving);
+    SetToolMode(moving ? 1 : mode == kFormulaMode ? 2 : 0);
+    // Pressed while cut rows wait to be placed.
+    CpyPst->setCheckable(true);
+    CpyPst->setChecked(mode == sheet::RowMover::Waiting);
+    GrdSlst->setSelectionBehavior(moving ? QAbstractItemView::SelectRows
+                                         : QAbstractItemView::SelectionBehavior(normalBehavior_));
+    GrdSlst->setEditTriggers(moving ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::EditTriggers(normalTriggers_));
+}
+
+void TSlstFm::afterDialog(std::optional<int> order)
+{
+    refreshAt(order ? order : std::optional<int>(currentOrder()));
+    CalcSheetTotals();
+}
+
+void TSlstFm::openPicker(int page)
+{
+    if (modeOn()) return;
+    SetEnterDirection(2);
+    if (!storePending()) return;
+    DlgTag = 1;
+    pricing_forms::OpenBasePicker(this, page, SheetPlace(), pricing_forms::ModuleRefresh(pricing::Target::BoqSheet));
+    afterDialog();
+}
+
+void TSlstFm::sF5BtnClick() { openPicker(0); }
+void TSlstFm::sF6BtnClick() { openPicker(1); }
+
+void TSlstFm::sF8BtnClick()
+{
+    if (modeOn() || !storePending()) return;
+    if (pricing_forms::OpenNewRatioRow(this, SheetPlace(), pricing_forms::ModuleRefresh(pricing::Target::BoqSheet)))
+        afterDialog();
+    GrdSlst->setFocus();
+}
+
+void TSlstFm::GrdSlstDblClick(int row)
+{
+    Dataset &ds = dMf->TSlst;
+    if (!ds.isOpen() || ds.isEmpty() || row < 0 || row >= ds.rowCount()) return;
+    ds.setRecNo(row);
+    if (mode() == sheet::RowMover::Marking) {
+        if (!storePending()) return;
+        const int order = currentOrder();
+        if (mover_->toggleMark(order)) refreshAt(order);
+        return;
+    }
+    if (modeOn()) return;
+    // The breakdown workbench of a 'D' row comes with the workbench itself.
+    if (kindOfCurrent() != u"R" || !storePending()) return;
+    const int order = currentOrder();
+    if (pricing_forms::OpenRatioEdit(this, SheetPlace(), order, pricing_forms::ModuleRefresh(pricing::Target::BoqSheet)))
+        afterDialog(order);
+}
+
+void TSlstFm::SmLabrClick()
+{
+    Dataset &ds = dMf->TSlst;
+    if (modeOn()) return;
+    if (!ds.isOpen() || ds.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (!storePending()) return;
+    GrdSlst->setFocus();
+    if (!sheet::MayReplaceHeadCounts(sheet::Page::Boq, scope_)) return;
+    sheet::PremiumRequest target;
+    target.dlgTag = 1;
+    target.list = scope_;
+    target.insertMode = InsertMode;
+    target.currentOdrf = currentOrder();
+    TInPutf dialog(this);
+    auto *page = new TPremiumPage;
+    page->setTarget(target);
+    dialog.installPage(1, page);
+    connect(page, &TPremiumPage::closeRequested, &dialog, &QDialog::accept);
+    dialog.applySetup(PremiumRateSetup(1));
+    dialog.exec();
+    if (DlgTag == 99) afterDialog();
+}
+
+void TSlstFm::rSCostClick()
+{
+    Dataset &ds = dMf->TSlst;
+    if (modeOn() || !ds.isOpen() || ds.isEmpty() || !storePending()) return;
+    std::set<int> marked = selectedOrders();
+    // One selected row is the cursor, not a choice: the whole sheet is adjusted.
+    if (marked.size() < 2) {
+        GrdSlst->clearSelection();
+        marked.clear();
+    }
+    sheet::BulkRequest target;
+    target.list = scope_;
+    target.marked = marked;
+    TInPutf dialog(this);
+    auto *page = new TBulkPage;
+    page->setTarget(sheet::AdjustScopeFor(1, false), target);
+    dialog.installPage(2, page);
+    connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
+    dialog.applySetup(BulkAdjustSetup(1));
+    page->EdtBiul->setText(QStringLiteral("0"));
+    dialog.exec();
+    if (WorkModified) afterDialog();
+}
+
+void TSlstFm::sNoBtnClick()
+{
+    Dataset &ds = dMf->TSlst;
+    if (mode() != kFormulaMode) {
+        if (modeOn() || !ds.isOpen() || ds.isEmpty() || !storePending()) return;
+        setMode(kFormulaMode);
+        sNoBtn->setText(QStringLiteral("내역"));
+        sNoBtn->setAutoRaise(false);
+        ds.setFilter([](const RowRef &r) { return pricing::ShownInFormulaMode(r.text(u"TAG").trimmed()); });
+        ds.setFiltered(true);
+        showFormulaColumns(true);
+        if (!ds.isEmpty()) syncGrid(4);
+        GrdSlst->setFocus();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int order = currentOrder();
+    if (storePending()) {
+        if (const auto place = SheetPlace()()) pricing::ApplyFormulaQuantities(*place);
+    }
+    sNoBtn->setText(QStringLiteral("산출"));
+    sNoBtn->setAutoRaise(true);
+    setMode(0);
+    ds.setFiltered(false);
+    showFormulaColumns(false);
+    refreshAt(order);
+    CalcSheetTotals();
+    WorkModified = true;
+    QApplication::restoreOverrideCursor();
+}
+
+void TSlstFm::MoveModeKey()
+{
+    Dataset &ds = dMf->TSlst;
+    if (!ds.isOpen() || ds.isEmpty() || mode() == kFormulaMode) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int before = mover_->mode();
+    const int order = currentOrder();
+    if (storePending() && mover_->toggleMoveMode()) {
+        if (before == sheet::RowMover::Normal) SetEditMode(QStringLiteral("추가"));
+        setMode(mover_->mode());
+        refreshAt(order);
+        // Rows put back after a cut change the totals back.
+        if (before == sheet::RowMover::Waiting) CalcSheetTotals();
+        if (mover_->mode() == sheet::RowMover::Normal) syncGrid(4);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TSlstFm::CpyPstClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (mover_->mode() == sheet::RowMover::Marking) {
+        if (storePending() && mover_->cut()) {
+            WorkModified = true;
+            setMode(mover_->mode());
+            refreshAt(1);
+        }
+    } else if (mover_->mode() == sheet::RowMover::Waiting) {
+        if (const std::optional<int> last = mover_->place(currentOrder())) {
+            setMode(mover_->mode());
+            refreshAt(*last > 0 ? std::optional<int>(*last) : std::nullopt);
+            syncGrid(4);
+            CalcSheetTotals();
+            WorkModified = true;
+        }
+    }
+    setMode(mover_->mode());
+    QApplication::restoreOverrideCursor();
+}
+
+void TSlstFm::rIndexClick()
+{
+    Dataset &ds = dMf->TSlst;
+    if (modeOn() || !ds.isOpen() || ds.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 정렬 중입니다. 잠시만..."));
+    const int order = currentOrder();
+    if (storePending() && sheet::RepairDuplicateRows(scope_)) {
+        // Read again without forgetting the queued breakdown deletions.
+        refreshAt(order);
+        WorkModified = true;
+        CalcSheetTotals();
+    }
+    HideWait();
+    QApplication::beep();
+    QApplication::restoreOverrideCursor();
+}
+
+void TSlstFm::Help1Click() { sheet::ShowSheetHelp(sheet::Page::Boq, mode() == kFormulaMode); }

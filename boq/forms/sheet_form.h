@@ -3,13 +3,18 @@
 // rows of one work type in the grid GrdSlst, keeps its footer totals through
 // the sheet recalculation, and writes them into the parent work-type row when
 // it closes. Page 0 is the BOQ; page 1 (the change BOQ) comes with the
-// change-BOQ editor. The commands through the base-data picker, the ratio,
-// labour and adjustment dialogs, formula mode and moving rows are not here
-// yet: their buttons are disabled and their keys do nothing.
+// change-BOQ editor. The base-data picker, the ratio rows, the labour count
+// and the bulk adjustment go through their dialogs; formula mode, moving rows,
+// the duplicate-row repair and help are the sheet's own. The labour summary,
+// the breakdown workbench, printing and the Excel export wait for their
+// windows: their buttons stay disabled.
 
 #include "item_sheet.h"
 
 #include <QDialog>
+
+#include <memory>
+#include <set>
 
 class QLineEdit;
 class QLabel;
@@ -18,6 +23,10 @@ class QTableView;
 class QToolButton;
 class TArrowButton;
 class TLabelE;
+
+namespace sheet {
+class RowMover;
+}
 
 class TSlstFm : public QDialog {
     Q_OBJECT
@@ -56,6 +65,28 @@ public:
     void sCloseClick();
     void SlCalcClick();
 
+    // Commands through dialogs.
+    void sF5BtnClick();
+    void sF6BtnClick();
+    void sF8BtnClick();
+    void SmLabrClick();
+    void rSCostClick();
+    // Formula mode on and off (Tag 77 of TagLabel).
+    void sNoBtnClick();
+    // A double click on the row at grid row `row`: marks it in move mode,
+    // edits a ratio row otherwise.
+    void GrdSlstDblClick(int row);
+    // Moving rows: F9 enters or leaves move mode; the move button cuts the
+    // marked rows, then places them before the current row.
+    void MoveModeKey();
+    void CpyPstClick();
+    void rIndexClick();
+    void Help1Click();
+    // 0 normal, 1 move, 2 formula.
+    void SetToolMode(int mode);
+    // The sheet's mode: 0 normal, 1 marking, 2 rows cut, 77 formula.
+    int mode() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
@@ -71,10 +102,23 @@ private:
     QString kindOfCurrent() const;
     bool modeOn() const;
     void refreshAt(std::optional<int> order);
+    // After a dialog that may have written rows: read them and recalculate.
+    void afterDialog(std::optional<int> order = std::nullopt);
+    // F5 (page 0) and F6 (page 1): the base-data picker on this sheet.
+    void openPicker(int page);
+    void setMode(int mode);
+    void showFormulaColumns(bool formula);
+    // Order numbers of the rows selected in the grid.
+    std::set<int> selectedOrders() const;
+    int currentOrder() const;
 
     boq::SheetScope scope_;
     rollup::LevelTotals totals_;
     int parentLevel_ = 0;
     bool shown_ = false;
     bool closing_ = false;
+    std::unique_ptr<sheet::RowMover> mover_;
+    // The grid's editing and selection as the sheet opened, for normal mode.
+    int normalTriggers_ = 0;
+    int normalBehavior_ = 0;
 };

@@ -57,13 +57,15 @@ void InsertWith(db::Database &database, db::Transaction &tr, const QString &tabl
 
 void InsertRow(db::Database &database, db::Transaction &tr, DocTable table, const BoqRow &row)
 {
-    if (table == DocTable::Boq) {
-        InsertWith(database, tr, TableName(table), row, kBoqColumns);
-    } else {
-        ChangeRow change;
-        static_cast<BoqRow &>(change) = row;
-        InsertWith(database, tr, TableName(table), change, kChangeColumns);
-    }
+    ChangeRow change;
+    static_cast<BoqRow &>(change) = row;
+    InsertRow(database, tr, table, change);
+}
+
+void InsertRow(db::Database &database, db::Transaction &tr, DocTable table, const ChangeRow &row)
+{
+    if (table == DocTable::Boq) InsertWith(database, tr, TableName(table), static_cast<const BoqRow &>(row), kBoqColumns);
+    else InsertWith(database, tr, TableName(table), row, kChangeColumns);
 }
 
 void RenumberRowsWhere(db::Database &database, db::Transaction &tr, DocTable table, const QString &where,

@@ -35,8 +35,9 @@ void InTransaction(db::Database &database, const std::function<void(db::Transact
 const std::vector<rollup::detail::ColumnRef> &BoqColumnRefs();
 
 // Inserts one whole row (every column, values bound). Into the change table
-// the after-change columns are 0.
+// the after-change columns are 0, or a change row's own.
 void InsertRow(db::Database &database, db::Transaction &tr, DocTable table, const BoqRow &row);
+void InsertRow(db::Database &database, db::Transaction &tr, DocTable table, const ChangeRow &row);
 
 // Numbers the rows selected by `where` 1..n in their order and clears their
 // move marks; rows already right are not written.

@@ -1,5 +1,7 @@
 #include "bulk_adjust.h"
 
+#include "row_rules.h"
+
 #include "firebird.h"
 #include "program_values.h"
 #include "user_message.h"
@@ -66,8 +68,8 @@ void raiseHeadCounts(db::Database &work, db::Transaction &tr, Page page, const c
                      const QString &where, const QVariantList &params, Money rate)
 {
     const double ChangeRow::*member = QByteArray(column) == "LCTC11" ? &ChangeRow::LCTC11 : &ChangeRow::LCST11;
-    const QString update = QStringLiteral("update %1 set %2=? where RDB$DB_KEY=?").arg(tableName(page), column);
-    for (const StoredRow &h : readRows(work, tr, page, QStringLiteral("ABFS='S' and TAG='M' and ") + where,
+    const QString update = QStringLiteral("update %1 set %2=? where RDB$DB_KEY=?").arg(boq::TableName(page), column);
+    for (const StoredRow &h : readRows(work, tr, page, QStringLiteral("TAG='M' and ") + where,
                                        params, QString()))
         work.executeImmediate(tr, update, {adjust(h.row.*member, rate), h.key});
 }
@@ -78,31 +80,53 @@ void adjustList(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
     const Page page = rq.scope == AdjustScope::ChangeItemList ? Page::Change : Page::Boq;
     const Side &side = page == Page::Change ? kAfter : kBefore;
     const QString where = breakdown ? QStringLiteral("ABFS='X' and ICD1=? and ICD2=? and ICD3=?")
-                                    : QStringLiteral("ABFS='S' and TAG<>'M' and ") + scopeWhere();
+                                    : rq.list.where();
     const QVariantList params = breakdown
         ? QVariantList{rq.breakdown.icd1, rq.breakdown.icd2, rq.breakdown.icd3}
-        : scopeParams(rq.list);
+        : rq.list.params();
     const bool useMarks = rq.marked.size() >= 2;
     const bool headCounts = rq.column == AdjustColumn::Labour && !breakdown;
 
-    const QString update = QStringLiteral("update %1 set %2=? where RDB$DB_KEY=?")
-                               .arg(tableName(page), adjustedName(side, rq.column));
+    // The row is stored as the grid posts an edit: its amounts follow the
+    // new value (whole units, supplied material left out).
+    const QString update = QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=? where RDB$DB_KEY=?")
+                               .arg(boq::TableName(page), adjustedName(side, rq.column), side.amountName[0],
+                                    side.amountName[1], side.amountName[2], side.totalName);
     double ChangeRow::*member = adjusted(side, rq.column);
     std::set<int> markedTrades;
     for (const StoredRow &r : readRows(work, tr, page, where, params)) {
         if (useMarks ? !rq.marked.count(r.row.ODRF) : !isPricedKind(r.row.TAG)) continue;
-        work.executeImmediate(tr, update, {adjust(r.row.*member, rq.rate), r.key});
+        ChangeRow row = r.row;
+        row.*member = adjust(row.*member, rq.rate);
+        if (breakdown) {
+            // Breakdown lines are priced by the breakdown recalculation.
+            work.executeImmediate(tr, QStringLiteral("update %1 set %2=? where RDB$DB_KEY=?")
+                                          .arg(boq::TableName(page), adjustedName(side, rq.column)),
+                                  {row.*member, r.key});
+            continue;
+        }
+        Money sum;
+        for (int k = 0; k < 3; ++k) {
+            const Money a = k == 0 ? (row.RECV != 0 ? Money()
+                                                    : row_rules::itemMaterialAmount(row.*side.price[0], row.*side.quantity))
+                                   : row_rules::itemAmount(row.*side.price[k], row.*side.quantity);
+            row.*side.amount[k] = a.toDouble();
+            sum += a;
+        }
+        work.executeImmediate(tr, update,
+                              {row.*member, row.*side.amount[0], row.*side.amount[1], row.*side.amount[2],
+                               sum.toDouble(), r.key});
         if (useMarks && r.row.TAG == u"L") markedTrades.insert(r.row.ICD3);
     }
     if (!headCounts) return;
     // The head-count rows of the change BOQ keep their day rate in LCST11.
     if (!useMarks) {
-        raiseHeadCounts(work, tr, page, "LCST11", scopeWhere(), scopeParams(rq.list), rq.rate);
+        raiseHeadCounts(work, tr, page, "LCST11", rq.list.whereAllKinds(), rq.list.params(), rq.rate);
         return;
     }
     for (int trade : markedTrades)
-        raiseHeadCounts(work, tr, page, "LCST11", scopeWhere() + QStringLiteral(" and NORT=?"),
-                        scopeParams(rq.list) + QVariantList{trade}, rq.rate);
+        raiseHeadCounts(work, tr, page, "LCST11", rq.list.whereAllKinds() + QStringLiteral(" and NORT=?"),
+                        rq.list.params() + QVariantList{trade}, rq.rate);
 }
 
 Money amount(double price, double quantity)
@@ -120,7 +144,7 @@ void adjustDocument(db::Database &work, db::Transaction &tr, const BulkRequest &
                                {});
     const QString update =
         QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=? where RDB$DB_KEY=?")
-            .arg(tableName(page), adjustedName(side, rq.column), side.amountName[0], side.amountName[1],
+            .arg(boq::TableName(page), adjustedName(side, rq.column), side.amountName[0], side.amountName[1],
                  side.amountName[2], side.totalName);
     int shown = -1;
     const qsizetype total = qsizetype(rows.size());

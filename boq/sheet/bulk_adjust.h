@@ -37,7 +37,7 @@ std::optional<AdjustScope> AdjustScopeFor(int dlgTag, bool breakdownOpen);
 
 struct BulkRequest {
     AdjustScope scope = AdjustScope::ItemList;
-    ListScope list;           // ItemList, ChangeItemList
+    boq::SheetScope list;           // ItemList, ChangeItemList
     BreakdownKey breakdown;   // Breakdown
     AdjustColumn column = AdjustColumn::Material;
     Money rate;               // P in per cent (the edit's value, four decimals)

@@ -71,11 +71,11 @@ private:
     std::map<int, Trade> m_trades;
 };
 
-ChangeRow labourRow(const ListScope &scope, const Trade &trade, int lcode, Money days, int order)
+ChangeRow labourRow(const boq::SheetScope &scope, const Trade &trade, int lcode, Money days, int order)
 {
     ChangeRow r;
     static_cast<BoqRow &>(r) =
-        rollup::MakeLabourRow(scope, {lcode, trade.name, trade.dayRate.toDouble(), days.raw() / 10}, order);
+        rollup::MakeLabourRow(scope.codes(), {lcode, trade.name, trade.dayRate.toDouble(), days.raw() / 10}, order);
     return r;
 }
 
@@ -90,13 +90,13 @@ int maxOrder(db::Database &work, db::Transaction &tr, const QString &table, cons
 void run(db::Database &work, db::Transaction &tr, db::Database &base, const PremiumRequest &rq)
 {
     const Page page = rq.dlgTag == 2 ? Page::Change : Page::Boq;
-    const QString table = tableName(page);
+    const QString table = boq::TableName(page);
     const bool breakdown = rq.dlgTag == 0;
     const QString where = breakdown ? QStringLiteral("ABFS='X' and ICD1=? and ICD2=? and ICD3=?")
-                                         : QStringLiteral("ABFS='S' and ") + scopeWhere();
+                                         : rq.list.whereAllKinds();
     const QVariantList params = breakdown
         ? QVariantList{rq.breakdown.icd1, rq.breakdown.icd2, rq.breakdown.icd3}
-        : scopeParams(rq.list);
+        : rq.list.params();
 
     // 1-2. Clear the old rows and collect the person-days of every material row.
     work.executeImmediate(tr, QStringLiteral("delete from PNOMU"));
@@ -143,7 +143,7 @@ void run(db::Database &work, db::Transaction &tr, db::Database &base, const Prem
             h.MVE = QStringLiteral("F");
             h.RECV = perUnit.toDouble();
             h.LRTE = page == Page::Boq ? rq.rate.toDouble() : 0.0;
-            insertRow(work, tr, page, h);
+            boq::InsertRow(work, tr, page, h);
         }
     }
 
@@ -173,7 +173,7 @@ void run(db::Database &work, db::Transaction &tr, db::Database &base, const Prem
     for (const auto &[lcode, t] : totals) {
         const Trade &trade = baseData.trade(lcode);
         // A breakdown line names its base specification in its owner codes.
-        ChangeRow r = labourRow(breakdown ? ListScope{0, 1, lcode} : rq.list, trade, lcode, t.days, order++);
+        ChangeRow r = labourRow(breakdown ? boq::SheetScope{0, 1, lcode} : rq.list, trade, lcode, t.days, order++);
         r.LRTE = rq.rate.toDouble();
         if (breakdown) {
             r.ICD1 = rq.breakdown.icd1;
@@ -186,7 +186,7 @@ void run(db::Database &work, db::Transaction &tr, db::Database &base, const Prem
                 r.LCTC11 = r.LCST11;
             }
         }
-        insertRow(work, tr, page, r);
+        boq::InsertRow(work, tr, page, r);
     }
 }
 
@@ -229,12 +229,12 @@ PremiumOutcome ApplyPremiumRate(db::Database &base, const PremiumRequest &reques
     return PremiumOutcome::Done;
 }
 
-int CountHeadCountRows(Page page, const ListScope &list)
+int CountHeadCountRows(Page page, const boq::SheetScope &list)
 {
     return RunSql(false,
-                  QStringLiteral("select count(*) from %1 where ABFS='S' and TAG='M' and %2")
-                      .arg(tableName(page), scopeWhere()),
-                  scopeParams(list))
+                  QStringLiteral("select count(*) from %1 where TAG='M' and %2")
+                      .arg(boq::TableName(page), list.whereAllKinds()),
+                  list.params())
         .toInt(0);
 }
 
@@ -242,7 +242,7 @@ int CountHeadCountRows(Page page, const ListScope &list)
 
 namespace sheet {
 
-bool MayReplaceHeadCounts(Page page, const ListScope &list)
+bool MayReplaceHeadCounts(Page page, const boq::SheetScope &list)
 {
     return CountHeadCountRows(page, list) == 0
         || UserMessage(MsgKind::Confirm, QString::fromUtf16(kReplaceHeadCountsQuestion));

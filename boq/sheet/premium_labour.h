@@ -23,7 +23,7 @@ namespace sheet {
 // What the caller sets before showing the page (`DlgTag` 0, 1, 2).
 struct PremiumRequest {
     int dlgTag = 1;          // 0 the open breakdown, 1 a BOQ item list, 2 a change item list
-    ListScope list;          // DlgTag 1 and 2
+    boq::SheetScope list;          // DlgTag 1 and 2
     BreakdownKey breakdown;  // DlgTag 0
     Money rate;              // premium rate R in per cent
     // Where the labour rows go: before the row with this order number in
@@ -53,11 +53,11 @@ Money LabourQuantity(Money personDays);
 PremiumOutcome ApplyPremiumRate(db::Database &base, const PremiumRequest &request);
 
 // The number of head-count rows of an item list.
-int CountHeadCountRows(Page page, const ListScope &list);
+int CountHeadCountRows(Page page, const boq::SheetScope &list);
 
 // The labour-count command of the item sheet: true when the list has no
 // head-count rows or the user agrees to discard them.
-bool MayReplaceHeadCounts(Page page, const ListScope &list);
+bool MayReplaceHeadCounts(Page page, const boq::SheetScope &list);
 // The labour summary of a list without head-count rows: true when the user
 // wants them counted now.
 bool WantsLabourCountNow();

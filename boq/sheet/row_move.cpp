@@ -33,20 +33,15 @@ bool inOneUnit(const QString &failure, const std::function<void(db::Database &, 
     }
 }
 
-QString listRows(const ListScope &list)
-{
-    return QStringLiteral("ABFS='S' and TAG<>'M' and ") + scopeWhere();
-}
-
 void setOrder(db::Database &work, db::Transaction &tr, Page page, const QByteArray &key, int odrf)
 {
-    work.executeImmediate(tr, QStringLiteral("update %1 set ODRF=? where RDB$DB_KEY=?").arg(tableName(page)),
+    work.executeImmediate(tr, QStringLiteral("update %1 set ODRF=? where RDB$DB_KEY=?").arg(boq::TableName(page)),
                           {odrf, key});
 }
 
 } // namespace
 
-RowMover::RowMover(Page page, ListScope list) : m_page(page), m_list(list) {}
+RowMover::RowMover(Page page, boq::SheetScope list) : m_page(page), m_list(list) {}
 
 RowMover::~RowMover()
 {
@@ -69,8 +64,8 @@ bool RowMover::toggleMoveMode()
     case Normal:
         try {
             const QString count =
-                QStringLiteral("select count(*) from %1 where %2").arg(tableName(m_page), listRows(m_list));
-            if (RunSql(false, count, scopeParams(m_list)).toInt(0) == 0) return false;   // an empty sheet
+                QStringLiteral("select count(*) from %1 where %2").arg(boq::TableName(m_page), m_list.where());
+            if (RunSql(false, count, m_list.params()).toInt(0) == 0) return false;   // an empty sheet
         } catch (const db::Error &e) {
             UserMessage(MsgKind::Warning, e.message());
             return false;
@@ -95,8 +90,8 @@ bool RowMover::toggleMark(int odrf)
         work.executeImmediate(
             tr,
             QStringLiteral("update %1 set MVE=case when MVE='F' then 'T' else 'F' end where %2 and ODRF=?")
-                .arg(tableName(m_page), listRows(m_list)),
-            scopeParams(m_list) + QVariantList{odrf});
+                .arg(boq::TableName(m_page), m_list.where()),
+            m_list.params() + QVariantList{odrf});
     });
 }
 
@@ -104,9 +99,9 @@ bool RowMover::clearMarks()
 {
     return inOneUnit(QStringLiteral("표시를 지우지 못했습니다."), [&](db::Database &work, db::Transaction &tr) {
         work.executeImmediate(tr,
-                              QStringLiteral("update %1 set MVE='F' where ABFS='S' and %2")
-                                  .arg(tableName(m_page), scopeWhere()),
-                              scopeParams(m_list));
+                              QStringLiteral("update %1 set MVE='F' where %2")
+                                  .arg(boq::TableName(m_page), m_list.whereAllKinds()),
+                              m_list.params());
     });
 }
 
@@ -117,7 +112,7 @@ bool RowMover::cut()
     std::vector<StoredRow> all;
     try {
         if (!w) throw db::Error(QStringLiteral("작업 데이터베이스가 연결되어 있지 않습니다."));
-        all = readRows(w->database(), w->transaction(), m_page, listRows(m_list), scopeParams(m_list),
+        all = readRows(w->database(), w->transaction(), m_page, m_list.where(), m_list.params(),
                        QStringLiteral("ODRF"));
     } catch (const db::Error &e) {
         UserMessage(MsgKind::Warning, QStringLiteral("자료를 읽지 못했습니다.\n") + e.message());
@@ -144,7 +139,7 @@ bool RowMover::cut()
 
     const bool done = inOneUnit(QStringLiteral("자료를 잘라내지 못했습니다."), [&](db::Database &work,
                                                                                db::Transaction &tr) {
-        const QString del = QStringLiteral("delete from %1 where RDB$DB_KEY=?").arg(tableName(m_page));
+        const QString del = QStringLiteral("delete from %1 where RDB$DB_KEY=?").arg(boq::TableName(m_page));
         int order = 0;
         for (const StoredRow &r : all) {
             if (r.row.MVE == u"T") work.executeImmediate(tr, del, {r.key});
@@ -193,18 +188,18 @@ std::optional<int> RowMover::place(int currentOdrf)
         } else {
             db::Statement st(work, tr,
                              QStringLiteral("select max(ODRF) from %1 where %2")
-                                 .arg(tableName(m_page), listRows(m_list)));
-            db::Cursor cur = st.open(tr, scopeParams(m_list));
+                                 .arg(boq::TableName(m_page), m_list.where()));
+            db::Cursor cur = st.open(tr, m_list.params());
             c = cur.next() ? cur.toInt(0) : 0;
         }
         work.executeImmediate(tr,
                               QStringLiteral("update %1 set ODRF=ODRF+? where %2 and ODRF>?")
-                                  .arg(tableName(m_page), listRows(m_list)),
-                              QVariantList{int(rows.size())} + scopeParams(m_list) + QVariantList{c});
+                                  .arg(boq::TableName(m_page), m_list.where()),
+                              QVariantList{int(rows.size())} + m_list.params() + QVariantList{c});
         for (ChangeRow &r : rows) {
             r.MVE = QStringLiteral("F");
             r.ODRF = ++c;
-            insertRow(work, tr, m_page, r);
+            boq::InsertRow(work, tr, m_page, r);
         }
         last = rows.empty() ? 0 : c;
     });
@@ -221,7 +216,7 @@ bool RowMover::putBack()
     const bool done = inOneUnit(QStringLiteral("잘라낸 자료를 되돌리지 못했습니다."), [&](db::Database &work,
                                                                                       db::Transaction &tr) {
         const auto remaining =
-            readRows(work, tr, m_page, listRows(m_list), scopeParams(m_list), QStringLiteral("ODRF"));
+            readRows(work, tr, m_page, m_list.where(), m_list.params(), QStringLiteral("ODRF"));
         // Merge by the places the cut rows had: position p takes the next cut
         // row when one stood there, the next remaining row otherwise.
         size_t nextCut = 0, nextKept = 0;
@@ -231,15 +226,15 @@ bool RowMover::putBack()
                 ChangeRow r = m_cut[nextCut++];
                 r.MVE = QStringLiteral("F");
                 r.ODRF = p;
-                insertRow(work, tr, m_page, r);
+                boq::InsertRow(work, tr, m_page, r);
             } else {
                 setOrder(work, tr, m_page, remaining[nextKept++].key, p);
             }
         }
         work.executeImmediate(tr,
-                              QStringLiteral("update %1 set MVE='F' where ABFS='S' and %2")
-                                  .arg(tableName(m_page), scopeWhere()),
-                              scopeParams(m_list));
+                              QStringLiteral("update %1 set MVE='F' where %2")
+                                  .arg(boq::TableName(m_page), m_list.whereAllKinds()),
+                              m_list.params());
     });
     if (!done) return false;
     m_cut.clear();

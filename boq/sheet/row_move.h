@@ -22,7 +22,7 @@ public:
     // The `Tag` of the sheet's mode label while moving.
     enum Mode { Normal = 0, Marking = 1, Waiting = 2 };
 
-    RowMover(Page page, ListScope list);
+    RowMover(Page page, boq::SheetScope list);
     // A sheet that goes away without closing still puts waiting rows back.
     ~RowMover();
     RowMover(const RowMover &) = delete;
@@ -66,7 +66,7 @@ private:
     bool putBack();
 
     Page m_page;
-    ListScope m_list;
+    boq::SheetScope m_list;
     Mode m_mode = Normal;
     std::vector<ChangeRow> m_cut;   // the rows cut, as they were stored
     std::vector<int> m_cutRanks;    // their places (1-based) in the list before the cut

@@ -10,7 +10,7 @@
 
 namespace sheet {
 
-std::optional<int> RepairDuplicateRows(const ListScope &list)
+std::optional<int> RepairDuplicateRows(const boq::SheetScope &list)
 {
     WorkConnection *w = WorkConnection::shared();
     int removed = 0;
@@ -23,12 +23,12 @@ std::optional<int> RepairDuplicateRows(const ListScope &list)
         db::Statement st(w->database(), tr,
                          QStringLiteral("select RDB$DB_KEY, ACODE, BCODE, SCODE, coalesce(NAME, ''), "
                                         "coalesce(STAN, ''), coalesce(UNIT, ''), coalesce(TAG, ''), ODRF "
-                                        "from NDTAIL where ABFS='S' and TAG<>'M' and %1 "
+                                        "from NDTAIL where %1 "
                                         "order by 2, 3, 4, 5, 6, 7, 8, 9, 1")
-                             .arg(scopeWhere()));
+                             .arg(list.where()));
         std::vector<QByteArray> duplicates;
         {
-            db::Cursor cur = st.open(tr, scopeParams(list));
+            db::Cursor cur = st.open(tr, list.params());
             std::optional<std::array<QVariant, 8>> previous;
             while (cur.next()) {
                 std::array<QVariant, 8> fields;

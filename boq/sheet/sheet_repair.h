@@ -16,7 +16,7 @@ namespace sheet {
 // commits the deletions together; the breakdown-deletion queue (DGADEL) is
 // left as it is. Sets WorkModified. Returns the number of rows removed, or
 // nullopt when the database failed (rolled back, the user was told).
-std::optional<int> RepairDuplicateRows(const ListScope &list);
+std::optional<int> RepairDuplicateRows(const boq::SheetScope &list);
 
 // The sheet's help page: "slst01.htm" on the BOQ page ("slst07.htm" while the
 // formula mode is on), "cms02.htm" on the change page.

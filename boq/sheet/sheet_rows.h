@@ -6,7 +6,8 @@
 // hits exactly that row, even when a damaged list holds two equal rows.
 
 #include "boq_row.h"
-#include "rollup_rules.h"
+#include "item_sheet.h"
+#include "work_rows.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,16 +22,9 @@ class Transaction;
 
 namespace sheet {
 
-// The page of the item sheet: the BOQ (NDTAIL) or the change BOQ (NCHNUS).
-enum class Page { Boq, Change };
-
-QString tableName(Page page);
-
-// An item list: the 'S' rows of one work type (its three owner codes).
-using ListScope = rollup::ItemScope;
-// "ACODE=? and BCODE=? and SCODE=?" and its parameters.
-QString scopeWhere();
-QVariantList scopeParams(const ListScope &list);
+// The page of the item sheet: the BOQ (NDTAIL) or the change BOQ (NCHNUS),
+// the editor's two document tables.
+using Page = boq::DocTable;
 
 // A unit-price breakdown: the 'X' lines with one ICD1..ICD3 key.
 struct BreakdownKey {
@@ -47,11 +41,5 @@ struct StoredRow {
 std::vector<StoredRow> readRows(db::Database &work, db::Transaction &tr, Page page,
                                 const QString &where, const QVariantList &params,
                                 const QString &orderBy = QStringLiteral("ODRF"));
-
-// Inserts one full row (44 columns on the BOQ page, 52 on the change page).
-void insertRow(db::Database &work, db::Transaction &tr, Page page, const ChangeRow &row);
-
-// The row's values in the column order of `page`'s table.
-QVariantList rowValues(Page page, const ChangeRow &row);
 
 } // namespace sheet

@@ -1,8 +1,11 @@
 // Timings of a document between its file and the work database: opening a
-// ".Jaxo" file into NDTAIL (read, check, one transaction of inserts) and
-// saving NDTAIL back into a file.
+// ".Jaxo" file into NDTAIL (read, check, one transaction of inserts),
+// recalculating every level as the top list's recalculation does (the
+// breakdowns, then each list from the item sheets up), and saving NDTAIL
+// back into a file.
 #include "generated_boq.h"
 #include "work_table_file.h"
+#include "work_type_list.h"
 
 #include "databases.h"
 #include "firebird.h"
@@ -44,6 +47,20 @@ void BM_OpenIntoWorkDatabase(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_RecalculateEveryLevel(benchmark::State &state)
+{
+    Fixture f(int(state.range(0)));
+    if (!f.ok || !f.open()) state.SkipWithError("cannot prepare the work database");
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(boq::RecalcList(f.work, boq::WorkTypeList::top()));
+        } catch (...) {
+            state.SkipWithError("recalculation failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_SaveFromWorkDatabase(benchmark::State &state)
 {
     Fixture f(int(state.range(0)));
@@ -58,4 +75,5 @@ void BM_SaveFromWorkDatabase(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_OpenIntoWorkDatabase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalculateEveryLevel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFromWorkDatabase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

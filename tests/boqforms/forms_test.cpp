@@ -3,8 +3,11 @@
 // line-entry dialog's keys; quitting with unsaved work; moving rows.
 
 #include "alst_form.h"
+#include "base_module.h"
+#include "base_picker_form.h"
 #include "bitmap_check_box.h"
 #include "databases.h"
+#include "effect_label.h"
 #include "forms_common.h"
 #include "input_form.h"
 #include "ini_access.h"
@@ -13,7 +16,11 @@
 #include "price_kind.h"
 #include "message_box.h"
 #include "program_values.h"
+#include "sheet_dialogs.h"
 #include "sheet_form.h"
+#include "sheet_pages.h"
+#include "user_message.h"
+#include "work_database.h"
 #include "work_module.h"
 
 #include <QAbstractButton>
@@ -587,4 +594,354 @@ TEST_F(BoqFormsTest, ClosingAListInMoveModeLeavesNoMarks)
         marked = boq::ScalarInt(boqforms::WorkDb(), tr, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE MVE = 'T'"));
     });
     EXPECT_EQ(marked, 0);
+}
+
+// ---- the item sheet's commands through dialogs, formula mode, moving rows ----
+
+namespace {
+
+// The seeded document with the base database open, and the pricing dialogs
+// driven in place of their modal loops.
+class SheetCommandsTest : public BoqFormsTest {
+protected:
+    void SetUp() override
+    {
+        BoqFormsTest::SetUp();
+        // The window-less parts tell the user through the same boxes.
+        oldHandler = SetMessageHandler(&ShowMsgBox);
+        ASSERT_TRUE(base.OpenBaseDb(testing_support::baseDbPath()));
+        BaseDbPath = testing_support::baseDbPath();
+        oldRunner = pricing_forms::SetDialogRunner([this](QDialog &d) {
+            d.show();
+            QCoreApplication::processEvents();
+            if (auto *f = qobject_cast<TInBsDtf *>(&d)) {
+                if (onPicker) onPicker(*f);
+                else ADD_FAILURE() << "no picker expected";
+            }
+            if (d.isVisible()) d.close();
+            return d.result();
+        });
+    }
+    void TearDown() override
+    {
+        pricing_forms::SetDialogRunner(oldRunner);
+        SetMessageHandler(oldHandler);
+        BoqFormsTest::TearDown();
+    }
+
+    // Opens the item sheet of the first top work type and runs `step` in it.
+    void inSheet(const std::function<void(TSlstFm *)> &step)
+    {
+        ModalScript script;
+        script.then<TSlstFm>([&](TSlstFm *s) {
+            step(s);
+            if (s->isVisible()) static_cast<QDialog *>(s)->reject();
+        });
+        QTest::keyClick(grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+    }
+
+    static void select(TSlstFm *s, int row, int column = 1)
+    {
+        dMf->TSlst.setRecNo(row);
+        s->GrdSlst->setCurrentIndex(s->GrdSlst->model()->index(row, column));
+    }
+    // True while a cell editor of the grid is open.
+    static bool editing(TSlstFm *s)
+    {
+        for (QLineEdit *e : s->GrdSlst->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible()) return true;
+        return false;
+    }
+    static void doubleClick(TSlstFm *s, int row)
+    {
+        const QRect cell = s->GrdSlst->visualRect(s->GrdSlst->model()->index(row, 1));
+        QTest::mouseDClick(s->GrdSlst->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // Names of the sheet's rows in order, as stored.
+    static QStringList names()
+    {
+        QStringList out;
+        db::Query &q = RunSql(false, QStringLiteral("select NAME from NDTAIL where ABFS = 'S' and TAG <> 'M' and ACODE = 1 "
+                                                    "order by ODRF"));
+        for (; !q.eof(); q.next()) out << q.text(0);
+        q.close();
+        return out;
+    }
+    static int count(const QString &sql)
+    {
+        db::Query &q = RunSql(false, sql);
+        const int n = q.toInt(0);
+        q.close();
+        return n;
+    }
+
+    TdBMf base;
+    std::function<void(TInBsDtf &)> onPicker;
+    pricing_forms::DialogRunner oldRunner;
+    MessageHandler oldHandler;
+};
+
+} // namespace
+
+TEST_F(SheetCommandsTest, PricingKeysRatioRowsAndFormulaMode)
+{
+    OpenSeeded(form, false);
+    // The last item is priced by a breakdown (without lines).
+    RunSql(true, QStringLiteral("update NDTAIL set TAG = 'D', ICD1 = 9, ICD2 = 9, ICD3 = 9 where ABFS = 'S' and ODRF = 5"));
+    ASSERT_TRUE(CommitWork());
+    inSheet([&](TSlstFm *s) {
+        Dataset &items = module->TSlst;
+        ASSERT_EQ(items.rowCount(), 5);
+        EXPECT_EQ(s->LCSTTAL->text(), QStringLiteral("400"));
+
+        // F6: a labour trade goes to the end of the sheet.
+        onPicker = [](TInBsDtf &f) {
+            EXPECT_EQ(f.TopTitle->text(), QStringLiteral("     직종명을 선택합니다"));
+            for (int r = 0; r < f.LaborG->model()->rowCount(); ++r)
+                if (f.LaborG->model()->item(r, 1)->text() == QStringLiteral("보통인부")) {
+                    f.LaborG->setCurrentRowIndex(r);
+                    QTest::keyClick(f.LaborG, Qt::Key_Return);
+                    return;
+                }
+            ADD_FAILURE() << "no trade 보통인부";
+        };
+        select(s, 0);
+        QTest::keyClick(s->GrdSlst, Qt::Key_F6);
+        ASSERT_EQ(items.rowCount(), 6);
+        items.last();
+        EXPECT_EQ(items.text(u"TAG"), QStringLiteral("L"));
+        EXPECT_EQ(items.text(u"STAN"), QStringLiteral("보통인부"));
+        EXPECT_EQ(s->enterDirection(), 2);
+
+        // F8: 10 % of the material of rows 1 and 3 (100 each).
+        onPicker = [](TInBsDtf &f) {
+            EXPECT_EQ(f.TopTitle->text(), QStringLiteral("     비율산 등록"));
+            for (int r : {0, 2}) {
+                f.detaileR->setCurrentRowIndex(r);
+                QTest::keyClick(f.detaileR, Qt::Key_Return);
+            }
+            f.EtRname->setEditText(QStringLiteral("잡  자  재  비"));
+            f.EtRate->setText(QStringLiteral("10"));
+            QTest::mouseClick(f.mOk2, Qt::LeftButton);
+        };
+        QTest::keyClick(s->GrdSlst, Qt::Key_F8);
+        ASSERT_EQ(items.rowCount(), 7);
+        ASSERT_TRUE(items.locate(u"TAG", QStringLiteral("R")));
+        EXPECT_EQ(items.asDouble(u"PCST11"), 20) << "priced by the recalculation after the dialog";
+        const int ratioRow = items.recNo();
+
+        // A double click on the ratio row shows its base rows marked; cancel clears them.
+        QStringList marks;
+        onPicker = [&](TInBsDtf &f) {
+            EXPECT_EQ(f.TopTitle->text(), QStringLiteral("     비율산 수정"));
+            for (int r = 0; r < 3; ++r) marks << f.detaileR->model()->item(r, 0)->text();
+            QTest::mouseClick(f.mVode2, Qt::LeftButton);
+        };
+        doubleClick(s, ratioRow);
+        EXPECT_EQ(marks, (QStringList{QStringLiteral("▶"), QStringLiteral("2"), QStringLiteral("▶")}));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where MVE = 'T'")), 0);
+
+        // A breakdown row opens nothing yet, and no editor.
+        onPicker = [](TInBsDtf &) { ADD_FAILURE() << "a breakdown row opened a dialog"; };
+        doubleClick(s, 4);
+        EXPECT_FALSE(editing(s));
+
+        // Three more ratio rows fill the four slots; a fifth is refused.
+        for (int i = 0; i < 3; ++i) {
+            onPicker = [](TInBsDtf &f) {
+                f.detaileR->setCurrentRowIndex(1);
+                QTest::keyClick(f.detaileR, Qt::Key_Return);
+                f.EtRname->setEditText(QStringLiteral("공구손료"));
+                f.EtRate->setText(QStringLiteral("1"));
+                QTest::mouseClick(f.mOk2, Qt::LeftButton);
+            };
+            QTest::keyClick(s->GrdSlst, Qt::Key_F8);
+        }
+        EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where TAG = 'R'")), 4);
+        onPicker = [](TInBsDtf &) { ADD_FAILURE() << "a fifth ratio row was offered"; };
+        messages.clear();
+        QTest::keyClick(s->GrdSlst, Qt::Key_F8);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("비율산은 4항목 이상 등록할 수 없습니다.")});
+
+        // Formula mode shows the typed, material and breakdown rows only.
+        QTest::mouseClick(s->sNoBtn, Qt::LeftButton);
+        EXPECT_EQ(s->mode(), 77);
+        EXPECT_EQ(s->sNoBtn->text(), QStringLiteral("내역"));
+        EXPECT_FALSE(s->AppDt0->isEnabled());
+        EXPECT_FALSE(s->sClose->isVisible());
+        EXPECT_EQ(items.rowCount(), 5);
+        EXPECT_TRUE(s->GrdSlst->isColumnHidden(6));
+        select(s, 0, 1);
+        QTest::keyClick(s->GrdSlst, Qt::Key_A);
+        EXPECT_EQ(s->GrdSlst->currentIndex().column(), 4) << "typing elsewhere goes to the formula";
+        EXPECT_FALSE(editing(s));
+        QTest::keyClick(s->GrdSlst, Qt::Key_F2);   // refused in formula mode
+        EXPECT_EQ(items.rowCount(), 5);
+        items.first();
+        items.setValue(u"NOADD", QStringLiteral("(1+2)*2"));
+        items.post();
+        items.setRecNo(1);
+        items.setValue(u"NOADD", QStringLiteral("2*/"));
+        items.post();
+        QTest::mouseClick(s->sNoBtn, Qt::LeftButton);
+        EXPECT_EQ(s->mode(), 0);
+        EXPECT_EQ(s->sNoBtn->text(), QStringLiteral("산출"));
+        EXPECT_TRUE(s->AppDt0->isEnabled());
+        EXPECT_EQ(items.rowCount(), 10);
+        items.first();
+        EXPECT_EQ(items.asDouble(u"INO"), 6);
+        items.setRecNo(1);
+        EXPECT_EQ(items.asDouble(u"INO"), 1) << "an invalid formula keeps the quantity";
+        ASSERT_TRUE(items.locate(u"NAME", QStringLiteral("잡  자  재  비")));
+        EXPECT_EQ(items.asDouble(u"PCST11"), 70) << "the ratio follows the new quantity";
+    });
+}
+
+TEST_F(SheetCommandsTest, LabourCountBulkAdjustmentRepairAndHelp)
+{
+    OpenSeeded(form, false);
+    inSheet([&](TSlstFm *s) {
+        Dataset &items = module->TSlst;
+        ModalScript script;
+
+        // The labour count asks before it replaces head counts; No stops.
+        RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, NORT, ODRF, MVE) "
+                                    "values (1, 0, 0, 'S', 'M', 1, 0, 'F')"));
+        ASSERT_TRUE(CommitWork());
+        answer = false;
+        messages.clear();
+        QTest::mouseClick(s->SmLabr, Qt::LeftButton);
+        EXPECT_EQ(messages, QStringList{QStringLiteral(" 기존 공량 산출 내용이 있습니다. 기존 내용을 무시하겠습니까?")});
+        answer = true;
+        bool premiumPage = false;
+        script.then<TInPutf>([&](TInPutf *d) {
+            premiumPage = qobject_cast<TPremiumPage *>(d->nPage->currentWidget()) != nullptr;
+            auto *page = qobject_cast<TPremiumPage *>(d->page(1));
+            ASSERT_NE(page, nullptr);
+            page->RatEdt->setText(QStringLiteral("10"));
+            QTest::mouseClick(page->mOk1, Qt::LeftButton);
+        });
+        QTest::mouseClick(s->SmLabr, Qt::LeftButton);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(premiumPage);
+        EXPECT_EQ(DlgTag, 99);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where TAG = 'M'")), 0)
+            << "without material rows the old head counts go";
+
+        // Bulk adjustment of the two rows selected in the grid.
+        auto adjust = [&](const QString &rate) {
+            script.then<TInPutf>([rate](TInPutf *d) {
+                auto *page = qobject_cast<TBulkPage *>(d->page(2));
+                ASSERT_NE(page, nullptr);
+                EXPECT_EQ(d->nPage->currentIndex(), 2);
+                EXPECT_EQ(page->EdtBiul->text(), QStringLiteral("0"));
+                page->BulGrupItems->button(0)->setChecked(true);
+                page->EdtBiul->setText(rate);
+                QTest::mouseClick(page->mOk2, Qt::LeftButton);
+            });
+            QTest::mouseClick(s->rSCost, Qt::LeftButton);
+            ASSERT_TRUE(script.done());
+        };
+        s->GrdSlst->selectionModel()->select(s->GrdSlst->model()->index(0, 1), QItemSelectionModel::Select);
+        s->GrdSlst->selectionModel()->select(s->GrdSlst->model()->index(1, 1), QItemSelectionModel::Select);
+        adjust(QStringLiteral("10"));
+        EXPECT_EQ(s->LCSTTAL->text(), QStringLiteral("520"));
+        // One selected row is only the cursor: the whole sheet is adjusted.
+        s->GrdSlst->clearSelection();
+        select(s, 4);
+        s->GrdSlst->selectionModel()->select(s->GrdSlst->model()->index(4, 1), QItemSelectionModel::Select);
+        adjust(QStringLiteral("-50"));
+        std::vector<double> prices;
+        for (items.first(); !items.eof(); items.next()) prices.push_back(items.asDouble(u"PCST11"));
+        EXPECT_EQ(prices, (std::vector<double>{55, 55, 50, 50, 50}));
+
+        // A row stored twice goes; the breakdown-deletion queue stays.
+        RunSql(true, QStringLiteral("insert into NDTAIL select * from NDTAIL where ABFS = 'S' and ACODE = 1 and ODRF = 2"));
+        RunSql(true, QStringLiteral("insert into DGADEL (ICD1, ICD2, ICD3) values (7, 7, 7)"));
+        ASSERT_TRUE(CommitWork());
+        items.refresh();
+        ASSERT_EQ(items.rowCount(), 6);
+        QTest::mouseClick(s->rIndex, Qt::LeftButton);
+        EXPECT_EQ(items.rowCount(), 5);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from DGADEL")), 1);
+        EXPECT_TRUE(WorkModified);
+
+        // The print button waits for printing.
+        EXPECT_FALSE(s->prtBn0->isEnabled());
+    });
+}
+
+TEST_F(SheetCommandsTest, MovingRowsNeverLosesOne)
+{
+    OpenSeeded(form, false);
+    const QStringList start{QStringLiteral("품목1"), QStringLiteral("품목2"), QStringLiteral("품목3"),
+                            QStringLiteral("품목4"), QStringLiteral("품목5")};
+    // After marking rows 2 and 4 and cutting them: how the cut ends.
+    enum class End { F9, Esc, Close, PlaceOnThird, PlaceOnFirst };
+    const struct {
+        End end;
+        QStringList after;
+    } cases[] = {
+        {End::F9, start},
+        {End::Esc, start},
+        {End::Close, start},
+        {End::PlaceOnThird, {QStringLiteral("품목1"), QStringLiteral("품목3"), QStringLiteral("품목2"),
+                             QStringLiteral("품목4"), QStringLiteral("품목5")}},
+        {End::PlaceOnFirst, {QStringLiteral("품목2"), QStringLiteral("품목4"), QStringLiteral("품목1"),
+                             QStringLiteral("품목3"), QStringLiteral("품목5")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.end));
+        inSheet([&](TSlstFm *s) {
+            ASSERT_EQ(names(), start);
+            select(s, 0);
+            QTest::keyClick(s->GrdSlst, Qt::Key_F9);
+            ASSERT_EQ(s->mode(), 1);
+            EXPECT_TRUE(s->TagLabel->isVisible());
+            EXPECT_TRUE(s->CpyPst->isVisible());
+            EXPECT_FALSE(s->sClose->isVisible());
+            doubleClick(s, 1);
+            doubleClick(s, 3);
+            doubleClick(s, 0);
+            doubleClick(s, 0);   // marked and unmarked again
+            EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where MVE = 'T'")), 2);
+            QTest::mouseClick(s->CpyPst, Qt::LeftButton);
+            ASSERT_EQ(s->mode(), 2);
+            EXPECT_EQ(names(), (QStringList{QStringLiteral("품목1"), QStringLiteral("품목3"), QStringLiteral("품목5")}));
+            EXPECT_EQ(s->LCSTTAL->text(), QStringLiteral("500")) << "the footer is not recalculated while rows wait";
+            switch (c.end) {
+            case End::F9: QTest::keyClick(s->GrdSlst, Qt::Key_F9); break;
+            case End::Esc: QTest::keyClick(s->GrdSlst, Qt::Key_Escape); break;
+            case End::Close: s->sCloseClick(); break;
+            case End::PlaceOnThird:
+                select(s, 2);
+                QTest::mouseClick(s->CpyPst, Qt::LeftButton);
+                break;
+            case End::PlaceOnFirst:
+                select(s, 0);
+                QTest::mouseClick(s->CpyPst, Qt::LeftButton);
+                break;
+            }
+            if (c.end != End::Close) {
+                EXPECT_EQ(s->mode(), 0);
+                EXPECT_TRUE(s->sClose->isVisible());
+                EXPECT_FALSE(s->TagLabel->isVisible());
+            }
+        });
+        EXPECT_EQ(names(), c.after);
+        std::vector<int> orders;
+        db::Query &q = RunSql(false, QStringLiteral("select ODRF from NDTAIL where ABFS = 'S' and ACODE = 1 order by ODRF"));
+        for (; !q.eof(); q.next()) orders.push_back(q.toInt(0));
+        q.close();
+        EXPECT_EQ(orders, (std::vector<int>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where MVE = 'T'")), 0);
+        // The next case starts from the first order again.
+        for (int i = 0; i < start.size(); ++i)
+            RunSql(true, QStringLiteral("update NDTAIL set ODRF = ? where ABFS = 'S' and ACODE = 1 and NAME = ?"),
+                   {i + 1, start[i]});
+        ASSERT_TRUE(CommitWork());
+        form->page0->dataset().first();
+        form->page0->syncGrid();
+    }
 }

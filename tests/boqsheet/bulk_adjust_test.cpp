@@ -35,7 +35,7 @@ TEST(AdjustScopeFor, FollowsTheCallersModeValue)
 
 class Bulk : public SheetDb {
 protected:
-    const ListScope list{1, 0, 0};
+    const boq::SheetScope list{1, 0, 0};
 
     // One list: rows of every kind, each with material 1,000, labour 105,005,
     // expense 2,000 and quantity 3.5, and two head-count rows of trade 901.
@@ -111,6 +111,10 @@ TEST_F(Bulk, WholeListAdjustsPricedKindsOnlyAndOneMarkCountsAsNone)
     const auto v = values(Page::Boq, &ChangeRow::PCST11);
     for (const char *tag : {"P", "C", "L", "N", "L2"}) EXPECT_DOUBLE_EQ(v.at(tag), 1100) << tag;
     for (const char *tag : {"R", "T", "D", "E"}) EXPECT_DOUBLE_EQ(v.at(tag), 1000) << tag;
+    // The amounts follow as when the grid posts the row, so the sheet's
+    // totals see the new prices.
+    EXPECT_DOUBLE_EQ(values(Page::Boq, &ChangeRow::PCST12).at("P"), 3850);
+    EXPECT_DOUBLE_EQ(values(Page::Boq, &ChangeRow::CSTTAL).at("N"), 3850 + 367517 + 7000);
 }
 
 TEST_F(Bulk, LabourOfTheWholeListRaisesHeadCountsByTheSameCutRule)
@@ -140,6 +144,7 @@ TEST_F(Bulk, SmallQuantityChangesBelowOneUnitAreLost)
     const auto v = values(Page::Boq, &ChangeRow::INO);
     EXPECT_DOUBLE_EQ(v.at("P"), 3.5);
     EXPECT_DOUBLE_EQ(v.at("L2"), 38.5);
+    EXPECT_DOUBLE_EQ(values(Page::Boq, &ChangeRow::PCST12).at("L2"), 38500);
     EXPECT_DOUBLE_EQ(v.at("M901"), 3.5);  // head-count quantities are not adjusted
 }
 

@@ -28,7 +28,7 @@ TEST(PersonDays, CutsToThousandthsAndLabourQuantityRoundsWithTheBias)
 
 class Premium : public SheetDb {
 protected:
-    const ListScope list{1, 2, 0};
+    const boq::SheetScope list{1, 2, 0};
 
     void SetUp() override
     {

@@ -12,7 +12,7 @@ namespace {
 
 class Move : public SheetDb {
 protected:
-    const ListScope list{3, 1, 0};
+    const boq::SheetScope list{3, 1, 0};
 
     // Rows "1".."n" with orders 1..n, stored in reverse so the table's own
     // order differs from the list order; one hidden head-count row.

@@ -52,7 +52,7 @@ protected:
     void TearDown() override { base.detach(); }
 
     // A row of an item list (ABFS 'S') or a breakdown line.
-    static ChangeRow item(const sheet::ListScope &s, const QString &tag, int odrf, const QString &name = "품목",
+    static ChangeRow item(const boq::SheetScope &s, const QString &tag, int odrf, const QString &name = "품목",
                           double ino = 1)
     {
         ChangeRow r;
@@ -71,7 +71,8 @@ protected:
 
     void put(sheet::Page page, const ChangeRow &row)
     {
-        sheet::insertRow(work.database(), work.transaction(), page, row);
+        work.transaction().ensureStarted();
+        boq::InsertRow(work.database(), work.transaction(), page, row);
     }
     void commit() { ASSERT_TRUE(CommitWork()); }
 

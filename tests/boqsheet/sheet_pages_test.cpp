@@ -26,7 +26,7 @@ TEST(CurrencyEditValue, ReadsWholeNumbersWithSeparators)
 
 class Pages : public SheetDb {
 protected:
-    const ListScope list{6, 0, 0};
+    const boq::SheetScope list{6, 0, 0};
 
     void SetUp() override
     {

@@ -8,7 +8,7 @@ namespace {
 
 class Repair : public SheetDb {
 protected:
-    const ListScope list{4, 2, 1};
+    const boq::SheetScope list{4, 2, 1};
 
     ChangeRow row(const QString &name, int odrf, double ino)
     {

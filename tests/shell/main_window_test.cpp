@@ -2,7 +2,9 @@
 // connects the work database, its buttons and status bar, the edit-mode
 // toggle, the refusals and a clean close. It also leaves a picture of itself
 // in the build folder for review.
+#include "alst_form.h"
 #include "base_database.h"
+#include "forms_common.h"
 #include "base_module.h"
 #include "config_file.h"
 #include "databases.h"
@@ -142,8 +144,9 @@ TEST_F(MainWindow, FirstStartPreparesTheFolderAndConnectsTheWorkDatabase)
     EXPECT_TRUE(w.workDbReady());
     EXPECT_FALSE(LanMode);
     EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
-    // No main-button window is part of the program yet: none pretends.
-    for (QToolButton *b : w.mainButtons()) EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    // Only the buttons whose windows are part of the program are on.
+    for (QToolButton *b : w.mainButtons())
+        EXPECT_EQ(b->isEnabled(), b == w.mBtnA) << b->text().toStdString();
 
     // The Ins key toggles the edit mode through the command menu.
     QApplication::setActiveWindow(&w);
@@ -240,6 +243,53 @@ TEST_F(MainWindow, ASecondStartIsToldAndBringsTheFirstForward)
     EXPECT_EQ(captions, QStringList{QStringLiteral(" 확인!!")});
     ASSERT_TRUE(asked.wait(5000));
     EXPECT_FALSE(w.isMinimized());
+    w.close();
+}
+
+TEST_F(MainWindow, BoqWorkStartsEmptyAndGivesTheButtonBarBackWhenItCloses)
+{
+    testing_support::installDatabases();
+    Tmainf w;
+    ASSERT_TRUE(startUp(w));
+    // A document left from before and a change BOQ in the work database.
+    for (const char *table : {"NDTAIL", "NCHNUS"})
+        RunSql(true, QStringLiteral("insert into %1 (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (1, 0, 0, 'A', 'A', 1)")
+                         .arg(QLatin1String(table)));
+    ASSERT_TRUE(CommitWork());
+    InsertMode = true;
+    ASSERT_TRUE(w.mBtnA->isEnabled());
+    QTest::mouseClick(w.mBtnA, Qt::LeftButton);
+    ASSERT_NE(AlstFm, nullptr);
+    EXPECT_TRUE(AlstFm->isVisible());
+    EXPECT_FALSE(w.mColBar->isVisible());
+    EXPECT_EQ(w.Msgbar->panelText(1), QStringLiteral("내역서작업"));
+    EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[추가]"));
+    EXPECT_FALSE(InsertMode);
+    EXPECT_TRUE(w.TmpBtn->isChecked());
+    EXPECT_EQ(WorkFileName, QStringLiteral("이름없음.Jaxo"));
+    auto count = [](const char *table) {
+        db::Query &q = RunSql(false, QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+        const int n = q.toInt(0);
+        q.close();
+        return n;
+    };
+    EXPECT_EQ(count("NDTAIL"), 0);
+    EXPECT_EQ(count("NCHNUS"), 1) << "the change BOQ is left alone";
+
+    // The editors' insert-mode toggle is the status bar's.
+    boqforms::ToggleInsertMode();
+    EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[삽입]"));
+    EXPECT_TRUE(InsertMode);
+    boqforms::SetEditMode(QStringLiteral("추가"));
+    EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[추가]"));
+
+    // Quitting the untouched document gives the button bar back.
+    confirm = true;
+    EXPECT_TRUE(AlstFm->QuitBtnClick());
+    QApplication::processEvents();
+    EXPECT_EQ(AlstFm, nullptr);
+    EXPECT_FALSE(w.mColBar->isHidden());
+    EXPECT_EQ(w.Msgbar->panelText(1), QStringLiteral("Kelmor소프트"));
     w.close();
 }
 
