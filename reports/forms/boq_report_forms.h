@@ -29,6 +29,8 @@ public:
     QString text(const QString &label);
     // Rows per page of the page-range estimate (the form's P).
     int rowsPerPage() const { return rowsPerPage_; }
+    // The rows the form will print (its open dataset's rows).
+    virtual int dataRows() { return data_.isOpen() ? data_.rowCount() : 0; }
 
 protected:
     // Amounts are left blank while the dialog says so (the BOQ forms).
