@@ -128,8 +128,7 @@ PrintJob::PrintJob(DatasetStore *store, ReportOutput &output, const PrintContext
 {
 }
 
-template <class Form>
-void PrintJob::sendForm(Form &form, const QString &name, const PrintOptions &o, bool askRange)
+void PrintJob::sendForm(DatasetReportForm &form, const QString &name, const PrintOptions &o, bool askRange)
 {
     form.pageSetup() = WithUserOffsets(form.pageSetup(), o.topOffset, o.leftOffset);
     const int p = form.rowsPerPage();

@@ -118,7 +118,7 @@ public:
     const QStringList &printed() const { return printed_; }
 
 private:
-    template <class Form> void sendForm(Form &form, const QString &name, const PrintOptions &o, bool askRange);
+    void sendForm(DatasetReportForm &form, const QString &name, const PrintOptions &o, bool askRange);
     void printItemSheet(const PrintScope &scope, const PrintOptions &o, bool askRange, bool change);
     void printWorkTypeList(bool middle, int a, int b, const PrintOptions &o, bool askRange, bool change);
     bool hasItems(const QString &table, const PrintScope &scope);
