@@ -266,57 +266,75 @@ void PrintJob::PrintSummary(const PrintOptions &o)
         form->setText(QStringLiteral("LHangul"), AmountLine(context_.grandTotal));
         sendForm(*form, name, o, false);
     }
-    if (!o.printAll) return;
-    for (const WalkRow &row : readWalk(store_, kNdtail, QStringLiteral("ABFS = ?"), {QStringLiteral("A")})) {
+    if (o.printAll) walkTop(false, o);
+}
+
+void PrintJob::walkTop(bool change, const PrintOptions &o)
+{
+    const QString &table = change ? kNchnus : kNdtail;
+    for (const WalkRow &row : readWalk(store_, table, QStringLiteral("ABFS = ?"), {QStringLiteral("A")})) {
         if (row.tag != QLatin1String("A")) continue;
         if (row.sub == 1) {
-            PrintMiddleLevel(row.acode, row.odrf, row.noadd, o);
+            middleLevel(change, row.acode, row.odrf, row.noadd, o);
             continue;
         }
         const PrintScope scope{row.acode, 0, 0, 1};
-        if (!hasItems(kNdtail, scope)) continue;
+        if (!hasItems(table, scope)) continue;
         pause(kPauseMs);
         state_.PrintHeading = LevelNumber(row.odrf) + QLatin1Char(' ') + row.noadd;
-        printItemSheet(scope, o, false, false);
+        printItemSheet(scope, o, false, change);
+    }
+}
+
+void PrintJob::middleLevel(bool change, int a, int odrfA, const QString &nameA, const PrintOptions &o)
+{
+    const QString &table = change ? kNchnus : kNdtail;
+    pause(kPauseMs);
+    state_.PrintHeading = LevelNumber(odrfA) + QLatin1Char(' ') + nameA;
+    printWorkTypeList(true, a, 0, o, false, change);
+    for (const WalkRow &row :
+         readWalk(store_, table, QStringLiteral("ABFS = ? AND ACODE = ?"), {QStringLiteral("B"), a})) {
+        if (row.tag != QLatin1String("B")) continue;
+        if (row.sub == 1) {
+            smallLevel(change, a, row.bcode, odrfA, row.noadd, row.odrf, o);
+            continue;
+        }
+        const PrintScope scope{a, row.bcode, 0, 2};
+        if (!hasItems(table, scope)) continue;
+        pause(kPauseMs);
+        state_.PrintHeading = LevelNumber(odrfA) + LevelNumber(row.odrf) + QLatin1Char(' ') + row.noadd;
+        printItemSheet(scope, o, false, change);
+    }
+}
+
+void PrintJob::smallLevel(bool change, int a, int b, int odrfA, const QString &nameB, int odrfB,
+                          const PrintOptions &o)
+{
+    const QString &table = change ? kNchnus : kNdtail;
+    const auto rows =
+        readWalk(store_, table, QStringLiteral("ABFS = ? AND ACODE = ? AND BCODE = ?"), {QStringLiteral("F"), a, b});
+    state_.PrintHeading = LevelNumber(odrfA) + LevelNumber(odrfB) + QLatin1Char(' ') + nameB;
+    pause(kPauseMs);
+    printWorkTypeList(false, a, b, o, false, change);
+    for (const WalkRow &row : rows) {
+        if (row.tag != QLatin1String("F")) continue;
+        const PrintScope scope{a, b, row.scode, 3};
+        if (!hasItems(table, scope)) continue;
+        pause(kPauseMs);
+        state_.PrintHeading =
+            LevelNumber(odrfA) + LevelNumber(odrfB) + LevelNumber(row.odrf) + QLatin1Char(' ') + row.noadd;
+        printItemSheet(scope, o, false, change);
     }
 }
 
 void PrintJob::PrintMiddleLevel(int a, int odrfA, const QString &nameA, const PrintOptions &o)
 {
-    pause(kPauseMs);
-    state_.PrintHeading = LevelNumber(odrfA) + QLatin1Char(' ') + nameA;
-    printWorkTypeList(true, a, 0, o, false, false);
-    for (const WalkRow &row :
-         readWalk(store_, kNdtail, QStringLiteral("ABFS = ? AND ACODE = ?"), {QStringLiteral("B"), a})) {
-        if (row.tag != QLatin1String("B")) continue;
-        if (row.sub == 1) {
-            PrintSmallLevel(a, row.bcode, odrfA, row.noadd, row.odrf, o);
-            continue;
-        }
-        const PrintScope scope{a, row.bcode, 0, 2};
-        if (!hasItems(kNdtail, scope)) continue;
-        pause(kPauseMs);
-        state_.PrintHeading = LevelNumber(odrfA) + LevelNumber(row.odrf) + QLatin1Char(' ') + row.noadd;
-        printItemSheet(scope, o, false, false);
-    }
+    middleLevel(false, a, odrfA, nameA, o);
 }
 
 void PrintJob::PrintSmallLevel(int a, int b, int odrfA, const QString &nameB, int odrfB, const PrintOptions &o)
 {
-    const auto rows = readWalk(store_, kNdtail, QStringLiteral("ABFS = ? AND ACODE = ? AND BCODE = ?"),
-                               {QStringLiteral("F"), a, b});
-    state_.PrintHeading = LevelNumber(odrfA) + LevelNumber(odrfB) + QLatin1Char(' ') + nameB;
-    pause(kPauseMs);
-    printWorkTypeList(false, a, b, o, false, false);
-    for (const WalkRow &row : rows) {
-        if (row.tag != QLatin1String("F")) continue;
-        const PrintScope scope{a, b, row.scode, 3};
-        if (!hasItems(kNdtail, scope)) continue;
-        pause(kPauseMs);
-        state_.PrintHeading =
-            LevelNumber(odrfA) + LevelNumber(odrfB) + LevelNumber(row.odrf) + QLatin1Char(' ') + row.noadd;
-        printItemSheet(scope, o, false, false);
-    }
+    smallLevel(false, a, b, odrfA, nameB, odrfB, o);
 }
 
 // ---- page 4 and the change selectors of page 3 --------------------------------------------
@@ -332,57 +350,18 @@ void PrintJob::PrintChangeSummary(bool printAll, const PrintOptions &o)
         form.setText(QStringLiteral("LHangul3"), AmountLine(context_.changeDifference));
         sendForm(form, QStringLiteral("TPrqAcstf"), o, false);
     }
-    if (!printAll) return;
-    for (const WalkRow &row : readWalk(store_, kNchnus, QStringLiteral("ABFS = ?"), {QStringLiteral("A")})) {
-        if (row.tag != QLatin1String("A")) continue;
-        if (row.sub == 1) {
-            PrintChangeMiddleLevel(row.acode, row.odrf, row.noadd, o);
-            continue;
-        }
-        const PrintScope scope{row.acode, 0, 0, 1};
-        if (!hasItems(kNchnus, scope)) continue;
-        pause(kPauseMs);
-        state_.PrintHeading = LevelNumber(row.odrf) + QLatin1Char(' ') + row.noadd;
-        printItemSheet(scope, o, false, true);
-    }
+    if (printAll) walkTop(true, o);
 }
 
 void PrintJob::PrintChangeMiddleLevel(int a, int odrfA, const QString &nameA, const PrintOptions &o)
 {
-    pause(kPauseMs);
-    state_.PrintHeading = LevelNumber(odrfA) + QLatin1Char(' ') + nameA;
-    printWorkTypeList(true, a, 0, o, false, true);
-    for (const WalkRow &row :
-         readWalk(store_, kNchnus, QStringLiteral("ABFS = ? AND ACODE = ?"), {QStringLiteral("B"), a})) {
-        if (row.tag != QLatin1String("B")) continue;
-        if (row.sub == 1) {
-            PrintChangeSmallLevel(a, row.bcode, odrfA, row.noadd, row.odrf, o);
-            continue;
-        }
-        const PrintScope scope{a, row.bcode, 0, 2};
-        if (!hasItems(kNchnus, scope)) continue;
-        pause(kPauseMs);
-        state_.PrintHeading = LevelNumber(odrfA) + LevelNumber(row.odrf) + QLatin1Char(' ') + row.noadd;
-        printItemSheet(scope, o, false, true);
-    }
+    middleLevel(true, a, odrfA, nameA, o);
 }
 
 void PrintJob::PrintChangeSmallLevel(int a, int b, int odrfA, const QString &nameB, int odrfB,
                                      const PrintOptions &o)
 {
-    state_.PrintHeading = LevelNumber(odrfA) + LevelNumber(odrfB) + QLatin1Char(' ') + nameB;
-    pause(kPauseMs);
-    printWorkTypeList(false, a, b, o, false, true);
-    for (const WalkRow &row : readWalk(store_, kNchnus, QStringLiteral("ABFS = ? AND ACODE = ? AND BCODE = ?"),
-                                       {QStringLiteral("F"), a, b})) {
-        if (row.tag != QLatin1String("F")) continue;
-        const PrintScope scope{a, b, row.scode, 3};
-        if (!hasItems(kNchnus, scope)) continue;
-        pause(kPauseMs);
-        state_.PrintHeading =
-            LevelNumber(odrfA) + LevelNumber(odrfB) + LevelNumber(row.odrf) + QLatin1Char(' ') + row.noadd;
-        printItemSheet(scope, o, false, true);
-    }
+    smallLevel(true, a, b, odrfA, nameB, odrfB, o);
 }
 
 void PrintJob::printChangeList(int selector, const PrintOptions &o)

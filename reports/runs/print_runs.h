@@ -122,6 +122,10 @@ private:
     void printItemSheet(const PrintScope &scope, const PrintOptions &o, bool askRange, bool change);
     void printWorkTypeList(bool middle, int a, int b, const PrintOptions &o, bool askRange, bool change);
     bool hasItems(const QString &table, const PrintScope &scope);
+    // The whole-document walk below the summary, of the BOQ or the change BOQ.
+    void walkTop(bool change, const PrintOptions &o);
+    void middleLevel(bool change, int a, int odrfA, const QString &nameA, const PrintOptions &o);
+    void smallLevel(bool change, int a, int b, int odrfA, const QString &nameB, int odrfB, const PrintOptions &o);
     void printChangeList(int selector, const PrintOptions &o);
     void printPriceComparison(const PrintOptions &o);
     void printCostStatement(bool change, const PrintOptions &o);

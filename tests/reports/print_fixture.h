@@ -66,6 +66,13 @@ protected:
     }
     void TearDown() override
     {
+        // JAXO_KEEP_PDF names a folder that keeps the printed files for a look.
+        const QString keep = qEnvironmentVariable("JAXO_KEEP_PDF");
+        if (!keep.isEmpty() && out) {
+            QDir().mkpath(keep);
+            for (const QString &f : out->files())
+                QFile::copy(f, keep + "/" + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + QFileInfo(f).fileName());
+        }
         job.reset();
         module.reset();
     }
