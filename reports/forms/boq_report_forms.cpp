@@ -178,16 +178,13 @@ void buildCover(DatasetReportForm &form, bool landscape)
 
 std::vector<ColumnDef> landscapeItemColumns()
 {
-    const QString unit = QStringLiteral("단    가"), amount = QStringLiteral("금    액");
-    return {{QStringLiteral("명            칭"), 40.5, CellKind::Name},
-            {QStringLiteral("규         격"), 27.3, CellKind::Name},
-            {QStringLiteral("단위"), 7.9, CellKind::Unit},
-            {QStringLiteral("수  량"), 13.2, CellKind::Quantity},
-            {unit, 18.0, CellKind::Amount}, {amount, 21.7, CellKind::Amount},
-            {unit, 18.0, CellKind::Amount}, {amount, 21.7, CellKind::Amount},
-            {unit, 18.0, CellKind::Amount}, {amount, 21.7, CellKind::Amount},
-            {unit, 18.0, CellKind::Amount}, {amount, 21.7, CellKind::Amount},
-            {QStringLiteral("비    고"), 21.4, CellKind::Remark, FontSpec{8}}};
+    std::vector<ColumnDef> cols = {{QStringLiteral("명            칭"), 40.5, CellKind::Name},
+                                   {QStringLiteral("규         격"), 27.3, CellKind::Name},
+                                   {QStringLiteral("단위"), 7.9, CellKind::Unit},
+                                   {QStringLiteral("수  량"), 13.2, CellKind::Quantity}};
+    for (const ColumnDef &c : CostPairColumns(4)) cols.push_back(c);
+    cols.push_back({QStringLiteral("비    고"), 21.4, CellKind::Remark, FontSpec{8}});
+    return cols;
 }
 
 std::vector<HeaderGroup> costGroups(bool withTotal)
@@ -442,17 +439,14 @@ TPrqScstf::TPrqScstf(DatasetStore *store, const PrintState &state)
     StandardPageHeader(*this, kRowHeight, true);
     headingFromState();
     work_calc::addChangeItemFields(data_, false);
-    const QString unit = QStringLiteral("단    가"), amount = QStringLiteral("금    액");
-    const std::vector<ColumnDef> cols = {{QStringLiteral("명            칭"), 44.7, CellKind::Name},
-                                         {QStringLiteral("규         격"), 29.9, CellKind::Name},
-                                         {QStringLiteral("단위"), 7.9, CellKind::Unit},
-                                         {QStringLiteral("구분"), 8.5, CellKind::Unit},
-                                         {QStringLiteral("수  량"), 13.2, CellKind::Quantity},
-                                         {unit, 18.0, CellKind::Amount}, {amount, 21.7, CellKind::Amount},
-                                         {unit, 18.0, CellKind::Amount}, {amount, 21.7, CellKind::Amount},
-                                         {unit, 18.0, CellKind::Amount}, {amount, 21.7, CellKind::Amount},
-                                         {QStringLiteral("계"), 21.7, CellKind::Amount},
-                                         {QStringLiteral("비    고"), 24.1, CellKind::Remark}};
+    std::vector<ColumnDef> cols = {{QStringLiteral("명            칭"), 44.7, CellKind::Name},
+                                   {QStringLiteral("규         격"), 29.9, CellKind::Name},
+                                   {QStringLiteral("단위"), 7.9, CellKind::Unit},
+                                   {QStringLiteral("구분"), 8.5, CellKind::Unit},
+                                   {QStringLiteral("수  량"), 13.2, CellKind::Quantity}};
+    for (const ColumnDef &c : CostPairColumns(3)) cols.push_back(c);
+    cols.push_back({QStringLiteral("계"), 21.7, CellKind::Amount});
+    cols.push_back({QStringLiteral("비    고"), 24.1, CellKind::Remark});
     AddTwoLevelCaptions(columnHeader(11.4), cols,
                         {{5, QStringLiteral("자     재     비")},
                          {7, QStringLiteral("노     무     비")},

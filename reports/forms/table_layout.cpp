@@ -28,6 +28,16 @@ bool isSuppressed(const std::function<bool()> &suppressed) { return suppressed &
 
 } // namespace
 
+std::vector<ColumnDef> CostPairColumns(int pairs)
+{
+    std::vector<ColumnDef> cols;
+    for (int i = 0; i < pairs; ++i) {
+        cols.push_back({QStringLiteral("단    가"), 18.0, CellKind::Amount});
+        cols.push_back({QStringLiteral("금    액"), 21.7, CellKind::Amount});
+    }
+    return cols;
+}
+
 void AddCaptionRow(Band &band, const std::vector<ColumnDef> &cols)
 {
     const auto cells = band.addRuledRow(0, widthsOf(cols));

@@ -37,6 +37,10 @@ struct HeaderGroup {
     QString caption;
 };
 
+// `pairs` pairs of a unit-price column (18.0 mm) and an amount column
+// (21.7 mm), the cost groups of the item sheets.
+std::vector<ColumnDef> CostPairColumns(int pairs);
+
 // Ruled cells with centred captions, as tall as the band.
 void AddCaptionRow(Band &band, const std::vector<ColumnDef> &cols);
 // Two-level captions: a group's caption over the upper half of its two

@@ -156,16 +156,13 @@ TPqDegaBf::TPqDegaBf(DatasetStore *store, const PrintState &state)
                                 FontSpec{8, false, true});
     page.pageNumber = true;
 
-    const QString unit = QStringLiteral("단    가"), amount = QStringLiteral("금    액");
-    const std::vector<ColumnDef> cols = {{QStringLiteral("명                 칭"), 49.2, CellKind::Name},
-                                         {QStringLiteral("규         격"), 31.8, CellKind::Name},
-                                         {QStringLiteral("단위"), 7.9, CellKind::Unit},
-                                         {QStringLiteral("수  량"), 13.2, CellKind::Quantity},
-                                         {unit, 18.0, CellKind::Amount}, {amount, 21.7, CellKind::Amount},
-                                         {unit, 18.0, CellKind::Amount}, {amount, 21.7, CellKind::Amount},
-                                         {unit, 18.0, CellKind::Amount}, {amount, 21.7, CellKind::Amount},
-                                         {QStringLiteral("계"), 23.5, CellKind::Amount},
-                                         {QStringLiteral("비    고"), 24.1, CellKind::Remark}};
+    std::vector<ColumnDef> cols = {{QStringLiteral("명                 칭"), 49.2, CellKind::Name},
+                                   {QStringLiteral("규         격"), 31.8, CellKind::Name},
+                                   {QStringLiteral("단위"), 7.9, CellKind::Unit},
+                                   {QStringLiteral("수  량"), 13.2, CellKind::Quantity}};
+    for (const ColumnDef &c : CostPairColumns(3)) cols.push_back(c);
+    cols.push_back({QStringLiteral("계"), 23.5, CellKind::Amount});
+    cols.push_back({QStringLiteral("비    고"), 24.1, CellKind::Remark});
     AddTwoLevelCaptions(columnHeader(11.4), cols,
                         {{4, QStringLiteral("자     재     비")},
                          {6, QStringLiteral("노     무     비")},

@@ -140,24 +140,48 @@ void PrintJob::sendForm(DatasetReportForm &form, const QString &name, const Prin
     printed_ << name;
 }
 
+namespace {
+
+// The form of a list or sheet: the change form, else the landscape or the
+// portrait one; none when no orientation was chosen.
+template <class Change, class Landscape, class Portrait>
+std::unique_ptr<DatasetReportForm> chooseForm(bool change, int orientation, DatasetStore *store, PrintState &state,
+                                              QString &name, const char *changeName, const char *landscapeName,
+                                              const char *portraitName)
+{
+    if (change) {
+        name = QLatin1String(changeName);
+        return std::make_unique<Change>(store, state);
+    }
+    if (orientation == 0) {
+        name = QLatin1String(landscapeName);
+        return std::make_unique<Landscape>(store, state);
+    }
+    if (orientation == 1) {
+        name = QLatin1String(portraitName);
+        return std::make_unique<Portrait>(store, state);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void PrintJob::printSelection(DatasetReportForm *form, const QString &name, const QString &where,
+                              const QVariantList &params, bool change, const PrintOptions &o, bool askRange)
+{
+    if (!form) return;
+    form->dataset().setTableSelect(change ? kNchnus : kNdtail, where, params, kOrder);
+    form->dataset().open();
+    sendForm(*form, name, o, askRange);
+}
+
 void PrintJob::printItemSheet(const PrintScope &scope, const PrintOptions &o, bool askRange, bool change)
 {
     const auto [where, params] = ItemSelection(scope);
-    auto run = [&](auto &form, const QString &name) {
-        form.dataset().setTableSelect(change ? kNchnus : kNdtail, where, params, kOrder);
-        form.dataset().open();
-        sendForm(form, name, o, askRange);
-    };
-    if (change) {
-        TPrqScstf form(store_, state_);
-        run(form, QStringLiteral("TPrqScstf"));
-    } else if (o.orientation == 0) {
-        TPqSlstLf form(store_, state_);
-        run(form, QStringLiteral("TPqSlstLf"));
-    } else if (o.orientation == 1) {
-        TPqSlstPf form(store_, state_);
-        run(form, QStringLiteral("TPqSlstPf"));
-    }
+    QString name;
+    const auto form = chooseForm<TPrqScstf, TPqSlstLf, TPqSlstPf>(change, o.orientation, store_, state_, name,
+                                                                   "TPrqScstf", "TPqSlstLf", "TPqSlstPf");
+    printSelection(form.get(), name, where, params, change, o, askRange);
 }
 
 void PrintJob::printWorkTypeList(bool middle, int a, int b, const PrintOptions &o, bool askRange, bool change)
@@ -168,21 +192,10 @@ void PrintJob::printWorkTypeList(bool middle, int a, int b, const PrintOptions &
         where += QStringLiteral(" AND BCODE = ?");
         params << b;
     }
-    auto run = [&](auto &form, const QString &name) {
-        form.dataset().setTableSelect(change ? kNchnus : kNdtail, where, params, kOrder);
-        form.dataset().open();
-        sendForm(form, name, o, askRange);
-    };
-    if (change) {
-        TPrqBfctf form(store_, state_);
-        run(form, QStringLiteral("TPrqBfctf"));
-    } else if (o.orientation == 0) {
-        TPqBflstLf form(store_, state_);
-        run(form, QStringLiteral("TPqBflstLf"));
-    } else if (o.orientation == 1) {
-        TPqBflstPf form(store_, state_);
-        run(form, QStringLiteral("TPqBflstPf"));
-    }
+    QString name;
+    const auto form = chooseForm<TPrqBfctf, TPqBflstLf, TPqBflstPf>(change, o.orientation, store_, state_, name,
+                                                                     "TPrqBfctf", "TPqBflstLf", "TPqBflstPf");
+    printSelection(form.get(), name, where, params, change, o, askRange);
 }
 
 bool PrintJob::hasItems(const QString &table, const PrintScope &scope)

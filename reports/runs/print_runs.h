@@ -119,6 +119,8 @@ public:
 
 private:
     void sendForm(DatasetReportForm &form, const QString &name, const PrintOptions &o, bool askRange);
+    void printSelection(DatasetReportForm *form, const QString &name, const QString &where,
+                        const QVariantList &params, bool change, const PrintOptions &o, bool askRange);
     void printItemSheet(const PrintScope &scope, const PrintOptions &o, bool askRange, bool change);
     void printWorkTypeList(bool middle, int a, int b, const PrintOptions &o, bool askRange, bool change);
     bool hasItems(const QString &table, const PrintScope &scope);
