@@ -317,3 +317,53 @@ TEST_F(PrintDb, ChangeSummaryAndSheetsPrintThreeLinesARow)
     EXPECT_FALSE(newJob().PrintPage3(7, landscape()));
     EXPECT_EQ(out->files().size(), 3);
 }
+
+namespace {
+
+class NullCanvas : public Canvas {
+public:
+    void beginPage(int, bool) override {}
+    void drawRect(const QRectF &) override {}
+    void drawText(const QRectF &, const QString &, const FontSpec &, Align, bool) override {}
+    void finish() override {}
+};
+
+// Detail rows a form prints, filler rows included.
+int detailRows(ReportForm &form)
+{
+    int rows = 0;
+    auto next = form.nextBand;
+    form.nextBand = [&rows, next]() -> Band * {
+        Band *b = next();
+        if (b && b->kind() == BandKind::Detail) ++rows;
+        return b;
+    };
+    NullCanvas canvas;
+    form.print(canvas);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(PrintDb, SummariesFillTheirLastPageWithEmptyRows)
+{
+    TpAlstLaf laf(&module->store(), state);
+    TpAlstLbf lbf(&module->store(), state);
+    TpAlstPaf paf(&module->store(), state);
+    TpAlstPbf pbf(&module->store(), state);
+    TPrqAcstf acst(&module->store(), state);
+    EXPECT_EQ(detailRows(laf), 20);
+    EXPECT_EQ(detailRows(lbf), 17);
+    EXPECT_EQ(detailRows(paf), 32);
+    EXPECT_EQ(detailRows(pbf), 29);
+    EXPECT_EQ(detailRows(acst), 8);
+    TPqSlstLf sheet(&module->store(), state);
+    sheet.dataset().setTableSelect("NDTAIL", "ABFS = ?", {QStringLiteral("S")}, "ODRF");
+    sheet.dataset().open();
+    EXPECT_EQ(detailRows(sheet), 0);
+    for (int i = 1; i <= 21; ++i) put("NDTAIL", workType("A", i, 0, 0, i, QString("공종%1").arg(i)));
+    TpAlstLaf full(&module->store(), state);
+    EXPECT_EQ(detailRows(full), 45);
+    TpAlstPbf portrait(&module->store(), state);
+    EXPECT_EQ(detailRows(portrait), 29);
+}
