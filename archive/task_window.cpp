@@ -1,5 +1,7 @@
 #include "task_window.h"
 
+#include "window_drag.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,6 +29,9 @@ TZipTaskWindow::TZipTaskWindow(const TaskWindowLayout &layout, const QString &ti
 {
     setObjectName(QStringLiteral("mainf"));
     setFixedSize(layout.size);
+    // Presses on labels and the title strip reach the window, so the whole
+    // window drags.
+    DragsWindow(this);
 
     auto *strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("TitleStrip"));
@@ -94,25 +99,4 @@ void TZipTaskWindow::paintEvent(QPaintEvent *event)
     p.setPen(QColor(64, 64, 64));
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
-}
-
-// Presses on labels and the title strip reach the window, so the whole
-// window drags.
-void TZipTaskWindow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) return QDialog::mousePressEvent(event);
-    m_grab = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    m_dragging = true;
-}
-
-void TZipTaskWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_dragging) return QDialog::mouseMoveEvent(event);
-    move(event->globalPosition().toPoint() - m_grab);
-}
-
-void TZipTaskWindow::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "window_drag.h"
+
 #include "base_db_locator.h"
 #include "db_server_setup.h"
 #include "effect_label.h"
@@ -46,38 +48,6 @@ const QString InsertText = QStringLiteral("[삽입]");
 const QString AppendText = QStringLiteral("[추가]");
 constexpr int TitleRowHeight = 24;
 constexpr int ButtonBarHeight = 62;
-
-// A title label that moves its window while the mouse drags it (the window
-// has no system caption).
-class TitleDragLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton) return QLabel::mousePressEvent(event);
-        QWidget *w = window();
-        // The window system moves the window itself where it can; elsewhere
-        // the label follows the mouse.
-        if (w->windowHandle() && w->windowHandle()->startSystemMove()) return;
-        m_dragFrom = event->globalPosition().toPoint() - w->frameGeometry().topLeft();
-        m_dragging = true;
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (m_dragging) window()->move(event->globalPosition().toPoint() - m_dragFrom);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        m_dragging = false;
-        QLabel::mouseReleaseEvent(event);
-    }
-
-private:
-    QPoint m_dragFrom;
-    bool m_dragging = false;
-};
 
 QToolButton *smallButton(QWidget *parent, QStyle::StandardPixmap icon, const QString &shortHint,
                          const QString &longHint)
@@ -199,7 +169,8 @@ void Tmainf::buildTitleRow(QWidget *client)
     line.setColor(QPalette::Window, QColor(0, 107, 159));
     TopLineLabel->setPalette(line);
 
-    TopTitle = new TitleDragLabel(QStringLiteral("  견적관리시스템"), client);
+    TopTitle = new QLabel(QStringLiteral("  견적관리시스템"), client);
+    DragsWindow(TopTitle);
     TopTitle->setAutoFillBackground(true);
     QPalette title = TopTitle->palette();
     title.setColor(QPalette::Window, QColor(20, 60, 110));

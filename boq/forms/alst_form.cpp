@@ -46,13 +46,7 @@ constexpr int kProjectNameBytes = 30;
 
 QToolButton *Button(const char *name, const QString &caption, const QString &hint)
 {
-    auto *b = new QToolButton;
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    const int bar = hint.indexOf(u'|');
-    b->setToolTip(hint.left(bar));
-    b->setStatusTip(hint.mid(bar + 1));
-    return b;
+    return MakeToolButton(nullptr, QString::fromLatin1(name), caption, hint);
 }
 
 QString WithSuffix(const QString &name)
@@ -60,16 +54,18 @@ QString WithSuffix(const QString &name)
     return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".Jaxo") : name;
 }
 
-bool HasTopRows()
+qint64 CountRows(const QString &where)
 {
     qint64 n = 0;
     RunCommand([&] {
         InTransaction(WorkDb(), [&](db::Transaction &tr) {
-            n = ScalarInt(WorkDb(), tr, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ABFS = 'A'"));
+            n = ScalarInt(WorkDb(), tr, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ") + where);
         });
     });
-    return n > 0;
+    return n;
 }
+
+bool HasTopRows() { return CountRows(QStringLiteral("ABFS = 'A'")) > 0; }
 
 } // namespace
 
@@ -153,9 +149,15 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     WgaBtn = Button("WgaBtn", QStringLiteral("원가서"), QStringLiteral("원가계산|공사원가계산서를 작성합니다."));
     for (QToolButton *b : {TreVewDir, OpnBtn0, NewBtn0, SavBtn0, SavAs0, AlstCost, DtailBtn, ComBtn, WgaBtn})
         page0->addToolButton(b);
-    // The tree, the bulk adjustment, the breakdown list, the price
-    // comparison and the cost statement open windows built elsewhere.
-    for (QToolButton *b : {TreVewDir, AlstCost, DtailBtn, ComBtn, WgaBtn}) b->setEnabled(false);
+    // These open windows built elsewhere; without them the buttons stay off.
+    const Windows &w = windows();
+    TreVewDir->setEnabled(bool(w.tree));
+    DtailBtn->setEnabled(bool(w.breakdownList));
+    ComBtn->setEnabled(bool(w.priceComparison));
+    WgaBtn->setEnabled(bool(w.costStatement));
+    AlstCost->setEnabled(bool(w.bulkAdjust));
+    page0->prtBtn0->setEnabled(bool(w.print));
+    page0->ExcelBtn->setEnabled(bool(w.excel));
     p0->addWidget(page0, 1);
     nPage->addWidget(shet0);
     auto *shet1 = new QWidget(nPage);
@@ -173,6 +175,12 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     connect(SavBtn0, &QToolButton::clicked, this, [this] { SavBtn0Click(); });
     connect(SavAs0, &QToolButton::clicked, this, [this] { SavAs0Click(); });
     connect(AlstCost, &QToolButton::clicked, this, &TAlstFm::AlstCostClick);
+    connect(TreVewDir, &QToolButton::clicked, this, &TAlstFm::TreVewDirClick);
+    connect(DtailBtn, &QToolButton::clicked, this, &TAlstFm::DtailBtnClick);
+    connect(ComBtn, &QToolButton::clicked, this, &TAlstFm::ComBtnClick);
+    connect(WgaBtn, &QToolButton::clicked, this, &TAlstFm::WgaBtnClick);
+    connect(page0->prtBtn0, &QToolButton::clicked, this, &TAlstFm::prtBtn0Click);
+    connect(page0->ExcelBtn, &QToolButton::clicked, this, &TAlstFm::ExcelBtn0Click);
 
     page0->beforeAdd = [this] {
         if (!dGongSa->text().trimmed().isEmpty()) return true;
@@ -409,16 +417,78 @@ void TAlstFm::openChild(int sub)
     if (WorkModified) ShowTotals();
 }
 
+TAlstFm::Windows &TAlstFm::windows()
+{
+    static Windows w;
+    return w;
+}
+
+bool TAlstFm::listEmpty() const
+{
+    const Dataset &ds = page0->dataset();
+    return !ds.isOpen() || ds.isEmpty();
+}
+
+void TAlstFm::runWindow(const std::function<void(TAlstFm &)> &window)
+{
+    if (!window) return;
+    QuitBtn->setAutoRaise(true);
+    window(*this);
+    QuitBtn->setAutoRaise(false);
+}
+
 void TAlstFm::AlstCostClick()
 {
-    Dataset &ds = page0->dataset();
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    {
-        TInPutf dialog(this);
-        dialog.applySetup(BulkAdjustSetup(2));
-        dialog.exec();
-    }
+    if (listEmpty() || !windows().bulkAdjust) return;
+    windows().bulkAdjust(*this);
+    // Earlier changes count too: the document is recalculated whenever it
+    // is not saved.
     if (WorkModified) page0->RecalcClick();
+}
+
+void TAlstFm::TreVewDirClick()
+{
+    if (listEmpty()) return;
+    SetEditMode(QStringLiteral("추가"));
+    runWindow(windows().tree);
+    // The tree edits every level: the totals bar is recomputed after it.
+    ShowTotals();
+}
+
+void TAlstFm::DtailBtnClick()
+{
+    if (CountRows(QStringLiteral("ABFS = 'S' AND TAG = 'D'")) == 0) {
+        InfoMsg(QStringLiteral("표를 작성할 대가내용이 없습니다."));
+        return;
+    }
+    runWindow(windows().breakdownList);
+}
+
+void TAlstFm::ComBtnClick()
+{
+    if (CountRows(QStringLiteral("(ABFS = 'S' OR ABFS = 'X') AND TAG = 'P'")) == 0) {
+        InfoMsg(QStringLiteral("대비표를 작성할 자료가 없습니다."));
+        return;
+    }
+    runWindow(windows().priceComparison);
+}
+
+void TAlstFm::WgaBtnClick()
+{
+    if (listEmpty()) return;
+    runWindow(windows().costStatement);
+}
+
+void TAlstFm::prtBtn0Click()
+{
+    if (listEmpty()) return;
+    runWindow(windows().print);
+}
+
+void TAlstFm::ExcelBtn0Click()
+{
+    if (listEmpty()) return;
+    runWindow(windows().excel);
 }
 
 bool TAlstFm::eventFilter(QObject *watched, QEvent *event)

@@ -60,6 +60,27 @@ public:
     void AlstCostClick();
     void GrdAlstDblClick();
 
+    // The windows other parts of the program build, opened from the toolbar:
+    // each is shown modally by the function set here. A button whose window
+    // is not set stays disabled.
+    struct Windows {
+        std::function<void(TAlstFm &)> tree;              // 공종구조
+        std::function<void(TAlstFm &)> breakdownList;     // 대가목록
+        std::function<void(TAlstFm &)> priceComparison;   // 단가대비
+        std::function<void(TAlstFm &)> costStatement;     // 원가서
+        std::function<void(TAlstFm &)> print;             // 인쇄
+        std::function<void(TAlstFm &)> excel;             // 액셀전송
+        std::function<void(TAlstFm &)> bulkAdjust;        // 증감: fills page 2 of the line-entry dialog
+    };
+    static Windows &windows();
+
+    void TreVewDirClick();
+    void DtailBtnClick();
+    void ComBtnClick();
+    void WgaBtnClick();
+    void prtBtn0Click();
+    void ExcelBtn0Click();
+
     // A file chooser for tests and for the platform's own dialogs: returns
     // the chosen full name, or empty when cancelled.
     using FileChooser = std::function<QString(bool save, const QString &title, const QString &folder,
@@ -82,6 +103,9 @@ private:
     bool confirmQuit();
     bool writeDocument();
     void openChild(int sub);
+    // Runs a window of `windows()` with QuitBtn shown flat meanwhile.
+    void runWindow(const std::function<void(TAlstFm &)> &window);
+    bool listEmpty() const;
 
     bool quitting_ = false;
     bool shownOnce_ = false;

@@ -8,7 +8,11 @@
 
 #include "alst_form.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QToolButton>
 #include <QRegularExpression>
 
 TAlstFm *AlstFm = nullptr;
@@ -120,6 +124,44 @@ QRect ChildGeometry()
     if (!AlstFm) return {};
     const QRect a = AlstFm->geometry();
     return {a.left() + 8, a.top() - CaptionAdjust + 153, a.width() - 5, a.height() - CaptionAdjust - 95};
+}
+
+QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    const int bar = hint.indexOf(u'|');
+    b->setToolTip(bar < 0 ? hint : hint.left(bar));
+    b->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
+    return b;
+}
+
+QLineEdit *MakeTotalField(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setText(QStringLiteral("0"));
+    return e;
+}
+
+QHBoxLayout *MakeHeading(QWidget *bar, QLabel *&lsNo, QLabel *&ljName)
+{
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(2, 0, 2, 0);
+    h->addWidget(new QLabel(QStringLiteral("공종No"), bar));
+    lsNo = new QLabel(bar);
+    lsNo->setObjectName(QStringLiteral("LsNo"));
+    h->addWidget(lsNo);
+    h->addWidget(new QLabel(QStringLiteral("공종명"), bar));
+    ljName = new QLabel(bar);
+    ljName->setObjectName(QStringLiteral("LjName"));
+    h->addWidget(ljName, 1);
+    return h;
 }
 
 QString WholeUnits(Money value)

@@ -14,7 +14,11 @@
 #include <optional>
 
 class Dataset;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
+class QToolButton;
+class QWidget;
 class TAlstFm;
 class TBlstFm;
 class TFlstFm;
@@ -66,6 +70,14 @@ void RefreshAt(Dataset &ds, std::optional<int> order);
 
 // Place of the windows opened over the top-level list.
 QRect ChildGeometry();
+
+// A flat toolbar button; `hint` is "tool tip|status-bar help".
+QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
+// A read-only amount field of a totals bar, showing 0.
+QLineEdit *MakeTotalField(QWidget *parent, const char *name);
+// The heading of the windows under the top list: "공종No" with the label
+// LsNo and "공종명" with the label LjName, in `bar`.
+QHBoxLayout *MakeHeading(QWidget *bar, QLabel *&lsNo, QLabel *&ljName);
 
 // A whole-unit amount as the totals bars show it ("1,234", "-1,234").
 QString WholeUnits(Money value);

@@ -236,6 +236,21 @@ void TInPutf::applySetup(const DialogPageSetup &setup)
     TopTitle->setText(setup.title);
 }
 
+QWidget *TInPutf::page(int index) const { return nPage->widget(index); }
+
+void TInPutf::installPage(int index, QWidget *replacement)
+{
+    QWidget *old = nPage->widget(index);
+    const bool current = nPage->currentIndex() == index;
+    replacement->setObjectName(QStringLiteral("Shet%1").arg(index));
+    nPage->insertWidget(index, replacement);
+    if (old) {
+        nPage->removeWidget(old);
+        old->deleteLater();
+    }
+    if (current) nPage->setCurrentIndex(index);
+}
+
 // ---- page 0 ---------------------------------------------------------------------
 
 void TInPutf::setEntry(const LineEntry &e)

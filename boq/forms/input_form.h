@@ -31,6 +31,10 @@ public:
 
     // Place, size, page, mode value and title as the caller protocol gives them.
     void applySetup(const boq::DialogPageSetup &setup);
+    // The page widget "Shet<n>"; a dialog built elsewhere puts its own page
+    // in place of an empty one (the dialog takes ownership).
+    QWidget *page(int index) const;
+    void installPage(int index, QWidget *page);
 
     // ---- frame ----
     QLabel *TopTitle = nullptr;

@@ -25,16 +25,7 @@ TLowerListFm::TLowerListFm(int level, QWidget *owner) : QDialog(owner, Qt::Dialo
     v->setContentsMargins(2, 2, 2, 2);
     auto *title = new QWidget(this);
     title->setObjectName(level == 1 ? QStringLiteral("BlstTilt") : QStringLiteral("FlstTilt"));
-    auto *t = new QHBoxLayout(title);
-    t->setContentsMargins(2, 0, 2, 0);
-    t->addWidget(new QLabel(QStringLiteral("공종No"), title));
-    LsNo = new QLabel(title);
-    LsNo->setObjectName(QStringLiteral("LsNo"));
-    t->addWidget(LsNo);
-    t->addWidget(new QLabel(QStringLiteral("공종명"), title));
-    LjName = new QLabel(title);
-    LjName->setObjectName(QStringLiteral("LjName"));
-    t->addWidget(LjName, 1);
+    QHBoxLayout *t = MakeHeading(title, LsNo, LjName);
     HelpBtn = new QToolButton(title);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setText(QStringLiteral("?"));
@@ -110,16 +101,17 @@ void TLowerListFm::done(int result)
     QDialog::done(result);
 }
 
-void TLowerListFm::openSheet(const QString &lsNo)
+template <class Child>
+void TLowerListFm::openChild(const QString &lsNo)
 {
     Dataset &ds = page0->dataset();
     sClose->setAutoRaise(true);
     SetEditMode(QStringLiteral("추가"));
     {
-        TSlstFm sheet(this);
-        sheet.setGeometry(ChildGeometry());
-        sheet.setHeadings(lsNo, QStringLiteral(" ") + ds.text(u"NOADD").trimmed());
-        sheet.exec();
+        Child child(this);
+        child.setGeometry(ChildGeometry());
+        child.setHeadings(lsNo, QStringLiteral(" ") + ds.text(u"NOADD").trimmed());
+        child.exec();
     }
     sClose->setAutoRaise(false);
     if (WorkModified) ShowTotals();
@@ -150,20 +142,8 @@ void TBlstFm::drillDown()
     Dataset &ds = page0->dataset();
     if (!Opens(ds)) return;
     const QString lsNo = Two(dMf->TAlst.asInt(u"ODRF")) + u'-' + Two(ds.asInt(u"ODRF"));
-    if (ds.asInt(u"SUB") != 1) {
-        openSheet(lsNo);
-        return;
-    }
-    sClose->setAutoRaise(true);
-    SetEditMode(QStringLiteral("추가"));
-    {
-        TFlstFm child(this);
-        child.setGeometry(ChildGeometry());
-        child.setHeadings(lsNo, QStringLiteral(" ") + ds.text(u"NOADD").trimmed());
-        child.exec();
-    }
-    sClose->setAutoRaise(false);
-    if (WorkModified) ShowTotals();
+    if (ds.asInt(u"SUB") == 1) openChild<TFlstFm>(lsNo);
+    else openChild<TSlstFm>(lsNo);
 }
 
 TFlstFm::TFlstFm(QWidget *owner) : TLowerListFm(2, owner) { FlstFm = this; }
@@ -177,5 +157,5 @@ void TFlstFm::drillDown()
 {
     Dataset &ds = page0->dataset();
     if (!Opens(ds)) return;
-    openSheet(Two(dMf->TAlst.asInt(u"ODRF")) + u'-' + Two(dMf->TBlst.asInt(u"ODRF")) + u'-' + Two(ds.asInt(u"ODRF")));
+    openChild<TSlstFm>(Two(dMf->TAlst.asInt(u"ODRF")) + u'-' + Two(dMf->TBlst.asInt(u"ODRF")) + u'-' + Two(ds.asInt(u"ODRF")));
 }

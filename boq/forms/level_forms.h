@@ -31,7 +31,9 @@ protected:
     void done(int result) override;
     // Opens the level below the current row.
     virtual void drillDown() = 0;
-    void openSheet(const QString &lsNo);
+    // Opens the list or sheet below the current row, modally.
+    template <class Child>
+    void openChild(const QString &lsNo);
 
 private:
     void writeParent();

@@ -35,16 +35,6 @@ DatasetModel &ModelOfLevel(int level)
     }
 }
 
-QLineEdit *TotalField(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setText(QStringLiteral("0"));
-    return e;
-}
-
 } // namespace
 
 LevelListPage::LevelListPage(int level, QWidget *parent) : QWidget(parent), level_(level)
@@ -130,10 +120,10 @@ LevelListPage::LevelListPage(int level, QWidget *parent) : QWidget(parent), leve
     auto *bottom = new QHBoxLayout(BtmPnl0);
     bottom->setContentsMargins(2, 2, 2, 2);
     bottom->addWidget(new QLabel(top ? QStringLiteral(" 합     계 ≫≫") : QStringLiteral(" 합    계 ≫"), BtmPnl0));
-    LPCST11 = TotalField(BtmPnl0, "LPCST11");
-    LLCST11 = TotalField(BtmPnl0, "LLCST11");
-    LSCST11 = TotalField(BtmPnl0, "LSCST11");
-    LCSTTAL = TotalField(BtmPnl0, "LCSTTAL");
+    LPCST11 = MakeTotalField(BtmPnl0, "LPCST11");
+    LLCST11 = MakeTotalField(BtmPnl0, "LLCST11");
+    LSCST11 = MakeTotalField(BtmPnl0, "LSCST11");
+    LCSTTAL = MakeTotalField(BtmPnl0, "LCSTTAL");
     for (QLineEdit *e : {LPCST11, LLCST11, LSCST11, LCSTTAL}) bottom->addWidget(e);
     auto *edLbl = new QLabel(QStringLiteral("≪≫"), BtmPnl0);
     edLbl->setObjectName(QStringLiteral("EdLbl0"));
@@ -161,14 +151,7 @@ LevelListPage::LevelListPage(int level, QWidget *parent) : QWidget(parent), leve
 
 QToolButton *LevelListPage::toolButton(const QString &name, const QString &caption, const QString &hint)
 {
-    auto *b = new QToolButton(ToPnl0);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    const int bar = hint.indexOf(u'|');
-    b->setToolTip(bar < 0 ? hint : hint.left(bar));
-    b->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
+    QToolButton *b = MakeToolButton(ToPnl0, name, caption, hint);
     tools_->addWidget(b);
     return b;
 }

@@ -31,16 +31,6 @@ using namespace boqforms;
 
 namespace {
 
-QLineEdit *TotalField(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setText(QStringLiteral("0"));
-    return e;
-}
-
 bool IsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 } // namespace
@@ -54,16 +44,7 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     v->setSpacing(2);
 
     auto *heading = new QWidget(this);
-    auto *h = new QHBoxLayout(heading);
-    h->setContentsMargins(2, 0, 2, 0);
-    h->addWidget(new QLabel(QStringLiteral("공종No"), heading));
-    LsNo = new QLabel(heading);
-    LsNo->setObjectName(QStringLiteral("LsNo"));
-    h->addWidget(LsNo);
-    h->addWidget(new QLabel(QStringLiteral("공종명"), heading));
-    LjName = new QLabel(heading);
-    LjName->setObjectName(QStringLiteral("LjName"));
-    h->addWidget(LjName, 1);
+    MakeHeading(heading, LsNo, LjName);
     v->addWidget(heading);
 
     nPage = new QStackedWidget(this);
@@ -151,10 +132,10 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     auto *b = new QHBoxLayout(bottom);
     b->setContentsMargins(2, 2, 2, 2);
     b->addWidget(new QLabel(QStringLiteral(" 합     계 ≫≫"), bottom));
-    LPCST11 = TotalField(bottom, "LPCST11");
-    LLCST11 = TotalField(bottom, "LLCST11");
-    LSCST11 = TotalField(bottom, "LSCST11");
-    LCSTTAL = TotalField(bottom, "LCSTTAL");
+    LPCST11 = MakeTotalField(bottom, "LPCST11");
+    LLCST11 = MakeTotalField(bottom, "LLCST11");
+    LSCST11 = MakeTotalField(bottom, "LSCST11");
+    LCSTTAL = MakeTotalField(bottom, "LCSTTAL");
     for (QLineEdit *e : {LPCST11, LLCST11, LSCST11, LCSTTAL}) b->addWidget(e);
     b->addWidget(new QLabel(QStringLiteral("≪≫"), bottom));
     bottom->setEnabled(false);
@@ -187,14 +168,7 @@ TSlstFm::~TSlstFm()
 
 QToolButton *TSlstFm::toolButton(const char *name, const QString &caption, const QString &hint, bool enabled)
 {
-    auto *b = new QToolButton;
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    const int bar = hint.indexOf(u'|');
-    b->setToolTip(bar < 0 ? hint : hint.left(bar));
-    b->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
+    QToolButton *b = MakeToolButton(nullptr, QString::fromLatin1(name), caption, hint);
     b->setEnabled(enabled);
     return b;
 }

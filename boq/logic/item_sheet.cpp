@@ -18,15 +18,6 @@ namespace {
 
 const QString kItems = QStringLiteral("NDTAIL");
 
-const std::vector<rollup::detail::ColumnRef> &AllColumns()
-{
-    static const std::vector<rollup::detail::ColumnRef> columns = [] {
-        std::vector<rollup::detail::ColumnRef> c;
-        for (std::string_view n : kBoqColumns) c.push_back(rollup::detail::ColumnOf(n));
-        return c;
-    }();
-    return columns;
-}
 
 const std::vector<rollup::detail::ColumnRef> &PriceColumns()
 {
@@ -37,7 +28,7 @@ const std::vector<rollup::detail::ColumnRef> &PriceColumns()
 
 std::optional<Keyed<BoqRow>> ReadByKey(db::Database &work, db::Transaction &tr, const QByteArray &key)
 {
-    auto rows = ReadRows<BoqRow>(work, tr, kItems, AllColumns(), QStringLiteral("RDB$DB_KEY = ?"), {key}, QString());
+    auto rows = ReadRows<BoqRow>(work, tr, kItems, BoqColumnRefs(), QStringLiteral("RDB$DB_KEY = ?"), {key}, QString());
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
@@ -86,7 +77,7 @@ std::vector<SheetRow> ReadSheet(db::Database &work, const SheetScope &scope)
 {
     std::vector<SheetRow> out;
     InTransaction(work, [&](db::Transaction &tr) {
-        for (auto &k : ReadRows<BoqRow>(work, tr, kItems, AllColumns(), scope.where(), scope.params(),
+        for (auto &k : ReadRows<BoqRow>(work, tr, kItems, BoqColumnRefs(), scope.where(), scope.params(),
                                         QStringLiteral("ODRF")))
             out.push_back({std::move(k.key), std::move(k.row)});
     });
@@ -338,7 +329,7 @@ rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope)
 {
     rollup::LevelTotals totals;
     InTransaction(work, [&](db::Transaction &tr) {
-        auto keyed = ReadRows<BoqRow>(work, tr, kItems, AllColumns(), scope.where(), scope.params(),
+        auto keyed = ReadRows<BoqRow>(work, tr, kItems, BoqColumnRefs(), scope.where(), scope.params(),
                                       QStringLiteral("ODRF"));
         BreakdownLines lines;
         for (const auto &k : keyed) {
@@ -346,7 +337,7 @@ rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope)
             const BreakdownKey key{k.row.ICD1, k.row.ICD2, k.row.ICD3};
             if (lines.count(key)) continue;
             auto &out = lines[key];
-            for (auto &l : ReadRows<BoqRow>(work, tr, kItems, AllColumns(),
+            for (auto &l : ReadRows<BoqRow>(work, tr, kItems, BoqColumnRefs(),
                                             QStringLiteral("ABFS = 'X' AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?"),
                                             {k.row.ICD1, k.row.ICD2, k.row.ICD3}, QStringLiteral("ODRF")))
                 out.push_back(std::move(l.row));

@@ -56,11 +56,7 @@ int AddListSumRow(db::Database &work, const WorkTypeList &list, int kind, std::o
     row.NOADD = SumRowName(SumButtonCaption(kind));
     row.ABFS = list.letter();
     InTransaction(work, [&](db::Transaction &tr) {
-        const rollup::ItemScope c = list.codesOf(NextListCode(work, tr, list));
-        row.ACODE = c.acode;
-        row.BCODE = c.bcode;
-        row.SCODE = c.scode;
-        row.ODRF = PlaceNewRow(work, tr, list, before);
+        PlaceNewLine(work, tr, list, row, before);
         InsertRow(work, tr, list.table, row);
     });
     return row.ODRF;

@@ -24,6 +24,16 @@ void InTransaction(db::Database &database, const std::function<void(db::Transact
     }
 }
 
+const std::vector<rollup::detail::ColumnRef> &BoqColumnRefs()
+{
+    static const std::vector<rollup::detail::ColumnRef> columns = [] {
+        std::vector<rollup::detail::ColumnRef> c;
+        for (std::string_view n : kBoqColumns) c.push_back(rollup::detail::ColumnOf(n));
+        return c;
+    }();
+    return columns;
+}
+
 namespace {
 
 template <class Row, size_t N>

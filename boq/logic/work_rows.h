@@ -6,9 +6,12 @@
 #include "boq_row.h"
 #include "firebird.h"
 
+#include "row_columns.h"
+
 #include <QString>
 
 #include <functional>
+#include <vector>
 #include <stdexcept>
 
 namespace boq {
@@ -27,6 +30,9 @@ public:
 // transaction is rolled back and the exception passes on, so the document
 // stays as it was.
 void InTransaction(db::Database &database, const std::function<void(db::Transaction &)> &work);
+
+// Every column of NDTAIL, in the order of a whole-row insert.
+const std::vector<rollup::detail::ColumnRef> &BoqColumnRefs();
 
 // Inserts one whole row (every column, values bound). Into the change table
 // the after-change columns are 0.

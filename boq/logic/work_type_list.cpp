@@ -21,15 +21,6 @@ double Times(Money unit, double quantity)
     return Money::product(unit, M(quantity), 4, Money::Rounding::HalfEven).toDouble();
 }
 
-const std::vector<rollup::detail::ColumnRef> &AllColumns()
-{
-    static const std::vector<rollup::detail::ColumnRef> columns = [] {
-        std::vector<rollup::detail::ColumnRef> c;
-        for (std::string_view n : kBoqColumns) c.push_back(rollup::detail::ColumnOf(n));
-        return c;
-    }();
-    return columns;
-}
 
 std::vector<Keyed<BoqRow>> ReadList(db::Database &work, db::Transaction &tr, const WorkTypeList &list,
                                     const std::vector<rollup::detail::ColumnRef> &columns)
@@ -112,7 +103,7 @@ std::vector<BoqRow> ListRows(db::Database &work, const WorkTypeList &list)
 {
     std::vector<BoqRow> rows;
     InTransaction(work, [&](db::Transaction &tr) {
-        for (auto &k : ReadList(work, tr, list, AllColumns())) rows.push_back(std::move(k.row));
+        for (auto &k : ReadList(work, tr, list, BoqColumnRefs())) rows.push_back(std::move(k.row));
     });
     return rows;
 }
@@ -121,7 +112,7 @@ std::optional<BoqRow> ListRow(db::Database &work, const WorkTypeList &list, int 
 {
     std::optional<BoqRow> row;
     InTransaction(work, [&](db::Transaction &tr) {
-        auto rows = ReadRows<BoqRow>(work, tr, TableName(list.table), AllColumns(), CodeCondition(list),
+        auto rows = ReadRows<BoqRow>(work, tr, TableName(list.table), BoqColumnRefs(), CodeCondition(list),
                                      CodeParams(list, code), QStringLiteral("ODRF"));
         if (!rows.empty()) row = std::move(rows.front().row);
     });
@@ -159,15 +150,21 @@ int PlaceNewRow(db::Database &work, db::Transaction &tr, const WorkTypeList &lis
            1;
 }
 
+void PlaceNewLine(db::Database &work, db::Transaction &tr, const WorkTypeList &list, BoqRow &row,
+                  std::optional<int> before)
+{
+    const rollup::ItemScope codes = list.codesOf(NextListCode(work, tr, list));
+    row.ACODE = codes.acode;
+    row.BCODE = codes.bcode;
+    row.SCODE = codes.scode;
+    row.ODRF = PlaceNewRow(work, tr, list, before);
+}
+
 BoqRow AddLine(db::Database &work, const WorkTypeList &list, const LineEntry &entry, std::optional<int> before)
 {
     BoqRow row = NewLineRow(entry, list.level);
     InTransaction(work, [&](db::Transaction &tr) {
-        const rollup::ItemScope codes = list.codesOf(NextListCode(work, tr, list));
-        row.ACODE = codes.acode;
-        row.BCODE = codes.bcode;
-        row.SCODE = codes.scode;
-        row.ODRF = PlaceNewRow(work, tr, list, before);
+        PlaceNewLine(work, tr, list, row, before);
         InsertRow(work, tr, list.table, row);
     });
     return row;
@@ -189,19 +186,31 @@ void EditLine(db::Database &work, const WorkTypeList &list, int code, const Line
     });
 }
 
-int CountRowsBelow(db::Database &work, const WorkTypeList &list, int code)
+namespace {
+
+// The rows below the work type with `code`: its branch without the row itself.
+QString BranchCondition(const WorkTypeList &list, int code, QVariantList &params)
 {
     const rollup::ItemScope c = list.codesOf(code);
     QString where = QStringLiteral("ABFS <> ? AND ACODE = ?");
-    QVariantList p{list.letter(), c.acode};
+    params = {list.letter(), c.acode};
     if (list.level >= 1) {
         where += QStringLiteral(" AND BCODE = ?");
-        p << c.bcode;
+        params << c.bcode;
     }
     if (list.level >= 2) {
         where += QStringLiteral(" AND SCODE = ?");
-        p << c.scode;
+        params << c.scode;
     }
+    return where;
+}
+
+} // namespace
+
+int CountRowsBelow(db::Database &work, const WorkTypeList &list, int code)
+{
+    QVariantList p;
+    const QString where = BranchCondition(list, code, p);
     int n = 0;
     InTransaction(work, [&](db::Transaction &tr) {
         n = int(ScalarInt(work, tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(TableName(list.table), where),
@@ -209,7 +218,6 @@ int CountRowsBelow(db::Database &work, const WorkTypeList &list, int code)
     });
     return n;
 }
-
 
 void DeleteLine(db::Database &work, const WorkTypeList &list, int code)
 {
@@ -221,16 +229,9 @@ void DeleteLine(db::Database &work, const WorkTypeList &list, int code)
     InTransaction(work, [&](db::Transaction &tr) {
         const QString table = TableName(list.table);
         if (withBranch) {
-            QString where = QStringLiteral("ABFS <> ? AND ABFS <> 'X' AND ACODE = ?");
-            QVariantList p{list.letter(), branch.acode};
-            if (list.level >= 1) {
-                where += QStringLiteral(" AND BCODE = ?");
-                p << branch.bcode;
-            }
-            if (list.level >= 2) {
-                where += QStringLiteral(" AND SCODE = ?");
-                p << branch.scode;
-            }
+            // Breakdown lines belong to no branch; the purge above took the orphans.
+            QVariantList p;
+            const QString where = BranchCondition(list, code, p) + QStringLiteral(" AND ABFS <> 'X'");
             work.executeImmediate(tr, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), p);
         }
         work.executeImmediate(tr, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, CodeCondition(list)),

@@ -62,6 +62,11 @@ void ShiftLevelOrder(db::Database &work, db::Transaction &tr, const WorkTypeList
 // the rows from there shifted down), or after the last row (append).
 int PlaceNewRow(db::Database &work, db::Transaction &tr, const WorkTypeList &list, std::optional<int> before);
 
+// Gives a new row of the list its own code and its order number (see
+// PlaceNewRow).
+void PlaceNewLine(db::Database &work, db::Transaction &tr, const WorkTypeList &list, BoqRow &row,
+                  std::optional<int> before);
+
 // Adds a line; returns the row written.
 BoqRow AddLine(db::Database &work, const WorkTypeList &list, const LineEntry &entry, std::optional<int> before);
 // Rewrites the line with `code` from the entry.

@@ -32,6 +32,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -366,6 +367,18 @@ TEST_F(BoqFormsTest, MoveModeRenumberAndDeleteFromTheKeyboard)
     EXPECT_EQ(top().asInt(u"ODRF"), 1);
 }
 
+TEST_F(BoqFormsTest, AnotherDialogPutsItsPageInPlace)
+{
+    TInPutf dialog(form);
+    auto *mine = new QLabel(QStringLiteral("할증"));
+    dialog.installPage(1, mine);
+    dialog.applySetup(boq::PremiumRateSetup(1));
+    EXPECT_EQ(dialog.nPage->currentWidget(), mine);
+    EXPECT_EQ(mine->objectName(), QStringLiteral("Shet1"));
+    EXPECT_EQ(dialog.nPage->count(), 9);
+    EXPECT_EQ(dialog.page(3)->objectName(), QStringLiteral("Shet3"));
+}
+
 TEST_F(BoqFormsTest, PriceSourcePageShowsAndAppliesTheKind)
 {
     WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("자료선택"), QStringLiteral("Kind"), 3);
@@ -377,4 +390,201 @@ TEST_F(BoqFormsTest, PriceSourcePageShowsAndAppliesTheKind)
     QTest::mouseClick(dialog.mOk4, Qt::LeftButton);
     EXPECT_EQ(PriceKind, 1);
     EXPECT_EQ(boq::StoredPriceKind(), 1);
+}
+
+namespace {
+
+// A document with one top work type (no sub-levels) whose item sheet holds
+// five typed rows, and a second top work type with two middle work types.
+void SeedDocument(db::Database &work)
+{
+    auto row = [](const char *abfs, int a, int b, int odrf, const char *tag, int sub) {
+        BoqRow r;
+        r.ACODE = a;
+        r.BCODE = b;
+        r.ABFS = QString::fromLatin1(abfs);
+        r.TAG = QString::fromLatin1(tag);
+        r.MVE = QStringLiteral("F");
+        r.INO = 1;
+        r.SUB = sub;
+        r.ODRF = odrf;
+        r.NOADD = QStringLiteral("공종%1").arg(odrf);
+        r.NAME = QStringLiteral("품목%1").arg(odrf);
+        return r;
+    };
+    boq::InTransaction(work, [&](db::Transaction &tr) {
+        boq::InsertRow(work, tr, boq::DocTable::Boq, row("A", 1, 0, 1, "A", 0));
+        boq::InsertRow(work, tr, boq::DocTable::Boq, row("A", 2, 0, 2, "A", 1));
+        for (int i = 1; i <= 5; ++i) {
+            BoqRow item = row("S", 1, 0, i, "N", 0);
+            item.PCST11 = 100;
+            item.PCST12 = 100;
+            item.CSTTAL = 100;
+            boq::InsertRow(work, tr, boq::DocTable::Boq, item);
+        }
+        boq::InsertRow(work, tr, boq::DocTable::Boq, row("B", 2, 1, 1, "B", 0));
+        boq::InsertRow(work, tr, boq::DocTable::Boq, row("B", 2, 2, 2, "B", 0));
+    });
+}
+
+// The seeded document in the open top list, the cursor on its first
+// (`last` false) or last top work type.
+void OpenSeeded(TAlstFm *form, bool last)
+{
+    SeedDocument(boqforms::WorkDb());
+    form->dGongSa->setText(QStringLiteral("TEST"));
+    form->page0->openRows();
+    if (last) form->page0->dataset().last();
+    else form->page0->dataset().first();
+    form->page0->syncGrid();
+}
+
+} // namespace
+
+TEST_F(BoqFormsTest, ItemSheetKeys)
+{
+    OpenSeeded(form, false);
+    ModalScript script;
+    script.then<TSlstFm>([&](TSlstFm *s) {
+        Dataset &items = module->TSlst;
+        ASSERT_EQ(items.rowCount(), 5);
+        EXPECT_EQ(s->LCSTTAL->text(), QStringLiteral("500"));
+        EXPECT_EQ(s->enterDirection(), 2);
+        // Insert mode on the third row: the new row takes its number.
+        InsertMode = true;
+        items.setRecNo(2);
+        s->GrdSlst->setCurrentIndex(s->GrdSlst->model()->index(2, 1));
+        QTest::keyClick(s->GrdSlst, Qt::Key_F2);
+        EXPECT_EQ(items.rowCount(), 6);
+        EXPECT_EQ(items.asInt(u"ODRF"), 3);
+        EXPECT_EQ(items.text(u"NAME"), QString());
+        EXPECT_EQ(s->enterDirection(), 1) << "F2 turns Enter to the right";
+        InsertMode = false;
+        // Alt+Z copies the name of the row below as a new last row.
+        items.setRecNo(3);
+        s->GrdSlst->setCurrentIndex(s->GrdSlst->model()->index(3, 1));
+        QTest::keyClick(s->GrdSlst, Qt::Key_Z, Qt::AltModifier);
+        EXPECT_EQ(items.rowCount(), 7);
+        EXPECT_EQ(items.asInt(u"ODRF"), 7);
+        EXPECT_EQ(items.text(u"NAME"), QStringLiteral("품목3"));
+        // Down on the last row adds nothing.
+        QTest::keyClick(s->GrdSlst, Qt::Key_Down);
+        EXPECT_EQ(items.rowCount(), 7);
+        // F3 marks the first row's material as supplied.
+        items.first();
+        s->GrdSlst->setCurrentIndex(s->GrdSlst->model()->index(0, 1));
+        QTest::keyClick(s->GrdSlst, Qt::Key_F3);
+        items.first();
+        EXPECT_EQ(items.asDouble(u"RECV"), 100);
+        EXPECT_EQ(s->LCSTTAL->text(), QStringLiteral("400"));
+        // Del with Yes removes the row and closes the gap.
+        QTest::keyClick(s->GrdSlst, Qt::Key_Delete);
+        EXPECT_EQ(items.rowCount(), 6);
+        std::vector<int> orders;
+        for (items.first(); !items.eof(); items.next()) orders.push_back(items.asInt(u"ODRF"));
+        EXPECT_EQ(orders, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        QTest::keyClick(s->GrdSlst, Qt::Key_Escape);
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(SlstFm, nullptr);
+    top().first();
+    EXPECT_EQ(top().asDouble(u"CSTTAL"), 400) << "the sheet's total went into its work type";
+    EXPECT_EQ(form->LCSTTAL->text(), QStringLiteral("400"));
+}
+
+TEST_F(BoqFormsTest, EditingAWorkTypeWithRowsBelowLocksKindAndSubLevels)
+{
+    SeedDocument(boqforms::WorkDb());
+    form->dGongSa->setText(QStringLiteral("TEST"));
+    form->page0->openRows();
+    ModalScript script;
+    bool locked = false, sub = false;
+    script.then<TInPutf>([&](TInPutf *d) {
+        EXPECT_EQ(DlgTag, 2);
+        locked = !d->dGbunBox->isEnabled() && !d->gJPnel->isEnabled();
+        sub = d->gJChek->checked();
+        d->reject();
+    });
+    top().last();   // the top work type with two middle work types
+    form->page0->syncGrid();
+    QTest::keyClick(grid(), Qt::Key_F3);
+    ASSERT_TRUE(script.done());
+    EXPECT_TRUE(locked);
+    EXPECT_TRUE(sub);
+}
+
+TEST_F(BoqFormsTest, EnterWalksAlongARowToTheRight)
+{
+    OpenSeeded(form, false);
+    ModalScript script;
+    std::vector<int> columns;
+    script.then<TSlstFm>([&](TSlstFm *s) {
+        s->SetEnterDirection(1);
+        s->GrdSlst->setCurrentIndex(s->GrdSlst->model()->index(0, 4));
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(s->GrdSlst, Qt::Key_Return);
+            columns.push_back(s->GrdSlst->currentIndex().column());
+        }
+        EXPECT_EQ(s->GrdSlst->currentIndex().row(), 0);
+        s->SetEnterDirection(2);
+        QTest::keyClick(s->GrdSlst, Qt::Key_Return);
+        EXPECT_EQ(s->GrdSlst->currentIndex().row(), 1);
+        QTest::keyClick(s->GrdSlst, Qt::Key_Escape);
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    // Quantity, material price, labour price, expense price, remark.
+    EXPECT_EQ(columns, (std::vector<int>{5, 7, 9, 12}));
+}
+
+TEST_F(BoqFormsTest, WindowsBuiltElsewhereOpenFromTheToolbar)
+{
+    // Without their windows the buttons are off.
+    EXPECT_FALSE(form->TreVewDir->isEnabled());
+    EXPECT_FALSE(form->page0->prtBtn0->isEnabled());
+    form->QuitBtnClick();
+    QApplication::processEvents();
+
+    int treeShown = 0;
+    TAlstFm::windows().tree = [&](TAlstFm &) {
+        ++treeShown;
+        // The tree changes an amount below the top level.
+        boq::InTransaction(boqforms::WorkDb(), [](db::Transaction &tr) {
+            boqforms::WorkDb().executeImmediate(tr, QStringLiteral("UPDATE NDTAIL SET CSTTAL = 900 WHERE ABFS = 'A' AND ACODE = 1"));
+        });
+    };
+    TAlstFm::windows().breakdownList = [](TAlstFm &) { ADD_FAILURE() << "no breakdown list without breakdowns"; };
+    struct Reset {
+        ~Reset() { TAlstFm::windows() = {}; }
+    } reset;
+    start();
+    SeedDocument(boqforms::WorkDb());
+    form->page0->openRows();
+    EXPECT_TRUE(form->TreVewDir->isEnabled());
+    QTest::mouseClick(form->TreVewDir, Qt::LeftButton);
+    EXPECT_EQ(treeShown, 1);
+    EXPECT_EQ(form->LCSTTAL->text(), QStringLiteral("900")) << "the totals bar is recomputed after the tree";
+    form->DtailBtnClick();
+    EXPECT_EQ(messages.back(), QStringLiteral("표를 작성할 대가내용이 없습니다."));
+}
+
+TEST_F(BoqFormsTest, ClosingAListInMoveModeLeavesNoMarks)
+{
+    OpenSeeded(form, true);
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        QTest::keyClick(b->page0->grid(), Qt::Key_F9);
+        EXPECT_TRUE(b->page0->moveMode());
+        QTest::keyClick(b->page0->grid(), Qt::Key_Escape);   // ignored while moving
+        EXPECT_TRUE(b->isVisible());
+        QTest::mouseClick(b->sClose, Qt::LeftButton);
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    qint64 marked = -1;
+    boq::InTransaction(boqforms::WorkDb(), [&](db::Transaction &tr) {
+        marked = boq::ScalarInt(boqforms::WorkDb(), tr, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE MVE = 'T'"));
+    });
+    EXPECT_EQ(marked, 0);
 }

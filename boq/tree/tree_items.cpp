@@ -1,0 +1,147 @@
+#include "tree_items.h"
+
+#include "rollup.h"
+#include "user_message.h"
+#include "work_module.h"
+
+namespace boqtree {
+
+std::optional<boq::SheetScope> ItemScopeOf(const TreeTarget &target)
+{
+    if (!target.isLeaf()) return std::nullopt;
+    return boq::SheetScope{target.acode, target.bcode, target.scode, target.level + 1};
+}
+
+TreeItemSession::TreeItemSession(TdMf &module) : dm_(module) {}
+
+namespace {
+
+bool Report(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const boq::ShownFailure &) {
+    } catch (const db::Error &e) {
+        UserMessage(MsgKind::Warning, e.message());
+    } catch (const std::exception &e) {
+        UserMessage(MsgKind::Warning, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+} // namespace
+
+TreeItemSession::Selection TreeItemSession::select(const QString &path)
+{
+    Selection s;
+    if (path == last_ && !last_.isEmpty()) {
+        s.editable = scope_.has_value();
+        s.totals = totals_;
+        return s;
+    }
+    if (scope_ && !flush()) {
+        s.editable = true;
+        s.totals = totals_;
+        return s;
+    }
+    scope_ = ItemScopeOf(TargetOfPath(path));
+    last_ = path;
+    s.changed = true;
+    s.editable = scope_.has_value();
+    load();
+    s.totals = totals_;
+    return s;
+}
+
+void TreeItemSession::load()
+{
+    Dataset &ds = dm_.TSlst;
+    totals_ = {};
+    Report([&] {
+        ds.close();
+        if (scope_)
+            ds.setTableSelect(QStringLiteral("NDTAIL"), scope_->where(), scope_->params(), QStringLiteral("ODRF"));
+        else
+            ds.setTableSelect(QStringLiteral("NDTAIL"), QStringLiteral("ABFS = 'Z'"));
+        ds.open();
+        boq::ClearDeleteQueue(dm_.database());
+    });
+    if (scope_) recalc();
+    if (ds.isOpen() && !ds.isEmpty()) ds.first();
+}
+
+bool TreeItemSession::flush()
+{
+    Dataset &ds = dm_.TSlst;
+    if (!ds.isOpen()) return true;
+    const bool stored = Report([&] {
+        if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
+        if (ds.hasPendingChanges()) ds.applyUpdates();
+    });
+    return stored && ::PurgeQueuedBreakdowns(dm_.database());
+}
+
+rollup::LevelTotals TreeItemSession::recalc()
+{
+    if (!scope_) return totals_ = {};
+    if (!flush()) return totals_;
+    Report([&] {
+        totals_ = boq::CalcSheetTotals(dm_.database(), *scope_);
+        if (dm_.TSlst.isOpen()) dm_.TSlst.refresh();
+    });
+    return totals_;
+}
+
+bool TreeItemSession::close()
+{
+    const bool ok = flush();
+    if (ok) dm_.TSlst.close();
+    return ok;
+}
+
+void TreeItemSession::discard()
+{
+    Dataset &ds = dm_.TSlst;
+    if (ds.isOpen()) {
+        if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.cancel();
+        ds.cancelUpdates();
+    }
+    scope_.reset();
+    last_.clear();
+    totals_ = {};
+}
+
+int TreeItemSession::addTypedRow(std::optional<int> currentOrder, bool insertMode)
+{
+    if (!scope_) return 0;
+    // Insert mode stays on for an empty list: the row then takes order 0.
+    const std::optional<int> before = insertMode ? std::optional<int>(currentOrder.value_or(0)) : std::nullopt;
+    return boq::AddItemRow(dm_.database(), *scope_, before, {}, {}, {});
+}
+
+int TreeItemSession::deleteRow(const QByteArray &key)
+{
+    if (!scope_) return 0;
+    return boq::DeleteItemRow(dm_.database(), *scope_, key);
+}
+
+void LoadBreakdownList(TdMf &module)
+{
+    module.SetDListSource(nullptr);
+    module.qDList.close();
+    module.qDList.setSelect(QStringLiteral(
+        "SELECT NAME, STAN, UNIT, ETC, PCST11, LCST11, SCST11, ICD1, ICD2, ICD3 FROM NDTAIL "
+        "WHERE TAG = 'D' AND ABFS = 'S' "
+        "GROUP BY NAME, STAN, UNIT, ETC, PCST11, LCST11, SCST11, ICD1, ICD2, ICD3 ORDER BY ICD1, ICD2, ICD3"));
+    module.qDList.open();
+    module.SetDListSource(&module.qDList);
+}
+
+void CloseBreakdownList(TdMf &module)
+{
+    module.qDList.close();
+    module.SetDListSource(nullptr);
+}
+
+} // namespace boqtree

@@ -1,0 +1,130 @@
+#pragma once
+// TTreVewf: the work-breakdown tree window. Page 1 shows the whole BOQ as a
+// tree of work types beside the item grid of the selected work type; page 0
+// lists the breakdowns the BOQ uses. While the window exists its path text
+// (the status bar's second panel) is the scope of every item operation.
+//
+// Print and Excel wait for the report and export layers: their buttons are
+// disabled, as are the commands of dialogs not built yet (pickers, ratio
+// rows, labour count, bulk adjustment, formula mode, labour summary).
+
+#include "tree_items.h"
+#include "work_tree.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+class QTreeView;
+class TArrowButton;
+class TInPutf;
+
+class TTreVewf : public QDialog {
+    Q_OBJECT
+public:
+    // `page` 0: breakdown list; 1: tree and item grid.
+    explicit TTreVewf(QWidget *owner = nullptr, int page = 1);
+    ~TTreVewf() override;
+
+    void setProjectName(const QString &name);
+
+    // ---- controls ----
+    QWidget *TpLabel = nullptr;
+    QLabel *TopLabel = nullptr;
+    QStackedWidget *nPage = nullptr;
+    QToolButton *mExit0 = nullptr;
+    // page 1
+    QWidget *ToPnl1 = nullptr;
+    QToolButton *TreOutBtn = nullptr, *TreZomBtn = nullptr, *TreTmpBtn = nullptr, *TerVewApp = nullptr,
+                *TerVewEdit = nullptr, *TerVewDel = nullptr, *gCopy = nullptr, *gPast = nullptr;
+    QToolButton *AppDt1 = nullptr, *DelDt1 = nullptr, *sF5Btn = nullptr, *sF6Btn = nullptr, *sF8Btn = nullptr,
+                *SmLabr = nullptr, *SlCalc = nullptr, *rSCost = nullptr, *SmBtn1 = nullptr, *sNoBtn = nullptr,
+                *sPeple = nullptr, *slExcl = nullptr, *prtBn1 = nullptr, *HlpBtn1 = nullptr, *sClose1 = nullptr;
+    QLabel *DrPnl = nullptr;
+    TArrowButton *ArrowBtn = nullptr;
+    QWidget *TrVewPnl = nullptr;
+    QTreeView *TrView = nullptr;
+    QLabel *mgBar0 = nullptr, *mgBar1 = nullptr;   // the status bar's two panels
+    QTableView *GrdSlst = nullptr;
+    QLineEdit *LPCST11 = nullptr, *LLCST11 = nullptr, *LSCST11 = nullptr, *LCSTTAL = nullptr;
+    // page 0
+    QToolButton *dBtn = nullptr, *slExl0 = nullptr, *prtBn0 = nullptr, *HlpBtn0 = nullptr, *sClose0 = nullptr;
+    QTableView *GrdDeaA = nullptr;
+
+    // ---- state ----
+    // The path text of the selected node.
+    QString pathText() const;
+    bool copyPending() const;
+    int enterDirection() const;
+    const boqtree::TreeItemSession &session() const { return *session_; }
+
+    // ---- operations ----
+    void BuildTree();
+    void SetEnterDirection(int dir);
+    void EnableTreeCommands(bool on);
+    void RecalcTreeItems(bool toFirst);
+    // SyncTreeItems(1) and (2): store the grid and purge unused breakdowns.
+    bool StoreTreeItems();
+
+    // ---- handlers ----
+    void TrViewClick();
+    void TreOutBtnClick();
+    void TreZomBtnClick();
+    void ArrowBtnClick();
+    void TerVewAppClick();
+    void TerVewEditClick();
+    void TerVewDelClick();
+    void gCopyClick();
+    void gPastClick();
+    void AppDt1Click();
+    void DelDt1Click();
+    void SlCalcClick();
+    void SmBtn1Click();
+    void sClose1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildTreePage();
+    QWidget *buildListPage();
+    QStandardItem *currentItem() const;
+    boqtree::TreeTarget currentTarget() const;
+    // False, after telling the user, for a work type whose codes the path
+    // cannot carry: no tree command acts on it.
+    bool addressable() const;
+    void selectItem(QStandardItem *item);
+    void showTotals(const rollup::LevelTotals &totals);
+    void enableItemTools(bool on);
+    void setTreeWidth(int width);
+    void syncGrid(int column = -1);
+    void enterWalk();
+    bool gridEditing() const;
+    QString kindOfCurrent() const;
+    // Opens the line dialog for the tree; `write` runs on "확인".
+    bool runLineDialog(TInPutf &dialog, const std::function<bool()> &write);
+    void afterStructureChange();
+
+    std::unique_ptr<boqtree::TreeItemSession> session_;
+    QStandardItemModel *model_ = nullptr;
+    QString projectName_;
+    int page_ = 1;
+    bool shown_ = false;
+    bool closing_ = false;
+    bool selecting_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+// The open tree window (nullptr when none).
+extern TTreVewf *TreVewf;

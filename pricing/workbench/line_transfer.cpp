@@ -1,0 +1,120 @@
+#include "line_transfer.h"
+
+#include "document_file.h"
+#include "row_columns.h"
+#include "user_message.h"
+#include "work_database.h"
+#include "workbench_store.h"
+
+#include <QDir>
+
+#include <vector>
+
+namespace workbench {
+
+namespace {
+
+using namespace rollup::detail;
+
+const QString kLinesWhere = QStringLiteral("ABFS = 'X' AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?");
+
+QVariantList KeyParams(const BreakdownKey &k) { return {k.icd1, k.icd2, k.icd3}; }
+
+std::vector<ColumnRef> AllColumns()
+{
+    std::vector<ColumnRef> out;
+    for (std::string_view n : kBoqColumns) out.push_back(ColumnOf(n));
+    return out;
+}
+
+std::vector<Keyed<BoqRow>> ReadLines(const QString &where, const QVariantList &params,
+                                     const std::vector<ColumnRef> &columns)
+{
+    WorkConnection *w = WorkConnection::shared();
+    if (!w || !w->connected()) throw db::Error(QStringLiteral("The work database is not connected"));
+    w->transaction().ensureStarted();
+    return ReadRows<BoqRow>(w->database(), w->transaction(), QStringLiteral("NDTAIL"), columns, where, params,
+                            QStringLiteral("ODRF"));
+}
+
+// In the work transaction: ODRF 1..n in the present order.
+void Renumber(const BreakdownKey &key)
+{
+    WorkConnection *w = WorkConnection::shared();
+    auto lines = ReadLines(kLinesWhere, KeyParams(key), {ColumnOf("ODRF")});
+    RowWriter<BoqRow> writer(w->database(), w->transaction(), QStringLiteral("NDTAIL"), {ColumnOf("ODRF")});
+    int order = 0;
+    for (auto &line : lines) {
+        const BoqRow before = line.row;
+        line.row.ODRF = ++order;
+        writer.write(line, before);
+    }
+}
+
+} // namespace
+
+QString LineTransferPath() { return QDir::current().filePath(QStringLiteral("TmPeople.Tmp")); }
+
+std::optional<int> CutMarkedLines(const BreakdownKey &key, const QString &path)
+{
+    std::vector<BoqRow> marked;
+    if (!RunWorkRead([&] {
+            for (auto &line : ReadLines(kLinesWhere + QStringLiteral(" AND MVE = 'T'"), KeyParams(key), AllColumns()))
+                marked.push_back(line.row);
+        }))
+        return std::nullopt;
+    if (const boqfile::FileResult written = boqfile::writeBoqTransfer(path, marked); !written) {
+        UserMessage(MsgKind::Warning, written.message);
+        return std::nullopt;
+    }
+    const bool cut = RunWorkChange([&] {
+        RunSql(true, QStringLiteral("DELETE FROM NDTAIL WHERE ") + kLinesWhere + QStringLiteral(" AND MVE = 'T'"),
+               KeyParams(key));
+        Renumber(key);
+    });
+    if (!cut) return std::nullopt;
+    return int(marked.size());
+}
+
+std::optional<int> PasteLines(const BreakdownKey &key, int beforeOrder, const QString &path)
+{
+    std::vector<BoqRow> lines;
+    if (const boqfile::FileResult read = boqfile::readBoqTransfer(path, lines); !read) {
+        UserMessage(MsgKind::Warning, read.message);
+        return std::nullopt;
+    }
+    const bool pasted = RunWorkChange([&] {
+        QVariantList params{int(lines.size())};
+        params << KeyParams(key) << beforeOrder;
+        RunSql(true, QStringLiteral("UPDATE NDTAIL SET ODRF = ODRF + ? WHERE ") + kLinesWhere +
+                         QStringLiteral(" AND ODRF >= ?"),
+               params);
+        int order = beforeOrder;
+        for (BoqRow line : lines) {
+            // A paste always lands in the breakdown shown, whatever breakdown
+            // the file's lines were cut from.
+            line.ICD1 = key.icd1;
+            line.ICD2 = key.icd2;
+            line.ICD3 = key.icd3;
+            line.MVE = QStringLiteral("F");
+            line.ODRF = order++;
+            InsertBoqRow(line);
+        }
+    });
+    if (!pasted) return std::nullopt;
+    return int(lines.size());
+}
+
+bool ClearLineMarks(const BreakdownKey &key)
+{
+    return RunWorkChange([&] {
+        RunSql(true, QStringLiteral("UPDATE NDTAIL SET MVE = 'F' WHERE ") + kLinesWhere, KeyParams(key));
+    });
+}
+
+bool RenumberLines(const BreakdownKey &key)
+{
+    return RunWorkChange([&] { Renumber(key); });
+}
+
+} // namespace workbench

@@ -1,0 +1,40 @@
+#pragma once
+// Moving lines inside one unit-price breakdown: the user marks lines (MVE
+// 'T'), cuts them into the transfer file and pastes them before another line
+// of the same breakdown. The transfer file holds BOQ row records, one per
+// cut line in line order, and is overwritten by every cut.
+
+#include <QString>
+
+#include <optional>
+
+namespace workbench {
+
+// The breakdown a line belongs to: ICD1..ICD3 of its lines.
+struct BreakdownKey {
+    int icd1 = 0, icd2 = 0, icd3 = 0;
+    bool operator==(const BreakdownKey &) const = default;
+};
+
+// The transfer file "TmPeople.Tmp" in the current folder.
+QString LineTransferPath();
+
+// ---- on the program's work connection -------------------------------------
+
+// Writes the marked lines of the breakdown into `path` in line order, then
+// deletes them and numbers the remaining lines 1..n. The lines are deleted
+// only after the file was written whole. The number of lines cut, or none
+// when the file or the database failed (the reason shown; the breakdown is
+// then unchanged).
+std::optional<int> CutMarkedLines(const BreakdownKey &key, const QString &path = LineTransferPath());
+// Opens a gap of as many lines as `path` holds at order `beforeOrder` (0 on
+// an empty breakdown) and inserts the file's lines there, in file order,
+// unmarked and into this breakdown. The number of lines pasted, or none
+// (the reason shown; nothing changed).
+std::optional<int> PasteLines(const BreakdownKey &key, int beforeOrder, const QString &path = LineTransferPath());
+// Every line of the breakdown unmarked.
+bool ClearLineMarks(const BreakdownKey &key);
+// Every line's order becomes its position 1..n in the present order.
+bool RenumberLines(const BreakdownKey &key);
+
+} // namespace workbench

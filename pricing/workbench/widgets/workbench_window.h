@@ -1,0 +1,64 @@
+#pragma once
+// The breakdown workbench window: one modal window whose notebook holds the
+// workbench pages. The caller creates it, chooses the page and the title,
+// shows it modally and frees it; the window never changes page by itself.
+// Pages 1 (labour summary), 2 (material price comparison), 4 and 5 (cost
+// statements of the BOQ and of the change BOQ) are built here; pages 0 and 3
+// (the breakdown of an item, the breakdown of a breakdown-list entry) stay
+// empty until their editors land.
+
+#include "cost_statement.h"
+#include "rollup_rules.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class CostStatementPage;
+class LabourSummaryPage;
+class PriceComparisonPage;
+
+// What the pages read of the windows that open them, asked when a page is shown.
+struct WorkbenchSources {
+    std::function<rollup::ItemScope()> branch;                // page 1: the item list of the caller
+    std::function<workbench::CostTotals()> boqTotals;          // page 4: the BOQ totals
+    std::function<workbench::CostTotals()> changeBefore;       // page 5: the change totals before
+    std::function<workbench::CostTotals()> changeAfter;        //         and after the change
+};
+
+class TSudetaif : public QDialog {
+    Q_OBJECT
+public:
+    enum Page { kItemBreakdown = 0, kLabourSummary, kPriceComparison, kListBreakdown, kCostStatement,
+                kChangeCostStatement };
+
+    explicit TSudetaif(WorkbenchSources sources, QWidget *parent = nullptr);
+    ~TSudetaif() override;
+
+    QStackedWidget *nPage;
+    QLabel *TopLabel;
+    QToolButton *mExit0;   // closes without writing anything back
+
+    LabourSummaryPage *labourPage() const { return labour_; }
+    PriceComparisonPage *pricePage() const { return prices_; }
+    CostStatementPage *costPage() const { return cost_; }
+    CostStatementPage *changeCostPage() const { return changeCost_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+
+    WorkbenchSources sources_;
+    LabourSummaryPage *labour_;
+    PriceComparisonPage *prices_;
+    CostStatementPage *cost_, *changeCost_;
+    bool shown_ = false;
+};
+
+// The workbench window while it is open; nullptr otherwise.
+extern TSudetaif *Sudetaif;

@@ -1,0 +1,252 @@
+// The tree window driven through its controls on a real work database.
+#include "branch_copy.h"
+#include "document_file.h"
+#include "ini_access.h"
+#include "input_form.h"
+#include "message_box.h"
+#include "tree_fixture.h"
+#include "tree_level.h"
+#include "tree_view_form.h"
+#include "work_tree.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+class TreeWindow : public TreeDb {
+protected:
+    void SetUp() override
+    {
+        TreeDb::SetUp();
+        oldAnswerer = SetMsgBoxAnswerer([this](MsgKind kind, const QString &text, const QString &) {
+            boxes << text;
+            return kind == MsgKind::Confirm ? answer : true;
+        });
+        BoqRow subtotal = item(1, 1, 0, "T", 3, "소계");
+        subtotal.ICD1 = 1;
+        // 01} 토목 { 01] 토공 (three items and a 소계), 02] 포장 }, 02] 가설.
+        put({workType("A", 1, 0, 0, true, "토목", 1), workType("B", 1, 1, 0, false, "토공", 1),
+             workType("B", 1, 2, 0, false, "포장", 2), workType("A", 2, 0, 0, false, "가설", 2),
+             item(1, 1, 0, "N", 1, "터파기", 2, 1000), item(1, 1, 0, "N", 2, "운반", 1, 300), subtotal,
+             breakdownItem(2, 0, 0, 6, 1), breakdownLine(6, 700)});
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetMsgBoxAnswerer(oldAnswerer);
+        TreeDb::TearDown();
+    }
+    TTreVewf &open(int page = 1)
+    {
+        window = std::make_unique<TTreVewf>(nullptr, page);
+        window->setProjectName(QStringLiteral("신축공사"));
+        window->show();
+        return *window;
+    }
+    void choose(const QString &path)
+    {
+        auto *model = static_cast<QStandardItemModel *>(window->TrView->model());
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::UserRole + 1, path, 1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << path.toStdString();
+        window->TrView->setCurrentIndex(found.first());
+    }
+    QStringList topNodes()
+    {
+        QStringList out;
+        const QAbstractItemModel *model = window->TrView->model();
+        const QModelIndex root = model->index(0, 0);
+        for (int i = 0; i < model->rowCount(root); ++i) out << model->index(i, 0, root).data().toString();
+        return out;
+    }
+    std::unique_ptr<TTreVewf> window;
+    QStringList boxes;
+
+private:
+    MessageHandler oldAnswerer;
+};
+
+TEST_F(TreeWindow, ItemListFollowsTheSelectedNode)
+{
+    TTreVewf &w = open();
+    EXPECT_TRUE(TreeViewOpen());
+    EXPECT_EQ(w.pathText(), QStringLiteral("신축공사"));
+    EXPECT_EQ(topNodes(), (QStringList{"01} 토목", "02] 가설"}));
+    EXPECT_FALSE(w.GrdSlst->isEnabled());
+
+    choose(QStringLiteral("0101] 토공"));
+    EXPECT_EQ(w.TopLabel->text(), QStringLiteral("0101] 토공"));
+    EXPECT_EQ(CurrentLevel(), 1);
+    EXPECT_TRUE(w.GrdSlst->isEnabled());
+    EXPECT_TRUE(w.AppDt1->isEnabled());
+    EXPECT_FALSE(w.prtBn1->isEnabled());
+    EXPECT_FALSE(w.slExcl->isEnabled());
+    EXPECT_EQ(w.GrdSlst->model()->rowCount(), 3);
+    EXPECT_EQ(w.LLCST11->text(), QStringLiteral("2,300"));
+    EXPECT_EQ(rows(QStringLiteral("TAG = 'T'"))[0].LCST12, 2300);
+
+    // An edit left in the grid is stored when another node is chosen.
+    Dataset &ds = dm->TSlst;
+    ds.setRecNo(1);
+    ds.setValue(u"INO", 4.0);
+    ds.post();
+    choose(QStringLiteral("01} 토목"));
+    EXPECT_EQ(CurrentLevel(), 999);
+    EXPECT_FALSE(w.GrdSlst->isEnabled());
+    EXPECT_EQ(w.GrdSlst->model()->rowCount(), 0);
+    EXPECT_EQ(w.LCSTTAL->text(), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("NAME = ?"), {QStringLiteral("운반")})[0].INO, 4);
+
+    w.mExit0->click();
+    EXPECT_FALSE(w.isVisible());
+    window.reset();
+    EXPECT_FALSE(TreeViewOpen());
+}
+
+TEST_F(TreeWindow, EnterDirectionSurvivesReopening)
+{
+    TTreVewf &w = open();
+    EXPECT_EQ(w.enterDirection(), 2);
+    w.ArrowBtnClick();
+    EXPECT_EQ(w.DrPnl->text(), QStringLiteral("    Right"));
+    w.mExit0->click();
+    EXPECT_EQ(ReadIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), 0), 1);
+    EXPECT_EQ(open().enterDirection(), 1);
+}
+
+TEST_F(TreeWindow, GridKeysAddStoreAndDelete)
+{
+    TTreVewf &w = open();
+    choose(QStringLiteral("0101] 토공"));
+    w.GrdSlst->setFocus();
+    QTest::keyClick(w.GrdSlst, Qt::Key_F2);
+    EXPECT_EQ(count(QStringLiteral("ABFS = 'S' AND ACODE = 1 AND BCODE = 1 AND TAG = 'N'")), 3);
+    EXPECT_TRUE(WorkModified);
+    EXPECT_EQ(w.enterDirection(), 1);
+
+    Dataset &ds = dm->TSlst;
+    ds.setValue(u"NAME", QStringLiteral("되메우기"));
+    ds.post();
+    QTest::keyClick(w.GrdSlst, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(count(QStringLiteral("NAME = ?"), {QStringLiteral("되메우기")}), 1);
+
+    answer = true;
+    ASSERT_TRUE(ds.locate(u"NAME", QStringLiteral("되메우기")));
+    QTest::keyClick(w.GrdSlst, Qt::Key_Delete);
+    EXPECT_EQ(count(QStringLiteral("NAME = ?"), {QStringLiteral("되메우기")}), 0);
+}
+
+TEST_F(TreeWindow, CopyAndPasteRebuildTheTree)
+{
+    TTreVewf &w = open();
+    choose(QStringLiteral("0101] 토공"));
+    w.gCopy->click();
+    EXPECT_TRUE(w.copyPending());
+    EXPECT_FALSE(w.TreOutBtn->isEnabled());
+    // A leaf takes no paste; the copy stays.
+    w.gPast->click();
+    EXPECT_TRUE(w.copyPending());
+    EXPECT_EQ(boxes.last(), QStringLiteral("소공종 아래는 하위공종을 붙여넣기 할 수 없습니다."));
+    choose(QStringLiteral("신축공사"));
+    w.gPast->click();
+    EXPECT_FALSE(w.copyPending());
+    EXPECT_TRUE(w.TreOutBtn->isEnabled());
+    EXPECT_EQ(topNodes(), (QStringList{"01} 토목", "02] 가설", "03] 토공"}));
+    EXPECT_TRUE(w.TrView->isExpanded(w.TrView->model()->index(0, 0)));
+    EXPECT_EQ(count(QStringLiteral("ABFS = 'S' AND ACODE = 3 AND BCODE = 0")), 3);
+    // Copying the root only beeps.
+    const int before = beeps;
+    w.gCopy->click();
+    EXPECT_EQ(beeps, before + 1);
+    EXPECT_FALSE(w.copyPending());
+}
+
+TEST_F(TreeWindow, AddRenameAndDeleteWorkTypes)
+{
+    TTreVewf &w = open();
+    choose(QStringLiteral("02] 가설"));
+    w.TerVewApp->click();
+    EXPECT_EQ(boxes.last(), QStringLiteral("소공종 아래는 공종을 생성할 수 없습니다."));
+
+    choose(QStringLiteral("01} 토목"));
+    QTimer::singleShot(50, [] {
+        auto *dialog = qobject_cast<TInPutf *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->EdtName->setText(QStringLiteral("배수"));
+        dialog->mOk0->click();
+    });
+    w.TerVewAppClick();
+    EXPECT_EQ(count(QStringLiteral("ABFS = 'B' AND ACODE = 1 AND BCODE = 3 AND NOADD = ?"), {QStringLiteral("배수")}), 1);
+    choose(QStringLiteral("0103] 배수"));
+    EXPECT_EQ(w.pathText(), QStringLiteral("0103] 배수"));
+
+    QTimer::singleShot(50, [] {
+        auto *dialog = qobject_cast<TInPutf *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->EdtName->setText(QStringLiteral("배수공"));
+        dialog->mOk0->click();
+    });
+    w.TerVewEditClick();
+    EXPECT_EQ(w.pathText(), QStringLiteral("0103] 배수공"));
+
+    answer = true;
+    w.TerVewDel->click();
+    EXPECT_EQ(count(QStringLiteral("ACODE = 1 AND BCODE = 3")), 0);
+    EXPECT_NE(w.pathText(), QStringLiteral("0103] 배수공"));
+
+    choose(QStringLiteral("신축공사"));
+    w.TerVewDel->click();
+    EXPECT_EQ(boxes.last(), QStringLiteral("공사명은 삭제할 수 없습니다."));
+}
+
+TEST_F(TreeWindow, BreakdownListPage)
+{
+    TTreVewf &w = open(0);
+    ASSERT_NE(w.GrdDeaA->model(), nullptr);
+    EXPECT_EQ(w.GrdDeaA->model()->rowCount(), 1);
+    EXPECT_FALSE(w.prtBn0->isEnabled());
+    w.sClose0->click();
+    EXPECT_FALSE(dm->qDList.isOpen());
+}
+
+TEST_F(TreeWindow, WorkTypeBeyondCode99TakesNoCommand)
+{
+    put({workType("A", 100, 0, 0, true, "백번째", 3)});
+    TTreVewf &w = open();
+    const QModelIndex root = w.TrView->model()->index(0, 0);
+    w.TrView->setCurrentIndex(w.TrView->model()->index(2, 0, root));
+    EXPECT_EQ(CurrentLevel(), 999);
+    const int before = count(QStringLiteral("1 = 1"));
+    w.TerVewDel->click();
+    w.gCopy->click();
+    EXPECT_EQ(boxes.last(), QString::fromUtf16(boqtree::kCodeTooLarge));
+    EXPECT_FALSE(w.copyPending());
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
+}
+
+TEST_F(TreeWindow, CopyOverwrittenByAnItemMoveEndsThePendingCopy)
+{
+    TTreVewf &w = open();
+    choose(QStringLiteral("0102] 포장"));
+    w.gCopy->click();
+    ASSERT_TRUE(w.copyPending());
+    ASSERT_TRUE(boqfile::writeBoqTransfer(boqtree::BranchTransferPath(), rows(QStringLiteral("ABFS = 'S'"))));
+    choose(QStringLiteral("신축공사"));
+    const int before = count(QStringLiteral("1 = 1"));
+    w.gPast->click();
+    EXPECT_EQ(boxes.last(), QString::fromUtf16(boqtree::kNoBranchCopy));
+    EXPECT_FALSE(w.copyPending());
+    EXPECT_TRUE(w.TreOutBtn->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
+    // A new copy is taken again.
+    choose(QStringLiteral("02] 가설"));
+    w.gCopy->click();
+    EXPECT_TRUE(w.copyPending());
+}

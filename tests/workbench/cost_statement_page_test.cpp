@@ -1,0 +1,117 @@
+#include "cost_statement_page.h"
+
+#include "config_file.h"
+#include "ini_access.h"
+#include "money_text.h"
+#include "workbench_fixture.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace workbench;
+
+namespace {
+
+class CostPage : public WorkbenchFixture {
+protected:
+    void SetUp() override
+    {
+        WorkbenchFixture::SetUp();
+        QFile::remove(IniFilePath(ConfigIniName));
+    }
+
+    std::unique_ptr<CostStatementPage> Page4()
+    {
+        auto page = std::make_unique<CostStatementPage>(CostStatementGrid::Page::Boq, [this] { return totals; });
+        page->resize(900, 700);
+        page->show();
+        EXPECT_TRUE(page->Load());
+        return page;
+    }
+
+    // Types into the cell (grid row = statement row - 1) and presses Enter.
+    static void Type(CostStatementPage &page, int row, int column, const QString &keys)
+    {
+        THStringGrid *grid = page.grid();
+        grid->setFocus();
+        grid->setCurrentCell(row - 1, column);
+        for (QChar c : keys) QTest::keyClick(Target(page), c.toLatin1());
+    }
+    // The open cell editor, or the grid.
+    static QWidget *Target(CostStatementPage &page)
+    {
+        for (THInplaceEdit *edit : page.grid()->findChildren<THInplaceEdit *>())
+            if (edit->isVisible()) return edit;
+        return page.grid();
+    }
+    static void Enter(CostStatementPage &page)
+    {
+        QTest::keyClick(Target(page), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    CostTotals totals{Money::fromUnits(500), Money::fromUnits(1000000), Money::fromUnits(70)};
+};
+
+} // namespace
+
+TEST_F(CostPage, TypingAnAmountAndEnterRecalculatesAndMovesDown)
+{
+    auto page = Page4();
+    THStringGrid *grid = page->grid();
+    EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QStringLiteral("금         액       "));
+    EXPECT_EQ(grid->cell(1, 4), DirectLabourName());
+    EXPECT_EQ(grid->cell(2, 4), NumStr(1, 18, Money::fromUnits(1000000)));
+
+    // Row 6 gets a formula in the formula column, row 2 a typed amount.
+    page->formulaButton()->click();
+    EXPECT_EQ(page->formulaButton()->text(), QStringLiteral("수식감춤"));
+    EXPECT_EQ(grid->columnWidth(5), 240);
+    Type(*page, 6, 5, QStringLiteral("[5]*0.11"));
+    Enter(*page);
+    EXPECT_EQ(page->statement().cell(5, 6), QStringLiteral("[5]*0.11"));
+    EXPECT_EQ(grid->cell(2, 5), NumStr(1, 18, Money::fromUnits(110000)));
+    EXPECT_EQ(grid->currentRow(), 6);   // statement row 7
+
+    Type(*page, 2, 2, QStringLiteral("12a3"));   // the letter is refused
+    Enter(*page);
+    EXPECT_EQ(page->statement().cell(2, 2), NumStr(1, 18, Money::fromUnits(123)));
+
+    page->formulaButton()->click();
+    EXPECT_EQ(grid->columnWidth(5), 1);
+    EXPECT_EQ(grid->columnWidth(4), 223);
+}
+
+TEST_F(CostPage, LockedRowsTakeNoTypingAndEnterStaysOnTheLastRow)
+{
+    auto page = Page4();
+    const QString before = page->statement().cell(1, 4);
+    Type(*page, 4, 1, QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->grid()->isEditing());
+    EXPECT_EQ(page->statement().cell(1, 4), before);
+
+    page->grid()->setCurrentCell(28, 3);
+    Enter(*page);
+    EXPECT_EQ(page->grid()->currentRow(), 28);
+}
+
+TEST_F(CostPage, CloseStoresTheStatementAndItsTemplate)
+{
+    auto page = Page4();
+    Type(*page, 2, 1, QStringLiteral("abc"));
+    Enter(*page);
+    QSignalSpy closed(page.get(), &CostStatementPage::closeRequested);
+    page->closeButton()->click();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(rows(QStringLiteral("ABFS = 'W' AND ODRF = 2"))[0].NAME, QStringLiteral("abc"));
+    EXPECT_EQ(ReadIniStr(ConfigIniName, QStringLiteral("원가계산서"), QStringLiteral("02A"), {}), QStringLiteral("abc"));
+
+    totals.labour = Money::fromUnits(2);
+    page->recalcButton()->click();
+    EXPECT_EQ(rows(QStringLiteral("ABFS = 'W' AND ODRF = 5"))[0].CSTTAL, 2);
+}

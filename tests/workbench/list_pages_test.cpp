@@ -1,0 +1,143 @@
+#include "labour_summary_page.h"
+#include "price_comparison_page.h"
+#include "workbench_window.h"
+#include "cost_statement_page.h"
+
+#include "money_text.h"
+
+#include "price_comparison.h"
+#include "program_values.h"
+#include "workbench_fixture.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QWidget *EditorOr(THStringGrid *grid)
+{
+    for (THInplaceEdit *edit : grid->findChildren<THInplaceEdit *>())
+        if (edit->isVisible()) return edit;
+    return grid;
+}
+
+void Keys(THStringGrid *grid, const char *keys)
+{
+    for (const char *k = keys; *k; ++k) QTest::keyClick(EditorOr(grid), *k);
+}
+
+void Enter(THStringGrid *grid)
+{
+    QTest::keyClick(EditorOr(grid), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+using Pages = WorkbenchFixture;
+
+} // namespace
+
+TEST_F(Pages, LabourRatesAreTypedInWholePercentAndWrittenBackOnClose)
+{
+    insert(std::vector<BoqRow>{HeadCount(1, 0, 0, 5, 1, 1, 3, "보통인부", 0.5, 10, 0),
+                               HeadCount(1, 0, 0, 5, 1, 2, 4, "철근공", 1, 2, 0)});
+    LabourSummaryPage page;
+    page.show();
+    ASSERT_TRUE(page.Build({1, 0, 0}));
+    THStringGrid *grid = page.grid();
+    EXPECT_EQ(grid->horizontalHeaderItem(6)->text(), QStringLiteral("보통인부"));
+    EXPECT_EQ(grid->horizontalHeaderItem(7)->text(), QStringLiteral("철근공"));
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->cell(6, 0), QStringLiteral("    0.5    5.00"));
+
+    WorkModified = false;
+    grid->setFocus();
+    grid->setCurrentCell(0, LabourSummaryPage::kRateColumn);
+    Keys(grid, "2.0");   // the point is refused: 20 per cent
+    Enter(grid);
+    EXPECT_EQ(grid->cell(4, 0), QStringLiteral("20"));
+    EXPECT_EQ(grid->cell(5, 0), QStringLiteral("12"));
+    EXPECT_EQ(grid->cell(6, 2), QStringLiteral("    6.00"));   // 5.999 + 0.004
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_TRUE(WorkModified);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LNO1 FROM PELTMP WHERE TAG = 'T'")), 6);
+
+    grid->setCurrentCell(1, 1);
+    Keys(grid, "9");     // other columns take nothing
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid->isEditing());
+
+    QSignalSpy closed(&page, &LabourSummaryPage::closeRequested);
+    page.closeButton()->click();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LRTE FROM NDTAIL WHERE TAG = 'M' AND ICD3 = 1")), 20);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT INO FROM NDTAIL WHERE TAG = 'L' AND ICD3 = 3")), 6);
+}
+
+TEST_F(Pages, PriceRowsAreRemovedOnlyWhenConfirmed)
+{
+    QFile::remove(workbench::PriceListPath());
+    for (int k = 1; k <= 3; ++k) {
+        BoqRow m = Item(1, 0, 0, "P", k, 1, 1000 * k);
+        m.NAME = QStringLiteral("자재%1").arg(k);
+        m.ICD1 = 1, m.ICD3 = k;
+        m.PCSTA = 1234567;
+        insert(m);
+    }
+    PriceComparisonPage page;
+    page.show();
+    ASSERT_TRUE(page.Build());
+    THStringGrid *grid = page.grid();
+    EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), QStringLiteral("물가자료"));
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->cell(3, 0), QStringLiteral("1,234,567"));
+    EXPECT_EQ(grid->cell(8, 1), QStringLiteral("2,000"));
+
+    bool answer = false;
+    auto previous = SetMessageHandler([&](MsgKind, const QString &, const QString &) { return answer; });
+    grid->setFocus();
+    grid->setCurrentCell(1, 0);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(grid->rowCount(), 3);
+    answer = true;
+    QTest::keyClick(grid, Qt::Key_Delete);
+    SetMessageHandler(previous);
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->cell(0, 1), QStringLiteral("자재3"));
+
+    QSignalSpy print(&page, &PriceComparisonPage::printRequested);
+    QTest::keyClick(grid, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(print.count(), 1);
+    ASSERT_TRUE(page.SaveForPrint());
+    EXPECT_EQ(workbench::LoadPriceList(workbench::PriceListPath())->size(), 2u);
+}
+
+TEST_F(Pages, TheWindowShowsTheChosenPageAndClosesThroughIt)
+{
+    {
+        TSudetaif window({{}, [] { return workbench::CostTotals{Money::fromUnits(7), {}, {}}; }, {}, {}});
+        EXPECT_EQ(Sudetaif, &window);
+        window.nPage->setCurrentIndex(TSudetaif::kCostStatement);
+        window.show();
+        EXPECT_EQ(window.costPage()->grid()->cell(2, 0), NumStr(1, 18, Money::fromUnits(7)));
+        EXPECT_EQ(window.nPage->currentIndex(), TSudetaif::kCostStatement);
+        window.costPage()->grid()->setCell(1, 1, QStringLiteral("간접재료비"));
+        window.costPage()->closeButton()->click();
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_EQ(rows(QStringLiteral("ABFS = 'W' AND ODRF = 2"))[0].NAME, QStringLiteral("간접재료비"));
+    }
+    EXPECT_EQ(Sudetaif, nullptr);
+
+    insert(HeadCount(1, 0, 0, 5, 1, 1, 3, "보통인부", 0.5, 10, 0));
+    TSudetaif window({[] { return rollup::ItemScope{1, 0, 0}; }, {}, {}, {}});
+    window.nPage->setCurrentIndex(TSudetaif::kLabourSummary);
+    window.show();
+    EXPECT_EQ(window.labourPage()->grid()->rowCount(), 2);
+    window.mExit0->click();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+}
