@@ -1,0 +1,243 @@
+#include "print_fixture.h"
+
+#include "config_file.h"
+#include "ini_access.h"
+#include "message_box.h"
+#include "print_dialogs.h"
+#include "program_values.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace report;
+
+namespace {
+
+// Keeps the page set-up and the name of every report sent.
+class RecordingOutput : public ReportOutput {
+public:
+    struct Sent {
+        QString name;
+        PageSetup setup;
+    };
+    explicit RecordingOutput(std::vector<Sent> *log) : log_(log) {}
+    void send(ReportForm &form, const QString &name) override { log_->push_back({name, form.pageSetup()}); }
+
+private:
+    std::vector<Sent> *log_;
+};
+
+class PrintDialog : public PrintDb {
+protected:
+    void SetUp() override
+    {
+        PrintDb::SetUp();
+        QFile::remove(IniFilePath(ConfigIniName));
+        oldAnswerer = SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
+            shown << text;
+            return true;
+        });
+        oldBeep = SetBeepHandler([this](int, int) { ++beeps; });
+    }
+    void TearDown() override
+    {
+        SetMsgBoxAnswerer(oldAnswerer);
+        SetBeepHandler(oldBeep);
+        PrintDb::TearDown();
+    }
+    // A dialog prepared for `button` whose reports are recorded.
+    std::unique_ptr<TBfPrtf> open(PrintButton button)
+    {
+        auto d = std::make_unique<TBfPrtf>();
+        d->context = context;
+        d->store = &module->store();
+        d->makeOutput = [this](const QString &) { return std::make_unique<RecordingOutput>(&sent); };
+        d->askPageRange = [this](int estimate) {
+            asked << estimate;
+            return range;
+        };
+        d->pause = [](int) {};
+        d->Prepare(button);
+        d->FormShow();
+        QObject::connect(d.get(), &QDialog::accepted, [this] { ++closed; });
+        return d;
+    }
+    QString ini(const char *key) { return ReadIniStr(ConfigIniName, "인쇄출력", key, "missing"); }
+
+    std::vector<RecordingOutput::Sent> sent;
+    QStringList shown;
+    int beeps = 0, closed = 0;
+    MessageHandler oldAnswerer;
+    BeepHandler oldBeep;
+};
+
+// One item of top work type 1.
+Row steel()
+{
+    Row r;
+    r.abfs = "S";
+    r.tag = "N";
+    r.a = 1;
+    r.name = "철근";
+    return r;
+}
+
+} // namespace
+
+TEST_F(PrintDialog, ButtonsChooseThePageSelectorTitleAndPresets)
+{
+    const struct {
+        PrintButton button;
+        int page, tag;
+        const char *title;
+    } cases[] = {{PrintButton::AlstBoq, 1, 77, "내   역   서   인   쇄   설   정"},
+                 {PrintButton::AlstChange, 4, 77, "변 경 내 역 서 인 쇄"},
+                 {PrintButton::BlstBoq, 0, 1, "내 역 서 공 종 인 쇄"},
+                 {PrintButton::FlstChange, 3, 3, "변 경 내 역 서 인 쇄"},
+                 {PrintButton::SlstBoq, 0, 0, "내 역 서 을 지 인 쇄"},
+                 {PrintButton::TreeBreakdowns, 2, 77, "일 위 대 가 표 인 쇄"},
+                 {PrintButton::LabourSheet, 3, 6, "인 건 비 산 출 조 서"}};
+    for (const auto &c : cases) {
+        DlgTag = 77;
+        auto d = open(c.button);
+        EXPECT_EQ(d->nPage->currentIndex(), c.page) << c.title;
+        EXPECT_EQ(DlgTag, c.tag) << c.title;
+        EXPECT_EQ(d->TopTitle->text().trimmed(), QString::fromUtf8(c.title));
+        EXPECT_TRUE(d->State.PrintAmounts);
+    }
+    // The first opening after installation: landscape and offsets "0".
+    auto d = open(PrintButton::AlstBoq);
+    EXPECT_EQ(d->rPtGbn1->itemIndex(), 0);
+    EXPECT_EQ(d->TopEdt1->text(), "0");
+    EXPECT_EQ(d->LftEdt1->text(), "0");
+    EXPECT_EQ(d->EdtDay->text(), QDate::currentDate().toString("yyyy.MM.dd"));
+    // "일반양식" leaves title and client disabled.
+    EXPECT_FALSE(d->EdtBalJu->isEnabled());
+    d->pGbn->setItemIndex(1);
+    d->pGbnClick();
+    EXPECT_TRUE(d->EdtBalJu->isEnabled());
+}
+
+TEST_F(PrintDialog, OkStoresTheOptionsAndMovesTheMargins)
+{
+    put("NDTAIL", steel());
+    context.scope = {1, 0, 0, 1};
+    for (int orientation : {0, 1}) {
+        auto d = open(PrintButton::SlstBoq);
+        d->rPtGbn0->setItemIndex(orientation);
+        d->TopEdt0->setText("5");
+        d->LftEdt0->setText("-3");
+        d->mOk0Click();
+        EXPECT_EQ(ini("Gubn"), QString::number(orientation));
+        EXPECT_EQ(ini("fpTop"), "5");
+        EXPECT_EQ(ini("fpLft"), "-3");
+    }
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(sent[0].name, "TPqSlstLf");
+    EXPECT_EQ(sent[0].setup.margins, (PageMargins{20.5, 14.5, 16.7, 14.3}));
+    EXPECT_EQ(sent[1].name, "TPqSlstPf");
+    EXPECT_EQ(sent[1].setup.margins, (PageMargins{23.5, 19.5, 15.2, 15.8}));
+    // The next opening shows what was stored.
+    auto d = open(PrintButton::BlstBoq);
+    EXPECT_EQ(d->rPtGbn0->itemIndex(), 1);
+    EXPECT_EQ(d->TopEdt0->text(), "5");
+}
+
+TEST_F(PrintDialog, AFractionalOffsetIsRefusedAndTheDialogStaysOpen)
+{
+    context.scope = {1, 0, 0, 1};
+    auto d = open(PrintButton::SlstBoq);
+    d->TopEdt0->setText("1.5");
+    d->mOk0Click();
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(sent.empty());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("1.5"));
+    // The options were stored before the offset was read.
+    EXPECT_EQ(ini("fpTop"), "1.5");
+}
+
+TEST_F(PrintDialog, PageThreeSelectorsAndAmounts)
+{
+    context.costRows = {{"No", "구 분", "금액", "구성비", "비고"}, {"1", "재료비", "1000", "", ""}};
+    auto d = open(PrintButton::CostStatement);
+    d->State.PrintAmounts = false;
+    DlgTag = 9;
+    d->mOk3Click();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(closed, 1);
+    DlgTag = 1;
+    d->mOk3Click();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].name, "TPqWnGaLf");
+    EXPECT_EQ(sent[0].setup.margins, StandardPageSetup(PageSetupKind::CostStatement).margins);
+    EXPECT_TRUE(d->State.PrintAmounts);
+    EXPECT_EQ(ini("Gubn"), "missing");
+}
+
+TEST_F(PrintDialog, BlankBoqChoiceReachesTheForms)
+{
+    context.scope = {1, 0, 0, 1};
+    put("NDTAIL", steel());
+    auto d = open(PrintButton::SlstBoq);
+    d->Zero0->setChecked(true);
+    d->mOk0Click();
+    EXPECT_FALSE(d->State.PrintAmounts);
+}
+
+TEST_F(PrintDialog, EmptyListOpensNoDialog)
+{
+    OpenPrintDialog(PrintButton::SlstBoq, context, 0, nullptr, 0);
+    EXPECT_EQ(BfPrtf, nullptr);
+}
+
+TEST_F(PrintDialog, SpecialCharacterPickerCancelledChangesNothing)
+{
+    auto d = open(PrintButton::AlstBoq);
+    d->EdtMesg->setText("비고");
+    QGuiApplication::clipboard()->setText("Non");
+    QTest::keyClick(d->EdtMesg, Qt::Key_F11);
+    EXPECT_EQ(d->EdtMesg->text(), "비고");
+}
+
+TEST(PageRangeDialog, AnswersTheRangeInThePriceKindAndSelector)
+{
+    auto old = SetMsgBoxAnswerer([](MsgKind, const QString &, const QString &) { return true; });
+    const struct {
+        bool all;
+        const char *from, *to;
+        bool ok;
+        int wantFrom, wantTo;
+    } cases[] = {{true, "", "", true, 0, 0},
+                 {false, "2", "3", true, 2, 3},
+                 {false, "3", "0", true, 3, 0},
+                 {false, "1", "2", false, 1, 0},   // cancelled: the values set on show
+                 {false, "x", "2", true, 1, 0}};   // refused: stays open
+    for (const auto &c : cases) {
+        PriceKind = 4;
+        DlgTag = 7;
+        TPrtPagef d;
+        d.LCntEdt0->setText("5");
+        d.FormShow();
+        EXPECT_EQ(d.LCntEdt0->text(), "5");
+        EXPECT_FALSE(d.FCntEdt0->isEnabled());
+        d.pCheck0->setChecked(c.all);
+        d.pCheck0Click();
+        d.FCntEdt0->setText(c.from);
+        d.LCntEdt0->setText(c.to);
+        if (c.ok) d.mOk0Click();
+        else d.reject();
+        EXPECT_EQ(PrtFromPage, c.wantFrom) << c.from;
+        EXPECT_EQ(PrtToPage, c.wantTo) << c.to;
+        EXPECT_EQ(PriceKind, c.wantFrom);
+    }
+    SetMsgBoxAnswerer(old);
+}

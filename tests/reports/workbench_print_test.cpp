@@ -1,0 +1,172 @@
+#include "print_fixture.h"
+
+#include "workbench_report_forms.h"
+
+using namespace report;
+
+namespace {
+
+class WorkbenchPrint : public PrintDb {
+protected:
+    // An item priced by breakdown (i1, i2, i3).
+    void breakdownItem(int i1, int i2, int i3, const QString &name)
+    {
+        sql("INSERT INTO NDTAIL (ACODE, BCODE, SCODE, NAME, STAN, UNIT, ETC, TAG, ABFS, ODRF, ICD1, ICD2, ICD3, "
+            "PCST11, LCST11, SCST11, INO) VALUES (1, 0, 0, ?, '규격', 'M3', '호표1', 'D', 'S', 1, ?, ?, ?, 100, 200, 0, 1)",
+            {name, i1, i2, i3});
+    }
+    // A breakdown line.
+    void line(int i1, int i2, int i3, int odrf, const QString &tag, double ino, double p, double l, double s,
+              double recv = 0, int nort = 0, double prt1 = 0)
+    {
+        sql("INSERT INTO NDTAIL (ACODE, BCODE, SCODE, NAME, TAG, ABFS, ODRF, ICD1, ICD2, ICD3, INO, PCST11, LCST11, "
+            "SCST11, RECV, NORT, PRT1, LRT1, SRT1) VALUES (0, 0, 0, ?, ?, 'X', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)",
+            {QString("줄%1").arg(odrf), tag, odrf, i1, i2, i3, ino, p, l, s, recv, nort, prt1});
+    }
+    struct Total {
+        double p12, l12, s12, total;
+    };
+    Total totalRow(int i1, int i2, int i3)
+    {
+        db::Query &q = RunSql(false, "SELECT PCST12, LCST12, SCST12, CSTTAL FROM SDTAIL WHERE TAG = ? AND ICD1 = ? "
+                                     "AND ICD2 = ? AND ICD3 = ?",
+                              {QStringLiteral("T"), i1, i2, i3});
+        Total t{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
+        EXPECT_TRUE(CommitWork());
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(WorkbenchPrint, BreakdownCopyRecomputesRatioLinesAndAddsTotals)
+{
+    breakdownItem(1, 2, 3, "콘크리트타설");
+    line(1, 2, 3, 1, "P", 2, 1000, 0, 0, 0, 0, 0.05);
+    line(1, 2, 3, 2, "P", 1, 555, 0, 0, 0, 0, 0.05);
+    line(1, 2, 3, 3, "R", 0, 0, 0, 0, 0, 1, 0.05);
+    line(1, 2, 3, 4, "L", 0.29, 0, 100, 0);
+    // Every material line supplied by the owner.
+    breakdownItem(2, 0, 0, "관급자재");
+    line(2, 0, 0, 1, "P", 3, 1000, 50, 0, 1);
+    // No lines at all; and a negative material sum.
+    breakdownItem(3, 0, 0, "빈대가");
+    breakdownItem(4, 0, 0, "공제대가");
+    line(4, 0, 0, 1, "P", -1, 12.5, 0, 0);
+    newJob().BuildBreakdownCopy();
+
+    db::Query &q = RunSql(false, "SELECT INO, PCST11 FROM SDTAIL WHERE TAG = ? AND ICD1 = ?", {QStringLiteral("R"), 1});
+    EXPECT_EQ(q.value(0).toDouble(), 1);
+    EXPECT_EQ(q.value(1).toDouble(), 127);
+    ASSERT_TRUE(CommitWork());
+    const Total ratio = totalRow(1, 2, 3);
+    EXPECT_EQ(ratio.p12, 2000 + 555 + 127);
+    EXPECT_EQ(ratio.l12, 29);   // 0.29 × 100 is 28.999... lifted by the bias
+    EXPECT_EQ(ratio.total, 2682 + 29);
+    const Total supplied = totalRow(2, 0, 0);
+    EXPECT_EQ(supplied.p12, 0);
+    EXPECT_EQ(supplied.l12, 150);
+    const Total empty = totalRow(3, 0, 0);
+    EXPECT_EQ(empty.total, 0);
+    EXPECT_EQ(totalRow(4, 0, 0).p12, -12);
+
+    context.projectName = "청사신축";
+    PrintOptions o;
+    o.breakdownChoice = 1;
+    newJob().PrintBreakdowns(o);
+    o.breakdownChoice = 0;
+    newJob().PrintBreakdowns(o);
+    EXPECT_EQ(out->forms(), QStringList({"TPqDegaBf", "TPqDegaAf"}));
+    const QString detail = text(0), list = text(1);
+    for (const char *t : {"[호표1]", "명칭:콘크리트타설", "금액합계", "2,682", "지급", "빈대가", "-12"})
+        EXPECT_TRUE(detail.contains(n(QString::fromUtf8(t)))) << t;
+    EXPECT_TRUE(list.contains(n("공사명: 청사신축")));
+    EXPECT_TRUE(list.contains(n("콘크리트타설")));
+    EXPECT_TRUE(list.contains(n("300")));
+}
+
+TEST_F(WorkbenchPrint, NoBreakdownsPrintsOneEmptyPage)
+{
+    PrintOptions o;
+    newJob().PrintBreakdowns(o);
+    o.breakdownChoice = 1;
+    newJob().PrintBreakdowns(o);
+    EXPECT_EQ(pages(0), 1);
+    EXPECT_EQ(pages(1), 1);
+    EXPECT_TRUE(text(1).contains(n("단 위 일 위 대 가 내 역")));
+}
+
+TEST_F(WorkbenchPrint, PrintLineAmountsKeepTheirTenths)
+{
+    const struct {
+        double ino, p, l;
+        const char *tag;
+    } rows[] = {{0.29, 0, 100, "L"}, {-0.29, 0, 100, "L"}, {2, 1234.56, 0, "P"}};
+    int odrf = 0;
+    for (const auto &r : rows)
+        sql("INSERT INTO SDTAIL (NAME, INO, PCST11, LCST11, SCST11, TAG, RECV, ODRF, ICD1, ICD2, ICD3) "
+            "VALUES ('가', ?, ?, ?, 0, ?, 0, ?, 1, 1, 1)",
+            {r.ino, r.p, r.l, QString(r.tag), ++odrf});
+    Dataset ds("Tdtail");
+    ds.setStore(&module->store());
+    ds.setTableSelect("SDTAIL", {}, {}, "ODRF");
+    AddPrintLineFields(ds);
+    ds.open();
+    ASSERT_EQ(ds.rowCount(), 3);
+    EXPECT_EQ(RowRef(ds, 0).asMoney(u"LCST22"), *Money::parse("29.0"));
+    EXPECT_EQ(RowRef(ds, 1).asMoney(u"LCST22"), *Money::parse("-29.0"));
+    EXPECT_EQ(RowRef(ds, 2).text(u"PCST22").trimmed(), "2,469.1");
+    EXPECT_EQ(RowRef(ds, 2).asMoney(u"TCST32"), *Money::parse("2469.1"));
+}
+
+TEST(LabourSheet, QuantitiesWithPremiumAndTradeCells)
+{
+    EXPECT_EQ(LabourQuantityWithPremium(10, 5), "10.5");
+    EXPECT_EQ(LabourQuantityWithPremium(7, 3.333), "7.23");
+    EXPECT_EQ(LabourTradeCell("N", 0.25, "12"), "   0.25    3.00");
+    EXPECT_EQ(LabourTradeCell("T", 3, "12"), "    3.00");
+    EXPECT_EQ(LabourTradeCell("N", 0, "12"), "");
+}
+
+TEST(CostStatement, CaptionRowCellsAreSpacedOut)
+{
+    EXPECT_EQ(CostStatementCell(1, " 구  분", false), QString(8, ' ') + "구" + QString(15, ' ') + "분");
+    EXPECT_EQ(CostStatementCell(1, "구분", true), QString(8, ' ') + "구" + QString(13, ' ') + "분");
+    EXPECT_EQ(CostStatementCell(3, "구성비", false),
+              QString(23, ' ') + "구" + QString(15, ' ') + "성" + QString(15, ' ') + "비");
+    EXPECT_EQ(CostStatementCell(5, "구 성 비", true),
+              QString(18, ' ') + "구" + QString(10, ' ') + "성" + QString(10, ' ') + "비");
+    EXPECT_EQ(CostStatementCell(6, "비고", true), QString(10, ' ') + "비" + QString(13, ' ') + "고");
+    EXPECT_EQ(CostStatementCell(4, "비고", false), "비고");
+    EXPECT_EQ(CostStatementCell(2, "1,000", false), "1,000");
+}
+
+TEST_F(WorkbenchPrint, LabourPriceAndCostStatementPrints)
+{
+    sql("INSERT INTO PELTMP (LCODE, NAME, STAN, UNIT, INO, LRTE, LNO1, LNO2, ICD1, ICD2, ICD3, TAG) VALUES "
+        "(1, '거푸집', '합판', 'M2', 12, 0, 0.25, 0, 1, 1, 1, 'N')");
+    context.heading = "0102 골조";
+    context.tradeNames = {"형틀목공", "보통인부"};
+    PriceListRow row;
+    row.name = "철근";
+    row.pcsta = 700000;
+    row.pagea = "123";
+    row.pcstc = 690000;
+    row.pcst11 = 690000;
+    context.priceRows = {row};
+    context.priceSources = {"물가자료", "가격정보", "시중단가"};
+    context.projectName = "청사신축";
+    context.costRows = {{"No", "구분", "금액", "구성비", "비고"}, {"1", "재료비", "1,000", "", ""}};
+    context.changeCostRows = {{"No", "구분", "당초", "변경", "증감", "구성비", "비고"}, {"1", "재료비", "1,000", "0", "-1,000", "", ""}};
+    for (int selector : {6, 0, 1, 5}) ASSERT_TRUE(newJob().PrintPage3(selector, {}));
+    EXPECT_EQ(out->forms(), QStringList({"TpqLaborf", "TPqPricef", "TPqWnGaLf", "TPqWnGacf"}));
+    const QString labour = text(0), price = text(1), cost = text(2), change = text(3);
+    for (const char *t : {"0102 골조", "형틀목공", "보통인부", "0.25", "3.00"})
+        EXPECT_TRUE(labour.contains(n(QString::fromUtf8(t)))) << t;
+    for (const char *t : {"물가자료", "가격정보", "시중단가", "700,000", "123", "690,000", "공사명: 청사신축"})
+        EXPECT_TRUE(price.contains(n(QString::fromUtf8(t)))) << t;
+    EXPECT_TRUE(cost.contains(n("공 사 원 가 계 산 서")));
+    EXPECT_TRUE(cost.contains(n("재료비")));
+    EXPECT_TRUE(change.contains(n("-1,000")));
+    EXPECT_FALSE(change.contains(n("Page")));
+}
