@@ -1,0 +1,128 @@
+#include "breakdown_export.h"
+
+#include "test_support.h"
+#include "user_message.h"
+#include "work_fixture.h"
+#include "xlsx_reader.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace workbench;
+
+namespace {
+
+// The desktop's side of an export: the workbooks handed over and the messages.
+struct Desktop {
+    QStringList opened, messages;
+    ExportHooks oldHooks;
+    MessageHandler oldMessages;
+    excel::Application::Opener oldOpener;
+    Desktop()
+    {
+        ExportHooks h;
+        h.printerInstalled = [] { return true; };
+        oldHooks = SetExportHooks(h);
+        oldMessages = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
+            messages << text;
+            return true;
+        });
+        oldOpener = excel::Application::SetDesktopOpener([this](const QString &p) {
+            opened << p;
+            return true;
+        });
+        QDir(testing_support::programFolder() + "Temp").removeRecursively();
+    }
+    ~Desktop()
+    {
+        SetExportHooks(oldHooks);
+        SetMessageHandler(oldMessages);
+        excel::Application::SetDesktopOpener(oldOpener);
+    }
+};
+
+BoqRow L(const char *tag, int odrf, double ino, double p, double l = 0, double e = 0)
+{
+    BoqRow r = Line(5, 1, 7, tag, odrf, ino, p, l, e);
+    r.NAME = QStringLiteral("줄%1").arg(odrf);
+    SetLineAmounts(r);
+    return r;
+}
+
+const BreakdownHeading kHeading{QStringLiteral("콘크리트타설"), QStringLiteral("25-240-12"), QStringLiteral("m3")};
+
+} // namespace
+
+TEST(BreakdownExport, TitleFillsNameAndSpecificationToTheirWidths)
+{
+    EXPECT_EQ(BreakdownSheetTitle(kHeading),
+              QStringLiteral("대가명: 콘크리트타설") + QString(23, u' ') + QStringLiteral("규격: 25-240-12") +
+                  QString(12, u' ') + QStringLiteral("단위: m3 당"));
+}
+
+TEST(BreakdownExport, AnEmptyBreakdownStartsNothing)
+{
+    Desktop desk;
+    EXPECT_TRUE(ExportListBreakdown(kHeading, {}, {}));
+    EXPECT_TRUE(desk.opened.isEmpty());
+    EXPECT_TRUE(desk.messages.isEmpty());
+}
+
+TEST(BreakdownExport, LinesAmountsAndTotalsAsTheSheetShowsThem)
+{
+    Desktop desk;
+    std::vector<BoqRow> lines{L("P", 1, 2, 1000.55, 0, 0), L("L", 2, 1.5, 0, 333.33), L("P", 3, 2, 700, 10)};
+    lines[0].STAN = QStringLiteral("2020-03");
+    lines[0].ETC = QStringLiteral("p-12-3");
+    lines[2].RECV = 700;
+    lines[2].PCST11 = 0;
+    SetLineAmounts(lines[2]);
+    const LineTotals totals = SumLines(lines);
+    ASSERT_TRUE(ExportListBreakdown(kHeading, lines, totals));
+    ASSERT_EQ(desk.opened.size(), 1);
+    const xlsx_test::Workbook book = xlsx_test::Read(desk.opened[0]);
+    const xlsx_test::Sheet &s = book.sheet(QStringLiteral("단위일위대가표"));
+    EXPECT_EQ(s.cells["B1"].text, BreakdownSheetTitle(kHeading));
+    EXPECT_EQ(s.merges, QVector<QString>{"B1:M1"});
+    EXPECT_EQ(s.cells["M2"].text, "비    고");
+
+    EXPECT_EQ(s.cells["C3"].text, "2020-03");
+    EXPECT_FALSE(s.cells["C3"].isNumber) << "a specification stays text";
+    EXPECT_EQ(s.cells["E3"].text, "2");
+    EXPECT_EQ(s.cells["F3"].text, "1000") << "whole units of the price";
+    EXPECT_EQ(s.cells["G3"].text.trimmed(), "2,001.1");
+    EXPECT_EQ(book.styleAt(s, "G3").horizontal, "right");
+    EXPECT_TRUE(s.cells["H3"].text.isEmpty()) << "a zero price leaves its cell empty";
+    EXPECT_TRUE(s.cells["I3"].text.isEmpty());
+    EXPECT_EQ(book.styleAt(s, "I3").horizontal, "right") << "alignment set on empty cells too";
+    EXPECT_EQ(s.cells["M3"].text, "p123");
+
+    EXPECT_EQ(s.cells["I4"].text.trimmed(), "499.9");
+    EXPECT_EQ(s.cells["L4"].text.trimmed(), "499.9");
+    EXPECT_TRUE(s.cells["G4"].text.isEmpty()) << "a zero material amount";
+
+    EXPECT_EQ(s.cells["G5"].text, "지   급     ");
+    EXPECT_EQ(book.styleAt(s, "G5").horizontal, "center");
+    EXPECT_EQ(s.cells["L5"].text.trimmed(), "20.0") << "supplied material is left out of the line total";
+
+    EXPECT_EQ(s.cells["B6"].text, "      계");
+    EXPECT_EQ(s.cells["G6"].text.remove(u',').trimmed().toStdString(), "2001");
+    EXPECT_EQ(s.cells["I6"].text.remove(u',').trimmed().toStdString(), "519");
+    EXPECT_TRUE(s.cells["K6"].text.isEmpty()) << "a zero total";
+    EXPECT_EQ(s.cells["L6"].text.remove(u',').trimmed().toStdString(), "2521") << "the grand total cuts the sum of the uncut sums";
+}
+
+TEST(BreakdownExport, TwentySixLinesPutTheTotalsBelowThePrintedBlock)
+{
+    Desktop desk;
+    std::vector<BoqRow> lines;
+    for (int i = 1; i <= 26; ++i) lines.push_back(L("P", i, 1, 10));
+    ASSERT_TRUE(ExportListBreakdown(kHeading, lines, SumLines(lines)));
+    const xlsx_test::Workbook book = xlsx_test::Read(desk.opened.at(0));
+    const xlsx_test::Sheet &s = book.sheet(QStringLiteral("단위일위대가표"));
+    EXPECT_EQ(s.cells["B28"].text, "줄26");
+    EXPECT_EQ(s.cells["B29"].text, "      계");
+    EXPECT_EQ(book.styleAt(s, "M28").bottom.style, "hair");
+    EXPECT_NE(book.styleAt(s, "M29").bottom.style, "hair");
+}
