@@ -1,6 +1,10 @@
 #include "workbench_window.h"
 
+#include "breakdown_page.h"
+#include "ini_access.h"
 #include "cost_statement_page.h"
+#include "text_helpers.h"
+#include "work_module.h"
 #include "labour_summary_page.h"
 #include "price_comparison_page.h"
 
@@ -39,11 +43,15 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
         [this] { return Ask(sources_.changeAfter); }, this);
     const QStringList captions{QStringLiteral("Shet0"), QStringLiteral("Shet1"), QStringLiteral("Shet2"),
                                QStringLiteral("Shet3"), QStringLiteral("Shet4"), QStringLiteral("Shet5")};
-    QWidget *pages[] = {new QWidget(this), labour_, prices_, new QWidget(this), cost_, changeCost_};
+    itemBreakdown_ = new BreakdownPage(true, this);
+    listBreakdown_ = new BreakdownPage(false, this);
+    QWidget *pages[] = {itemBreakdown_, labour_, prices_, listBreakdown_, cost_, changeCost_};
     for (int i = 0; i < 6; ++i) {
         pages[i]->setObjectName(captions[i]);
         nPage->addWidget(pages[i]);
     }
+    connect(itemBreakdown_, &BreakdownPage::closeRequested, this, &QDialog::accept);
+    connect(listBreakdown_, &BreakdownPage::closeRequested, this, &QDialog::accept);
     connect(labour_, &LabourSummaryPage::closeRequested, this, &QDialog::accept);
     connect(prices_, &PriceComparisonPage::closeRequested, this, &QDialog::accept);
     connect(cost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
@@ -75,6 +83,21 @@ void TSudetaif::showEvent(QShowEvent *event)
 void TSudetaif::FormShow()
 {
     switch (nPage->currentIndex()) {
+    case kItemBreakdown: {
+        if (!dMf || !dMf->TSlst.isOpen() || dMf->TSlst.isEmpty()) break;
+        const Dataset &item = dMf->TSlst;
+        TopLabel->setText(QStringLiteral("대가명: ") + RPadStr(u' ', item.text(u"NAME"), 35) + QStringLiteral("규격: ") +
+                          RPadStr(u' ', item.text(u"STAN"), 21) + u'[' + item.text(u"UNIT") + u']');
+        arrowTag_ = ReadIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), 2) == 1 ? 1 : 2;
+        itemBreakdown_->Load({item.asInt(u"ICD1"), item.asInt(u"ICD2"), item.asInt(u"ICD3")});
+        break;
+    }
+    case kListBreakdown: {
+        if (!dMf || !dMf->qDList.isOpen() || dMf->qDList.isEmpty()) break;
+        const Dataset &entry = dMf->qDList;
+        listBreakdown_->Load({entry.asInt(u"ICD1"), entry.asInt(u"ICD2"), entry.asInt(u"ICD3")});
+        break;
+    }
     case kLabourSummary:
         labour_->Build(sources_.branch ? sources_.branch() : rollup::ItemScope{});
         break;

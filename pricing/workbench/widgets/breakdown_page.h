@@ -1,0 +1,72 @@
+#pragma once
+// The breakdown pages of the workbench: page 0 edits the lines of the
+// current item's breakdown and writes its totals into every item priced by
+// it on close; page 3 shows one entry of the breakdown list, read only, and
+// sends it to Excel. The lines are the work data module's Tdtail; every
+// command stores pending edits first and then runs as one transaction.
+
+#include "breakdown_lines.h"
+
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+class THDBGrid;
+
+class BreakdownPage : public QWidget {
+    Q_OBJECT
+public:
+    BreakdownPage(bool editable, QWidget *parent = nullptr);
+
+    // Opens Tdtail on the breakdown, recalculates (page 3 without storing)
+    // and shows the totals.
+    bool Load(const workbench::BreakdownKey &key);
+    const workbench::BreakdownKey &key() const { return key_; }
+    const workbench::LineTotals &totals() const { return totals_; }
+    bool editable() const { return editable_; }
+
+    // Commands of page 0 (each does nothing on page 3).
+    void dlCalcClick();
+    void AppDt0Click();
+    void DelDt0Click();
+    void ToggleSupplied();          // F3
+    void DuplicateLine();           // Alt+Z
+    void RenumberLines();           // Alt+R
+    void rIndexClick();
+    void sF5BtnClick();
+    void sF6BtnClick();
+    void sF8BtnClick();
+    void GrdDetailDblClick();
+    void SmLabrClick();
+    void rSCostClick();
+    // sClose0: stores the lines, writes the totals into the items; true when
+    // the window may close.
+    bool WriteBackBreakdown();
+    // Page 3's Excel button.
+    void slExl3Click();
+
+    THDBGrid *GrdDetail = nullptr;   // the grid of either page
+    QLabel *totalLabel(int i) const { return totalsShown_[i]; }
+    QToolButton *AppDt0 = nullptr, *DelDt0 = nullptr, *sF5Btn = nullptr, *sF6Btn = nullptr, *sF8Btn = nullptr,
+                *SmLabr = nullptr, *dlCalc = nullptr, *rSCost = nullptr, *rIndex = nullptr, *slExl3 = nullptr,
+                *sClose = nullptr;
+
+Q_SIGNALS:
+    void closeRequested(bool writtenBack);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool storePending();
+    void reload(int order);
+    int currentOrder() const;
+    bool empty() const;
+    void showTotals();
+    void recalcIfModified();
+
+    bool editable_;
+    workbench::BreakdownKey key_;
+    workbench::LineTotals totals_;
+    QLabel *totalsShown_[4] = {};
+};
