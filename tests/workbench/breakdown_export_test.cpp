@@ -1,4 +1,5 @@
 #include "breakdown_export.h"
+#include "price_comparison_export.h"
 
 #include "test_support.h"
 #include "user_message.h"
@@ -125,4 +126,34 @@ TEST(BreakdownExport, TwentySixLinesPutTheTotalsBelowThePrintedBlock)
     EXPECT_EQ(s.cells["B29"].text, "      계");
     EXPECT_EQ(book.styleAt(s, "M28").bottom.style, "hair");
     EXPECT_NE(book.styleAt(s, "M29").bottom.style, "hair");
+}
+
+TEST(PriceComparisonExport, SourcePricesPagesAndTheAppliedPrice)
+{
+    Desktop desk;
+    EXPECT_TRUE(ExportPriceComparison(QStringLiteral("본관"), {"물가자료", "가격정보", "시중단가"}, {}));
+    EXPECT_TRUE(desk.opened.isEmpty()) << "an empty comparison starts nothing";
+
+    PriceRow a;
+    a.NAME = QStringLiteral("레미콘");
+    a.STAN = QStringLiteral("1-2");
+    a.UNIT = QStringLiteral("m3");
+    a.PCST11 = 65000;
+    a.PCSTA = 65000.7;
+    a.PAGEA = QStringLiteral("0123");
+    a.PCSTC = 70000;
+    ASSERT_TRUE(ExportPriceComparison(QStringLiteral("본관"), {"물가자료", "가격정보", "시중단가"}, {a}));
+    const xlsx_test::Workbook book = xlsx_test::Read(desk.opened.at(0));
+    const xlsx_test::Sheet &s = book.sheet(QStringLiteral(" 자재단가대비표"));
+    EXPECT_EQ(s.cells["B1"].text, "공사명: 본관");
+    EXPECT_EQ(s.cells["E2"].text, "물가자료");
+    EXPECT_EQ(s.cells["I2"].text, "시중단가");
+    EXPECT_EQ(s.cells["C3"].text, "1-2");
+    EXPECT_FALSE(s.cells["C3"].isNumber);
+    EXPECT_EQ(s.cells["E3"].text, "65000") << "whole units";
+    EXPECT_EQ(s.cells["F3"].text, "0123") << "a page reference stays text";
+    EXPECT_TRUE(s.cells["G3"].text.isEmpty()) << "a zero price leaves its cell empty";
+    EXPECT_EQ(s.cells["J3"].text, "65000");
+    EXPECT_TRUE(s.cells["K3"].text.isEmpty());
+    EXPECT_EQ(book.styleAt(s, "K28").bottom.style, "hair");
 }
