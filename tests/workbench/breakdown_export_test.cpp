@@ -1,5 +1,6 @@
 #include "breakdown_export.h"
 #include "price_comparison_export.h"
+#include "cost_statement_export.h"
 
 #include "test_support.h"
 #include "user_message.h"
@@ -156,4 +157,52 @@ TEST(PriceComparisonExport, SourcePricesPagesAndTheAppliedPrice)
     EXPECT_EQ(s.cells["J3"].text, "65000");
     EXPECT_TRUE(s.cells["K3"].text.isEmpty());
     EXPECT_EQ(book.styleAt(s, "K28").bottom.style, "hair");
+}
+
+TEST(CostStatementExport, TheFormTakesTheGridTextsAndItsFixedNames)
+{
+    Desktop desk;
+    CostStatementGrid boq(CostStatementGrid::Page::Boq);
+    EXPECT_TRUE(ExportCostStatement(boq, QStringLiteral("본관"), false));
+    EXPECT_TRUE(desk.opened.isEmpty()) << "no top work type: nothing happens";
+
+    boq.setCell(1, 1, QStringLiteral("직접재료비"));
+    boq.setCell(2, 1, QStringLiteral("1,000,000"));
+    boq.setCell(3, 1, QStringLiteral("재료비"));
+    boq.setCell(1, 4, QStringLiteral("아무이름"));
+    boq.setCell(1, 25, QStringLiteral("부가가치세"));
+    ASSERT_TRUE(ExportCostStatement(boq, QStringLiteral("본관"), true));
+    CostStatementGrid change(CostStatementGrid::Page::Change);
+    change.setCell(4, 2, QStringLiteral("-500"));
+    change.setCell(6, 2, QStringLiteral("비고"));
+    ASSERT_TRUE(ExportCostStatement(change, QStringLiteral("별관"), true));
+    ASSERT_EQ(desk.opened.size(), 2) << "two exports, two workbooks";
+
+    const xlsx_test::Workbook book = xlsx_test::Read(desk.opened[0]);
+    const xlsx_test::Sheet &s = book.sheet(QStringLiteral("원가계산서"));
+    EXPECT_EQ(s.cells["B1"].text, "공 사 원 가 계 산 서");
+    EXPECT_EQ(s.cells["B3"].text, "공사명: 본관");
+    EXPECT_TRUE(s.merges.contains("B3:I3")) << "one column beyond the table";
+    EXPECT_TRUE(s.merges.contains("B1:H2"));
+    EXPECT_EQ(s.cells["E5"].text, "(1)");
+    EXPECT_FALSE(s.cells["E5"].isNumber);
+    EXPECT_EQ(s.cells["E33"].text, "(29)");
+    EXPECT_EQ(s.cells["D5"].text, "직접재료비");
+    EXPECT_EQ(s.cells["F5"].text, "1000000");
+    EXPECT_EQ(book.styleAt(s, "F5").horizontal, "right");
+    EXPECT_EQ(s.cells["G5"].text, "  재료비");
+    EXPECT_EQ(book.styleAt(s, "G5").horizontal, "left");
+    EXPECT_EQ(s.cells["D8"].text, "소                        계") << "a fixed name, not the grid's";
+    EXPECT_EQ(s.cells["B29"].text, "부가가치세");
+    EXPECT_EQ(s.cells["B33"].text, "총           합            계");
+    EXPECT_EQ(s.cells["C5"].text, "재");
+    EXPECT_EQ(s.cells["B22"].text, "가");
+
+    const xlsx_test::Workbook book2 = xlsx_test::Read(desk.opened[1]);
+    const xlsx_test::Sheet &c = book2.sheet(QStringLiteral("원가계산서"));
+    EXPECT_TRUE(c.merges.contains("B3:K3"));
+    EXPECT_EQ(c.cells["H2"].text, "");
+    EXPECT_EQ(c.cells["H4"].text, "차    감    액");
+    EXPECT_EQ(c.cells["H6"].text, "-500");
+    EXPECT_EQ(c.cells["J6"].text, " 비고");
 }
