@@ -2,7 +2,9 @@
 
 #include "breakdown_page.h"
 #include "ini_access.h"
+#include "cost_statement_export.h"
 #include "cost_statement_page.h"
+#include "price_comparison_export.h"
 #include "text_helpers.h"
 #include "work_module.h"
 #include "labour_summary_page.h"
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,6 +57,15 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
     connect(listBreakdown_, &BreakdownPage::closeRequested, this, &QDialog::accept);
     connect(labour_, &LabourSummaryPage::closeRequested, this, &QDialog::accept);
     connect(prices_, &PriceComparisonPage::closeRequested, this, &QDialog::accept);
+    connect(prices_, &PriceComparisonPage::exportRequested, this, &TSudetaif::slExl2Click);
+    slExl4 = new QToolButton(cost_);
+    slExl4->setObjectName(QStringLiteral("slExl4"));
+    slExl4->setText(QStringLiteral("Excel"));
+    connect(slExl4, &QToolButton::clicked, this, &TSudetaif::slExl4Click);
+    slExl5 = new QToolButton(changeCost_);
+    slExl5->setObjectName(QStringLiteral("slExl5"));
+    slExl5->setText(QStringLiteral("Excel"));
+    connect(slExl5, &QToolButton::clicked, this, &TSudetaif::slExl5Click);
     connect(cost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
     connect(changeCost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
 
@@ -113,4 +125,36 @@ void TSudetaif::FormShow()
     default:
         break;
     }
+}
+
+namespace {
+
+QString Ask(const std::function<QString()> &f) { return f ? f() : QString(); }
+
+bool HasRows(Dataset &ds)
+{
+    return ds.isOpen() ? !ds.isEmpty() : false;
+}
+
+} // namespace
+
+void TSudetaif::slExl2Click()
+{
+    QTableWidget *grid = prices_->grid();
+    auto caption = [grid](int c) {
+        QTableWidgetItem *h = grid->horizontalHeaderItem(c);
+        return h ? h->text() : QString();
+    };
+    ExportPriceComparison(Ask(sources_.boqProjectName), {caption(3), caption(5), caption(7)},
+                          prices_->comparison().rows());
+}
+
+void TSudetaif::slExl4Click()
+{
+    ExportCostStatement(cost_->statement(), Ask(sources_.boqProjectName), dMf && HasRows(dMf->TAlst));
+}
+
+void TSudetaif::slExl5Click()
+{
+    ExportCostStatement(changeCost_->statement(), Ask(sources_.changeProjectName), dMf && HasRows(dMf->TAcst));
 }

@@ -28,6 +28,8 @@ struct WorkbenchSources {
     std::function<workbench::CostTotals()> boqTotals;          // page 4: the BOQ totals
     std::function<workbench::CostTotals()> changeBefore;       // page 5: the change totals before
     std::function<workbench::CostTotals()> changeAfter;        //         and after the change
+    std::function<QString()> boqProjectName;                   // Excel sheets of pages 2 and 4
+    std::function<QString()> changeProjectName;                // Excel sheet of page 5
 };
 
 class TSudetaif : public QDialog {
@@ -51,6 +53,12 @@ public:
     BreakdownPage *listBreakdownPage() const { return listBreakdown_; }
     // The Enter direction of page 0's grid: 1 right, 2 down.
     int arrowTag() const { return arrowTag_; }
+
+    // The Excel buttons of pages 2, 4 and 5 (page 3's is its page's own).
+    void slExl2Click();
+    void slExl4Click();
+    void slExl5Click();
+    QToolButton *slExl4 = nullptr, *slExl5 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
