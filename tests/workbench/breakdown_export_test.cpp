@@ -1,6 +1,7 @@
 #include "breakdown_export.h"
 #include "price_comparison_export.h"
 #include "cost_statement_export.h"
+#include "labour_summary_export.h"
 
 #include "test_support.h"
 #include "user_message.h"
@@ -205,4 +206,38 @@ TEST(CostStatementExport, TheFormTakesTheGridTextsAndItsFixedNames)
     EXPECT_EQ(c.cells["H4"].text, "차    감    액");
     EXPECT_EQ(c.cells["H6"].text, "-500");
     EXPECT_EQ(c.cells["J6"].text, " 비고");
+}
+
+TEST(LabourSummaryExport, TitleByTheOpeningWindow)
+{
+    EXPECT_EQ(LabourSheetTitle(QStringLiteral("  0102] 골조공사"), QStringLiteral("01-02"), QStringLiteral(" 골조")),
+              QStringLiteral("0102  골조공사"));
+    EXPECT_EQ(LabourSheetTitle(std::nullopt, QStringLiteral("01-02"), QStringLiteral(" 골조")),
+              QStringLiteral("01-02. 골조"));
+}
+
+TEST(LabourSummaryExport, ZerosLeaveTheTestedColumnsEmpty)
+{
+    Desktop desk;
+    LabourSummaryRow a;
+    a.NAME = QStringLiteral("철근");
+    a.STAN = QStringLiteral("10-13");
+    a.UNIT = QStringLiteral("톤");
+    a.INO = 10;
+    a.LRTE = 5;
+    a.LNO[0] = 0.5;
+    LabourSummaryRow zero;
+    zero.NAME = QStringLiteral("영");
+    ASSERT_TRUE(ExportLabourSummary(QStringLiteral("제목"), {"철근공", "보통인부"}, {a, zero}));
+    const xlsx_test::Workbook book = xlsx_test::Read(desk.opened.at(0));
+    const xlsx_test::Sheet &s = book.sheet(QStringLiteral(" 인건비산출표"));
+    EXPECT_EQ(s.cells["B1"].text, "제목");
+    EXPECT_EQ(s.cells["H2"].text, "철근공");
+    EXPECT_EQ(s.cells["C3"].text, "10-13");
+    EXPECT_EQ(s.cells["E3"].text, "10");
+    EXPECT_TRUE(s.cells["F3"].isNumber);
+    EXPECT_EQ(s.cells["F3"].text, "5");
+    EXPECT_EQ(s.cells["G3"].text, "10.5");
+    EXPECT_FALSE(s.cells["H3"].text.isEmpty());
+    for (const char *cell : {"E4", "F4", "G4", "H4"}) EXPECT_TRUE(s.cells[cell].text.isEmpty()) << cell;
 }

@@ -4,6 +4,7 @@
 #include "ini_access.h"
 #include "cost_statement_export.h"
 #include "cost_statement_page.h"
+#include "labour_summary_export.h"
 #include "price_comparison_export.h"
 #include "text_helpers.h"
 #include "work_module.h"
@@ -58,6 +59,10 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
     connect(labour_, &LabourSummaryPage::closeRequested, this, &QDialog::accept);
     connect(prices_, &PriceComparisonPage::closeRequested, this, &QDialog::accept);
     connect(prices_, &PriceComparisonPage::exportRequested, this, &TSudetaif::slExl2Click);
+    slExl1 = new QToolButton(labour_);
+    slExl1->setObjectName(QStringLiteral("slExl1"));
+    slExl1->setText(QStringLiteral("Excel"));
+    connect(slExl1, &QToolButton::clicked, this, &TSudetaif::slExl1Click);
     slExl4 = new QToolButton(cost_);
     slExl4->setObjectName(QStringLiteral("slExl4"));
     slExl4->setText(QStringLiteral("Excel"));
@@ -137,6 +142,12 @@ bool HasRows(Dataset &ds)
 }
 
 } // namespace
+
+void TSudetaif::slExl1Click()
+{
+    const LabourSummary &summary = labour_->summary();
+    ExportLabourSummary(Ask(sources_.labourTitle), summary.TradeTitles(), summary.rows());
+}
 
 void TSudetaif::slExl2Click()
 {

@@ -30,6 +30,7 @@ struct WorkbenchSources {
     std::function<workbench::CostTotals()> changeAfter;        //         and after the change
     std::function<QString()> boqProjectName;                   // Excel sheets of pages 2 and 4
     std::function<QString()> changeProjectName;                // Excel sheet of page 5
+    std::function<QString()> labourTitle;                      // Excel sheet of page 1 (LabourSheetTitle)
 };
 
 class TSudetaif : public QDialog {
@@ -55,10 +56,11 @@ public:
     int arrowTag() const { return arrowTag_; }
 
     // The Excel buttons of pages 2, 4 and 5 (page 3's is its page's own).
+    void slExl1Click();
     void slExl2Click();
     void slExl4Click();
     void slExl5Click();
-    QToolButton *slExl4 = nullptr, *slExl5 = nullptr;
+    QToolButton *slExl1 = nullptr, *slExl4 = nullptr, *slExl5 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
