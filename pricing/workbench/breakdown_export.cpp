@@ -3,7 +3,7 @@
 #include "money_text.h"
 #include "row_rules.h"
 #include "text_helpers.h"
-#include "user_message.h"
+#include "workbench_export.h"
 
 namespace workbench {
 
@@ -72,9 +72,7 @@ bool ExportListBreakdown(const BreakdownHeading &heading, const std::vector<BoqR
                          const LineTotals &totals, DatasetHold hold)
 {
     if (lines.empty()) return true;
-    ExcelExport ex;
-    if (!ex.StartExcel()) return false;
-    try {
+    return RunWorkbenchExport([&](ExcelExport &ex) {
         ex.BeginExport(std::move(hold));
         ex.FirstSheet(QStringLiteral("단위일위대가표"));
         ex.SheetBody(1, Layout(), BreakdownSheetTitle(heading), int(lines.size()));
@@ -86,12 +84,7 @@ bool ExportListBreakdown(const BreakdownHeading &heading, const std::vector<BoqR
         ex.PutText(row, 9, WholeText(totals.L));
         ex.PutText(row, 11, WholeText(totals.S));
         ex.PutText(row, 12, WholeText(totals.T));
-        ex.FinishExport();
-    } catch (const ExcelError &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("엑셀 전송에 실패했습니다.\n%1").arg(e.message()));
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace workbench

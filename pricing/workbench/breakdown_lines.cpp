@@ -14,27 +14,10 @@ namespace workbench {
 namespace {
 
 using namespace rollup::detail;
+using namespace detail;
 
-const QString kLinesWhere = QStringLiteral("ABFS = 'X' AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?");
-
-QVariantList KeyParams(const BreakdownKey &k) { return {k.icd1, k.icd2, k.icd3}; }
-
-std::vector<ColumnRef> AllColumns()
-{
-    std::vector<ColumnRef> out;
-    for (std::string_view n : kBoqColumns) out.push_back(ColumnOf(n));
-    return out;
-}
-
-// In the work transaction: the breakdown's lines with their identities.
-std::vector<Keyed<BoqRow>> ReadKeyed(const BreakdownKey &key)
-{
-    WorkConnection *w = WorkConnection::shared();
-    if (!w || !w->connected()) throw db::Error(QStringLiteral("The work database is not connected"));
-    w->transaction().ensureStarted();
-    return ReadRows<BoqRow>(w->database(), w->transaction(), QStringLiteral("NDTAIL"), AllColumns(), kLinesWhere,
-                            KeyParams(key), QStringLiteral("ODRF"));
-}
+std::vector<ColumnRef> AllColumns() { return AllLineColumns(); }
+std::vector<Keyed<BoqRow>> ReadKeyed(const BreakdownKey &key) { return ReadLines(key); }
 
 std::vector<BoqRow> Rows(const std::vector<Keyed<BoqRow>> &keyed)
 {

@@ -1,6 +1,6 @@
 #include "cost_statement_export.h"
 
-#include "user_message.h"
+#include "workbench_export.h"
 
 #include <QVector>
 
@@ -43,9 +43,7 @@ bool ExportCostStatement(const CostStatementGrid &grid, const QString &projectNa
                                       {9, 5, xlLeft, QStringLiteral(" ")}, {10, 6, xlLeft, QStringLiteral(" ")}}
                : QVector<ValueColumn>{{6, 2, xlRight, {}}, {7, 3, xlLeft, QStringLiteral("  ")},
                                       {8, 4, xlLeft, QStringLiteral("  ")}};
-    ExcelExport ex;
-    if (!ex.StartExcel()) return false;
-    try {
+    return RunWorkbenchExport([&](ExcelExport &ex) {
         ex.BeginExport();
         Workbook &wb = ex.xl().Workbooks(1);
         wb.Worksheets(1).setName(QStringLiteral("원가계산서"));
@@ -129,12 +127,7 @@ bool ExportCostStatement(const CostStatementGrid &grid, const QString &projectNa
                 xl.Cells(row, v.sheetColumn).setValue(v.prefix + grid.cell(v.gridColumn, row - 4));
             }
         }
-        ex.FinishExport();
-    } catch (const ExcelError &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("엑셀 전송에 실패했습니다.\n%1").arg(e.message()));
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace workbench

@@ -1,7 +1,7 @@
 #include "labour_summary_export.h"
 
 #include "text_helpers.h"
-#include "user_message.h"
+#include "workbench_export.h"
 
 namespace workbench {
 
@@ -23,9 +23,7 @@ bool ExportLabourSummary(const QString &title, const QStringList &tradeTitles,
     layout.widths = {1, 19, 13, 2, 5, 3, 5, 9, 9, 9, 9, 9, 9};
     layout.captions = QStringList{"명          칭", "규       격 ", "단위", "수  량", "할 증", "산출수량"};
     for (int k = 0; k < kLabourTradeColumns; ++k) layout.captions << tradeTitles.value(k);
-    ExcelExport ex;
-    if (!ex.StartExcel()) return false;
-    try {
+    return RunWorkbenchExport([&](ExcelExport &ex) {
         ex.BeginExport(std::move(hold));
         ex.FirstSheet(QStringLiteral(" 인건비산출표"));
         ex.SheetBody(1, layout, title, int(rows.size()));
@@ -42,12 +40,7 @@ bool ExportLabourSummary(const QString &title, const QStringList &tradeTitles,
             for (int k = 0; k < kLabourTradeColumns; ++k) ex.PutText(r, 8 + k, LabourTradeCellText(row, k));
             ++r;
         }
-        ex.FinishExport();
-    } catch (const excel::ExcelError &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("엑셀 전송에 실패했습니다.\n%1").arg(e.message()));
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace workbench

@@ -1,6 +1,6 @@
 #include "price_comparison_export.h"
 
-#include "user_message.h"
+#include "workbench_export.h"
 
 namespace workbench {
 
@@ -15,9 +15,7 @@ bool ExportPriceComparison(const QString &projectName, const std::array<QString,
     layout.widths = {1, 22, 15, 3, 9, 4, 9, 4, 9, 9, 15};
     layout.captions = QStringList{"명          칭", "규       격 ", "단위", sourceNames[0], "Page", sourceNames[1],
                                   "Page", sourceNames[2], "적용단가", "비    고"};
-    ExcelExport ex;
-    if (!ex.StartExcel()) return false;
-    try {
+    return RunWorkbenchExport([&](ExcelExport &ex) {
         ex.BeginExport(std::move(hold));
         ex.FirstSheet(QStringLiteral(" 자재단가대비표"));
         ex.SheetBody(1, layout, QStringLiteral("공사명: ") + projectName, int(rows.size()));
@@ -35,12 +33,7 @@ bool ExportPriceComparison(const QString &projectName, const std::array<QString,
             ex.PutText(r, 10, AmountText(row.PCST11));
             ++r;   // the remark column is empty on every row
         }
-        ex.FinishExport();
-    } catch (const excel::ExcelError &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("엑셀 전송에 실패했습니다.\n%1").arg(e.message()));
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace workbench
