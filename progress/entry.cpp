@@ -1,10 +1,28 @@
 #include "export.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "progress_module.h"
+
+#include <QLabel>
 
 #include <cstdint>
+#include <memory>
 
 // The progress-payment module: shows its own main window modally in the
-// rectangle the caller gives and returns when the user closes it.
+// rectangle the caller gives and returns when the user closes it. The window
+// and the data module are gone before the call returns, whatever happened
+// inside the modal loop.
 JAXO_EXPORT void jaxomcst(int32_t ATop, int32_t ALeft, int32_t AHeight, int32_t AWidth)
 {
-    (void)ATop; (void)ALeft; (void)AHeight; (void)AWidth;
+    InstallMsgBoxes();
+    auto module = std::make_unique<progress::TdMf>();
+    try {
+        auto window = std::make_unique<progress::TfmstUntf>();
+        window->setGeometry(ALeft, ATop, AWidth, AHeight);
+        window->mLabel->setProperty("tag", 7);
+        window->exec();
+    } catch (const std::exception &e) {
+        // Nothing may cross the library's edge; the caller goes on.
+        InfoMsg(QString::fromUtf8(e.what()));
+    }
 }

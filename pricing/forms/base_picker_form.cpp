@@ -1,16 +1,23 @@
 #include "base_picker_form.h"
 
+#include "base_data.h"
 #include "base_database.h"
+#include "line_entry.h"
+#include "tool_launchers.h"
 #include "config_file.h"
 #include "ini_access.h"
+#include "base_entry_pages.h"
 #include "insertion_form.h"
+#include "spec_editor_form.h"
 #include "money_text.h"
 #include "program_values.h"
 #include "text_helpers.h"
 #include "sheet_dialogs.h"
 #include "user_message.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -61,7 +68,9 @@ void TInBsDtf::buildPage0()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    auto *search = new QHBoxLayout;
+    mColBar00 = new QWidget;
+    auto *search = new QHBoxLayout(mColBar00);
+    search->setContentsMargins(0, 0, 0, 0);
     mName = new QLineEdit;
     mName->setMaxLength(30);
     sNameButton = new QPushButton(QStringLiteral("찾기"));
@@ -73,8 +82,10 @@ void TInBsDtf::buildPage0()
                        static_cast<QWidget *>(DtApp0), static_cast<QWidget *>(DtEdit0),
                        static_cast<QWidget *>(DtDel0), static_cast<QWidget *>(mClose0)})
         search->addWidget(w);
-    v->addLayout(search);
-    auto *kind = new QHBoxLayout;
+    v->addWidget(mColBar00);
+    TpPnl0 = new QWidget;
+    auto *kind = new QHBoxLayout(TpPnl0);
+    kind->setContentsMargins(0, 0, 0, 0);
     kind->addWidget(new QLabel(QStringLiteral("분류")));
     KindCmb = new QLineEdit;
     KindCmb->setMaxLength(30);
@@ -87,7 +98,7 @@ void TInBsDtf::buildPage0()
     kind->addWidget(KindCmbButton);
     kind->addWidget(GKndCmb);
     kind->addWidget(StanBtn);
-    v->addLayout(kind);
+    v->addWidget(TpPnl0);
     auto *lists = new QHBoxLayout;
     pNameG = new PickGrid({QStringLiteral("No"), QStringLiteral("자    재    명    칭  "), QStringLiteral("구분")});
     lists->addWidget(pNameG, 1);
@@ -123,6 +134,13 @@ void TInBsDtf::buildPage0()
     pNameG->pick = [this] { pNameGDblClick(); };
     pNameG->escape = [this] { close(); };
     pKindG->pick = [this] { pKindGDblClick(); };
+    mKindLabel->setProperty("Tag", 0);
+    pNameG->keys = [this](QKeyEvent *e) { return gridKeys(e, 0); };
+    pKindG->keys = [this](QKeyEvent *e) { return gridKeys(e, 1); };
+    connect(DtApp0, &QPushButton::clicked, this, &TInBsDtf::DtApp0Click);
+    connect(DtEdit0, &QPushButton::clicked, this, &TInBsDtf::DtEdit0Click);
+    connect(DtDel0, &QPushButton::clicked, this, &TInBsDtf::DtDel0Click);
+    connect(StanBtn, &QPushButton::clicked, this, &TInBsDtf::StanBtnClick);
 }
 
 void TInBsDtf::buildPage1()
@@ -150,6 +168,10 @@ void TInBsDtf::buildPage1()
     connect(sClose1, &QPushButton::clicked, this, &TInBsDtf::mExit0Click);
     LaborG->pick = [this] { LaborGDblClick(); };
     LaborG->escape = [this] { close(); };
+    LaborG->keys = [this](QKeyEvent *e) { return gridKeys(e, 2); };
+    connect(DtApp1, &QPushButton::clicked, this, &TInBsDtf::DtApp1Click);
+    connect(DtEdit1, &QPushButton::clicked, this, &TInBsDtf::DtEdit1Click);
+    connect(DtDel1, &QPushButton::clicked, this, &TInBsDtf::DtDel1Click);
 }
 
 void TInBsDtf::buildRatioPage()
@@ -300,6 +322,10 @@ void TInBsDtf::KindCmbButtonClick()
 
 void TInBsDtf::pKindGDblClick()
 {
+    if (kindMoveMode()) {
+        MoveKind();
+        return;
+    }
     const int row = pKindG->currentRowIndex();
     if (row < 0 || row >= m_kinds.size()) return;
     SelKindCode = m_kinds[row].pcode1;
@@ -314,6 +340,7 @@ void TInBsDtf::pKindGDblClick()
 
 void TInBsDtf::mNamExitClick()
 {
+    if (kindMoveMode()) SetKindMoveMode(false);
     KindPnl->hide();
     pNameG->setFocus();
 }
@@ -322,7 +349,10 @@ void TInBsDtf::pNameGDblClick()
 {
     const int row = pNameG->currentRowIndex();
     if (row < 0 || row >= m_names.size()) return;
-    if (!pickerUse()) return; // the manager opens the specification editor here
+    if (!pickerUse()) {
+        StanBtnClick();
+        return;
+    }
     DtApp0->hide();
     StanBtn->hide();
     openInsertion(m_names[row]);
@@ -431,6 +461,7 @@ void TInBsDtf::mExit0Click()
 
 void TInBsDtf::done(int result)
 {
+    SetMainStatus(1, QStringLiteral("Kelmor소프트"));
     // Leaving the ratio page any other way than by applying clears the marks.
     if (m_page >= 2 && !m_ratioDone) {
         m_ratioDone = true;
@@ -454,4 +485,318 @@ bool TInBsDtf::eventFilter(QObject *watched, QEvent *event)
 void TInBsDtf::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+}
+
+// ---- upkeep of the base data ---------------------------------------------------
+
+QRect TInBsDtf::entryOwner() const { return geometry(); }
+
+bool TInBsDtf::gridKeys(QKeyEvent *e, int grid)
+{
+    if (e->modifiers() & Qt::AltModifier) {
+        if (e->key() == Qt::Key_B) return CallDataBrowser(), true;
+        if (e->key() == Qt::Key_C) return CallCalculator(), true;
+        return false;
+    }
+    switch (e->key()) {
+    case Qt::Key_F2:
+        if (grid == 2) DtApp1Click();
+        else if (grid == 1 || DtApp0->isVisible()) DtApp0Click();
+        return true;
+    case Qt::Key_F3:
+        if (grid == 2) DtEdit1Click();
+        else DtEdit0Click();
+        return true;
+    case Qt::Key_Delete:
+        if (grid == 2) DtDel1Click();
+        else DtDel0Click();
+        return true;
+    case Qt::Key_F9:
+        if (grid == 1) SetKindMoveMode(!kindMoveMode());
+        return grid == 1;
+    default:
+        return false;
+    }
+}
+
+void TInBsDtf::reloadKindsAt(int row)
+{
+    loadKinds();
+    if (row >= 0) pKindG->setCurrentRowIndex(row);
+}
+
+void TInBsDtf::reloadNamesAt(int row)
+{
+    GKndCmbChange();
+    if (row >= 0) pNameG->setCurrentRowIndex(row);
+}
+
+void TInBsDtf::reloadNamesOn(int kind, int code)
+{
+    {
+        const QSignalBlocker a(mName), b(GKndCmb);
+        mName->clear();
+        GKndCmb->setCurrentIndex(0);
+    }
+    GKndCmbChange();
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].pcode1 == kind && m_names[i].pcode2 == code) pNameG->setCurrentRowIndex(i);
+}
+
+void TInBsDtf::reloadTradesOn(int code)
+{
+    loadTrades();
+    for (int i = 0; i < m_trades.size(); ++i)
+        if (m_trades[i].pcode3 == code) LaborG->setCurrentRowIndex(i);
+}
+
+void TInBsDtf::fillKindCombo(QComboBox *combo, const QString &current)
+{
+    combo->setEnabled(SelKindCode == 0);
+    if (SelKindCode != 0) {
+        combo->addItem(KindCmb->text());
+        combo->setCurrentIndex(0);
+        return;
+    }
+    QVector<KindEntry> all;
+    try {
+        all = LoadKinds();
+    } catch (const db::Error &e) {
+        fail(e);
+    }
+    for (const KindEntry &k : all) combo->addItem(k.pkind);
+    combo->setCurrentIndex(current.isNull() ? -1 : combo->findText(current));
+}
+
+void TInBsDtf::DtApp0Click()
+{
+    KindCmb->setProperty("Tag", SelKindCode);
+    pNameG->setProperty("Tag", 0);
+    boq::DialogContext ctx;
+    ctx.owner = entryOwner();
+    if (KindPnl->isVisible()) {
+        const int kindRow = pKindG->currentRowIndex(), nameRow = pNameG->currentRowIndex();
+        auto *page = new TKindPage;
+        BaseEntryTarget t;
+        t.written = [this, kindRow, nameRow](EntryResult r, int, int) {
+            if (r == EntryResult::Written) {
+                reloadKindsAt(int(m_kinds.size())); // the new kind has the last order
+                pKindG->setCurrentRowIndex(pKindG->model()->rowCount() - 1);
+            } else if (r == EntryResult::Failed) {
+                reloadKindsAt(kindRow);
+                reloadNamesAt(nameRow);
+            }
+        };
+        page->setTarget(t);
+        ShowEntryPage(boq::KindNameSetup(false, ctx), page);
+        pKindG->setFocus();
+        return;
+    }
+    auto *page = new TMaterialNamePage;
+    fillKindCombo(page->pKndCmb, QString());
+    BaseEntryTarget t;
+    t.written = [this](EntryResult r, int kind, int code) {
+        pNameG->setProperty("Tag", r == EntryResult::Written ? 99 : 0);
+        reloadNamesOn(kind, code);
+    };
+    page->setTarget(t);
+    ShowEntryPage(boq::MaterialNameSetup(false, ctx), page);
+    pNameG->setFocus();
+    if (pNameG->property("Tag").toInt() == 99) StanBtnClick();
+}
+
+void TInBsDtf::DtEdit0Click()
+{
+    boq::DialogContext ctx;
+    ctx.owner = entryOwner();
+    if (KindPnl->isVisible()) {
+        const int kindRow = pKindG->currentRowIndex(), nameRow = pNameG->currentRowIndex();
+        if (kindRow < 0 || kindRow >= m_kinds.size()) return;
+        const KindEntry kind = m_kinds[kindRow];
+        auto *page = new TKindPage;
+        page->KindEdit->setText(kind.pkind);
+        BaseEntryTarget t;
+        t.dlgTag = 2;
+        t.code = kind.pcode1;
+        t.written = [this, kindRow, nameRow](EntryResult, int, int) {
+            reloadKindsAt(kindRow);
+            reloadNamesAt(nameRow);
+        };
+        page->setTarget(t);
+        ShowEntryPage(boq::KindNameSetup(true, ctx), page);
+        if (kind.pcode1 == SelKindCode) {
+            for (const KindEntry &k : m_kinds)
+                if (k.pcode1 == kind.pcode1) {
+                    const QSignalBlocker block(KindCmb);
+                    KindCmb->setText(k.pkind);
+                }
+        }
+        pKindG->setFocus();
+        return;
+    }
+    const int row = pNameG->currentRowIndex();
+    if (row < 0 || row >= m_names.size()) return;
+    const NameEntry name = m_names[row];
+    auto *page = new TMaterialNamePage;
+    page->NameEdit->setText(RTrimStr(name.pname));
+    page->IndxEdit->setText(RTrimStr(name.pindx));
+    if (auto *b = page->GbnRadio->button(name.ctg)) b->setChecked(true);
+    QString kindName;
+    try {
+        for (const KindEntry &k : LoadKinds())
+            if (k.pcode1 == name.pcode1) kindName = k.pkind;
+    } catch (const db::Error &e) {
+        fail(e);
+    }
+    fillKindCombo(page->pKndCmb, kindName);
+    BaseEntryTarget t;
+    t.dlgTag = 2;
+    t.kind = name.pcode1;
+    t.name = name.pcode2;
+    t.written = [this](EntryResult, int kind, int code) { reloadNamesOn(kind, code); };
+    page->setTarget(t);
+    ShowEntryPage(boq::MaterialNameSetup(true, ctx), page);
+    pNameG->setFocus();
+}
+
+void TInBsDtf::DtDel0Click()
+{
+    const int kindRow = pKindG->currentRowIndex(), nameRow = pNameG->currentRowIndex();
+    if (KindPnl->isVisible()) {
+        if (kindRow < 0 || kindRow >= m_kinds.size()) return;
+        const int code = m_kinds[kindRow].pcode1;
+        const bool inUse = SelKindCode != 0 ? code == SelKindCode
+                                            : nameRow >= 0 && nameRow < m_names.size() && m_names[nameRow].pcode1 == code;
+        const BaseEditResult r = ConfirmAndDeleteKind(code);
+        if (r == BaseEditResult::Declined || r == BaseEditResult::NoTransaction) return;
+        reloadKindsAt(kindRow);
+        if (inUse) KindCmb->clear(); // resets the kind filter and reloads the names
+        else reloadNamesAt(nameRow);
+        pKindG->setFocus();
+        return;
+    }
+    if (nameRow < 0 || nameRow >= m_names.size()) return;
+    const BaseEditResult r = ConfirmAndDeleteName(m_names[nameRow].pcode1, m_names[nameRow].pcode2);
+    if (r == BaseEditResult::Declined || r == BaseEditResult::NoTransaction) return;
+    reloadNamesAt(nameRow);
+    pNameG->setFocus();
+}
+
+void TInBsDtf::DtApp1Click()
+{
+    boq::DialogContext ctx;
+    ctx.owner = entryOwner();
+    auto *page = new TLabourTradePage;
+    page->EdtCost->setText(QStringLiteral("0"));
+    BaseEntryTarget t;
+    t.written = [this](EntryResult, int, int code) { reloadTradesOn(code); };
+    page->setTarget(t);
+    ShowEntryPage(boq::LabourTradeSetup(false, ctx), page);
+    LaborG->setFocus();
+}
+
+void TInBsDtf::DtEdit1Click()
+{
+    const int row = LaborG->currentRowIndex();
+    if (row < 0 || row >= m_trades.size()) return;
+    const TradeEntry trade = m_trades[row];
+    boq::DialogContext ctx;
+    ctx.owner = entryOwner();
+    auto *page = new TLabourTradePage;
+    page->EdtLName->setText(RTrimStr(trade.pstan));
+    page->EdtCost->setText(MoneyCell(trade.lcost, 4));
+    page->EdtLEtc->setText(RTrimStr(trade.petc));
+    BaseEntryTarget t;
+    t.dlgTag = 2;
+    t.code = trade.pcode3;
+    t.written = [this](EntryResult, int, int code) { reloadTradesOn(code); };
+    page->setTarget(t);
+    ShowEntryPage(boq::LabourTradeSetup(true, ctx), page);
+    LaborG->setFocus();
+}
+
+void TInBsDtf::DtDel1Click()
+{
+    const int row = LaborG->currentRowIndex();
+    if (row < 0 || row >= m_trades.size()) return;
+    const BaseEditResult r = ConfirmAndDeleteTrade(m_trades[row].pcode3);
+    if (r == BaseEditResult::Declined || r == BaseEditResult::NoTransaction) return;
+    loadTrades();
+    LaborG->setCurrentRowIndex(qMin(row, LaborG->model()->rowCount() - 1));
+    LaborG->setFocus();
+}
+
+void TInBsDtf::SetKindMoveMode(bool on)
+{
+    const int kindRow = pKindG->currentRowIndex(), nameRow = pNameG->currentRowIndex();
+    if (kindRow < 0 || kindRow >= m_kinds.size()) return;
+    if (on) DlgTag = m_kinds[kindRow].pcode1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BaseEditResult r = SetKindMoveMark(on, DlgTag);
+    QApplication::restoreOverrideCursor();
+    if (r == BaseEditResult::Done) {
+        for (QWidget *w : {static_cast<QWidget *>(pNameG), mColBar00, TpPnl0}) w->setEnabled(!on);
+        mKindLabel->setProperty("Tag", on ? 1 : 0);
+        mKindLabel->setText(on ? QStringLiteral("자료이동모드") : QStringLiteral("자 료 분 류 명"));
+    }
+    reloadKindsAt(kindRow);
+    reloadNamesAt(nameRow);
+    pKindG->setFocus();
+}
+
+void TInBsDtf::MoveKind()
+{
+    const int kindRow = pKindG->currentRowIndex(), nameRow = pNameG->currentRowIndex();
+    if (kindRow < 0 || kindRow >= m_kinds.size()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BaseEditResult r = pricing::MoveKind(DlgTag, m_kinds[kindRow].odrf);
+    QApplication::restoreOverrideCursor();
+    if (r == BaseEditResult::Done) {
+        for (QWidget *w : {static_cast<QWidget *>(pNameG), mColBar00, TpPnl0}) w->setEnabled(true);
+        mKindLabel->setProperty("Tag", 0);
+        mKindLabel->setText(QStringLiteral("자 료 분 류 명"));
+    }
+    reloadKindsAt(kindRow);
+    reloadNamesAt(nameRow);
+    pKindG->setFocus();
+}
+
+void TInBsDtf::StanBtnClick()
+{
+    const int row = pNameG->currentRowIndex();
+    if (row < 0 || row >= m_names.size()) return;
+    const NameEntry name = m_names[row];
+    const int kindRow = KindPnl->isVisible() ? pKindG->currentRowIndex() : -1;
+    TStanUntf editor(this);
+    editor.setName(name);
+    const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    const int mainWidth = main ? main->width() : (screen() ? screen()->geometry().width() : 1024);
+    editor.setGeometry(x() < mainWidth / 2 ? x() + 1 : x() - 263, y() + 95, 610, qMax(200, height() - 75));
+    editor.managerOnRight = screen() && x() > screen()->geometry().width() / 2;
+    editor.restoreLists = [this, kindRow, row] {
+        if (kindRow >= 0) reloadKindsAt(kindRow);
+        reloadNamesAt(row);
+    };
+    RunDialog(editor);
+    pNameG->setFocus();
+}
+
+void OpenBaseDataManager(QWidget *mainWindow, int page)
+{
+    TInBsDtf form(mainWindow);
+    const QRect m = mainWindow ? mainWindow->geometry() : QRect(0, 0, 1024, 768);
+    if (page == 0) {
+        form.setGeometry(m.left() + 7, m.top() + CaptionAdjust + 68, 347, m.height() - 78);
+        form.TopTitle->setText(QStringLiteral("     기초자료를 관리합니다"));
+        form.pKindG->setToolTip(QStringLiteral("추가 F2 /수정 F3 /삭제 Delete"));
+        form.pNameG->setToolTip(QStringLiteral("추가 F2 /수정 F3 /삭제 Delete"));
+        form.mColBar00->show();
+    } else {
+        form.setGeometry(m.left() + 7, m.top() - CaptionAdjust + 70, 340, m.height() - CaptionAdjust - 75);
+        form.TopTitle->setText(QStringLiteral("     직종명을 관리합니다"));
+        form.MsgPanel0->setText(QStringLiteral("직종명관리"));
+        form.MsgPanel1->setText(QStringLiteral(" 직종명 및 단가관리"));
+    }
+    form.setPage(page);
+    pricing_forms::RunDialog(form);
 }

@@ -40,7 +40,8 @@ public:
     QLabel *TopTitle;
     QToolButton *mExit0;
     QStackedWidget *nPage;
-    // Page 0.
+    // Page 0. mColBar00 is the search bar (also TpPnl00), TpPnl0 the kind bar.
+    QWidget *mColBar00, *TpPnl0;
     QLineEdit *mName;
     QPushButton *sNameButton, *DtApp0, *DtEdit0, *DtDel0, *mClose0, *StanBtn;
     QLineEdit *KindCmb;
@@ -80,6 +81,19 @@ public:
     void detaileRDblClick();       // toggles the mark of a ratio candidate
     void mOk2Click();              // applies the ratio row (pages 2 and 3)
     void mVode2Click();            // cancels the ratio entry
+
+    // ---- upkeep of the base data (both uses) ----------------------------------
+    void DtApp0Click();            // add a kind (kind panel shown) or a name
+    void DtEdit0Click();           // edit the current kind or name
+    void DtDel0Click();            // delete the current kind or name
+    void DtApp1Click();            // add a labour trade
+    void DtEdit1Click();           // edit the current trade
+    void DtDel1Click();            // delete the current trade
+    void StanBtnClick();           // the specification editor of the current name
+    void SetKindMoveMode(bool on); // F9 in the kind grid
+    void MoveKind();               // Enter in the kind grid in the move mode
+    bool kindMoveMode() const { return mKindLabel->property("Tag").toInt() == 1; }
+    const QVector<pricing::KindEntry> &kinds() const { return m_kinds; }
     // The ratio fields as the caller presets them.
     void setRatioFields(const QString &name, const QString &basis, Money percent, pricing::RatioColumn column);
 
@@ -107,6 +121,13 @@ private:
     bool pickerUse() const;
     std::optional<pricing::ListPlace> currentPlace() const;
     void showInsertionDialog(const pricing::NameEntry &name);
+    void reloadKindsAt(int row);
+    void reloadNamesAt(int row);
+    void reloadTradesOn(int code);
+    void reloadNamesOn(int kind, int code);
+    void fillKindCombo(QComboBox *combo, const QString &current);
+    QRect entryOwner() const;
+    bool gridKeys(QKeyEvent *event, int grid);
 
     QVector<pricing::NameEntry> m_names;
     QVector<pricing::KindEntry> m_kinds;
@@ -119,3 +140,8 @@ private:
 
 // The open base-data form (set while it exists).
 extern TInBsDtf *InBsDtf;
+
+// The main window's buttons "기초자료관리" (page 0: kinds, names,
+// specifications and prices) and "인건비관리" (page 1: labour trades): the
+// base-data form placed under the main window, shown modally and freed.
+void OpenBaseDataManager(QWidget *mainWindow, int page);

@@ -50,6 +50,7 @@ void PickGrid::setRowColour(int row, const QColor &colour)
 
 void PickGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (keys && keys(event)) return;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -70,6 +71,26 @@ void PickGrid::mouseDoubleClickEvent(QMouseEvent *event)
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid()) setCurrentIndex(at);
     if (pick) pick();
+}
+
+namespace {
+DialogRunner &runner()
+{
+    static DialogRunner r;
+    return r;
+}
+} // namespace
+
+DialogRunner SetDialogRunner(DialogRunner r)
+{
+    DialogRunner old = runner();
+    runner() = std::move(r);
+    return old;
+}
+
+int RunDialog(QDialog &dialog)
+{
+    return runner() ? runner()(dialog) : dialog.exec();
 }
 
 QString MoneyCell(Money value, int decimals)

@@ -5,6 +5,7 @@
 #include "db_grid.h"
 #include "money.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -30,6 +31,8 @@ public:
 
     std::function<void()> pick;
     std::function<void()> escape;
+    // Sees every key first; true when it took the key.
+    std::function<bool(QKeyEvent *event)> keys;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -38,6 +41,12 @@ protected:
 private:
     QStandardItemModel *m_model;
 };
+
+// Shows a modal dialog; replaceable so that tests can drive the dialogs
+// without a modal loop. Returns the dialog's result.
+using DialogRunner = std::function<int(QDialog &dialog)>;
+DialogRunner SetDialogRunner(DialogRunner runner);
+int RunDialog(QDialog &dialog);
 
 // Money with thousands separators, no decimals unless it has some
 // (up to `decimals`).

@@ -13,12 +13,6 @@ namespace pricing_forms {
 
 namespace {
 
-DialogRunner &runner()
-{
-    static DialogRunner r;
-    return r;
-}
-
 void placeRatioDialog(TInBsDtf &form, QWidget *sheet)
 {
     if (!sheet) return;
@@ -46,18 +40,6 @@ PlaceSource ModulePlace(Target target)
 InsertedHook ModuleRefresh(Target target)
 {
     return [target](int order) { RefreshAfterPick(target, order); };
-}
-
-DialogRunner SetDialogRunner(DialogRunner r)
-{
-    DialogRunner old = runner();
-    runner() = std::move(r);
-    return old;
-}
-
-int RunDialog(QDialog &dialog)
-{
-    return runner() ? runner()(dialog) : dialog.exec();
 }
 
 void OpenBasePicker(QWidget *sheet, int page, PlaceSource place, InsertedHook inserted)

@@ -5,6 +5,7 @@
 // wants it, shows it modally and frees it; the sheet recalculates afterwards
 // when WorkModified is set.
 
+#include "form_helpers.h"
 #include "list_place.h"
 
 #include <QDialog>
@@ -23,12 +24,6 @@ using InsertedHook = std::function<void(int order)>;
 // grid and the workbench hand to the dialogs below.
 PlaceSource ModulePlace(pricing::Target target);
 InsertedHook ModuleRefresh(pricing::Target target);
-
-// Shows a modal dialog; replaceable so that tests can drive the dialogs
-// without a modal loop. Returns the dialog's result.
-using DialogRunner = std::function<int(QDialog &dialog)>;
-DialogRunner SetDialogRunner(DialogRunner runner);
-int RunDialog(QDialog &dialog);
 
 // F5 (page 0) or F6 (page 1): the base-data picker on the sheet's list.
 void OpenBasePicker(QWidget *sheet, int page, PlaceSource place, InsertedHook inserted);

@@ -2,6 +2,7 @@
 // the edit of a ratio row, headless.
 #include "base_picker_form.h"
 #include "config_file.h"
+#include "dialog_driver.h"
 #include "ini_access.h"
 #include "insertion_form.h"
 #include "pricing_fixture.h"
@@ -23,17 +24,13 @@ protected:
     {
         PricingDb::SetUp();
         BaseDbPath = testing_support::baseDbPath();
-        old = SetDialogRunner([this](QDialog &d) {
-            d.show();
-            QCoreApplication::processEvents();
+        driver = std::make_unique<DialogDriver>([this](QDialog &d) {
             if (auto *f = qobject_cast<TInBsDtf *>(&d)) { if (onPicker) onPicker(*f); }
             else if (auto *s = qobject_cast<TInStanf *>(&d)) { if (onInsertion) onInsertion(*s); }
             else if (auto *e = qobject_cast<TEtcUntf *>(&d)) { if (onEtc) onEtc(*e); }
-            if (d.isVisible()) d.close();
-            return d.result();
         });
     }
-    void TearDown() override { SetDialogRunner(old); }
+    void TearDown() override { driver.reset(); }
 
     static void enterOn(PickGrid *grid, int row)
     {
@@ -53,7 +50,7 @@ protected:
     std::function<void(TInStanf &)> onInsertion;
     std::function<void(TEtcUntf &)> onEtc;
     QVector<int> inserted;
-    DialogRunner old;
+    std::unique_ptr<DialogDriver> driver;
 };
 
 } // namespace

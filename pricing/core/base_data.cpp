@@ -1,0 +1,296 @@
+#include "base_data.h"
+
+#include "firebird.h"
+#include "text_helpers.h"
+#include "user_message.h"
+
+#include <optional>
+
+namespace pricing {
+
+QString EmptyTradeNameText() { return QStringLiteral("직종명이 입력되지 않았습니다"); }
+QString EmptyKindNameText() { return QStringLiteral("분류명이 입력되지 않았습니다"); }
+QString EmptyMaterialNameText() { return QStringLiteral("자재명이 입력되지 않았습니다"); }
+QString NoKindChosenText() { return QStringLiteral("분류명이 선택되지 않았습니다"); }
+
+QString DeleteQuestion() { return QStringLiteral("자료를 정말 삭제하시겠습니까??"); }
+QString TradeOrNameInUseQuestion()
+{
+    return QStringLiteral("본 자료는 일위대가에서 기초자료로 사용되고 \r\r있습니다. 정말로 삭제하시겠습니까 ?");
+}
+QString KindInUseQuestion()
+{
+    return QStringLiteral("본 분류자료 중 일부는 일위대가에서 기초자료로 \r\r사용되고 있습니다. 정말로 삭제하시겠습니까 ?");
+}
+
+namespace {
+
+void exec(db::Query &q, const QString &sql, const QVariantList &params)
+{
+    q.setSql(sql);
+    q.execute(params);
+}
+
+// The largest code + 1 and the largest order + 1 of a group, read in one
+// query (1 and 1 for an empty group).
+struct NewCode {
+    int code = 1, order = 1;
+};
+NewCode nextCode(db::Query &q, const QString &codeColumn, const QString &table, const QString &where,
+                 const QVariantList &params)
+{
+    q.setSql(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1, COALESCE(MAX(ODRF), 0) + 1 FROM %2%3")
+                 .arg(codeColumn, table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    q.open(params);
+    NewCode c;
+    if (!q.eof()) {
+        c.code = q.toInt(0);
+        c.order = q.toInt(1);
+    }
+    q.close();
+    return c;
+}
+
+EntryResult entryResult(BaseEditResult r)
+{
+    switch (r) {
+    case BaseEditResult::Done: return EntryResult::Written;
+    case BaseEditResult::NoTransaction: return EntryResult::NoTransaction;
+    default: return EntryResult::Failed;
+    }
+}
+
+bool blank(const QString &s) { return DelSpace(s).isEmpty(); }
+
+EntryResult refuse(const QString &text)
+{
+    UserMessage(MsgKind::Info, text);
+    return EntryResult::Refused;
+}
+
+} // namespace
+
+EntryResult AddLabourTrade(const TradeInput &in, int *code)
+{
+    if (blank(in.name)) return refuse(EmptyTradeNameText());
+    return entryResult(RunBaseEdit(BaseOp::Save, [&](db::Query &q) {
+        const NewCode c = nextCode(q, QStringLiteral("PCODE3"), QStringLiteral("PSTAN"),
+                                   QStringLiteral("PCODE1 = 0 AND PCODE2 = 1"), {});
+        exec(q, QStringLiteral("INSERT INTO PSTAN (PCODE1, PCODE2, PCODE3, PSTAN, PUNIT, PETC, TAG, MVE, ODRF) "
+                               "VALUES (0, 1, ?, ?, ?, ?, ?, ?, ?)"),
+             {c.code, RTrimStr(in.name), QStringLiteral("인"), RTrimStr(in.remark), QStringLiteral("T"),
+              QStringLiteral("F"), c.order});
+        exec(q, QStringLiteral("INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, LCOST) VALUES (0, 1, ?, ?)"),
+             {c.code, in.dayRate.toDouble()});
+        if (code) *code = c.code;
+    }));
+}
+
+EntryResult EditLabourTrade(int code, const TradeInput &in)
+{
+    if (blank(in.name)) return refuse(EmptyTradeNameText());
+    return entryResult(RunBaseEdit(BaseOp::Edit, [&](db::Query &q) {
+        exec(q, QStringLiteral("UPDATE PSTAN SET PSTAN = ?, PETC = ? WHERE PCODE1 = 0 AND PCODE2 = 1 AND PCODE3 = ?"),
+             {in.name, in.remark, code});
+        exec(q, QStringLiteral("UPDATE PCOSTA SET LCOST = ? WHERE PCODE1 = 0 AND PCODE2 = 1 AND PCODE3 = ?"),
+             {in.dayRate.toDouble(), code});
+    }));
+}
+
+EntryResult AddKind(const QString &name, int *code)
+{
+    if (blank(name)) return refuse(EmptyKindNameText());
+    return entryResult(RunBaseEdit(BaseOp::Save, [&](db::Query &q) {
+        const NewCode c = nextCode(q, QStringLiteral("PCODE1"), QStringLiteral("PKIND"), QString(), {});
+        exec(q, QStringLiteral("INSERT INTO PKIND (PCODE1, PKIND, ODRF, MVE) VALUES (?, ?, ?, ?)"),
+             {c.code, name, c.order, QStringLiteral("F")});
+        if (code) *code = c.code;
+    }));
+}
+
+EntryResult EditKind(int code, const QString &name)
+{
+    if (blank(name)) return refuse(EmptyKindNameText());
+    return entryResult(RunBaseEdit(BaseOp::Edit, [&](db::Query &q) {
+        exec(q, QStringLiteral("UPDATE PKIND SET PKIND = ? WHERE PCODE1 = ?"), {name, code});
+    }));
+}
+
+int KindCodeOfName(const QString &kindName)
+{
+    return BaseScalar(QStringLiteral("SELECT FIRST 1 PCODE1 FROM PKIND WHERE PKIND = ? ORDER BY ODRF, PCODE1"),
+                      {kindName});
+}
+
+namespace {
+
+// The kind of a name entry: refused when none is chosen or none has the
+// name (a kind deleted meanwhile).
+std::optional<int> chosenKind(const NameInput &in)
+{
+    if (blank(in.kindName)) return std::nullopt;
+    try {
+        const int k = KindCodeOfName(in.kindName);
+        if (k != 0) return k;
+    } catch (const db::Error &e) {
+        qWarning("base data: %s", qPrintable(e.message()));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+EntryResult AddMaterialName(const NameInput &in, int *kind, int *code)
+{
+    if (blank(in.name)) return refuse(EmptyMaterialNameText());
+    const auto k = chosenKind(in);
+    if (!k) return refuse(NoKindChosenText());
+    const QString index = blank(in.index) ? DelSpace(in.name) : in.index;
+    return entryResult(RunBaseEdit(BaseOp::Save, [&](db::Query &q) {
+        const NewCode c = nextCode(q, QStringLiteral("PCODE2"), QStringLiteral("PNAME"), QStringLiteral("PCODE1 = ?"),
+                                   {*k});
+        exec(q, QStringLiteral("INSERT INTO PNAME (PCODE1, PCODE2, PNAME, PINDX, CTG, ODRF, TAG) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {*k, c.code, in.name, index, in.category, c.order, QStringLiteral("T")});
+        if (kind) *kind = *k;
+        if (code) *code = c.code;
+    }));
+}
+
+EntryResult EditMaterialName(int k0, int c0, const NameInput &in, int *kind, int *code)
+{
+    if (blank(in.name)) return refuse(EmptyMaterialNameText());
+    const auto k = chosenKind(in);
+    if (!k) return refuse(NoKindChosenText());
+    return entryResult(RunBaseEdit(BaseOp::Edit, [&](db::Query &q) {
+        NewCode c;
+        if (*k == k0) {
+            c.code = c0;
+            q.setSql(QStringLiteral("SELECT ODRF FROM PNAME WHERE PCODE1 = ? AND PCODE2 = ?"));
+            q.open({k0, c0});
+            c.order = q.eof() ? 1 : q.toInt(0);
+            q.close();
+        } else {
+            c = nextCode(q, QStringLiteral("PCODE2"), QStringLiteral("PNAME"), QStringLiteral("PCODE1 = ?"), {*k});
+        }
+        const QVariantList rekey{*k, c.code, k0, c0};
+        exec(q, QStringLiteral("UPDATE DETAIL SET PCODE1 = ?, PCODE2 = ? WHERE PCODE1 = ? AND PCODE2 = ?"), rekey);
+        exec(q, QStringLiteral("UPDATE DETAIL SET ICD1 = ?, ICD2 = ? WHERE ICD1 = ? AND ICD2 = ? AND TAG = 'P'"),
+             rekey);
+        for (const char *table : {"PSTAN", "PNOMU", "PCOSTA"})
+            exec(q, QStringLiteral("UPDATE %1 SET PCODE1 = ?, PCODE2 = ? WHERE PCODE1 = ? AND PCODE2 = ?")
+                        .arg(QLatin1String(table)),
+                 rekey);
+        exec(q, QStringLiteral("UPDATE PNAME SET PNAME = ?, CTG = ?, PCODE1 = ?, PCODE2 = ?, ODRF = ?, PINDX = ? "
+                               "WHERE PCODE1 = ? AND PCODE2 = ?"),
+             {in.name, in.category, *k, c.code, c.order, in.index, k0, c0});
+        if (kind) *kind = *k;
+        if (code) *code = c.code;
+    }));
+}
+
+int TradeUses(int code)
+{
+    return BaseScalar(QStringLiteral("SELECT COUNT(*) FROM DETAIL WHERE TAG = 'L' AND ICD1 = 0 AND ICD2 = 1 AND ICD3 = ?"),
+                      {code});
+}
+
+int NameUses(int pcode1, int pcode2)
+{
+    return BaseScalar(QStringLiteral("SELECT COUNT(*) FROM DETAIL WHERE ICD1 = ? AND ICD2 = ?"), {pcode1, pcode2});
+}
+
+int KindUses(int pcode1)
+{
+    return BaseScalar(QStringLiteral("SELECT COUNT(*) FROM DETAIL WHERE ICD1 = ?"), {pcode1});
+}
+
+BaseEditResult DeleteTrade(int code)
+{
+    return RunBaseEdit(BaseOp::Delete, [&](db::Query &q) {
+        exec(q, QStringLiteral("DELETE FROM PSTAN WHERE PCODE1 = 0 AND PCODE2 = 1 AND PCODE3 = ?"), {code});
+        exec(q, QStringLiteral("DELETE FROM PCOSTA WHERE PCODE1 = 0 AND PCODE2 = 1 AND PCODE3 = ?"), {code});
+        exec(q, QStringLiteral("DELETE FROM DETAIL WHERE ICD1 = 0 AND ICD2 = 1 AND ICD3 = ?"), {code});
+        exec(q, QStringLiteral("DELETE FROM PNOMU WHERE LCODE = ?"), {code});
+    });
+}
+
+BaseEditResult DeleteName(int pcode1, int pcode2)
+{
+    return RunBaseEdit(BaseOp::Delete, [&](db::Query &q) {
+        const QVariantList key{pcode1, pcode2};
+        for (const char *table : {"PNOMU", "PSTAN", "DETAIL"})
+            exec(q, QStringLiteral("DELETE FROM %1 WHERE PCODE1 = ? AND PCODE2 = ?").arg(QLatin1String(table)), key);
+        exec(q, QStringLiteral("DELETE FROM DETAIL WHERE ICD1 = ? AND ICD2 = ?"), key);
+        for (const char *table : {"PCOSTA", "PNAME"})
+            exec(q, QStringLiteral("DELETE FROM %1 WHERE PCODE1 = ? AND PCODE2 = ?").arg(QLatin1String(table)), key);
+    });
+}
+
+BaseEditResult DeleteKind(int pcode1)
+{
+    return RunBaseEdit(BaseOp::Delete, [&](db::Query &q) {
+        for (const char *table : {"PNOMU", "PSTAN", "DETAIL"})
+            exec(q, QStringLiteral("DELETE FROM %1 WHERE PCODE1 = ?").arg(QLatin1String(table)), {pcode1});
+        exec(q, QStringLiteral("DELETE FROM DETAIL WHERE ICD1 = ?"), {pcode1});
+        for (const char *table : {"PCOSTA", "PNAME", "PKIND"})
+            exec(q, QStringLiteral("DELETE FROM %1 WHERE PCODE1 = ?").arg(QLatin1String(table)), {pcode1});
+    });
+}
+
+namespace {
+
+BaseEditResult confirmAndDelete(const std::function<int()> &uses, const QString &inUseQuestion,
+                                const std::function<BaseEditResult()> &cascade)
+{
+    if (!UserMessage(MsgKind::Confirm, DeleteQuestion())) return BaseEditResult::Declined;
+    int n = 0;
+    try {
+        n = uses();
+    } catch (const db::Error &e) {
+        // Unknown use: ask as if it were used rather than delete unasked.
+        qWarning("base data: %s", qPrintable(e.message()));
+        n = 1;
+    }
+    if (n > 0 && !UserMessage(MsgKind::Confirm, inUseQuestion)) return BaseEditResult::Declined;
+    return cascade();
+}
+
+} // namespace
+
+BaseEditResult ConfirmAndDeleteTrade(int code)
+{
+    return confirmAndDelete([&] { return TradeUses(code); }, TradeOrNameInUseQuestion(),
+                            [&] { return DeleteTrade(code); });
+}
+
+BaseEditResult ConfirmAndDeleteName(int pcode1, int pcode2)
+{
+    return confirmAndDelete([&] { return NameUses(pcode1, pcode2); }, TradeOrNameInUseQuestion(),
+                            [&] { return DeleteName(pcode1, pcode2); });
+}
+
+BaseEditResult ConfirmAndDeleteKind(int pcode1)
+{
+    return confirmAndDelete([&] { return KindUses(pcode1); }, KindInUseQuestion(),
+                            [&] { return DeleteKind(pcode1); });
+}
+
+BaseEditResult SetKindMoveMark(bool on, int code)
+{
+    return RunBaseEdit(BaseOp::MarkMove, [&](db::Query &q) {
+        if (on) exec(q, QStringLiteral("UPDATE PKIND SET MVE = 'T' WHERE PCODE1 = ?"), {code});
+        else exec(q, QStringLiteral("UPDATE PKIND SET MVE = 'F'"), {});
+    });
+}
+
+BaseEditResult MoveKind(int markedCode, int targetOrder)
+{
+    return RunBaseEdit(BaseOp::Move, [&](db::Query &q) {
+        exec(q, QStringLiteral("UPDATE PKIND SET ODRF = ODRF + 1 WHERE ODRF >= ?"), {targetOrder});
+        exec(q, QStringLiteral("UPDATE PKIND SET ODRF = ?, MVE = 'F' WHERE PCODE1 = ? AND MVE = 'T'"),
+             {targetOrder, markedCode});
+    });
+}
+
+} // namespace pricing

@@ -1,0 +1,86 @@
+#include "base_edit.h"
+
+#include "base_database.h"
+#include "list_place.h"
+#include "user_message.h"
+
+namespace pricing {
+
+QString BaseFailText(BaseOp op)
+{
+    switch (op) {
+    case BaseOp::Save: return QStringLiteral("저장에 실패했습니다. 다시 시도해 주세요.");
+    case BaseOp::Edit: return QStringLiteral("수정에 실패했습니다. 다시 시도해 주세요.");
+    case BaseOp::Delete: return QStringLiteral("삭제에 실패했습니다. 다시 시도해 주세요.");
+    case BaseOp::MarkMove: return QStringLiteral("이동설정에 실패했습니다. 다시 시도해 주세요.");
+    case BaseOp::Move: return QStringLiteral("자료이동에 실패했습니다. 다시 시도해 주세요.");
+    }
+    return QString();
+}
+
+QString BaseFailCaption(BaseOp op)
+{
+    switch (op) {
+    case BaseOp::Save: return QStringLiteral("저장실패");
+    case BaseOp::Edit: return QStringLiteral("수정실패");
+    case BaseOp::Delete: return QStringLiteral("삭제실패");
+    case BaseOp::MarkMove: return QStringLiteral("이동설정실패");
+    case BaseOp::Move: return QStringLiteral("자료이동실패");
+    }
+    return QString();
+}
+
+QString NoTransactionText() { return QStringLiteral("트랜잰션모드가 아닙니다."); }
+
+namespace {
+
+// The base-data transaction, started when the base database is connected;
+// nullptr when there is none to work in.
+db::Transaction *activeTransaction()
+{
+    BaseConnection *c = BaseConnection::shared();
+    if (!c || !c->iDatabase().connected()) return nullptr;
+    try {
+        c->iTranstion().ensureStarted();
+    } catch (const db::Error &e) {
+        qWarning("base data: %s", qPrintable(e.message()));
+    }
+    return c->iTranstion().active() ? &c->iTranstion() : nullptr;
+}
+
+} // namespace
+
+BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &steps)
+{
+    db::Transaction *t = activeTransaction();
+    if (!t) {
+        UserMessage(MsgKind::Info, NoTransactionText());
+        return BaseEditResult::NoTransaction;
+    }
+    try {
+        db::Query &q = BaseQuery();
+        steps(q);
+        q.close();
+        t->commit();
+    } catch (const db::Error &e) {
+        qWarning("base data: %s", qPrintable(e.message()));
+        t->rollbackQuietly();
+        UserMessage(MsgKind::Warning, BaseFailText(op), BaseFailCaption(op));
+        return BaseEditResult::Failed;
+    }
+    return BaseEditResult::Done;
+}
+
+int BaseScalar(const QString &sql, const QVariantList &params)
+{
+    db::Transaction *t = activeTransaction();
+    if (!t) throw db::Error(NoTransactionText());
+    db::Query &q = BaseQuery();
+    q.setSql(sql);
+    q.open(params);
+    const int v = q.eof() || q.isNull(0) ? 0 : q.toInt(0);
+    q.close();
+    return v;
+}
+
+} // namespace pricing

@@ -1,0 +1,210 @@
+#include "spec_list.h"
+
+#include "base_data.h"
+#include "decimal.h"
+#include "firebird.h"
+#include "list_place.h"
+
+#include <algorithm>
+
+namespace pricing {
+
+QString SpecRow::shownOrder() const
+{
+    return mve == u"T" ? QStringLiteral("▶") : QString::number(odrf);
+}
+
+Money SpecRow::price(int column) const
+{
+    return column == 0 ? a : column == 1 ? b : c;
+}
+
+void SpecRow::setPrice(int column, Money value)
+{
+    (column == 0 ? a : column == 1 ? b : c) = value;
+}
+
+QStringList PriceColumnChoices()
+{
+    return {QStringLiteral("물가자료"), QStringLiteral("가격정보"), QStringLiteral("시중단가")};
+}
+
+void CopyPriceColumn(QVector<SpecRow> &rows, int source, int target, Money percent)
+{
+    for (SpecRow &r : rows) {
+        // price x percent sits at eight decimals; / 100 / 10^4 brings it to
+        // four, with the per cent taken out in the same step.
+        const Money::Wide v = Money::wideProduct(r.price(source), percent);
+        r.setPrice(target, Money::fromRaw(int64_t(decimal::divideRounded(v, 1000000, Money::Rounding::HalfEven))));
+    }
+}
+
+void SpecList::load(int p1, int p2, int category)
+{
+    p1_ = p1;
+    p2_ = p2;
+    category_ = category;
+    moving_ = false;
+    rows_.clear();
+    const QString prices = category == 2 ? QStringLiteral("C.SCSTA, C.SCSTB, C.SCSTC")
+                                         : QStringLiteral("C.PCSTA, C.PCSTB, C.PCSTC");
+    db::Query &q = BaseQuery();
+    q.transaction().ensureStarted();
+    q.setSql(QStringLiteral("SELECT S.PCODE1, S.PCODE2, S.PCODE3, S.PSTAN, S.PUNIT, S.PETC, S.MVE, S.TAG, S.ODRF, "
+                            "C.PAGEA, C.PAGEB, %1 FROM PSTAN S LEFT JOIN PCOSTA C ON C.PCODE1 = S.PCODE1 AND "
+                            "C.PCODE2 = S.PCODE2 AND C.PCODE3 = S.PCODE3 WHERE S.PCODE1 = ? AND S.PCODE2 = ? AND "
+                            "(S.TAG IS NULL OR S.TAG <> 'M') ORDER BY S.ODRF")
+                 .arg(prices));
+    for (q.open({p1, p2}); !q.eof(); q.next()) {
+        SpecRow r;
+        r.pcode1 = q.toInt(0);
+        r.pcode2 = q.toInt(1);
+        r.pcode3 = q.toInt(2);
+        r.pstan = q.text(3);
+        r.punit = q.text(4);
+        r.petc = q.text(5);
+        r.mve = q.text(6);
+        r.tag = q.text(7);
+        r.odrf = q.toInt(8);
+        r.pagea = q.text(9);
+        r.pageb = q.text(10);
+        r.a = Money::fromDouble(q.toDouble(11));
+        r.b = Money::fromDouble(q.toDouble(12));
+        r.c = Money::fromDouble(q.toDouble(13));
+        rows_.push_back(r);
+    }
+    q.close();
+    q.setSql(QStringLiteral("SELECT COALESCE(MAX(PCODE3), 0) FROM PSTAN WHERE PCODE1 = ? AND PCODE2 = ? AND TAG = 'M'"));
+    q.open({p1, p2});
+    hiddenHighest_ = q.eof() ? 0 : q.toInt(0);
+    q.close();
+}
+
+int SpecList::highestCode() const
+{
+    // Hidden rows are neither listed nor written, but their codes stay
+    // taken: a new row must not take the key of one of them.
+    int m = hiddenHighest_;
+    for (const SpecRow &r : rows_) m = std::max(m, r.pcode3);
+    return m;
+}
+
+int SpecList::add(int current)
+{
+    if (moving_) return -1;
+    SpecRow r;
+    r.pcode1 = p1_;
+    r.pcode2 = p2_;
+    r.pcode3 = highestCode() + 1;
+    r.odrf = (current >= 0 && current < size() ? rows_[current].odrf : 0) + 1;
+    const int at = current >= 0 && current < size() ? current + 1 : size();
+    rows_.insert(at, r);
+    return at;
+}
+
+int SpecList::duplicate(int current)
+{
+    if (moving_ || current < 0 || current >= size()) return -1;
+    const SpecRow from = rows_[current];
+    const int at = add(current);
+    SpecRow &r = rows_[at];
+    r.pstan = from.pstan;
+    r.punit = from.punit;
+    r.petc = from.petc;
+    r.pagea = from.pagea;
+    r.pageb = from.pageb;
+    r.a = from.a;
+    r.b = from.b;
+    r.c = from.c;
+    return at;
+}
+
+bool SpecList::startMove(int current)
+{
+    if (moving_ || current < 0 || current >= size()) return false;
+    moving_ = true;
+    rows_[current].mve = QStringLiteral("T");
+    buffer_ = rows_[current];
+    return true;
+}
+
+void SpecList::endMove()
+{
+    moving_ = false;
+    for (SpecRow &r : rows_) r.mve = QStringLiteral("F");
+}
+
+int SpecList::placeMarked(int target)
+{
+    if (!moving_ || target < 0 || target >= size()) return -1;
+    const int t = rows_[target].odrf;
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const SpecRow &r) { return r.mve == u"T"; }),
+                rows_.end());
+    for (SpecRow &r : rows_)
+        if (r.odrf > t && r.odrf < buffer_.odrf) ++r.odrf;
+    SpecRow moved = buffer_;
+    moved.tag = QStringLiteral("F");
+    moved.mve = QStringLiteral("F");
+    moved.odrf = t + 1;
+    rows_.push_back(moved);
+    std::stable_sort(rows_.begin(), rows_.end(), [](const SpecRow &x, const SpecRow &y) { return x.odrf < y.odrf; });
+    endMove();
+    for (int i = size() - 1; i >= 0; --i)
+        if (rows_[i].pcode3 == moved.pcode3 && rows_[i].odrf == moved.odrf) return i;
+    return -1;
+}
+
+void SpecList::renumber()
+{
+    for (int i = 0; i < size(); ++i) rows_[i].odrf = i + 1;
+}
+
+void SpecList::removeAt(int i)
+{
+    if (i >= 0 && i < size()) rows_.removeAt(i);
+}
+
+BaseEditResult SpecList::save() const
+{
+    if (rows_.isEmpty()) return BaseEditResult::Done;
+    return RunBaseEdit(BaseOp::Save, [&](db::Query &q) {
+        q.setSql(QStringLiteral("DELETE FROM PCOSTA C WHERE C.PCODE1 = ? AND C.PCODE2 = ? AND EXISTS (SELECT 1 FROM "
+                                "PSTAN S WHERE S.PCODE1 = C.PCODE1 AND S.PCODE2 = C.PCODE2 AND S.PCODE3 = C.PCODE3 "
+                                "AND (S.TAG IS NULL OR S.TAG <> 'M'))"));
+        q.execute({p1_, p2_});
+        q.setSql(QStringLiteral("DELETE FROM PSTAN WHERE PCODE1 = ? AND PCODE2 = ? AND (TAG IS NULL OR TAG <> 'M')"));
+        q.execute({p1_, p2_});
+        for (const SpecRow &r : rows_) {
+            q.setSql(QStringLiteral("INSERT INTO PSTAN (PCODE1, PCODE2, PCODE3, PSTAN, PUNIT, PETC, TAG, MVE, ODRF) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            q.execute({r.pcode1, r.pcode2, r.pcode3, r.pstan, r.punit, r.petc, r.tag, r.mve, r.odrf});
+            const bool expense = category_ == 2;
+            const double zero = 0;
+            q.setSql(QStringLiteral("INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, PCSTA, PCSTB, PCSTC, LCOST, SCSTA, "
+                                    "SCSTB, SCSTC, PAGEA, PAGEB, PAGEC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            q.execute({r.pcode1, r.pcode2, r.pcode3, expense ? zero : r.a.toDouble(), expense ? zero : r.b.toDouble(),
+                       expense ? zero : r.c.toDouble(), zero, expense ? r.a.toDouble() : zero,
+                       expense ? r.b.toDouble() : zero, expense ? r.c.toDouble() : zero, r.pagea, r.pageb, QString()});
+        }
+    });
+}
+
+int SpecUses(int p1, int p2, int p3)
+{
+    return BaseScalar(QStringLiteral("SELECT COUNT(*) FROM DETAIL WHERE ICD1 = ? AND ICD2 = ? AND ICD3 = ?"),
+                      {p1, p2, p3});
+}
+
+QString SpecInUseQuestion() { return TradeOrNameInUseQuestion(); }
+
+BaseEditResult DeleteSpecUses(int p1, int p2, int p3)
+{
+    return RunBaseEdit(BaseOp::Delete, [&](db::Query &q) {
+        q.setSql(QStringLiteral("DELETE FROM PNOMU WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ?"));
+        q.execute({p1, p2, p3});
+        q.setSql(QStringLiteral("DELETE FROM DETAIL WHERE ICD1 = ? AND ICD2 = ? AND ICD3 = ?"));
+        q.execute({p1, p2, p3});
+    });
+}
+
+} // namespace pricing

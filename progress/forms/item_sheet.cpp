@@ -1,0 +1,569 @@
+#include "item_sheet.h"
+
+#include "db_grid.h"
+#include "entry_dialog.h"
+#include "ini_access.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "module_values.h"
+#include "money_text.h"
+#include "progress_module.h"
+#include "progress_rules.h"
+#include "text_helpers.h"
+#include "tool_launchers.h"
+#include "wait_window.h"
+#include "window_drag.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace progress {
+
+namespace {
+
+const QString kIni = QStringLiteral("JaxoNCfg.ini");
+
+// Grid columns that take typing, and where Enter moves to the right from them.
+bool IsNumberColumn(int c) { return c == 4 || c == 5 || c == 7 || c == 9; }
+bool IsTextColumn(int c) { return c == 1 || c == 2 || c == 3 || c == 13; }
+int NextRightColumn(int c)
+{
+    switch (c) {
+    case 4: return 5;
+    case 5: return 7;
+    case 7: return 9;
+    case 9: return 13;
+    default: return std::min(c + 1, 13);
+    }
+}
+
+} // namespace
+
+TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
+{
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("내역서작업"));
+    auto *outer = new QVBoxLayout(this);
+    auto *title = new QHBoxLayout;
+    title->addWidget(new QLabel(QStringLiteral("공종No"), this));
+    LsNo = new QLabel(this);
+    title->addWidget(LsNo);
+    title->addWidget(new QLabel(QStringLiteral("공종명"), this));
+    LjName = new QLabel(this);
+    title->addWidget(DragsWindow(LjName), 1);
+    const auto tool = [this](QHBoxLayout *row, const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        row->addWidget(b);
+        return b;
+    };
+    HelpBtn = tool(title, "HelpBtn", QStringLiteral("도움말"), QStringLiteral("도움말 내용을 보여줍니다."));
+    sClose = tool(title, "sClose", QStringLiteral("닫기"), QStringLiteral("닫기"));
+    outer->addLayout(title);
+
+    auto *tools = new QHBoxLayout;
+    AppDt2 = tool(tools, "AppDt2", QStringLiteral("추가"), QStringLiteral(" 타이프로 직접자료를 추가합니다.  F2키와 동일..."));
+    DelDt2 = tool(tools, "DelDt2", QStringLiteral("삭제"), QStringLiteral("현재선택한 자료를 삭제합니다."));
+    AlMnus = tool(tools, "AlMnus", QStringLiteral("완료"), QStringLiteral("마지막 기성을 마무리하기 위한 전체기성 일괄작업..."));
+    SmCalc = tool(tools, "SmCalc", QStringLiteral("금액정렬"), QStringLiteral("내역서 금액을 재계산합니다."));
+    SmBtn2 = tool(tools, "SmBtn2", QStringLiteral("집계"), QStringLiteral("집계메뉴"));
+    mlExcl = tool(tools, "mlExcl", QStringLiteral("액셀전송"), QStringLiteral("엑셀전송"));
+    ptBtn2 = tool(tools, "ptBtn2", QStringLiteral("인쇄"), QStringLiteral("인쇄"));
+    CpmPst = tool(tools, "CpmPst", QStringLiteral("자료이동"), QStringLiteral("자료이동 모드에서 설정한 자료를 이동합니다."));
+    CpmPst->setVisible(false);
+    mlExcl->setEnabled(false);
+    ptBtn2->setEnabled(false);
+    TagLabeM = new QLabel(QStringLiteral("[이동]"), this);
+    TagLabeM->setVisible(false);
+    tools->addWidget(TagLabeM);
+    ArrowBnm = tool(tools, "ArrowBnm", QStringLiteral("↓"), QStringLiteral("Enter 방향"));
+    DmPnl = new QLabel(this);
+    tools->addWidget(DmPnl);
+    tools->addStretch(1);
+    outer->addLayout(tools);
+
+    auto *strips = new QGridLayout;
+    strips->addWidget(new QLabel(QStringLiteral("계약내용"), this), 0, 0);
+    tSmstGrd1 = new QLineEdit(this);
+    tSmstGrd1->setObjectName(QStringLiteral("tSmstGrd1"));
+    strips->addWidget(tSmstGrd1, 0, 1);
+    strips->addWidget(new QLabel(QStringLiteral("전회까지기성"), this), 1, 0);
+    tSmstGrd2 = new QLineEdit(this);
+    tSmstGrd2->setObjectName(QStringLiteral("tSmstGrd2"));
+    strips->addWidget(tSmstGrd2, 1, 1);
+    outer->addLayout(strips);
+    tSmstGrd1->installEventFilter(this);
+    tSmstGrd2->installEventFilter(this);
+    // Leaving a strip keeps what was typed there.
+    connect(tSmstGrd1, &QLineEdit::editingFinished, this, [this] { quantityEntered(tSmstGrd1, u"INO"); });
+    connect(tSmstGrd2, &QLineEdit::editingFinished, this, [this] { quantityEntered(tSmstGrd2, u"NOA"); });
+
+    GrdSmst = new THDBGrid(this);
+    DatasetModel &model = dMf->dSmst;
+    model.setColumns({
+        GridColumn(QStringLiteral("rTg"), QStringLiteral("◎"), 0, true),
+        GridColumn(QStringLiteral("NAME"), QStringLiteral("명              칭")),
+        GridColumn(QStringLiteral("STAN"), QStringLiteral("규         격")),
+        GridColumn(QStringLiteral("UNIT"), QStringLiteral("단위")),
+        GridColumn(QStringLiteral("NOB"), QStringLiteral("수 량")),
+        GridColumn(QStringLiteral("PSTB11"), QStringLiteral("자재단가")),
+        GridColumn(QStringLiteral("PSTB22"), QStringLiteral("금회자재비"), 0, true),
+        GridColumn(QStringLiteral("LSTB11"), QStringLiteral("노무단가")),
+        GridColumn(QStringLiteral("LSTB22"), QStringLiteral("금회노무비"), 0, true),
+        GridColumn(QStringLiteral("SSTB11"), QStringLiteral("경비단가")),
+        GridColumn(QStringLiteral("SSTB22"), QStringLiteral("금 회 경 비"), 0, true),
+        GridColumn(QStringLiteral("TSTB32"), QStringLiteral("금회기성계"), 0, true),
+        GridColumn(QStringLiteral("mCstrB"), QStringLiteral("금회비율"), 0, true),
+        GridColumn(QStringLiteral("ETC"), QStringLiteral("비       고")),
+    });
+    GrdSmst->setModel(&model);
+    const int widths[] = {20, 170, 115, 30, 45, 73, 78, 73, 78, 73, 78, 78, 53, 88};
+    for (int i = 0; i < 14; ++i) GrdSmst->setColumnWidth(i, widths[i]);
+    GrdSmst->installEventFilter(this);
+    outer->addWidget(GrdSmst, 1);
+
+    auto *panel = new QGridLayout;
+    const char *const lines[4] = {"계  약  내   용", "전회까지기성", "금  회  기  성", "기  성  누  계"};
+    const char *const prefixes[4] = {"m", "a", "b", "c"};
+    const char *const columns[5] = {"ACST12", "ACST22", "ACST32", "ACSTot", "ACSRat"};
+    for (int l = 0; l < 4; ++l) {
+        panel->addWidget(new QLabel(QString::fromUtf8(lines[l]), this), l, 0);
+        for (int c = 0; c < 5; ++c) {
+            auto *e = new QLineEdit(QStringLiteral("0"), this);
+            e->setReadOnly(true);
+            e->setAlignment(Qt::AlignRight);
+            e->setObjectName(QString::fromLatin1(prefixes[l]) + QString::fromLatin1(columns[c]));
+            totals[l][c] = e;
+            panel->addWidget(e, l, c + 1);
+        }
+    }
+    outer->addLayout(panel);
+
+    connect(AppDt2, &QToolButton::clicked, this, [this] { AppDt2Click(); });
+    connect(DelDt2, &QToolButton::clicked, this, [this] { DelDt2Click(); });
+    connect(AlMnus, &QToolButton::clicked, this, [this] { AlMnusClick(); });
+    connect(SmCalc, &QToolButton::clicked, this, [this] {
+        ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
+        RecalcItemTotals();
+        HideWait();
+    });
+    connect(SmBtn2, &QToolButton::clicked, this, [this] { SmBtn2Click(); });
+    connect(CpmPst, &QToolButton::clicked, this, [this] { CpmPstClick(); });
+    connect(sClose, &QToolButton::clicked, this, [this] { sCloseClick(); });
+    connect(HelpBtn, &QToolButton::clicked, this, [] { ShowProgressHelp(QStringLiteral("mcs02.htm")); });
+    connect(ArrowBnm, &QToolButton::clicked, this, [this] { SetEnterDirection(direction_ == 2 ? 1 : 2); });
+    connect(GrdSmst, &QAbstractItemView::doubleClicked, this, [this] {
+        if (moveMode_ == 1) ToggleMark(dMf->TSmst);
+    });
+    connect(&dMf->TSmst, &Dataset::currentRowChanged, this, [this] { updateStrips(); });
+    connect(GrdSmst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &index) {
+        if (index.isValid() && dMf->TSmst.recNo() != index.row()) dMf->TSmst.setRecNo(index.row());
+    });
+    // A quantity or price typed into the grid recalculates the sheet.
+    connect(&model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (recalculating_ || !dMf->TSmst.hasPendingChanges()) return;
+        WorkModified = true;
+        QTimer::singleShot(0, this, [this] {
+            if (dMf->TSmst.hasPendingChanges()) RecalcItemTotals();
+        });
+    });
+}
+
+ItemScope TSlstFm::scope() const
+{
+    ItemScope s{dMf->TAmst.asInt(u"ACODE"), 0, 0};
+    if (level_ >= 1) s.bcode = dMf->TBmst.asInt(u"BCODE");
+    if (level_ >= 2) s.scode = dMf->TFmst.asInt(u"SCODE");
+    return s;
+}
+
+TfmstUntf *TSlstFm::mainWindow() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *m = qobject_cast<TfmstUntf *>(w)) return m;
+    return nullptr;
+}
+
+void TSlstFm::SetEnterDirection(int d)
+{
+    direction_ = d;
+    ArrowBnm->setProperty("tag", d);
+    ArrowBnm->setText(d == 1 ? QStringLiteral("→") : QStringLiteral("↓"));
+    DmPnl->setText(QStringLiteral("    ") + (d == 1 ? QStringLiteral("Right") : QStringLiteral("Down")));
+}
+
+void TSlstFm::applyPending()
+{
+    Dataset &ds = dMf->TSmst;
+    if (ds.state() != Dataset::State::Browse && ds.state() != Dataset::State::Inactive) ds.post();
+    if (ds.hasPendingChanges()) ds.applyUpdates();
+}
+
+void TSlstFm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (opened_) return;
+    opened_ = true;
+    WorkModified = true;
+    SetEnterDirection(2);
+    const ItemScope s = scope();
+    dMf->TSmst.setTableSelect(QStringLiteral("NMINUS"), ItemListWhere(), ItemListParams(s), QStringLiteral("ODRF"));
+    dMf->TSmst.open();
+    GrdSmst->setFocus();
+    RecalcItemTotals();
+}
+
+void TSlstFm::updateStrips()
+{
+    Dataset &ds = dMf->TSmst;
+    const bool any = ds.isOpen() && !ds.isEmpty();
+    tSmstGrd1->setText(any ? fieldValueText(ds.value(u"INO")) : QString());
+    tSmstGrd2->setText(any ? fieldValueText(ds.value(u"NOA")) : QString());
+    const bool sumRow = any && ds.text(u"TAG") == QLatin1String("T");
+    tSmstGrd1->setReadOnly(!any || sumRow);
+    tSmstGrd2->setReadOnly(!any || sumRow || moveMode_ != 0);
+}
+
+void TSlstFm::RecalcItemTotals()
+{
+    Dataset &ds = dMf->TSmst;
+    if (!ds.isOpen() || recalculating_) return;
+    recalculating_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{recalculating_};
+    applyPending();
+    const int row = ds.recNo();
+    RecalcItemList(dMf->database(), totals_, scope());
+    ds.open();
+    if (row >= 0 && row < ds.rowCount()) ds.setRecNo(row);
+    const progress_rules::TotalLines lines = progress_rules::TotalLinesOf(totals_);
+    for (int l = 0; l < 4; ++l)
+        for (int c = 0; c < 4; ++c) totals[l][c]->setText(MoneyStr(0, lines.line[size_t(l)][size_t(c)]).trimmed());
+    const int64_t a = lines.ratioTenths[1], b = lines.ratioTenths[2];
+    const auto ratio = [](int64_t tenths) { return QString::number(double(tenths) / 10.0, 'f', 1); };
+    totals[0][4]->setText(QStringLiteral("100.0"));
+    totals[1][4]->setText(ratio(a));
+    totals[2][4]->setText(ratio(b));
+    totals[3][4]->setText(ratio(progress_rules::CumulativeRatioTenths(a, b)));
+    updateStrips();
+    GrdSmst->setFocus();
+}
+
+void TSlstFm::AppDt2Click()
+{
+    SetEnterDirection(1);
+    Dataset &ds = dMf->TSmst;
+    TfmstUntf *main = mainWindow();
+    if (ds.isEmpty() && main) main->SwitchToAppend();
+    applyPending();
+    ProgressRow row;
+    row.TAG = QStringLiteral("N");
+    row.ABFS = QStringLiteral("S");
+    const ItemScope s = scope();
+    const int order = AddListRow(dMf->database(), {3, s.acode, s.bcode, s.scode}, row, InsertMode,
+                                 ds.isEmpty() ? 0 : ds.asInt(u"ODRF"));
+    if (order == 0) return;
+    ds.open();
+    ds.locate(u"ODRF", order);
+    WorkModified = true;
+    GrdSmst->setFocus();
+    GrdSmst->setCurrentIndex(dMf->dSmst.index(ds.recNo(), 1));
+}
+
+void TSlstFm::DelDt2Click()
+{
+    Dataset &ds = dMf->TSmst;
+    if (ds.isEmpty() || !ConfirmMsg(QStringLiteral(" 정말로 삭제하시겠습니까??"))) return;
+    applyPending();
+    const int order = ds.asInt(u"ODRF");
+    ds.remove();
+    ds.applyUpdates();
+    RecalcItemTotals();
+    WorkModified = true;
+    RenumberItems(order);
+    GrdSmst->setFocus();
+}
+
+void TSlstFm::RenumberItems(int stayOn)
+{
+    applyPending();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RenumberList(dMf->TSmst, std::min(stayOn, dMf->TSmst.rowCount()));
+    QApplication::restoreOverrideCursor();
+    GrdSmst->setFocus();
+}
+
+void TSlstFm::AlMnusClick()
+{
+    if (moveMode_ != 0) return;
+    applyPending();
+    const int row = dMf->TSmst.recNo();
+    FinalPayment(dMf->database(), scope());
+    dMf->TSmst.open();
+    if (row >= 0 && row < dMf->TSmst.rowCount()) dMf->TSmst.setRecNo(row);
+    WorkModified = true;
+    RecalcItemTotals();
+}
+
+void TSlstFm::SmBtn2Click()
+{
+    Dataset &ds = dMf->TSmst;
+    if (ds.isEmpty()) return;
+    applyPending();
+    const int before = ds.rowCount();
+    TInPutf dialog(this, 1);
+    dialog.setGeometry(ReadIniInt(kIni, QStringLiteral("FormTopLft"), QStringLiteral("합계Lft"), 780),
+                       ReadIniInt(kIni, QStringLiteral("FormTopLft"), QStringLiteral("합계Top"), 220), 118, 140);
+    dialog.TopTitle->setText(CenterStr(QStringLiteral("집계메뉴"), 24));
+    const ItemScope s = scope();
+    dialog.scope = {3, s.acode, s.bcode, s.scode};
+    dialog.currentOrder = ds.asInt(u"ODRF");
+    dialog.exec();
+    ds.open();
+    if (dialog.addedOrder > 0) ds.locate(u"ODRF", dialog.addedOrder);
+    if (ds.rowCount() != before) {
+        WorkModified = true;
+        RecalcItemTotals();
+    }
+}
+
+void TSlstFm::SetItemMoveMode(int m)
+{
+    const bool normal = m == 0;
+    for (QWidget *w : {static_cast<QWidget *>(AppDt2), static_cast<QWidget *>(DelDt2), static_cast<QWidget *>(AlMnus),
+                       static_cast<QWidget *>(SmCalc), static_cast<QWidget *>(SmBtn2)})
+        w->setEnabled(normal);
+    tSmstGrd2->setEnabled(normal);
+    DmPnl->setVisible(normal);
+    sClose->setVisible(normal);
+    if (m == 0) CpmPst->setVisible(false);
+    if (m == 1) CpmPst->setVisible(true);
+    TagLabeM->setVisible(!normal);
+}
+
+void TSlstFm::ToggleMove()
+{
+    Dataset &ds = dMf->TSmst;
+    if (ds.isEmpty() && moveMode_ == 0) return;
+    applyPending();
+    if (moveMode_ == 0) {
+        if (TfmstUntf *main = mainWindow()) main->SwitchToAppend();
+        CpmPst->setAutoRaise(true);
+        moveMode_ = 1;
+        SetItemMoveMode(1);
+        GrdSmst->setSelectionBehavior(QAbstractItemView::SelectRows);
+        return;
+    }
+    // Leaving: rows cut and not pasted go back at the end of the list, so
+    // leaving the move never loses them.
+    if (moveMode_ == 2 && !cut_.empty()) {
+        const ItemScope s = scope();
+        for (const ProgressRow &row : cut_) AddListRow(dMf->database(), {3, s.acode, s.bcode, s.scode}, row, false, 0);
+        cut_.clear();
+    }
+    moveMode_ = 0;
+    SetItemMoveMode(0);
+    const ItemScope s = scope();
+    ClearMarks(dMf->database(), {3, s.acode, s.bcode, s.scode});
+    ds.open();
+    GrdSmst->setSelectionBehavior(QAbstractItemView::SelectItems);
+    RecalcItemTotals();
+}
+
+void TSlstFm::CpmPstClick()
+{
+    Dataset &ds = dMf->TSmst;
+    const ItemScope s = scope();
+    const QString transfer = QDir::current().filePath(QStringLiteral("TmPeople.Tmp"));
+    if (moveMode_ == 1) {
+        applyPending();
+        std::vector<ProgressRow> marked =
+            ReadRows(dMf->database(), ItemListWhere() + QStringLiteral(" AND MVE = 'T'"), ItemListParams(s));
+        if (marked.empty()) return;
+        if (const auto r = progressfile::WriteProgressTransfer(transfer, marked); !r) {
+            InfoMsg(r.message);
+            return;
+        }
+        const bool ok = InTransaction(dMf->database(), [&](db::Transaction &tr) {
+            dMf->database().executeImmediate(tr, QStringLiteral("DELETE FROM NMINUS WHERE MVE = 'T' AND ") + ItemListWhere(),
+                                             ItemListParams(s));
+        });
+        if (!ok) return;
+        cut_ = std::move(marked);
+        for (ProgressRow &r : cut_) r.MVE = QStringLiteral("F");
+        DlgTag = int(cut_.size());
+        ds.open();
+        RenumberList(ds, 1);
+        moveMode_ = 2;
+        CpmPst->setAutoRaise(false);
+        SetItemMoveMode(2);
+        return;
+    }
+    if (moveMode_ != 2) return;
+    // Paste before the current row.
+    const int b = ds.isEmpty() ? 0 : ds.asInt(u"ODRF") - 1;
+    const int n = int(cut_.size());
+    const bool ok = InTransaction(dMf->database(), [&](db::Transaction &tr) {
+        dMf->database().executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET ODRF = ODRF + ? WHERE ODRF > ? AND ") + ItemListWhere(),
+                                         QVariantList{n, b} + ItemListParams(s));
+        std::vector<ProgressRow> rows = cut_;
+        for (int i = 0; i < n; ++i) rows[size_t(i)].ODRF = b + 1 + i;
+        InsertRows(dMf->database(), tr, rows);
+    });
+    if (!ok) return;
+    cut_.clear();
+    ds.open();
+    ds.locate(u"ODRF", b + n);
+    CpmPst->setAutoRaise(true);
+    moveMode_ = 0;
+    SetItemMoveMode(0);
+    GrdSmst->setSelectionBehavior(QAbstractItemView::SelectItems);
+    WorkModified = true;
+    RecalcItemTotals();
+}
+
+void TSlstFm::sCloseClick()
+{
+    if (ConfirmMsg(QStringLiteral(" 현재의 작업을 끝마치겠습니까 ?"))) accept();
+}
+
+void TSlstFm::done(int result)
+{
+    if (moveMode_ != 0) ToggleMove();   // nothing cut is left behind
+    WriteIniInt(kIni, QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), direction_);
+    if (dMf->TSmst.isOpen()) {
+        RecalcItemTotals();
+        dMf->TSmst.close();
+        Dataset &owner = level_ == 0 ? dMf->TAmst : level_ == 1 ? dMf->TBmst : dMf->TFmst;
+        if (owner.isOpen() && !owner.isEmpty()) {
+            const int order = owner.asInt(u"ODRF");
+            WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals_);
+            owner.open();
+            owner.locate(u"ODRF", order);
+        }
+    }
+    QDialog::done(result);
+}
+
+void TSlstFm::quantityEntered(QLineEdit *edit, const char16_t *field)
+{
+    Dataset &ds = dMf->TSmst;
+    if (ds.isEmpty() || edit->isReadOnly()) return;
+    bool ok = false;
+    const double value = edit->text().remove(u',').toDouble(&ok);
+    if (!ok || value == ds.asDouble(field)) return;
+    ds.setValue(field, value);
+    ds.post();
+    WorkModified = true;
+    RecalcItemTotals();
+}
+
+bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    Dataset &ds = dMf->TSmst;
+    if (watched == tSmstGrd1 || watched == tSmstGrd2) {
+        if (enter) {
+            quantityEntered(static_cast<QLineEdit *>(watched), watched == tSmstGrd1 ? u"INO" : u"NOA");
+            return true;
+        }
+        return false;
+    }
+    if (watched != GrdSmst) return QDialog::eventFilter(watched, event);
+    const bool empty = ds.isEmpty();
+    const int column = GrdSmst->currentIndex().column();
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        if (moveMode_ == 0) sCloseClick();
+        return true;
+    case Qt::Key_Down:
+        if (!empty && ds.recNo() >= ds.rowCount() - 1) return true;
+        return false;
+    case Qt::Key_Insert:
+        if (TfmstUntf *main = mainWindow()) main->SendEditMode();
+        return true;
+    case Qt::Key_Delete:
+        DelDt2Click();
+        return true;
+    case Qt::Key_F1:
+        if (moveMode_ == 0) ShowProgressHelp(QStringLiteral("mcs02.htm"));
+        return true;
+    case Qt::Key_F2:
+        if (moveMode_ == 0) AppDt2Click();
+        return true;
+    case Qt::Key_F9:
+        ToggleMove();
+        return true;
+    case Qt::Key_F10:
+        SmBtn2Click();
+        return true;
+    case Qt::Key_F11:
+        if (empty || moveMode_ != 0) {
+            QApplication::beep();
+        } else if (IsTextColumn(column)) {
+            CallSpecialChar();
+            const QString chosen = QApplication::clipboard()->text();
+            if (chosen != QLatin1String("Non") && !chosen.isEmpty()) {
+                const QString field = dMf->dSmst.columns().at(column).field;
+                ds.setValue(field, ds.text(field) + chosen);
+                ds.post();
+                WorkModified = true;
+            }
+        }
+        return true;
+    case Qt::Key_R:
+        if (key->modifiers() & Qt::AltModifier) {
+            RenumberItems(ds.isEmpty() ? 0 : ds.asInt(u"ODRF"));
+            return true;
+        }
+        break;
+    case Qt::Key_S:
+        if (key->modifiers() & Qt::AltModifier) {
+            applyPending();
+            if (TfmstUntf *main = mainWindow()) main->SaveBtmClick();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    // Typing: nothing on an empty sheet, in move mode or on a sum row.
+    const bool sumRow = !empty && ds.text(u"TAG") == QLatin1String("T");
+    if (enter) {
+        if (empty || moveMode_ != 0 || sumRow) return true;
+        if (IsNumberColumn(column)) {
+            WorkModified = true;
+            RecalcItemTotals();
+        }
+        const int row = ds.recNo();
+        if (direction_ == 2) {
+            if (row + 1 < ds.rowCount()) GrdSmst->setCurrentIndex(dMf->dSmst.index(row + 1, column));
+        } else {
+            GrdSmst->setCurrentIndex(dMf->dSmst.index(row, NextRightColumn(column)));
+        }
+        return true;
+    }
+    if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+        if (empty || moveMode_ != 0 || sumRow) return true;
+        if (!IsTextColumn(column) && !IsNumberColumn(column)) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace progress

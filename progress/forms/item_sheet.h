@@ -1,0 +1,67 @@
+#pragma once
+// The module's item sheet: the items of one work type with their contract,
+// previous and this payment's quantities and prices; this payment is typed
+// into the grid, the contract and previous quantities into their strips.
+// Closing it writes its totals into the work type it belongs to.
+#include "progress_services.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class THDBGrid;
+
+namespace progress {
+
+class TfmstUntf;
+
+class TSlstFm : public QDialog {
+    Q_OBJECT
+public:
+    // `level`: 0 items of the current top row, 1 of the current middle row,
+    // 2 of the current small row.
+    TSlstFm(QWidget *owner, int level);
+
+    QLabel *LsNo, *LjName, *TagLabeM, *DmPnl;
+    QToolButton *AppDt2, *DelDt2, *AlMnus, *SmCalc, *SmBtn2, *mlExcl, *ptBtn2, *CpmPst, *sClose, *HelpBtn, *ArrowBnm;
+    THDBGrid *GrdSmst;
+    QLineEdit *tSmstGrd1, *tSmstGrd2;   // contract and previous quantity of the current item
+    QLineEdit *totals[4][5] = {};        // contract, previous, this payment, cumulative
+
+    ItemScope scope() const;
+    int moveMode() const { return moveMode_; }
+    int enterDirection() const { return direction_; }
+
+    void SetEnterDirection(int d);
+    void RecalcItemTotals();
+    void AppDt2Click();
+    void DelDt2Click();
+    void AlMnusClick();
+    void SmBtn2Click();
+    void RenumberItems(int stayOn);
+    void ToggleMove();           // F9
+    void CpmPstClick();          // cut, then paste
+    void sCloseClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SetItemMoveMode(int m);
+    void quantityEntered(QLineEdit *edit, const char16_t *field);
+    void updateStrips();
+    void applyPending();
+    TfmstUntf *mainWindow() const;
+    int level_;
+    int direction_ = 2;
+    int moveMode_ = 0;
+    bool opened_ = false;
+    bool recalculating_ = false;
+    Twelve totals_{};
+    std::vector<ProgressRow> cut_;
+};
+
+} // namespace progress

@@ -1,0 +1,134 @@
+#include "level_list.h"
+
+#include "db_grid.h"
+#include "item_sheet.h"
+#include "module_values.h"
+#include "progress_module.h"
+#include "text_helpers.h"
+#include "wait_window.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace progress {
+
+TLevelListFm::TLevelListFm(QWidget *owner, int level)
+    : TProgressListWindow(owner, level == 1 ? dMf->TBmst : dMf->TFmst, level == 1 ? dMf->dBmst : dMf->dFmst),
+      level_(level)
+{
+    setWindowTitle(level == 1 ? QStringLiteral("중공종작업") : QStringLiteral("소공종작업"));
+    mLabel->setText(windowTitle());
+    AppBtnm = AddTool(QStringLiteral("AppBtnm"), QStringLiteral("등록"), QStringLiteral("등록"));
+    EdtBtm = AddTool(QStringLiteral("EdtBtm"), QStringLiteral("수정"), QStringLiteral("수정"));
+    DelBtm = AddTool(QStringLiteral("DelBtm"), QStringLiteral("삭제"), QStringLiteral("삭제"));
+    BmstCalc = AddTool(QStringLiteral("BmstCalc"), QStringLiteral("금액정렬"), QStringLiteral("금액정렬"));
+    SumBtm = AddTool(QStringLiteral("SumBtm"), QStringLiteral("합계"), QStringLiteral("합계"));
+    ExclBtn = AddTool(level == 1 ? QStringLiteral("ExclmBtn") : QStringLiteral("mlExcl"), QStringLiteral("액셀전송"),
+                      QStringLiteral("내역서 작업 내용을 액셀파일 형태로 넘깁니다."));
+    prtBtn2 = AddTool(QStringLiteral("prtBtn2"), QStringLiteral("인쇄"), QStringLiteral("인쇄"));
+    ExclBtn->setEnabled(false);
+    prtBtn2->setEnabled(false);
+    connect(AppBtnm, &QToolButton::clicked, this, [this] { AddOtherRow(); });
+    connect(EdtBtm, &QToolButton::clicked, this, [this] { EditRow(); });
+    connect(DelBtm, &QToolButton::clicked, this, [this] { DeleteRow(); });
+    connect(BmstCalc, &QToolButton::clicked, this, [this] { BmstCalcClick(); });
+    connect(SumBtm, &QToolButton::clicked, this, [this] { SumMenu(); });
+    auto &model = level == 1 ? dMf->dBmst : dMf->dFmst;
+    model.setColumns({
+        GridColumn(QStringLiteral("rTg"), QStringLiteral("No")),
+        GridColumn(QStringLiteral("NOADD"), QStringLiteral("공       종       명 ")),
+        GridColumn(QStringLiteral("INO"), QStringLiteral("수량")),
+        GridColumn(QStringLiteral("UNIT"), QStringLiteral("단위")),
+        GridColumn(QStringLiteral("PSTB12"), QStringLiteral("자  재  비")),
+        GridColumn(QStringLiteral("LSTB12"), QStringLiteral("노  무  비")),
+        GridColumn(QStringLiteral("SSTB12"), QStringLiteral("경       비")),
+        GridColumn(QStringLiteral("CSTBLA"), QStringLiteral("계")),
+        GridColumn(QStringLiteral("mCstrB"), QStringLiteral("비 율")),
+        GridColumn(QStringLiteral("ETC"), QStringLiteral("비     고")),
+    });
+    const int widths[] = {30, 280, 38, 45, 98, 98, 98, 100, 45, level == 1 ? 130 : 125};
+    for (int i = 0; i < 10; ++i) grid->setColumnWidth(i, widths[i]);
+}
+
+ListScope TLevelListFm::scope() const
+{
+    return {level_, dMf->TAmst.asInt(u"ACODE"), level_ == 2 ? dMf->TBmst.asInt(u"BCODE") : 0, 0};
+}
+
+void TLevelListFm::showEvent(QShowEvent *event)
+{
+    TProgressListWindow::showEvent(event);
+    if (opened_) return;
+    opened_ = true;
+    const ListScope s = scope();
+    list().setTableSelect(QStringLiteral("NMINUS"), ListWhere(s), ListParams(s), QStringLiteral("ODRF"));
+    list().open();
+    ShowTotals();
+}
+
+void TLevelListFm::ShowTotals()
+{
+    const ListScope s = scope();
+    const int order = list().isOpen() && !list().isEmpty() ? list().asInt(u"ODRF") : 0;
+    if (list().isOpen() && list().hasPendingChanges()) list().applyUpdates();
+    RollUpProgressSubLevel(dMf->database(), totals_, s.acode, s.bcode);
+    reopenOn(order);
+    FillTotals(totals_);
+    grid->setFocus();
+}
+
+void TLevelListFm::BmstCalcClick()
+{
+    ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
+    const ListScope s = scope();
+    if (list().hasPendingChanges()) list().applyUpdates();
+    RecalcProgressList(dMf->database(), s.acode, s.bcode);
+    ShowTotals();
+    HideWait();
+}
+
+void TLevelListFm::done(int result)
+{
+    if (list().isOpen()) {
+        ShowTotals();
+        list().close();
+        // The row above takes the list's totals.
+        Dataset &owner = level_ == 1 ? dMf->TAmst : dMf->TBmst;
+        if (owner.isOpen() && !owner.isEmpty()) {
+            const int order = owner.asInt(u"ODRF");
+            WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals_);
+            owner.open();
+            owner.locate(u"ODRF", order);
+        }
+        WorkModified = true;
+    }
+    TProgressListWindow::done(result);
+}
+
+void TLevelListFm::OpenNextLevel()
+{
+    const QRect frame = mainFrame();
+    const int grow = level_ == 1 ? 125 : 130;
+    const int shrink = level_ == 1 ? 100 : 105;
+    const QRect place(frame.left() + 2, frame.top() + grow, frame.width() - 5, frame.height() - shrink);
+    QString number = LPadStr(u'0', dMf->TAmst.text(u"ODRF"), 2) + QLatin1Char('-')
+                     + LPadStr(u'0', dMf->TBmst.text(u"ODRF"), 2);
+    if (level_ == 2) number += QLatin1Char('-') + LPadStr(u'0', dMf->TFmst.text(u"ODRF"), 2);
+    const QString name = QStringLiteral(" ") + list().text(u"NOADD");
+    if (level_ == 1 && list().asInt(u"SUB") == 1) {
+        TFlstFm child(this);
+        child.setGeometry(place);
+        child.LsNo->setText(number);
+        child.LjName->setText(name);
+        child.exec();
+    } else {
+        TSlstFm child(this, level_);
+        child.setGeometry(place);
+        child.LsNo->setText(number);
+        child.LjName->setText(name);
+        child.exec();
+    }
+    if (WorkModified) ShowTotals();
+}
+
+} // namespace progress

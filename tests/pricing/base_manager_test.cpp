@@ -1,0 +1,410 @@
+// The base-data manager, its entry pages, the specification editor and its
+// companion window, driven headless as a user would.
+#include "base_data.h"
+#include "base_entry_pages.h"
+#include "base_picker_form.h"
+#include "dialog_driver.h"
+#include "labour_qty_form.h"
+#include "pricing_fixture.h"
+#include "pricing_values.h"
+#include "program_folder.h"
+#include "spec_editor_form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace pricing;
+using namespace pricing_forms;
+using namespace pricing_test;
+
+namespace {
+
+class Manager : public PricingDb {
+protected:
+    void SetUp() override
+    {
+        PricingDb::SetUp();
+        BaseDbPath = testing_support::baseDbPath();
+        driver = std::make_unique<DialogDriver>([this](QDialog &d) {
+            if (auto *f = qobject_cast<TInBsDtf *>(&d)) { if (onManager) onManager(*f); }
+            else if (auto *s = qobject_cast<TStanUntf *>(&d)) { if (onStan) onStan(*s); }
+            else if (auto *l = qobject_cast<TinPutUntf *>(&d)) { if (onCompanion) onCompanion(*l); }
+            else if (auto *p = d.findChild<TBaseEntryPage *>()) {
+                ++entries;
+                if (onEntry) onEntry(*p);
+            }
+        });
+    }
+    void TearDown() override { driver.reset(); }
+
+    static int rowOf(PickGrid *grid, int column, const QString &text)
+    {
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->item(r, column)->text() == text) return r;
+        return -1;
+    }
+    static void key(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
+
+    std::function<void(TInBsDtf &)> onManager;
+    std::function<void(TStanUntf &)> onStan;
+    std::function<void(TinPutUntf &)> onCompanion;
+    std::function<void(TBaseEntryPage &)> onEntry;
+    int entries = 0;
+    std::unique_ptr<DialogDriver> driver;
+};
+
+} // namespace
+
+TEST_F(Manager, TradesAreAddedEditedAndDeletedFromTheLabourPage)
+{
+    onManager = [this](TInBsDtf &f) {
+        EXPECT_EQ(f.TopTitle->text(), QStringLiteral("     직종명을 관리합니다"));
+        EXPECT_EQ(f.MsgPanel0->text(), QStringLiteral("직종명관리"));
+        onEntry = [](TBaseEntryPage &p) {
+            auto &page = static_cast<TLabourTradePage &>(p);
+            page.EdtLName->setText(QStringLiteral("비계공"));
+            page.EdtCost->setText(QStringLiteral("250,000"));
+            key(page.EdtLName, Qt::Key_Return);
+            key(page.EdtCost, Qt::Key_Return);
+            key(page.EdtLEtc, Qt::Key_Return); // confirms
+        };
+        key(f.LaborG, Qt::Key_F2);
+        const int row = rowOf(f.LaborG, 1, QStringLiteral("비계공"));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(f.LaborG->currentRowIndex(), row);
+        EXPECT_EQ(f.LaborG->model()->item(row, 2)->text(), QStringLiteral("250,000"));
+
+        onEntry = [](TBaseEntryPage &p) {
+            auto &page = static_cast<TLabourTradePage &>(p);
+            EXPECT_EQ(page.EdtLName->text(), QStringLiteral("비계공"));
+            page.EdtCost->setText(QStringLiteral("260000"));
+            page.mOk5->click();
+        };
+        key(f.LaborG, Qt::Key_F3);
+        EXPECT_EQ(f.LaborG->model()->item(f.LaborG->currentRowIndex(), 2)->text(), QStringLiteral("260,000"));
+
+        key(f.LaborG, Qt::Key_Delete);
+        EXPECT_EQ(rowOf(f.LaborG, 1, QStringLiteral("비계공")), -1);
+    };
+    OpenBaseDataManager(nullptr, 1);
+    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("자료를 정말 삭제하시겠습니까??")});
+}
+
+TEST_F(Manager, AnEmptyNameKeepsTheEntryPageOpen)
+{
+    onManager = [this](TInBsDtf &f) {
+        onEntry = [](TBaseEntryPage &p) {
+            auto &page = static_cast<TLabourTradePage &>(p);
+            bool closed = false;
+            QObject::connect(&page, &TBaseEntryPage::closeRequested, [&] { closed = true; });
+            page.mOk5->click();
+            EXPECT_FALSE(closed);
+            // A full field still takes Backspace and Enter.
+            page.EdtLName->setText(QStringLiteral("가나다라마바사"));
+            QKeyEvent hangul(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("아"));
+            QApplication::sendEvent(page.EdtLName, &hangul);
+            EXPECT_EQ(page.EdtLName->text(), QStringLiteral("가나다라마바사"));
+            QTest::keyClicks(page.EdtLName, QStringLiteral("x"));
+            key(page.EdtLName, Qt::Key_Backspace);
+            EXPECT_EQ(page.EdtLName->text(), QStringLiteral("가나다라마바사"));
+            page.mVode5->click();
+            EXPECT_TRUE(closed);
+        };
+        key(f.LaborG, Qt::Key_F2);
+    };
+    OpenBaseDataManager(nullptr, 1);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("직종명이 입력되지 않았습니다")});
+}
+
+TEST_F(Manager, KindsAreAddedMovedAndTheChosenKindClearedWhenDeleted)
+{
+    onManager = [this](TInBsDtf &f) {
+        EXPECT_EQ(f.TopTitle->text(), QStringLiteral("     기초자료를 관리합니다"));
+        f.KindCmbButtonClick();
+        onEntry = [](TBaseEntryPage &p) {
+            auto &page = static_cast<TKindPage &>(p);
+            page.KindEdit->setText(QStringLiteral("마감자재"));
+            key(page.KindEdit, Qt::Key_Return);
+        };
+        key(f.pKindG, Qt::Key_F2);
+        ASSERT_EQ(f.kinds().size(), 5);
+        EXPECT_EQ(f.pKindG->currentRowIndex(), 4);
+
+        // Mark it and place it before the first kind.
+        key(f.pKindG, Qt::Key_F9);
+        EXPECT_TRUE(f.kindMoveMode());
+        EXPECT_EQ(f.mKindLabel->text(), QStringLiteral("자료이동모드"));
+        EXPECT_FALSE(f.pNameG->isEnabled());
+        EXPECT_EQ(f.pKindG->model()->item(4, 0)->text(), QStringLiteral("▶마감자재"));
+        f.pKindG->setCurrentRowIndex(0);
+        key(f.pKindG, Qt::Key_Return);
+        EXPECT_FALSE(f.kindMoveMode());
+        EXPECT_EQ(f.kinds().first().pkind, QStringLiteral("마감자재"));
+
+        // Choose 건축자재, then delete it: the kind field empties.
+        f.pKindG->setCurrentRowIndex(rowOf(f.pKindG, 0, QStringLiteral("건축자재")));
+        key(f.pKindG, Qt::Key_Return);
+        EXPECT_FALSE(f.KindPnl->isVisible());
+        EXPECT_EQ(f.SelKindCode, 2);
+        f.KindCmbButtonClick();
+        f.pKindG->setCurrentRowIndex(rowOf(f.pKindG, 0, QStringLiteral("건축자재")));
+        key(f.pKindG, Qt::Key_Delete);
+        EXPECT_EQ(f.SelKindCode, 0);
+        EXPECT_TRUE(f.KindCmb->text().isEmpty());
+        EXPECT_EQ(rowOf(f.pKindG, 0, QStringLiteral("건축자재")), -1);
+    };
+    OpenBaseDataManager(nullptr, 0);
+}
+
+TEST_F(Manager, ANewNameOpensTheSpecificationEditorAtOnce)
+{
+    QString editorOn;
+    onStan = [&](TStanUntf &s) { editorOn = s.TopLabel->text(); };
+    onManager = [this](TInBsDtf &f) {
+        onEntry = [](TBaseEntryPage &p) {
+            auto &page = static_cast<TMaterialNamePage &>(p);
+            EXPECT_TRUE(page.pKndCmb->isEnabled());
+            EXPECT_EQ(page.pKndCmb->currentIndex(), -1);
+            page.NameEdit->setText(QStringLiteral("강 관"));
+            page.pKndCmb->setCurrentIndex(page.pKndCmb->findText(QStringLiteral("토목자재")));
+            page.mOk7->click();
+        };
+        f.DtApp0->show();
+        key(f.pNameG, Qt::Key_F2);
+        const int row = f.pNameG->currentRowIndex();
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(f.names()[row].pname, QStringLiteral("강 관"));
+        EXPECT_EQ(f.names()[row].pindx, QStringLiteral("강관"));
+    };
+    OpenBaseDataManager(nullptr, 0);
+    EXPECT_EQ(editorOn, QStringLiteral("강 관"));
+}
+
+TEST_F(Manager, TheSpecificationEditorSavesItsListAndKeepsQuantitiesWithIt)
+{
+    onCompanion = [](TinPutUntf &c) {
+        // Page 0: a trade from the picker, then its quantity.
+        key(c.PeoplG, Qt::Key_F2);
+        ASSERT_TRUE(c.LbrPnel->isVisible());
+        const int trade = rowOf(c.LbrGrd, 0, QStringLiteral("철근공"));
+        c.LbrGrd->setCurrentRowIndex(trade);
+        key(c.LbrGrd, Qt::Key_Return);
+        ASSERT_EQ(c.rows().size(), 1);
+        EXPECT_EQ(c.PeoplG->item(0, 0)->text(), QStringLiteral("철근공"));
+        c.PeoplG->item(0, 1)->setText(QStringLiteral("0.5"));
+        EXPECT_EQ(c.PeoplG->item(0, 3)->text(), QStringLiteral("128,023"));
+    };
+    onStan = [](TStanUntf &s) {
+        ASSERT_EQ(s.nPage->currentIndex(), 0);
+        ASSERT_EQ(s.specs().size(), 2);
+        key(s.pStang, Qt::Key_F2);
+        ASSERT_EQ(s.specs().size(), 3);
+        s.pStang->item(s.pStang->currentRow(), 1)->setText(QStringLiteral("C"));
+        s.pStang->item(s.pStang->currentRow(), 3)->setText(QStringLiteral("1,500"));
+        // Only digits go into a "Page" column.
+        s.pStang->setCurrentCell(s.pStang->currentRow(), 4);
+        s.pStang->setFocus();
+        QTest::keyClicks(s.pStang, QStringLiteral("a"));
+        EXPECT_EQ(QApplication::focusWidget(), s.pStang); // no cell editor was opened
+        EXPECT_TRUE(s.pStang->item(s.pStang->currentRow(), 4)->text().isEmpty());
+        s.DtApp0Click();
+        s.sClose0->click();
+    };
+    onManager = [](TInBsDtf &f) {
+        f.mName->setText(QStringLiteral("테스트%자재"));
+        f.GKndCmbChange();
+        key(f.pNameG, Qt::Key_Return);
+    };
+    OpenBaseDataManager(nullptr, 0);
+    EXPECT_EQ(count("SELECT 1 FROM RDB$DATABASE"), 1);
+    db::Transaction t(base.iDatabase());
+    t.start();
+    db::Query q(base.iDatabase(), t);
+    q.setSql("SELECT S.PCODE3, C.PCSTA FROM PSTAN S JOIN PCOSTA C ON C.PCODE1 = S.PCODE1 AND C.PCODE2 = S.PCODE2 "
+             "AND C.PCODE3 = S.PCODE3 WHERE S.PCODE1 = 5 AND S.PCODE2 = 1 AND S.PSTAN = 'C'");
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.toInt(0), 4);
+    EXPECT_EQ(q.toDouble(1), 1500.0);
+    q.setSql("SELECT LCODE, INO FROM PNOMU WHERE PCODE1 = 5 AND PCODE2 = 1");
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.toInt(0), 5);
+    EXPECT_EQ(q.toDouble(1), 0.5);
+}
+
+TEST_F(Manager, ClosingTheEditorWithoutSavingDropsItsQuantities)
+{
+    NameEntry name{5, 1, QStringLiteral("테스트자재"), QString(), 0, 1, QStringLiteral("F")};
+    onCompanion = [](TinPutUntf &c) {
+        key(c.PeoplG, Qt::Key_F2);
+        c.LbrGrd->setCurrentRowIndex(0);
+        key(c.LbrGrd, Qt::Key_Return);
+    };
+    {
+        TStanUntf s;
+        s.setName(name);
+        s.show();
+        QCoreApplication::processEvents();
+        s.DtApp0Click();
+        key(s.pStang, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(LoadLabourQuantities({5, 1, 1}).isEmpty());
+}
+
+TEST_F(Manager, KeysOfTheSpecificationListMoveRenumberAndCopyPrices)
+{
+    NameEntry name{1, 1, QStringLiteral("레미콘"), QString(), 0, 1, QStringLiteral("F")};
+    TStanUntf s;
+    s.setName(name);
+    s.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.specs().size(), 2);
+    EXPECT_EQ(s.pStang->horizontalHeaderItem(3)->text(), QStringLiteral("물가자료"));
+    // Move the second row before the first: mark it, Enter on the first.
+    s.pStang->setCurrentCell(1, 1);
+    key(s.pStang, Qt::Key_F9);
+    EXPECT_TRUE(s.TagLabel->isVisibleTo(&s));
+    EXPECT_FALSE(s.nPnel0->isEnabled());
+    EXPECT_EQ(s.pStang->item(1, 0)->text(), QStringLiteral("▶"));
+    key(s.pStang, Qt::Key_F2); // refused in the move mode
+    EXPECT_EQ(s.specs().size(), 2);
+    s.pStang->setCurrentCell(0, 1);
+    key(s.pStang, Qt::Key_Return);
+    EXPECT_FALSE(s.specs().moveMode());
+    EXPECT_TRUE(s.nPnel0->isEnabled());
+    // Alt+Z duplicates, Alt+R renumbers 1..n in the order shown.
+    key(s.pStang, Qt::Key_Z, Qt::AltModifier);
+    key(s.pStang, Qt::Key_R, Qt::AltModifier);
+    QVector<int> orders;
+    for (const SpecRow &r : s.specs().rows()) orders << r.odrf;
+    EXPECT_EQ(orders, (QVector<int>{1, 2, 3}));
+
+    onCompanion = [](TinPutUntf &c) {
+        EXPECT_EQ(c.mRct->text(), QStringLiteral("100.0"));
+        c.sRdio->button(1)->setChecked(true);
+        c.tRdio->button(0)->setChecked(true);
+        c.mRct->setText(QStringLiteral("50"));
+        c.mOk1->click();
+    };
+    s.DanGaClick();
+    for (const SpecRow &r : s.specs().rows()) EXPECT_EQ(r.a, Money::product(r.b, Money::fromDouble(0.5), 4, Money::Rounding::HalfEven));
+    EXPECT_EQ(s.pStang->item(0, 3)->text(), MoneyCell(s.specs().rows()[0].a, 4));
+}
+
+TEST_F(Manager, BreakdownsOfANameGoThroughTheBreakdownEditor)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STAND_IN_SUMBRO), ProgramPath(QStringLiteral("sumbro.so"))));
+    QDir::setCurrent(ProgramFolder());
+    QString status;
+    const auto oldStatus = SetMainStatusHook([&](int panel, const QString &text) { if (panel == 2) status = text; });
+    NameEntry name{3, 1, QStringLiteral("무근콘크리트 타설"), QString(), 1, 1, QStringLiteral("F")};
+    {
+        TStanUntf s;
+        s.setName(name);
+        s.setGeometry(100, 50, 610, 400);
+        s.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s.nPage->currentIndex(), 1);
+        ASSERT_EQ(s.breakdowns().size(), 1);
+        EXPECT_EQ(s.dStang->model()->item(0, 7)->text(), QStringLiteral("N003-001-01"));
+
+        qputenv("STAND_IN_SAVE", "1");
+        key(s.dStang, Qt::Key_F2);
+        qunsetenv("STAND_IN_SAVE");
+        QFile record(QStringLiteral("wksumbro.txt"));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(record.readAll()).contains(QStringLiteral(" 1 3 1 2|")));
+        EXPECT_EQ(CurrentSpecCode, 2);
+        EXPECT_EQ(status, QStringLiteral(" 자료호출F5 /노무호출F6 /비율산F8 /이동F9"));
+        EXPECT_EQ(s.dStang->currentRowIndex(), int(s.breakdowns().size()) - 1);
+
+        key(s.dStang, Qt::Key_Delete);
+        EXPECT_TRUE(s.breakdowns().isEmpty());
+    }
+    SetMainStatusHook(oldStatus);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DETAIL WHERE PCODE3 = 1"), 0);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("자료를 정말 삭제하시겠습니까??")});
+}
+
+TEST_F(Manager, EditingANameFillsThePageAndF9WithoutKindsDoesNothing)
+{
+    onManager = [this](TInBsDtf &f) {
+        f.mName->setText(QStringLiteral("레미콘"));
+        f.GKndCmbChange();
+        onEntry = [](TBaseEntryPage &p) {
+            auto &page = static_cast<TMaterialNamePage &>(p);
+            EXPECT_EQ(page.NameEdit->text(), QStringLiteral("레미콘"));
+            EXPECT_EQ(page.pKndCmb->currentText(), QStringLiteral("토목자재"));
+            EXPECT_EQ(page.target().dlgTag, 2);
+            page.NameEdit->setText(QStringLiteral("레미콘 25"));
+            page.mOk7->click();
+        };
+        key(f.pNameG, Qt::Key_F3);
+        // The search text and category are reset and the list stands on the name.
+        EXPECT_TRUE(f.mName->text().isEmpty());
+        EXPECT_EQ(f.names()[f.pNameG->currentRowIndex()].pname, QStringLiteral("레미콘 25"));
+
+        RunBaseEdit(BaseOp::Delete, [](db::Query &q) { q.setSql("DELETE FROM PKIND"); q.execute(); });
+        f.KindCmbButtonClick();
+        key(f.pKindG, Qt::Key_F9);
+        EXPECT_FALSE(f.kindMoveMode());
+    };
+    OpenBaseDataManager(nullptr, 0);
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(Manager, DeletingASpecificationAsksOnlyWhenABreakdownUsesIt)
+{
+    NameEntry name{1, 1, QStringLiteral("레미콘"), QString(), 0, 1, QStringLiteral("F")};
+    TStanUntf s;
+    s.setName(name);
+    s.show();
+    QCoreApplication::processEvents();
+    s.pStang->setCurrentCell(1, 1); // 25-24-150: no breakdown uses it
+    key(s.pStang, Qt::Key_Delete);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_GE(messages.beeps, 1);
+    ASSERT_EQ(s.specs().size(), 1);
+    key(s.pStang, Qt::Key_Delete); // 25-21-120, used by the concrete breakdown
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.value(0).startsWith(QStringLiteral("본 자료는 일위대가에서 기초자료로 사용되고 ")));
+    EXPECT_EQ(s.specs().size(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RDB$DATABASE"), 1);
+    // The lines that used it are gone at once; the specifications go with the save.
+    db::Transaction t(base.iDatabase());
+    t.start();
+    db::Query q(base.iDatabase(), t);
+    q.setSql("SELECT COUNT(*) FROM DETAIL WHERE ICD1 = 1 AND ICD2 = 1");
+    q.open();
+    EXPECT_EQ(q.toInt(0), 0);
+}
+
+TEST_F(Manager, StandardQuantitiesAreCopiedAndPastedWithTheKeys)
+{
+    const SpecKey from{1, 2, 1}, to{1, 2, 2};
+    {
+        TinPutUntf c;
+        c.showLabour(from);
+        c.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(c.rows().size(), 2);
+        key(c.PeoplG, Qt::Key_Y, Qt::ControlModifier);
+    }
+    TinPutUntf c;
+    c.showLabour(to);
+    c.show();
+    QCoreApplication::processEvents();
+    key(c.PeoplG, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(c.rows().size(), 4);
+    c.PeoplG->setCurrentCell(0, 0);
+    key(c.PeoplG, Qt::Key_Delete);
+    EXPECT_EQ(c.rows().size(), 3);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("정말로 삭제하시겠습니까?")});
+}

@@ -1,0 +1,122 @@
+// The library loads by its own name, and its entry shows the main window
+// modally in the rectangle given, reports its edit mode over the status
+// link, and returns with the window gone once the window is closed.
+#include "cp949.h"
+#include "databases.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The estimating program's side of the status link, when the port is free.
+struct StatusServer {
+    int fd = -1;
+    int peer = -1;
+    StatusServer()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(47110);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~StatusServer()
+    {
+        if (peer >= 0) ::close(peer);
+        if (fd >= 0) ::close(fd);
+    }
+    // One record, when it arrives within a second.
+    QString readWord()
+    {
+        if (peer < 0) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 1000) <= 0) return {};
+            peer = ::accept(fd, nullptr, nullptr);
+        }
+        unsigned char rec[404];
+        size_t done = 0;
+        while (done < sizeof rec) {
+            pollfd p{peer, POLLIN, 0};
+            if (::poll(&p, 1, 1000) <= 0) return {};
+            const ssize_t n = ::recv(peer, rec + done, sizeof rec - done, 0);
+            if (n <= 0) return {};
+            done += size_t(n);
+        }
+        return cp949::decode(QByteArray(reinterpret_cast<const char *>(rec) + 1, rec[0]));
+    }
+};
+
+} // namespace
+
+TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
+{
+    testing_support::installDatabases();
+    StatusServer server;
+    const QString path = testing_support::buildBinFolder() + QStringLiteral("jaxofmst.so");
+    void *lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    using Entry = void (*)(int32_t, int32_t, int32_t, int32_t);
+    auto entry = reinterpret_cast<Entry>(dlsym(lib, "jaxomcst"));
+    ASSERT_NE(entry, nullptr);
+
+    QRect seen;
+    QStringList words;
+    bool closed = false;
+    std::function<void()> step = [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) {
+            QTimer::singleShot(20, step);
+            return;
+        }
+        if (w->windowTitle() != QStringLiteral("기성내역서")) {
+            // A message box of the module (the link cannot connect when the
+            // port is taken): acknowledged.
+            if (auto *d = qobject_cast<QDialog *>(w)) d->accept();
+            QTimer::singleShot(20, step);
+            return;
+        }
+        seen = w->geometry();
+        auto *grid = w->findChild<QTableView *>();
+        if (grid && server.fd >= 0) {
+            QTest::keyClick(grid, Qt::Key_Insert);
+            words << server.readWord();
+            QTest::keyClick(grid, Qt::Key_Insert);
+            words << server.readWord();
+        }
+        closed = w->close();
+    };
+    QTimer::singleShot(0, step);
+    entry(40, 30, 600, 1000);
+
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(seen, QRect(30, 40, 1000, 600));
+    if (server.fd >= 0) {
+        EXPECT_EQ(words, (QStringList{QStringLiteral("삽입"), QStringLiteral("추가")}));
+        char b;
+        pollfd p{server.peer, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 1000), 0);
+        EXPECT_EQ(::recv(server.peer, &b, 1, 0), 0);   // the module closed the link
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_NE(w->windowTitle(), QStringLiteral("기성내역서"));
+    dlclose(lib);
+}

@@ -1,0 +1,394 @@
+// The module's windows, headless, on a copy of the work database.
+#include "databases.h"
+#include "db_grid.h"
+#include "document_file.h"
+#include "entry_dialog.h"
+#include "item_sheet.h"
+#include "level_list.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "module_values.h"
+#include "progress_module.h"
+#include "progress_services.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace progress;
+
+namespace {
+
+BoqRow Boq(const char *abfs, const char *tag, int a, int b, int odrf, int sub = 0)
+{
+    BoqRow r;
+    r.ABFS = QString::fromLatin1(abfs);
+    r.TAG = QString::fromLatin1(tag);
+    r.ACODE = a; r.BCODE = b; r.ODRF = odrf; r.SUB = sub; r.INO = 1;
+    return r;
+}
+
+// A small BOQ: top 1 with two items, top 2 with a middle list of one item list.
+QString WriteBoq()
+{
+    BoqRow top1 = Boq("A", "A", 1, 0, 1);
+    top1.NOADD = QStringLiteral("토공사");
+    top1.PCST11 = top1.PCST12 = 1000; top1.LCST11 = top1.LCST12 = 500; top1.CSTTAL = 1500;
+    BoqRow i1 = Boq("S", "P", 1, 0, 1);
+    i1.NAME = QStringLiteral("터파기"); i1.INO = 10; i1.PCST11 = 100; i1.PCST12 = 1000; i1.CSTTAL = 1000;
+    BoqRow i2 = Boq("S", "L", 1, 0, 2);
+    i2.NAME = QStringLiteral("되메우기"); i2.INO = 1; i2.LCST11 = 500; i2.LCST12 = 500; i2.CSTTAL = 500;
+    BoqRow top2 = Boq("A", "A", 2, 0, 2, 1);
+    top2.NOADD = QStringLiteral("골조공사");
+    top2.PCST11 = top2.PCST12 = top2.CSTTAL = 600;
+    BoqRow mid = Boq("B", "B", 2, 1, 1);
+    mid.NOADD = QStringLiteral("철근");
+    BoqRow i3 = Boq("S", "P", 2, 1, 1);
+    i3.INO = 2; i3.PCST11 = 300; i3.PCST12 = 600; i3.CSTTAL = 600;
+    const QString path = testing_support::programFolder() + QStringLiteral("source.Jaxo");
+    EXPECT_TRUE(boqfile::writeBoqDocument(path, QStringLiteral("도로공사"), {top1, i1, i2, top2, mid, i3}));
+    return path;
+}
+
+// Runs `step` on the next modal window that opens.
+void OnNextModal(std::function<void(QWidget *)> step)
+{
+    QTimer::singleShot(0, [step] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) {
+            OnNextModal(step);
+            return;
+        }
+        step(w);
+    });
+}
+
+class ProgressForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::installDatabases();
+        answerer = SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
+            messages << text;
+            return answer;
+        });
+        asker = SetFileAsker([this](QWidget *, bool, const QString &, const QString &, const QString &, const QString &) {
+            return nextFile;
+        });
+        module = std::make_unique<TdMf>();
+        window = std::make_unique<TfmstUntf>();
+        window->show();
+    }
+    void TearDown() override
+    {
+        window->close();
+        window.reset();
+        module.reset();
+        SetMsgBoxAnswerer(answerer);
+        SetFileAsker(asker);
+    }
+    void Import()
+    {
+        nextFile = WriteBoq();
+        window->NewBtnmClick();
+    }
+    QString Total(int line, int column) const { return window->totals[line][column]->text(); }
+
+    std::unique_ptr<TdMf> module;
+    std::unique_ptr<TfmstUntf> window;
+    QStringList messages;
+    bool answer = true;
+    QString nextFile;
+    MessageHandler answerer;
+    FileAsker asker;
+};
+
+} // namespace
+
+TEST_F(ProgressForms, EmptyDocumentOffersOnlyAdding)
+{
+    EXPECT_TRUE(dMf->TAmst.isOpen());
+    EXPECT_TRUE(dMf->TAmst.isEmpty());
+    for (int key : {Qt::Key_F3, Qt::Key_Delete, Qt::Key_Return, Qt::Key_F9, Qt::Key_F10})
+        QTest::keyClick(window->grid, Qt::Key(key));
+    EXPECT_FALSE(window->moveMode());
+    EXPECT_FALSE(window->SaveBtmClick());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(window->prtBtn->isEnabled());
+    EXPECT_FALSE(window->ExcelBtn->isEnabled());
+
+    QTest::keyClick(window->grid, Qt::Key_F2);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("공사명이 입력되지 않았습니다.")});
+
+    // With a project name F2 adds an other-content row through the dialog.
+    window->mGongSa->setText(QStringLiteral("현장"));
+    OnNextModal([](QWidget *w) {
+        auto *dialog = qobject_cast<TInPutf *>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->EmName->setText(QStringLiteral("가설비"));
+        dialog->EmCstr->setText(QStringLiteral("10,000"));
+        dialog->EmCstrA->setText(QStringLiteral("2500"));
+        dialog->EmCstrB->setText(QStringLiteral("1250"));
+        EXPECT_EQ(dialog->EmCstrT->text(), QStringLiteral("3,750"));
+        EXPECT_EQ(dialog->EmBiul->text(), QStringLiteral("    38%"));
+        dialog->OkBtn0->click();
+    });
+    QTest::keyClick(window->grid, Qt::Key_F2);
+    ASSERT_EQ(dMf->TAmst.rowCount(), 1);
+    EXPECT_EQ(dMf->TAmst.text(u"TAG"), QStringLiteral("R"));
+    EXPECT_EQ(dMf->TAmst.text(u"UNIT"), QStringLiteral("식"));
+    EXPECT_EQ(dMf->TAmst.asDouble(u"CSTTAL"), 10000);
+    EXPECT_EQ(Total(2, 3), QStringLiteral("1,250"));
+    EXPECT_TRUE(WorkModified);
+}
+
+TEST_F(ProgressForms, EntryDialogLineTotals)
+{
+    TInPutf dialog(window.get(), 0);
+    dialog.EmCstr1->setText(QStringLiteral("1000"));
+    dialog.EmCstr2->setText(QStringLiteral("2000"));
+    dialog.EmCstr3->setText(QStringLiteral("3000"));
+    EXPECT_EQ(dialog.EmCstr->text(), QStringLiteral("6,000"));
+    EXPECT_FALSE(dialog.EmCstr->isEnabled());
+    for (QLineEdit *e : {dialog.EmCstr1, dialog.EmCstr2, dialog.EmCstr3}) e->setText(QStringLiteral("0"));
+    EXPECT_TRUE(dialog.EmCstr->isEnabled());
+    dialog.EmCstrB->setText(QStringLiteral("500"));
+    EXPECT_EQ(dialog.EmBiul->text(), QStringLiteral("     0%"));   // no contract
+}
+
+TEST_F(ProgressForms, ImportSaveReopenAndRollForward)
+{
+    Import();
+    EXPECT_EQ(window->mGongSa->text(), QStringLiteral("도로공사"));
+    EXPECT_EQ(window->documentName(), kUntitled);
+    ASSERT_EQ(dMf->TAmst.rowCount(), 2);
+    EXPECT_EQ(Total(0, 3), QStringLiteral("2,100"));
+    EXPECT_FALSE(WorkModified);
+
+    // Saving an untitled document asks for a name.
+    nextFile = testing_support::programFolder() + QStringLiteral("pay1.Mcs");
+    ASSERT_TRUE(window->SaveBtmClick());
+    EXPECT_EQ(window->documentName(), nextFile);
+    EXPECT_EQ(QFile(nextFile).size(), 7 * 440);
+
+    // Reopened, the same rows come back.
+    window->OpnBtmClick();
+    EXPECT_EQ(dMf->TAmst.rowCount(), 2);
+    EXPECT_EQ(ReadRows(dMf->database()).size(), 6u);
+
+    // The roll-forward leaves the finished payment's file as it was.
+    const QByteArray before = [&] { QFile f(nextFile); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    window->mGiSungClick();
+    EXPECT_EQ(window->documentName(), kUntitled);
+    QFile f(nextFile);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+
+    // A damaged file is refused and the open document stays.
+    const QString bad = testing_support::programFolder() + QStringLiteral("bad.Mcs");
+    QFile b(bad);
+    b.open(QIODevice::WriteOnly);
+    b.write(QByteArray(100, 'x'));
+    b.close();
+    nextFile = bad;
+    messages.clear();
+    window->OpnBtmClick();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(dMf->TAmst.rowCount(), 2);
+}
+
+TEST_F(ProgressForms, MoveModeOnTheTopList)
+{
+    Import();
+    dMf->TAmst.setRecNo(1);
+    QTest::keyClick(window->grid, Qt::Key_F9);
+    EXPECT_TRUE(window->moveMode());
+    EXPECT_FALSE(window->ToPnl2->isEnabled());
+    EXPECT_EQ(dMf->TAmst.text(u"rTg"), QStringLiteral("☞"));
+    answer = false;
+    QTest::keyClick(window->grid, Qt::Key_Escape);   // nothing in move mode
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    // Placing it on the first row moves it there.
+    dMf->TAmst.setRecNo(0);
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_FALSE(window->moveMode());
+    const auto tops = ReadRows(dMf->database(), QStringLiteral("ABFS = 'A'"));
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_EQ(tops[0].ACODE, 2);
+    EXPECT_EQ(tops[1].ODRF, 2);
+
+    // F9 twice leaves move mode with every mark cleared.
+    QTest::keyClick(window->grid, Qt::Key_F9);
+    QTest::keyClick(window->grid, Qt::Key_F9);
+    EXPECT_FALSE(window->moveMode());
+    for (const ProgressRow &r : ReadRows(dMf->database())) EXPECT_EQ(r.MVE, QStringLiteral("F"));
+}
+
+TEST_F(ProgressForms, DeletingAWorkTypeTakesItsRows)
+{
+    Import();
+    dMf->TAmst.locate(u"ACODE", 2);
+    QTest::keyClick(window->grid, Qt::Key_Delete);
+    EXPECT_EQ(dMf->TAmst.rowCount(), 1);
+    EXPECT_TRUE(ReadRows(dMf->database(), QStringLiteral("ACODE = 2")).empty());
+    EXPECT_EQ(Total(0, 3), QStringLiteral("1,500"));
+}
+
+TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
+{
+    Import();
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->LsNo->text(), QStringLiteral("01"));
+        EXPECT_EQ(sheet->enterDirection(), 2);
+        EXPECT_EQ(dMf->TSmst.rowCount(), 2);
+        // This payment: 4 of the 10 units of the first item.
+        EXPECT_TRUE(dMf->dSmst.setData(dMf->dSmst.index(0, 4), 4));
+        EXPECT_EQ(dMf->TSmst.asDouble(u"PSTB12"), 400);
+        QApplication::processEvents();
+        EXPECT_EQ(sheet->totals[2][0]->text(), QStringLiteral("400"));
+        EXPECT_EQ(sheet->totals[2][4]->text(), QStringLiteral("26.7"));
+        // Two units were paid before.
+        dMf->TSmst.setRecNo(0);
+        sheet->tSmstGrd2->setText(QStringLiteral("2"));
+        QTest::keyClick(sheet->tSmstGrd2, Qt::Key_Return);
+        EXPECT_EQ(sheet->totals[1][3]->text(), QStringLiteral("200"));
+        // "완료" pays the rest of every item: 8 units and the lump sum.
+        sheet->AlMnusClick();
+        EXPECT_EQ(sheet->totals[2][3]->text(), QStringLiteral("1,300"));
+        EXPECT_EQ(sheet->totals[3][4]->text(), QStringLiteral("100.0"));
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(WorkModified);
+    dMf->TAmst.locate(u"ACODE", 1);
+    EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 1300);
+    EXPECT_EQ(dMf->TAmst.asDouble(u"CSTALA"), 200);
+    EXPECT_EQ(Total(2, 3), QStringLiteral("1,300"));
+}
+
+TEST_F(ProgressForms, ItemSheetCutAndPaste)
+{
+    Import();
+    ProgressRow row;
+    row.TAG = QStringLiteral("N");
+    row.ABFS = QStringLiteral("S");
+    for (int i = 0; i < 4; ++i) AddListRow(dMf->database(), {3, 1, 0, 0}, row, false, 0);   // rows 3..6
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        Dataset &ds = dMf->TSmst;
+        ASSERT_EQ(ds.rowCount(), 6);
+        QTest::keyClick(sheet->GrdSmst, Qt::Key_F9);
+        EXPECT_EQ(sheet->moveMode(), 1);
+        for (int r : {3, 4, 5}) {
+            ds.setRecNo(r);
+            ToggleMark(ds);
+        }
+        sheet->CpmPstClick();   // cut
+        EXPECT_EQ(sheet->moveMode(), 2);
+        EXPECT_EQ(ds.rowCount(), 3);
+        ds.setRecNo(1);
+        sheet->CpmPstClick();   // paste before row 2
+        EXPECT_EQ(sheet->moveMode(), 0);
+        std::vector<int> names;
+        for (const ProgressRow &r : ReadRows(dMf->database(), ItemListWhere(), ItemListParams({1, 0, 0})))
+            names.push_back(r.ODRF);
+        EXPECT_EQ(names, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        ds.setRecNo(0);
+        EXPECT_EQ(ds.text(u"NAME"), QStringLiteral("터파기"));
+        ds.setRecNo(4);
+        EXPECT_EQ(ds.text(u"NAME"), QStringLiteral("되메우기"));
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+}
+
+TEST_F(ProgressForms, MiddleListWritesItsTotalsUpward)
+{
+    Import();
+    dMf->TAmst.locate(u"ACODE", 2);
+    OnNextModal([](QWidget *w) {
+        auto *middle = qobject_cast<TBlstFm *>(w);
+        ASSERT_NE(middle, nullptr);
+        EXPECT_EQ(ProgressLevel(), 1);
+        EXPECT_EQ(middle->LsNo->text(), QStringLiteral("02"));
+        ASSERT_EQ(dMf->TBmst.rowCount(), 1);
+        dMf->TBmst.setValue(u"INO", 2);
+        dMf->TBmst.post();
+        dMf->TBmst.applyUpdates();
+        middle->BmstCalcClick();
+        EXPECT_EQ(dMf->TBmst.asDouble(u"PCST12"), 1200);
+        middle->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_EQ(ProgressLevel(), 0);
+    dMf->TAmst.locate(u"ACODE", 2);
+    EXPECT_EQ(dMf->TAmst.asDouble(u"PCST11"), 1200);
+    EXPECT_EQ(Total(0, 3), QStringLiteral("2,700"));
+}
+
+TEST_F(ProgressForms, QuittingSavesAModifiedDocumentFirst)
+{
+    Import();
+    WorkModified = true;
+    nextFile = testing_support::programFolder() + QStringLiteral("quit.Mcs");
+    QTest::keyClick(window->grid, Qt::Key_Escape);
+    EXPECT_EQ(messages.value(0), QStringLiteral(" 작업을 종료하겠습니까 ??"));
+    EXPECT_TRUE(QFile::exists(nextFile));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ProgressForms, SmallListOwnerTakesItsQuantityTimesTheTotals)
+{
+    Import();
+    // Give the middle work type a small list of one small work type with an item.
+    ProgressRow small;
+    small.ABFS = small.TAG = QStringLiteral("F");
+    small.ACODE = 2; small.BCODE = 1; small.SCODE = 1; small.ODRF = 1; small.INO = 1;
+    ProgressRow item;
+    item.ABFS = QStringLiteral("S"); item.TAG = QStringLiteral("P");
+    item.ACODE = 2; item.BCODE = 1; item.SCODE = 1; item.ODRF = 1;
+    item.PCST12 = item.CSTTAL = 50; item.PSTB12 = item.CSTBLA = 20;
+    ASSERT_TRUE(InTransaction(dMf->database(), [&](db::Transaction &tr) {
+        InsertRows(dMf->database(), tr, {small, item});
+        dMf->database().executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET SUB = 1, INO = 2 WHERE ABFS = 'B'"));
+    }));
+    dMf->TAmst.locate(u"ACODE", 2);
+    OnNextModal([](QWidget *w) {
+        auto *middle = qobject_cast<TBlstFm *>(w);
+        ASSERT_NE(middle, nullptr);
+        OnNextModal([](QWidget *inner) {
+            auto *smallList = qobject_cast<TFlstFm *>(inner);
+            ASSERT_NE(smallList, nullptr);
+            EXPECT_EQ(ProgressLevel(), 2);
+            EXPECT_EQ(smallList->LsNo->text(), QStringLiteral("02-01"));
+            smallList->BmstCalcClick();
+            EXPECT_EQ(smallList->totals[0][3]->text(), QStringLiteral("50"));
+            smallList->accept();
+        });
+        QTest::keyClick(middle->grid, Qt::Key_Return);
+        EXPECT_EQ(dMf->TBmst.asDouble(u"PCST11"), 50);
+        EXPECT_EQ(dMf->TBmst.asDouble(u"PCST12"), 100);   // quantity 2
+        EXPECT_EQ(dMf->TBmst.asDouble(u"CSTBLA"), 40);
+        middle->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    dMf->TAmst.locate(u"ACODE", 2);
+    EXPECT_EQ(dMf->TAmst.asDouble(u"PCST11"), 100);
+}
