@@ -110,3 +110,33 @@ TEST_F(BreakdownWindow, F3MovesTheMaterialPriceAndTheTotalsFollow)
     EXPECT_EQ(page->totalLabel(0)->text().trimmed(), QStringLiteral("10"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT RECV FROM NDTAIL WHERE ABFS = 'X' AND ODRF = 1")), 1000);
 }
+
+TEST_F(BreakdownWindow, EnterMovesByColumnAndDirection)
+{
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+    window.show();
+    BreakdownPage *page = window.itemBreakdownPage();
+    struct Case {
+        int direction, column;
+        int row, nextRow, nextColumn;
+    };
+    const Case cases[] = {{1, 4, 0, 0, 5}, {1, 5, 0, 0, 7}, {1, 9, 0, 0, 12}, {1, 2, 0, 0, 3}, {1, 12, 0, 0, 12},
+                          {2, 4, 0, 1, 4}, {2, 1, 0, 1, 1},  {2, 6, 0, 0, 7},  {2, 4, 1, 2, 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.direction << " " << c.column);
+        page->SetArrowDirection(c.direction);
+        dMf->Tdtail.setRecNo(c.row);
+        page->GrdDetail->setCurrentIndex(page->GrdDetail->model()->index(c.row, c.column));
+        QTest::keyClick(page->GrdDetail, Qt::Key_Return);
+        EXPECT_EQ(page->GrdDetail->currentIndex().row(), c.nextRow);
+        EXPECT_EQ(page->GrdDetail->currentIndex().column(), c.nextColumn);
+    }
+    // On the ratio line Enter does nothing.
+    dMf->Tdtail.setRecNo(2);
+    page->GrdDetail->setCurrentIndex(page->GrdDetail->model()->index(2, 4));
+    page->SetArrowDirection(2);
+    QTest::keyClick(page->GrdDetail, Qt::Key_Return);
+    EXPECT_EQ(page->GrdDetail->currentIndex().row(), 2);
+    EXPECT_EQ(page->GrdDetail->currentIndex().column(), 4);
+}

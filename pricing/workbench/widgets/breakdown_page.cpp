@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 using namespace workbench;
@@ -198,8 +199,41 @@ void BreakdownPage::recalcIfModified()
     if (WorkModified) dlCalcClick();
 }
 
+void BreakdownPage::EnterWalk()
+{
+    if (!editable_ || empty() || Lines().text(u"TAG") == QLatin1String("R")) return;
+    if (!storePending()) return;
+    const bool right = arrowTag_ == 1;
+    int row = Lines().recNo();
+    int column = GrdDetail->currentIndex().column();
+    switch (column) {
+    case 4: case 5: case 7: case 9: {
+        dlCalcClick();
+        WorkModified = true;
+        row = std::min(row, Lines().rowCount() - 1);
+        if (right)
+            column = column == 4 ? 5 : column == 5 ? 7 : column == 7 ? 9 : 12;
+        else
+            row = std::min(row + 1, Lines().rowCount() - 1);
+        break;
+    }
+    case 1: case 2: case 3: case 12:
+        if (right)
+            column = std::min(column + 1, 12);
+        else
+            row = std::min(row + 1, Lines().rowCount() - 1);
+        break;
+    default:
+        column = std::min(column + 1, 12);
+        break;
+    }
+    Lines().setRecNo(row);
+    GrdDetail->setCurrentIndex(GrdDetail->model()->index(row, column));
+}
+
 void BreakdownPage::AppDt0Click()
 {
+    SetArrowDirection(1);
     if (!editable_ || !storePending()) return;
     if (const auto order = AddTypedLine(key_, InsertMode, currentOrder())) {
         WorkModified = true;
@@ -263,6 +297,7 @@ void BreakdownPage::rIndexClick()
 void BreakdownPage::sF5BtnClick()
 {
     if (!editable_ || !storePending()) return;
+    SetArrowDirection(2);
     DlgTag = 0;
     pricing_forms::OpenBasePicker(this, 0, pricing_forms::ModulePlace(pricing::Target::Breakdown),
                                   pricing_forms::ModuleRefresh(pricing::Target::Breakdown));
@@ -273,6 +308,7 @@ void BreakdownPage::sF5BtnClick()
 void BreakdownPage::sF6BtnClick()
 {
     if (!editable_ || !storePending()) return;
+    SetArrowDirection(2);
     DlgTag = 0;
     pricing_forms::OpenBasePicker(this, 1, pricing_forms::ModulePlace(pricing::Target::Breakdown),
                                   pricing_forms::ModuleRefresh(pricing::Target::Breakdown));
@@ -403,18 +439,9 @@ bool BreakdownPage::eventFilter(QObject *watched, QEvent *event)
         DuplicateLine();
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        if (empty()) return true;
-        if (Lines().text(u"TAG") == QLatin1String("R")) return true;
-        const int column = GrdDetail->currentIndex().column();
-        if (column == 4 || column == 5 || column == 7 || column == 9) {
-            dlCalcClick();
-            WorkModified = true;
-        } else {
-            storePending();
-        }
-        return false;
-    }
+    case Qt::Key_Enter:
+        EnterWalk();
+        return true;
     default:
         break;
     }

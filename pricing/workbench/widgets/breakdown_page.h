@@ -42,6 +42,12 @@ public:
     // sClose0: stores the lines, writes the totals into the items; true when
     // the window may close.
     bool WriteBackBreakdown();
+    // The Enter direction of the line grid: 1 right, 2 down (any other value: down).
+    void SetArrowDirection(int direction) { arrowTag_ = direction == 1 ? 1 : 2; }
+    int arrowDirection() const { return arrowTag_; }
+    // Enter in the line grid: stores the line, recalculates after a quantity
+    // or price and moves on by the column and the Enter direction.
+    void EnterWalk();
     // Page 3's Excel button.
     void slExl3Click();
 
@@ -69,4 +75,5 @@ private:
     workbench::BreakdownKey key_;
     workbench::LineTotals totals_;
     QLabel *totalsShown_[4] = {};
+    int arrowTag_ = 2;
 };

@@ -105,7 +105,8 @@ void TSudetaif::FormShow()
         const Dataset &item = dMf->TSlst;
         TopLabel->setText(QStringLiteral("대가명: ") + RPadStr(u' ', item.text(u"NAME"), 35) + QStringLiteral("규격: ") +
                           RPadStr(u' ', item.text(u"STAN"), 21) + u'[' + item.text(u"UNIT") + u']');
-        arrowTag_ = ReadIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), 2) == 1 ? 1 : 2;
+        itemBreakdown_->SetArrowDirection(
+            ReadIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), 2));
         itemBreakdown_->Load({item.asInt(u"ICD1"), item.asInt(u"ICD2"), item.asInt(u"ICD3")});
         break;
     }

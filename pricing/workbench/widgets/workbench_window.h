@@ -52,8 +52,6 @@ public:
     CostStatementPage *changeCostPage() const { return changeCost_; }
     BreakdownPage *itemBreakdownPage() const { return itemBreakdown_; }
     BreakdownPage *listBreakdownPage() const { return listBreakdown_; }
-    // The Enter direction of page 0's grid: 1 right, 2 down.
-    int arrowTag() const { return arrowTag_; }
 
     // The Excel buttons of pages 2, 4 and 5 (page 3's is its page's own).
     void slExl1Click();
@@ -73,7 +71,6 @@ private:
     PriceComparisonPage *prices_;
     CostStatementPage *cost_, *changeCost_;
     BreakdownPage *itemBreakdown_, *listBreakdown_;
-    int arrowTag_ = 2;
     bool shown_ = false;
 };
 
