@@ -3,9 +3,11 @@
 #include "workbench_window.h"
 
 #include "program_values.h"
+#include "test_support.h"
 #include "work_module.h"
 #include "workbench_fixture.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -139,4 +141,30 @@ TEST_F(BreakdownWindow, EnterMovesByColumnAndDirection)
     QTest::keyClick(page->GrdDetail, Qt::Key_Return);
     EXPECT_EQ(page->GrdDetail->currentIndex().row(), 2);
     EXPECT_EQ(page->GrdDetail->currentIndex().column(), 4);
+}
+
+TEST_F(BreakdownWindow, MoveModeCutsMarkedLinesAndPastesThemBeforeTheCurrentOne)
+{
+    QDir::setCurrent(testing_support::programFolder());
+    exec(QStringLiteral("UPDATE NDTAIL SET NAME = 'L' || ODRF WHERE ABFS = 'X'"));
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+    window.show();
+    BreakdownPage *page = window.itemBreakdownPage();
+    QTest::keyClick(page->GrdDetail, Qt::Key_F9);
+    EXPECT_EQ(page->moveState(), 1);
+    EXPECT_FALSE(page->AppDt0->isEnabled());
+    dMf->Tdtail.setRecNo(1);
+    page->GrdDetailDblClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE MVE = 'T'")), 1);
+    page->CpyPst->click();
+    EXPECT_EQ(page->moveState(), 2);
+    EXPECT_EQ(rows(QStringLiteral("ABFS = 'X'")).size(), 2u);
+    dMf->Tdtail.setRecNo(0);
+    page->CpyPst->click();
+    EXPECT_EQ(page->moveState(), 0);
+    EXPECT_TRUE(page->AppDt0->isEnabled());
+    QStringList names;
+    for (const BoqRow &r : rows(QStringLiteral("ABFS = 'X'"))) names << r.NAME;
+    EXPECT_EQ(names, (QStringList{"L2", "L1", "L3"}));
 }

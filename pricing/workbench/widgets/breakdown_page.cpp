@@ -66,6 +66,14 @@ BreakdownPage::BreakdownPage(bool editable, QWidget *parent) : QWidget(parent), 
         dlCalc = add("dlCalc", QStringLiteral("∑"), QStringLiteral("금액정렬|일위대가 금액을 재계산합니다."));
         rSCost = add("rSCost", QStringLiteral("증감"), QStringLiteral("금액조정"));
         rIndex = add("rIndex", QStringLiteral("복구"), QStringLiteral("복구"));
+        CpyPst = add("CpyPst", QStringLiteral("이동"), QStringLiteral("자료이동"));
+        CpyPst->setVisible(false);
+        connect(CpyPst, &QToolButton::clicked, this, &BreakdownPage::CpyPstClick);
+        TagLabel = new QLabel(QStringLiteral("자료이동"), this);
+        TagLabel->setObjectName(QStringLiteral("TagLabel"));
+        TagLabel->setStyleSheet(QStringLiteral("color: red; font-style: italic;"));
+        TagLabel->setVisible(false);
+        bar->addWidget(TagLabel);
         connect(AppDt0, &QToolButton::clicked, this, &BreakdownPage::AppDt0Click);
         connect(DelDt0, &QToolButton::clicked, this, &BreakdownPage::DelDt0Click);
         connect(sF5Btn, &QToolButton::clicked, this, &BreakdownPage::sF5BtnClick);
@@ -325,8 +333,64 @@ void BreakdownPage::sF8BtnClick()
         recalcIfModified();
 }
 
+void BreakdownPage::SetMoveMode(bool on)
+{
+    for (QToolButton *b : {AppDt0, DelDt0, sF5Btn, sF6Btn, sF8Btn, SmLabr, dlCalc, rSCost}) b->setEnabled(!on);
+    sClose->setVisible(!on);
+    CpyPst->setVisible(on);
+    TagLabel->setVisible(on);
+    GrdDetail->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void BreakdownPage::ToggleMoveMode()
+{
+    if (!editable_ || empty()) return;
+    if (moveState_ == 0) {
+        if (!storePending()) return;
+        InsertMode = false;
+        moveState_ = 1;
+        SetMoveMode(true);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    moveState_ = 0;
+    SetMoveMode(false);
+    ClearLineMarks(key_);
+    QApplication::restoreOverrideCursor();
+    reload(currentOrder());
+}
+
+void BreakdownPage::CpyPstClick()
+{
+    if (moveState_ == 1) {
+        if (const auto cut = CutMarkedLines(key_)) {
+            DlgTag = *cut;
+            moveState_ = 2;
+            reload(1);
+        }
+    } else if (moveState_ == 2) {
+        const int before = currentOrder();
+        if (const auto pasted = PasteLines(key_, before)) {
+            moveState_ = 0;
+            SetMoveMode(false);
+            WorkModified = true;
+            reload(before + std::max(*pasted - 1, 0));
+        }
+    }
+}
+
 void BreakdownPage::GrdDetailDblClick()
 {
+    if (moveState_ == 1 && !empty()) {
+        // Marking: the line's mark flips and is stored at once.
+        Dataset &ds = Lines();
+        const int order = currentOrder();
+        ds.edit();
+        ds.setValue(u"MVE", ds.text(u"MVE") == QLatin1String("F") ? QStringLiteral("T") : QStringLiteral("F"));
+        storePending();
+        reload(order);
+        return;
+    }
     if (!editable_ || empty() || Lines().text(u"TAG") != QLatin1String("R") || !storePending()) return;
     WorkModified = false;
     if (pricing_forms::OpenRatioEdit(this, pricing_forms::ModulePlace(pricing::Target::Breakdown), currentOrder(),
@@ -409,9 +473,28 @@ bool BreakdownPage::eventFilter(QObject *watched, QEvent *event)
         return k->key() == Qt::Key_Insert || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Return ||
                k->key() == Qt::Key_Enter || (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12);
     }
+    if (moveState_ != 0) {
+        switch (k->key()) {
+        case Qt::Key_F2: case Qt::Key_F5: case Qt::Key_F6: case Qt::Key_F8:
+        case Qt::Key_Return: case Qt::Key_Enter:
+            return true;
+        case Qt::Key_F3: case Qt::Key_F11:
+            Beep();
+            return true;
+        case Qt::Key_Z:
+            if (!alt) break;
+            Beep();
+            return true;
+        default:
+            break;
+        }
+    }
     switch (k->key()) {
     case Qt::Key_Down:
         return !empty() && Lines().recNo() >= Lines().rowCount() - 1;
+    case Qt::Key_F9:
+        ToggleMoveMode();
+        return true;
     case Qt::Key_Delete:
         DelDt0Click();
         return true;

@@ -48,6 +48,13 @@ public:
     // Enter in the line grid: stores the line, recalculates after a quantity
     // or price and moves on by the column and the Enter direction.
     void EnterWalk();
+    // Move mode (F9): 0 off, 1 marking, 2 lines cut; CpyPst cuts the marked
+    // lines, then pastes them before the current line.
+    void ToggleMoveMode();
+    void CpyPstClick();
+    int moveState() const { return moveState_; }
+    QLabel *TagLabel = nullptr;
+    QToolButton *CpyPst = nullptr;
     // Page 3's Excel button.
     void slExl3Click();
 
@@ -76,4 +83,6 @@ private:
     workbench::LineTotals totals_;
     QLabel *totalsShown_[4] = {};
     int arrowTag_ = 2;
+    int moveState_ = 0;
+    void SetMoveMode(bool on);
 };
