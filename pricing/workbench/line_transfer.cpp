@@ -12,7 +12,7 @@
 
 namespace workbench {
 
-namespace {
+namespace detail {
 
 using namespace rollup::detail;
 
@@ -20,28 +20,35 @@ const QString kLinesWhere = QStringLiteral("ABFS = 'X' AND ICD1 = ? AND ICD2 = ?
 
 QVariantList KeyParams(const BreakdownKey &k) { return {k.icd1, k.icd2, k.icd3}; }
 
-std::vector<ColumnRef> AllColumns()
+std::vector<ColumnRef> AllLineColumns()
 {
     std::vector<ColumnRef> out;
     for (std::string_view n : kBoqColumns) out.push_back(ColumnOf(n));
     return out;
 }
 
-std::vector<Keyed<BoqRow>> ReadLines(const QString &where, const QVariantList &params,
+std::vector<Keyed<BoqRow>> ReadLines(const BreakdownKey &key, const QString &extraWhere,
                                      const std::vector<ColumnRef> &columns)
 {
     WorkConnection *w = WorkConnection::shared();
     if (!w || !w->connected()) throw db::Error(QStringLiteral("The work database is not connected"));
     w->transaction().ensureStarted();
-    return ReadRows<BoqRow>(w->database(), w->transaction(), QStringLiteral("NDTAIL"), columns, where, params,
-                            QStringLiteral("ODRF"));
+    return ReadRows<BoqRow>(w->database(), w->transaction(), QStringLiteral("NDTAIL"), columns,
+                            kLinesWhere + extraWhere, KeyParams(key), QStringLiteral("ODRF"));
 }
+
+} // namespace detail
+
+namespace {
+
+using namespace rollup::detail;
+using namespace detail;
 
 // In the work transaction: ODRF 1..n in the present order.
 void Renumber(const BreakdownKey &key)
 {
     WorkConnection *w = WorkConnection::shared();
-    auto lines = ReadLines(kLinesWhere, KeyParams(key), {ColumnOf("ODRF")});
+    auto lines = ReadLines(key, {}, {ColumnOf("ODRF")});
     RowWriter<BoqRow> writer(w->database(), w->transaction(), QStringLiteral("NDTAIL"), {ColumnOf("ODRF")});
     int order = 0;
     for (auto &line : lines) {
@@ -59,7 +66,7 @@ std::optional<int> CutMarkedLines(const BreakdownKey &key, const QString &path)
 {
     std::vector<BoqRow> marked;
     if (!RunWorkRead([&] {
-            for (auto &line : ReadLines(kLinesWhere + QStringLiteral(" AND MVE = 'T'"), KeyParams(key), AllColumns()))
+            for (auto &line : ReadLines(key, QStringLiteral(" AND MVE = 'T'")))
                 marked.push_back(line.row);
         }))
         return std::nullopt;

@@ -4,9 +4,14 @@
 // of the same breakdown. The transfer file holds BOQ row records, one per
 // cut line in line order, and is overwritten by every cut.
 
+#include "boq_row.h"
+#include "row_columns.h"
+
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
+#include <vector>
 
 namespace workbench {
 
@@ -15,6 +20,18 @@ struct BreakdownKey {
     int icd1 = 0, icd2 = 0, icd3 = 0;
     bool operator==(const BreakdownKey &) const = default;
 };
+
+namespace detail {
+// The lines of a breakdown: the condition (ICD1..ICD3 bound in that order)
+// and its parameters, every column of a line, and the lines read with their
+// identities in the work transaction (`extraWhere` narrows them further).
+extern const QString kLinesWhere;
+QVariantList KeyParams(const BreakdownKey &key);
+std::vector<rollup::detail::ColumnRef> AllLineColumns();
+std::vector<rollup::detail::Keyed<BoqRow>> ReadLines(const BreakdownKey &key, const QString &extraWhere = {},
+                                                     const std::vector<rollup::detail::ColumnRef> &columns =
+                                                         AllLineColumns());
+} // namespace detail
 
 // The transfer file "TmPeople.Tmp" in the current folder.
 QString LineTransferPath();

@@ -1,12 +1,20 @@
 #include "workbench_window.h"
 
+#include "breakdown_page.h"
+#include "ini_access.h"
+#include "cost_statement_export.h"
 #include "cost_statement_page.h"
+#include "labour_summary_export.h"
+#include "price_comparison_export.h"
+#include "text_helpers.h"
+#include "work_module.h"
 #include "labour_summary_page.h"
 #include "price_comparison_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,13 +47,30 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
         [this] { return Ask(sources_.changeAfter); }, this);
     const QStringList captions{QStringLiteral("Shet0"), QStringLiteral("Shet1"), QStringLiteral("Shet2"),
                                QStringLiteral("Shet3"), QStringLiteral("Shet4"), QStringLiteral("Shet5")};
-    QWidget *pages[] = {new QWidget(this), labour_, prices_, new QWidget(this), cost_, changeCost_};
+    itemBreakdown_ = new BreakdownPage(true, this);
+    listBreakdown_ = new BreakdownPage(false, this);
+    QWidget *pages[] = {itemBreakdown_, labour_, prices_, listBreakdown_, cost_, changeCost_};
     for (int i = 0; i < 6; ++i) {
         pages[i]->setObjectName(captions[i]);
         nPage->addWidget(pages[i]);
     }
+    connect(itemBreakdown_, &BreakdownPage::closeRequested, this, &QDialog::accept);
+    connect(listBreakdown_, &BreakdownPage::closeRequested, this, &QDialog::accept);
     connect(labour_, &LabourSummaryPage::closeRequested, this, &QDialog::accept);
     connect(prices_, &PriceComparisonPage::closeRequested, this, &QDialog::accept);
+    connect(prices_, &PriceComparisonPage::exportRequested, this, &TSudetaif::slExl2Click);
+    slExl1 = new QToolButton(labour_);
+    slExl1->setObjectName(QStringLiteral("slExl1"));
+    slExl1->setText(QStringLiteral("Excel"));
+    connect(slExl1, &QToolButton::clicked, this, &TSudetaif::slExl1Click);
+    slExl4 = new QToolButton(cost_);
+    slExl4->setObjectName(QStringLiteral("slExl4"));
+    slExl4->setText(QStringLiteral("Excel"));
+    connect(slExl4, &QToolButton::clicked, this, &TSudetaif::slExl4Click);
+    slExl5 = new QToolButton(changeCost_);
+    slExl5->setObjectName(QStringLiteral("slExl5"));
+    slExl5->setText(QStringLiteral("Excel"));
+    connect(slExl5, &QToolButton::clicked, this, &TSudetaif::slExl5Click);
     connect(cost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
     connect(changeCost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
 
@@ -75,6 +100,22 @@ void TSudetaif::showEvent(QShowEvent *event)
 void TSudetaif::FormShow()
 {
     switch (nPage->currentIndex()) {
+    case kItemBreakdown: {
+        if (!dMf || !dMf->TSlst.isOpen() || dMf->TSlst.isEmpty()) break;
+        const Dataset &item = dMf->TSlst;
+        TopLabel->setText(QStringLiteral("대가명: ") + RPadStr(u' ', item.text(u"NAME"), 35) + QStringLiteral("규격: ") +
+                          RPadStr(u' ', item.text(u"STAN"), 21) + u'[' + item.text(u"UNIT") + u']');
+        itemBreakdown_->SetArrowDirection(
+            ReadIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), 2));
+        itemBreakdown_->Load({item.asInt(u"ICD1"), item.asInt(u"ICD2"), item.asInt(u"ICD3")});
+        break;
+    }
+    case kListBreakdown: {
+        if (!dMf || !dMf->qDList.isOpen() || dMf->qDList.isEmpty()) break;
+        const Dataset &entry = dMf->qDList;
+        listBreakdown_->Load({entry.asInt(u"ICD1"), entry.asInt(u"ICD2"), entry.asInt(u"ICD3")});
+        break;
+    }
     case kLabourSummary:
         labour_->Build(sources_.branch ? sources_.branch() : rollup::ItemScope{});
         break;
@@ -90,4 +131,42 @@ void TSudetaif::FormShow()
     default:
         break;
     }
+}
+
+namespace {
+
+QString Ask(const std::function<QString()> &f) { return f ? f() : QString(); }
+
+bool HasRows(Dataset &ds)
+{
+    return ds.isOpen() ? !ds.isEmpty() : false;
+}
+
+} // namespace
+
+void TSudetaif::slExl1Click()
+{
+    const LabourSummary &summary = labour_->summary();
+    ExportLabourSummary(Ask(sources_.labourTitle), summary.TradeTitles(), summary.rows());
+}
+
+void TSudetaif::slExl2Click()
+{
+    QTableWidget *grid = prices_->grid();
+    auto caption = [grid](int c) {
+        QTableWidgetItem *h = grid->horizontalHeaderItem(c);
+        return h ? h->text() : QString();
+    };
+    ExportPriceComparison(Ask(sources_.boqProjectName), {caption(3), caption(5), caption(7)},
+                          prices_->comparison().rows());
+}
+
+void TSudetaif::slExl4Click()
+{
+    ExportCostStatement(cost_->statement(), Ask(sources_.boqProjectName), dMf && HasRows(dMf->TAlst));
+}
+
+void TSudetaif::slExl5Click()
+{
+    ExportCostStatement(changeCost_->statement(), Ask(sources_.changeProjectName), dMf && HasRows(dMf->TAcst));
 }

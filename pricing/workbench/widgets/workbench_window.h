@@ -2,10 +2,10 @@
 // The breakdown workbench window: one modal window whose notebook holds the
 // workbench pages. The caller creates it, chooses the page and the title,
 // shows it modally and frees it; the window never changes page by itself.
-// Pages 1 (labour summary), 2 (material price comparison), 4 and 5 (cost
-// statements of the BOQ and of the change BOQ) are built here; pages 0 and 3
-// (the breakdown of an item, the breakdown of a breakdown-list entry) stay
-// empty until their editors land.
+// Page 0 edits the breakdown of the current item of the item dataset (TSlst),
+// page 3 shows the breakdown of the current entry of the breakdown list
+// (qDList); pages 1 (labour summary), 2 (material price comparison), 4 and 5
+// (cost statements of the BOQ and of the change BOQ) derive from the BOQ.
 
 #include "cost_statement.h"
 #include "rollup_rules.h"
@@ -20,6 +20,7 @@ class QToolButton;
 class CostStatementPage;
 class LabourSummaryPage;
 class PriceComparisonPage;
+class BreakdownPage;
 
 // What the pages read of the windows that open them, asked when a page is shown.
 struct WorkbenchSources {
@@ -27,6 +28,9 @@ struct WorkbenchSources {
     std::function<workbench::CostTotals()> boqTotals;          // page 4: the BOQ totals
     std::function<workbench::CostTotals()> changeBefore;       // page 5: the change totals before
     std::function<workbench::CostTotals()> changeAfter;        //         and after the change
+    std::function<QString()> boqProjectName;                   // Excel sheets of pages 2 and 4
+    std::function<QString()> changeProjectName;                // Excel sheet of page 5
+    std::function<QString()> labourTitle;                      // Excel sheet of page 1 (LabourSheetTitle)
 };
 
 class TSudetaif : public QDialog {
@@ -46,6 +50,15 @@ public:
     PriceComparisonPage *pricePage() const { return prices_; }
     CostStatementPage *costPage() const { return cost_; }
     CostStatementPage *changeCostPage() const { return changeCost_; }
+    BreakdownPage *itemBreakdownPage() const { return itemBreakdown_; }
+    BreakdownPage *listBreakdownPage() const { return listBreakdown_; }
+
+    // The Excel buttons of pages 2, 4 and 5 (page 3's is its page's own).
+    void slExl1Click();
+    void slExl2Click();
+    void slExl4Click();
+    void slExl5Click();
+    QToolButton *slExl1 = nullptr, *slExl4 = nullptr, *slExl5 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -57,6 +70,7 @@ private:
     LabourSummaryPage *labour_;
     PriceComparisonPage *prices_;
     CostStatementPage *cost_, *changeCost_;
+    BreakdownPage *itemBreakdown_, *listBreakdown_;
     bool shown_ = false;
 };
 

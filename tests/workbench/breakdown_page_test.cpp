@@ -1,0 +1,170 @@
+#include "breakdown_page.h"
+#include "db_grid.h"
+#include "workbench_window.h"
+
+#include "program_values.h"
+#include "test_support.h"
+#include "work_module.h"
+#include "workbench_fixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The work data module on the fixture's database, with the item list of
+// work type (1, 1, 1) open on its breakdown-priced item.
+class BreakdownWindow : public WorkbenchFixture {
+protected:
+    void SetUp() override
+    {
+        WorkbenchFixture::SetUp();
+        BoqRow m = Line(5, 1, 7, "P", 1, 2, 1000), l = Line(5, 1, 7, "L", 2, 1, 0, 100.4);
+        m.PRT[0] = l.PRT[0] = 0.1;
+        BoqRow r = Line(5, 1, 7, "R", 3, 1, 0);
+        r.NORT = 1;
+        r.PRT[0] = 0.1;
+        insert({m, l, r});
+        for (int s : {1, 2}) {
+            BoqRow item = Item(1, 1, s, "D", 1, 2, 1, 1, 1);
+            item.NAME = QStringLiteral("대가");
+            item.ICD1 = 5;
+            item.ICD2 = 1;
+            item.ICD3 = 7;
+            insert(item);
+        }
+        module = std::make_unique<TdMf>();
+        module->Connect(work.path());
+        module->TSlst.setTableSelect(QStringLiteral("NDTAIL"), QStringLiteral("ABFS = 'S' AND SCODE = 1"), {});
+        module->TSlst.open();
+        module->qDList.open();
+    }
+    void TearDown() override
+    {
+        module.reset();
+        WorkbenchFixture::TearDown();
+    }
+    double ItemPrice(int s) { return scalar(QStringLiteral("SELECT PCST11 FROM NDTAIL WHERE ABFS = 'S' AND SCODE = ?"), {s}); }
+
+    std::unique_ptr<TdMf> module;
+};
+
+} // namespace
+
+TEST_F(BreakdownWindow, PageZeroWritesItsTotalsIntoEveryItemOnlyThroughItsCloseButton)
+{
+    for (bool writeBack : {false, true}) {
+        SCOPED_TRACE(writeBack);
+        TSudetaif window({});
+        window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+        window.show();
+        BreakdownPage *page = window.itemBreakdownPage();
+        EXPECT_TRUE(window.TopLabel->text().startsWith(QStringLiteral("대가명: 대가")));
+        // 2000 + Int((2000 + 100.4) × 0.1) = 2210 material, 100 labour.
+        EXPECT_EQ(page->totalLabel(0)->text().trimmed(), QStringLiteral("2,210"));
+        EXPECT_EQ(page->totalLabel(1)->text().trimmed(), QStringLiteral("100"));
+        EXPECT_EQ(page->totalLabel(3)->text().trimmed(), QStringLiteral("2,310"));
+        if (writeBack)
+            page->sClose->click();
+        else
+            window.mExit0->click();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(ItemPrice(1), writeBack ? 2210 : 1);
+        EXPECT_EQ(ItemPrice(2), writeBack ? 2210 : 1) << "every item of the breakdown, not only the current one";
+    }
+}
+
+TEST_F(BreakdownWindow, PageThreeChangesNothing)
+{
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kListBreakdown);
+    window.show();
+    BreakdownPage *page = window.listBreakdownPage();
+    EXPECT_EQ(page->totalLabel(0)->text().trimmed(), QStringLiteral("2,210"));
+    InsertMode = false;
+    for (int key : {int(Qt::Key_F2), int(Qt::Key_Delete), int(Qt::Key_F3), int(Qt::Key_F8)})
+        QTest::keyClick(page->GrdDetail, Qt::Key(key));
+    page->AppDt0Click();
+    page->DelDt0Click();
+    EXPECT_EQ(rows(QStringLiteral("ABFS = 'X'")).size(), 3u);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PCST11 FROM NDTAIL WHERE ABFS = 'X' AND TAG = 'R'")), 0)
+        << "the re-priced ratio line is not stored";
+    page->sClose->click();
+    EXPECT_EQ(ItemPrice(1), 1);
+}
+
+TEST_F(BreakdownWindow, F3MovesTheMaterialPriceAndTheTotalsFollow)
+{
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+    window.show();
+    BreakdownPage *page = window.itemBreakdownPage();
+    WorkModified = false;
+    QTest::keyClick(page->GrdDetail, Qt::Key_F3);
+    EXPECT_TRUE(WorkModified);
+    // Supplied material leaves the material total; the ratio line still
+    // counts its price: Int((0 + 100.4) × 0.1) = 10.
+    EXPECT_EQ(page->totalLabel(0)->text().trimmed(), QStringLiteral("10"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RECV FROM NDTAIL WHERE ABFS = 'X' AND ODRF = 1")), 1000);
+}
+
+TEST_F(BreakdownWindow, EnterMovesByColumnAndDirection)
+{
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+    window.show();
+    BreakdownPage *page = window.itemBreakdownPage();
+    struct Case {
+        int direction, column;
+        int row, nextRow, nextColumn;
+    };
+    const Case cases[] = {{1, 4, 0, 0, 5}, {1, 5, 0, 0, 7}, {1, 9, 0, 0, 12}, {1, 2, 0, 0, 3}, {1, 12, 0, 0, 12},
+                          {2, 4, 0, 1, 4}, {2, 1, 0, 1, 1},  {2, 6, 0, 0, 7},  {2, 4, 1, 2, 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.direction << " " << c.column);
+        page->SetArrowDirection(c.direction);
+        dMf->Tdtail.setRecNo(c.row);
+        page->GrdDetail->setCurrentIndex(page->GrdDetail->model()->index(c.row, c.column));
+        QTest::keyClick(page->GrdDetail, Qt::Key_Return);
+        EXPECT_EQ(page->GrdDetail->currentIndex().row(), c.nextRow);
+        EXPECT_EQ(page->GrdDetail->currentIndex().column(), c.nextColumn);
+    }
+    // On the ratio line Enter does nothing.
+    dMf->Tdtail.setRecNo(2);
+    page->GrdDetail->setCurrentIndex(page->GrdDetail->model()->index(2, 4));
+    page->SetArrowDirection(2);
+    QTest::keyClick(page->GrdDetail, Qt::Key_Return);
+    EXPECT_EQ(page->GrdDetail->currentIndex().row(), 2);
+    EXPECT_EQ(page->GrdDetail->currentIndex().column(), 4);
+}
+
+TEST_F(BreakdownWindow, MoveModeCutsMarkedLinesAndPastesThemBeforeTheCurrentOne)
+{
+    QDir::setCurrent(testing_support::programFolder());
+    exec(QStringLiteral("UPDATE NDTAIL SET NAME = 'L' || ODRF WHERE ABFS = 'X'"));
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+    window.show();
+    BreakdownPage *page = window.itemBreakdownPage();
+    QTest::keyClick(page->GrdDetail, Qt::Key_F9);
+    EXPECT_EQ(page->moveState(), 1);
+    EXPECT_FALSE(page->AppDt0->isEnabled());
+    dMf->Tdtail.setRecNo(1);
+    page->GrdDetailDblClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE MVE = 'T'")), 1);
+    page->CpyPst->click();
+    EXPECT_EQ(page->moveState(), 2);
+    EXPECT_EQ(rows(QStringLiteral("ABFS = 'X'")).size(), 2u);
+    dMf->Tdtail.setRecNo(0);
+    page->CpyPst->click();
+    EXPECT_EQ(page->moveState(), 0);
+    EXPECT_TRUE(page->AppDt0->isEnabled());
+    QStringList names;
+    for (const BoqRow &r : rows(QStringLiteral("ABFS = 'X'"))) names << r.NAME;
+    EXPECT_EQ(names, (QStringList{"L2", "L1", "L3"}));
+}
