@@ -38,16 +38,6 @@ void Check(bool ok)
     if (!ok) throw ShownFailure();
 }
 
-const std::vector<rollup::detail::ColumnRef> &AllColumns()
-{
-    static const std::vector<rollup::detail::ColumnRef> columns = [] {
-        std::vector<rollup::detail::ColumnRef> c;
-        for (std::string_view name : kChangeColumns) c.push_back(rollup::detail::ColumnOf(name));
-        return c;
-    }();
-    return columns;
-}
-
 const std::vector<rollup::detail::ColumnRef> &AmountColumns()
 {
     static const auto columns =
@@ -83,12 +73,22 @@ rollup::ChangeLevelTotals FromItems(const rollup::ChangeItemTotals &i)
 
 } // namespace
 
+const std::vector<rollup::detail::ColumnRef> &ChangeColumnRefs()
+{
+    static const std::vector<rollup::detail::ColumnRef> columns = [] {
+        std::vector<rollup::detail::ColumnRef> c;
+        for (std::string_view name : kChangeColumns) c.push_back(rollup::detail::ColumnOf(name));
+        return c;
+    }();
+    return columns;
+}
+
 std::vector<ChangeRow> ChangeListRows(db::Database &work, const WorkTypeList &l)
 {
     const WorkTypeList list = OnChange(l);
     std::vector<ChangeRow> out;
     InTransaction(work, [&](db::Transaction &tr) {
-        for (auto &k : ReadRows<ChangeRow>(work, tr, kTable, AllColumns(), list.where(), list.params(),
+        for (auto &k : ReadRows<ChangeRow>(work, tr, kTable, ChangeColumnRefs(), list.where(), list.params(),
                                            QStringLiteral("ODRF")))
             out.push_back(std::move(k.row));
     });
@@ -100,7 +100,7 @@ std::optional<ChangeRow> ChangeListRow(db::Database &work, const WorkTypeList &l
     const WorkTypeList list = OnChange(l);
     std::optional<ChangeRow> out;
     InTransaction(work, [&](db::Transaction &tr) {
-        auto rows = ReadRows<ChangeRow>(work, tr, kTable, AllColumns(), CodeCondition(list), CodeParams(list, code),
+        auto rows = ReadRows<ChangeRow>(work, tr, kTable, ChangeColumnRefs(), CodeCondition(list), CodeParams(list, code),
                                         QStringLiteral("ODRF"));
         if (!rows.empty()) out = std::move(rows.front().row);
     });

@@ -17,6 +17,9 @@
 
 namespace boq {
 
+// Every column of NCHNUS, in the order of a whole-row insert.
+const std::vector<rollup::detail::ColumnRef> &ChangeColumnRefs();
+
 // Rows of a change list in order, and one row by its code.
 std::vector<ChangeRow> ChangeListRows(db::Database &work, const WorkTypeList &list);
 std::optional<ChangeRow> ChangeListRow(db::Database &work, const WorkTypeList &list, int code);

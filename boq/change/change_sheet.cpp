@@ -1,5 +1,7 @@
 #include "change_sheet.h"
 
+#include "change_list.h"
+
 #include "row_columns.h"
 #include "sheet_rows.h"
 
@@ -13,16 +15,6 @@ using rollup::detail::RowWriter;
 namespace {
 
 const QString kTable = QStringLiteral("NCHNUS");
-
-const std::vector<rollup::detail::ColumnRef> &AllColumns()
-{
-    static const std::vector<rollup::detail::ColumnRef> columns = [] {
-        std::vector<rollup::detail::ColumnRef> c;
-        for (std::string_view name : kChangeColumns) c.push_back(rollup::detail::ColumnOf(name));
-        return c;
-    }();
-    return columns;
-}
 
 const std::vector<rollup::detail::ColumnRef> &PriceColumns()
 {
@@ -91,7 +83,7 @@ rollup::LevelTotals CalcSide(std::vector<BoqRow> &rows)
 
 rollup::ChangeLevelTotals CalcInTransaction(db::Database &work, db::Transaction &tr, const SheetScope &scope)
 {
-    auto keyed = ReadRows<ChangeRow>(work, tr, kTable, AllColumns(), scope.where(), scope.params(),
+    auto keyed = ReadRows<ChangeRow>(work, tr, kTable, ChangeColumnRefs(), scope.where(), scope.params(),
                                      QStringLiteral("ODRF"));
     std::vector<ChangeRow> rows;
     rows.reserve(keyed.size());
@@ -112,7 +104,7 @@ std::vector<ChangeSheetRow> ReadChangeSheet(db::Database &work, const SheetScope
 {
     std::vector<ChangeSheetRow> out;
     InTransaction(work, [&](db::Transaction &tr) {
-        for (auto &k : ReadRows<ChangeRow>(work, tr, kTable, AllColumns(), scope.where(), scope.params(),
+        for (auto &k : ReadRows<ChangeRow>(work, tr, kTable, ChangeColumnRefs(), scope.where(), scope.params(),
                                            QStringLiteral("ODRF")))
             out.push_back({k.key, std::move(k.row)});
     });
