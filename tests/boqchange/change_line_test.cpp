@@ -1,5 +1,6 @@
 // The change line's rules without a database: both sides of the row it
 // writes, the difference it shows and where Enter goes.
+#include "change_keys.h"
 #include "change_line.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +112,54 @@ TEST(ChangeLine, EnterRunsDownTheBeforeColumnAndConfirmsInTheRemark)
     };
     for (const Case &c : cases)
         EXPECT_EQ(NextChangeFieldTag(c.tag, c.beforeTotal, c.afterTotal), c.next) << "from tag " << c.tag;
+}
+
+TEST(ChangeSheetKeys, MainGridOfTheAfterSide)
+{
+    struct Case {
+        const char *what;
+        int column;
+        bool enter, down, sumRow, blocked;
+        GridKeyAction want;
+    };
+    const Case cases[] = {
+        {"mode on drops every key", 4, true, false, false, true, {}},
+        {"sum row drops every key", 2, false, false, true, false, {}},
+        {"quantity typed", 4, false, false, false, false, {true, false, false, -1}},
+        {"amount column refuses typing", 6, false, false, false, false, {}},
+        {"quantity Enter right by 1", 4, true, false, false, false, {true, true, false, 5}},
+        {"material price Enter right by 2", 5, true, false, false, false, {true, true, false, 7}},
+        {"expense price Enter right by 3", 9, true, false, false, false, {true, true, false, 12}},
+        {"price Enter down", 7, true, true, false, false, {true, true, true, -1}},
+        {"name Enter down", 1, true, true, false, false, {true, false, true, -1}},
+        {"amount Enter moves right", 10, true, true, false, false, {true, false, false, 11}},
+    };
+    for (const Case &c : cases) {
+        const GridKeyAction a = ChangeSheetGridKey(c.column, c.enter, c.down, c.sumRow, c.blocked);
+        EXPECT_EQ(a.take, c.want.take) << c.what;
+        EXPECT_EQ(a.recalc, c.want.recalc) << c.what;
+        EXPECT_EQ(a.nextRow, c.want.nextRow) << c.what;
+        EXPECT_EQ(a.column, c.want.column) << c.what;
+    }
+}
+
+TEST(ChangeSheetKeys, OneLineGridOfTheInitialSide)
+{
+    struct Case {
+        int column;
+        bool enter, sumRow;
+        GridKeyAction want;
+    };
+    const Case cases[] = {
+        {0, false, false, {true, false, false, -1}}, {2, false, false, {}},
+        {0, true, false, {true, true, false, 1}},    {1, true, false, {true, true, false, 3}},
+        {5, true, false, {true, true, false, 6}},    {6, true, false, {true, false, false, 7}},
+        {7, true, false, {true, false, false, 0}},   {1, true, true, {}},
+    };
+    for (const Case &c : cases) {
+        const GridKeyAction a = InitialSideGridKey(c.column, c.enter, c.sumRow);
+        EXPECT_EQ(a.take, c.want.take) << c.column;
+        EXPECT_EQ(a.recalc, c.want.recalc) << c.column;
+        EXPECT_EQ(a.column, c.want.column) << c.column;
+    }
 }
