@@ -133,3 +133,21 @@ TEST_F(ChangeDb, ClosingChildWritesBothSidesTimesTheParentQuantity)
         EXPECT_EQ(r.CTCTAL, c.CTCTAL) << c.code;
     }
 }
+
+// Moving on the change page: marks and the move stay inside the change
+// list's own rows.
+TEST_F(ChangeDb, MoveAndCancelWorkOnTheChangeListOnly)
+{
+    insert({ChangeWorkType("B", 1, 1, 0, 1), ChangeWorkType("B", 1, 2, 0, 2), ChangeWorkType("B", 1, 3, 0, 3),
+            ChangeWorkType("B", 2, 1, 0, 1)});
+    const WorkTypeList middle = WorkTypeList::middle(1, DocTable::Change);
+    MarkForMove(work, middle, 3);
+    MarkForMove(work, WorkTypeList::middle(2, DocTable::Change), 1);
+    EXPECT_EQ(MoveMarkedRows(work, middle, 1), 1);
+    std::vector<int> codes;
+    for (const ChangeRow &r : ChangeListRows(work, middle)) codes.push_back(r.BCODE);
+    EXPECT_EQ(codes, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NCHNUS WHERE ACODE = 2 AND MVE = 'T'"), 1) << "another list's mark stays";
+    ClearMoveMarks(work, WorkTypeList::middle(2, DocTable::Change));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NCHNUS WHERE MVE = 'T'"), 0);
+}
