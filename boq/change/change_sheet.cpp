@@ -1,0 +1,202 @@
+#include "change_sheet.h"
+
+#include "change_list.h"
+
+#include "row_columns.h"
+#include "sheet_rows.h"
+
+namespace boq {
+
+using rollup::detail::ColumnsOf;
+using rollup::detail::Keyed;
+using rollup::detail::ReadRows;
+using rollup::detail::RowWriter;
+
+namespace {
+
+const QString kTable = QStringLiteral("NCHNUS");
+
+const std::vector<rollup::detail::ColumnRef> &PriceColumns()
+{
+    static const auto columns =
+        ColumnsOf({"INO", "PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL", "CNO", "PCTC11",
+                   "PCTC12", "LCTC11", "LCTC12", "SCTC11", "SCTC12", "CTCTAL", "RECV"});
+    return columns;
+}
+
+// The after-change side of a row in the places of the before-change one, so
+// the BOQ sheet's rules serve both sides.
+BoqRow AfterSide(const ChangeRow &r)
+{
+    BoqRow b = r;
+    b.INO = r.CNO;
+    b.PCST11 = r.PCTC11;
+    b.PCST12 = r.PCTC12;
+    b.LCST11 = r.LCTC11;
+    b.LCST12 = r.LCTC12;
+    b.SCST11 = r.SCTC11;
+    b.SCST12 = r.SCTC12;
+    b.CSTTAL = r.CTCTAL;
+    return b;
+}
+
+void SetAfterSide(ChangeRow &r, const BoqRow &b)
+{
+    r.CNO = b.INO;
+    r.PCTC11 = b.PCST11;
+    r.PCTC12 = b.PCST12;
+    r.LCTC11 = b.LCST11;
+    r.LCTC12 = b.LCST12;
+    r.SCTC11 = b.SCST11;
+    r.SCTC12 = b.SCST12;
+    r.CTCTAL = b.CSTTAL;
+}
+
+bool PostsOwnAmounts(char kind)
+{
+    // Breakdown rows keep what they carry: there are no lines to price them.
+    return kind == 'P' || kind == 'L' || kind == 'C' || kind == 'N';
+}
+
+// One side of the sheet, in order: amounts, ratio rows, sum rows; returns
+// that side's totals.
+rollup::LevelTotals CalcSide(std::vector<BoqRow> &rows)
+{
+    for (BoqRow &row : rows)
+        if (PostsOwnAmounts(rollup::RowKind(row))) PostItemAmounts(row);
+    std::vector<const BoqRow *> bases;
+    for (const BoqRow &row : rows)
+        if (rollup::IsRatioBaseKind(rollup::RowKind(row))) bases.push_back(&row);
+    for (BoqRow &row : rows) {
+        if (rollup::RowKind(row) != 'R' || !rollup::IsRatioSlot(row.NORT)) continue;
+        const rollup::CostSplit prices = rollup::RatioPrices(row.NORT, rollup::RatesOfSlot(row, row.NORT), bases);
+        row.INO = 1;
+        rollup::SetRatioPrices(row, prices);
+    }
+    rollup::ApplyItemSumRows(rows);
+    const rollup::CostSplit split = rollup::ItemTotals(rows);
+    Money total;
+    for (const BoqRow &row : rows)
+        if (rollup::IsItemTotalKind(rollup::RowKind(row))) total += Money::fromDouble(row.CSTTAL);
+    return {split.P, split.L, split.S, total.truncated()};
+}
+
+rollup::ChangeLevelTotals CalcInTransaction(db::Database &work, db::Transaction &tr, const SheetScope &scope)
+{
+    auto keyed = ReadRows<ChangeRow>(work, tr, kTable, ChangeColumnRefs(), scope.where(), scope.params(),
+                                     QStringLiteral("ODRF"));
+    std::vector<ChangeRow> rows;
+    rows.reserve(keyed.size());
+    for (const auto &k : keyed) rows.push_back(k.row);
+    std::vector<size_t> changed;
+    const rollup::ChangeLevelTotals totals = CalcChangeSheetRows(rows, &changed);
+    RowWriter<ChangeRow> writer(work, tr, kTable, PriceColumns());
+    for (size_t i : changed) {
+        keyed[i].row = rows[i];
+        writer.write(keyed[i]);
+    }
+    return totals;
+}
+
+} // namespace
+
+std::vector<ChangeSheetRow> ReadChangeSheet(db::Database &work, const SheetScope &scope)
+{
+    std::vector<ChangeSheetRow> out;
+    InTransaction(work, [&](db::Transaction &tr) {
+        for (auto &k : ReadRows<ChangeRow>(work, tr, kTable, ChangeColumnRefs(), scope.where(), scope.params(),
+                                           QStringLiteral("ODRF")))
+            out.push_back({k.key, std::move(k.row)});
+    });
+    return out;
+}
+
+rollup::ChangeLevelTotals CalcChangeSheetRows(std::vector<ChangeRow> &rows, std::vector<size_t> *changed)
+{
+    const std::vector<ChangeRow> before = rows;
+    std::vector<BoqRow> initial(rows.begin(), rows.end());
+    std::vector<BoqRow> after;
+    after.reserve(rows.size());
+    for (const ChangeRow &r : rows) after.push_back(AfterSide(r));
+    const rollup::LevelTotals a = CalcSide(initial);
+    const rollup::LevelTotals b = CalcSide(after);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        static_cast<BoqRow &>(rows[i]) = initial[i];
+        SetAfterSide(rows[i], after[i]);
+    }
+    if (changed) {
+        changed->clear();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!(rows[i] == before[i])) changed->push_back(i);
+    }
+    return {a.P, a.L, a.S, a.T, b.P, b.L, b.S, b.T};
+}
+
+rollup::ChangeLevelTotals CalcChangeSheetTotals(db::Database &work, const SheetScope &scope)
+{
+    rollup::ChangeLevelTotals totals;
+    InTransaction(work, [&](db::Transaction &tr) { totals = CalcInTransaction(work, tr, scope); });
+    return totals;
+}
+
+int AddChangeItemRow(db::Database &work, const SheetScope &scope, std::optional<int> before, const QString &name,
+                     const QString &spec, const QString &unit, const QString &tag)
+{
+    int order = 0;
+    InTransaction(work, [&](db::Transaction &tr) {
+        ChangeRow row;
+        const rollup::ItemScope codes = scope.codes();
+        row.ACODE = codes.acode;
+        row.BCODE = codes.bcode;
+        row.SCODE = codes.scode;
+        row.NAME = name;
+        row.STAN = spec;
+        row.UNIT = unit;
+        row.TAG = tag;
+        row.ABFS = QStringLiteral("S");
+        row.MVE = QStringLiteral("F");
+        row.ODRF = order = PlaceNewItem(work, tr, DocTable::Change, scope, before);
+        sheet::insertRow(work, tr, sheet::Page::Change, row);
+    });
+    return order;
+}
+
+int DeleteChangeItemRow(db::Database &work, const SheetScope &scope, const QByteArray &key)
+{
+    int order = 0;
+    InTransaction(work, [&](db::Transaction &tr) {
+        order = int(ScalarInt(work, tr, QStringLiteral("SELECT ODRF FROM NCHNUS WHERE RDB$DB_KEY = ?"), {key}));
+        work.executeImmediate(tr, QStringLiteral("DELETE FROM NCHNUS WHERE RDB$DB_KEY = ?"), {key});
+        RenumberRowsWhere(work, tr, DocTable::Change, scope.where(), scope.params());
+    });
+    return order;
+}
+
+bool ToggleChangeSuppliedMaterial(db::Database &work, const SheetScope &scope, const QByteArray &key)
+{
+    bool toggled = false;
+    const auto columns = ColumnsOf({"TAG", "PCST11", "PCTC11", "RECV"});
+    InTransaction(work, [&](db::Transaction &tr) {
+        auto rows = ReadRows<ChangeRow>(work, tr, kTable, columns, QStringLiteral("RDB$DB_KEY = ?"), {key}, QString());
+        if (rows.empty()) return;
+        auto &k = rows.front();
+        const char kind = rollup::RowKind(k.row);
+        if (kind != 'N' && kind != 'P') return;
+        ChangeRow &r = k.row;
+        if (r.RECV != 0) {
+            r.PCST11 = r.RECV;
+            r.PCTC11 = r.RECV;
+            r.RECV = 0;
+        } else {
+            r.RECV = r.PCST11;
+            r.PCST11 = 0;
+            r.PCTC11 = 0;
+        }
+        RowWriter<ChangeRow>(work, tr, kTable, ColumnsOf({"PCST11", "PCTC11", "RECV"})).write(k);
+        CalcInTransaction(work, tr, scope);
+        toggled = true;
+    });
+    return toggled;
+}
+
+} // namespace boq

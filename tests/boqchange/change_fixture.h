@@ -1,0 +1,138 @@
+#pragma once
+// A private work database per test, the change table read back whole, and
+// builders for the change rows the tests start from.
+
+#include "databases.h"
+#include "firebird.h"
+#include "row_columns.h"
+#include "user_message.h"
+#include "work_rows.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+class ChangeDb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::installDatabases();
+        work.attach(testing_support::workDbPath());
+        previous_ = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
+            messages << text;
+            return false;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageHandler(previous_);
+        work.detach();
+    }
+
+    void exec(const QString &sql, const QVariantList &params = {})
+    {
+        boq::InTransaction(work, [&](db::Transaction &tr) { work.executeImmediate(tr, sql, params); });
+    }
+    void insert(const std::vector<ChangeRow> &rows, const QString &table = QStringLiteral("NCHNUS"))
+    {
+        boq::InTransaction(work, [&](db::Transaction &tr) {
+            for (const ChangeRow &r : rows) {
+                QStringList names, marks;
+                QVariantList values;
+                const bool change = table == QStringLiteral("NCHNUS");
+                auto add = [&](std::string_view n) {
+                    const auto c = rollup::detail::ColumnOf(n);
+                    names << c.name;
+                    marks << QStringLiteral("?");
+                    values << rollup::detail::ValueOf(r, c);
+                };
+                if (change)
+                    for (auto n : kChangeColumns) add(n);
+                else
+                    for (auto n : kBoqColumns) add(n);
+                work.executeImmediate(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(table, names.join(u','), marks.join(u',')),
+                                      values);
+            }
+        });
+    }
+    std::vector<ChangeRow> rows(const QString &where, const QVariantList &params = {})
+    {
+        std::vector<rollup::detail::ColumnRef> columns;
+        for (std::string_view n : kChangeColumns) columns.push_back(rollup::detail::ColumnOf(n));
+        std::vector<ChangeRow> out;
+        boq::InTransaction(work, [&](db::Transaction &tr) {
+            for (auto &k : rollup::detail::ReadRows<ChangeRow>(work, tr, QStringLiteral("NCHNUS"), columns, where,
+                                                               params, QStringLiteral("ODRF")))
+                out.push_back(k.row);
+        });
+        return out;
+    }
+    qint64 count(const QString &sql, const QVariantList &params = {})
+    {
+        qint64 n = 0;
+        boq::InTransaction(work, [&](db::Transaction &tr) { n = boq::ScalarInt(work, tr, sql, params); });
+        return n;
+    }
+    QByteArray keyOf(const QString &where, const QVariantList &params = {})
+    {
+        QByteArray key;
+        boq::InTransaction(work, [&](db::Transaction &tr) {
+            db::Statement st(work, tr, QStringLiteral("SELECT RDB$DB_KEY FROM NCHNUS WHERE ") + where);
+            db::Cursor cur = st.open(tr, params);
+            EXPECT_TRUE(cur.next()) << qPrintable(where);
+            key = cur.value(0).toByteArray();
+        });
+        return key;
+    }
+
+    db::Database work;
+    QStringList messages;
+
+private:
+    MessageHandler previous_;
+};
+
+// A work-type row with both sides' unit prices and amounts (× INO).
+inline ChangeRow ChangeWorkType(const char *abfs, int a, int b, int s, int odrf, const char *tag = nullptr,
+                                int sub = 0, double ino = 1)
+{
+    ChangeRow r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QString::fromLatin1(abfs);
+    r.TAG = QString::fromLatin1(tag ? tag : abfs);
+    r.NOADD = QStringLiteral("공종");
+    r.UNIT = QStringLiteral("식");
+    r.MVE = QStringLiteral("F");
+    r.SUB = sub;
+    r.ODRF = odrf;
+    r.INO = ino;
+    r.CNO = ino;
+    return r;
+}
+
+// An item row with both sides' quantities and unit prices; amounts left 0
+// (the sheet's recalculation posts them).
+inline ChangeRow ChangeItem(int a, int b, int s, const char *tag, int odrf, double ino, double p, double cno,
+                            double pc, double l = 0, double lc = 0)
+{
+    ChangeRow r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QStringLiteral("S");
+    r.TAG = QString::fromLatin1(tag);
+    r.NAME = QStringLiteral("품목");
+    r.MVE = QStringLiteral("F");
+    r.ODRF = odrf;
+    r.INO = ino;
+    r.PCST11 = p;
+    r.LCST11 = l;
+    r.CNO = cno;
+    r.PCTC11 = pc;
+    r.LCTC11 = lc;
+    return r;
+}

@@ -1,0 +1,103 @@
+// The change line page and the totals bar as the user works them.
+#include "change_widgets.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace boq;
+
+namespace {
+
+void Type(QLineEdit *e, const QString &text)
+{
+    e->clear();
+    QTest::keyClicks(e, text);
+}
+
+} // namespace
+
+TEST(ChangeLinePage, TotalsAndDifferenceFollowThePrices)
+{
+    ChangeLinePage page;
+    page.show();
+    page.cEditName->setText(QStringLiteral("철근"));
+    Type(page.cEditNo, QStringLiteral("3"));
+    Type(page.cEditCST11, QStringLiteral("100"));
+    Type(page.cEditCST1c, QStringLiteral("120"));
+    EXPECT_EQ(page.cEditCSTOT->text(), QStringLiteral("100"));
+    EXPECT_FALSE(page.cEditCSTOT->isEnabled());
+    EXPECT_EQ(page.cEditCSTOc->text(), QStringLiteral("120"));
+    EXPECT_EQ(page.cEditBigo->text(), QStringLiteral("20"));
+
+    const ChangeRow row = NewChangeLineRow(page.entry(), 0);
+    EXPECT_EQ(row.PCST12, 300);
+    EXPECT_EQ(row.PCTC12, 360);
+    EXPECT_EQ(row.CTCTAL, 360);
+
+    // With the after prices back at 0 the after total can be typed.
+    Type(page.cEditCST1c, QStringLiteral("0"));
+    EXPECT_TRUE(page.cEditCSTOc->isEnabled());
+    Type(page.cEditCSTOc, QStringLiteral("500"));
+    EXPECT_EQ(page.cEditBigo->text(), QStringLiteral("400"));
+    EXPECT_EQ(NewChangeLineRow(page.entry(), 0).CTCTAL, 1500);
+}
+
+TEST(ChangeLinePage, EnterConfirmsInTheRemarkAndTheDifference)
+{
+    for (const char *name : {"cEditEtc", "cEditBigo"}) {
+        ChangeLinePage page;
+        page.show();
+        QSignalSpy confirmed(&page, &ChangeLinePage::confirmed);
+        QLineEdit *field = page.findChild<QLineEdit *>(QString::fromLatin1(name));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(confirmed.count(), 1) << name;
+    }
+    ChangeLinePage page;
+    page.show();
+    QSignalSpy confirmed(&page, &ChangeLinePage::confirmed);
+    Type(page.cEditCST11, QStringLiteral("0"));
+    page.cEditCST31->setFocus();
+    QTest::keyClick(page.cEditCST31, Qt::Key_Return);
+    EXPECT_EQ(confirmed.count(), 0);
+    EXPECT_EQ(page.focusWidget(), page.cEditCSTOT);
+    page.cEditCST31->setFocus();
+    Type(page.cEditCST11, QStringLiteral("7"));
+    QTest::keyClick(page.cEditCST31, Qt::Key_Return);
+    EXPECT_EQ(page.focusWidget(), page.cEditEtc) << "the before total is typed only while its prices are 0";
+    Type(page.cEditCST31, QStringLiteral("5"));
+    QTest::keyClick(page.cEditCST31, Qt::Key_Return);
+    EXPECT_EQ(page.focusWidget(), page.cEditEtc);
+}
+
+TEST(ChangeLinePage, EditOfSmallWorkTypeKeepsItsSubLevelFlag)
+{
+    ChangeRow row;
+    row.TAG = QStringLiteral("F");
+    row.SUB = 1;
+    row.INO = 2;
+    row.CSTTAL = 600;
+    ChangeLinePage page;
+    page.setEntry(ChangeLineEntryOfRow(row), 2, true);
+    EXPECT_FALSE(page.gJcChk->isVisibleTo(&page));
+    EXPECT_EQ(page.cEditCSTOT->text(), QStringLiteral("300"));
+    const ChangeRow back = NewChangeLineRow(page.entry(), 2);
+    EXPECT_EQ(back.SUB, 1);
+    EXPECT_EQ(back.CSTTAL, 600);
+}
+
+TEST(ChangeTotalsBar, ShowsBothSidesAndTheDifference)
+{
+    ChangeTotalsBar bar;
+    rollup::ChangeLevelTotals t;
+    t.P = Money::fromUnits(1000);
+    t.T = Money::fromUnits(1500);
+    t.TC = Money::fromUnits(1200);
+    bar.setTotals(t);
+    EXPECT_EQ(bar.cLCST12A->text(), QStringLiteral("1,000"));
+    EXPECT_EQ(bar.cLCSTotB->text(), QStringLiteral("1,200"));
+    EXPECT_EQ(bar.cLCSTBGo->text(), QStringLiteral("-300"));
+}
