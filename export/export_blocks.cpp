@@ -210,7 +210,13 @@ void ExcelExport::FinishExport()
 QString AmountText(double value)
 {
     if (value == 0) return {};
-    return NumStr(1, 16, Money::fromDouble(value));
+    return AmountText(Money::fromDouble(value));
+}
+
+QString AmountText(Money value)
+{
+    if (value == Money()) return {};
+    return NumStr(1, 16, value);
 }
 
 QString QuantityText(double value)

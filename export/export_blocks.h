@@ -10,6 +10,7 @@
 // reached through ExportHooks, which the program fills at start.
 
 #include "excel.h"
+#include "money.h"
 
 #include <QString>
 #include <QStringList>
@@ -129,6 +130,7 @@ private:
 // Number text of an amount: empty for zero, else NumStr(1, 16, ...) of the
 // amount as money (the whole part with separators, right-aligned in 13).
 QString AmountText(double value);
+QString AmountText(Money value);
 // Plain text of a quantity: empty for zero, else the number in its shortest
 // general form ("12.5").
 QString QuantityText(double value);
