@@ -378,31 +378,12 @@ private:
     Doc doc_;
 };
 
-void reportFailure(const QString &detail)
-{
-    UserMessage(MsgKind::Warning, QStringLiteral("엑셀 전송을 마치지 못했습니다.\n%1").arg(detail));
-}
-
-// Runs one export; errors of the database or of the spreadsheet after the
-// workbook was made end it with a message, the document window given back.
-bool guarded(const std::function<bool()> &run)
-{
-    try {
-        return run();
-    } catch (const ExcelError &e) {
-        reportFailure(e.message());
-    } catch (const std::exception &e) {
-        reportFailure(QString::fromUtf8(e.what()));
-    }
-    return false;
-}
-
 // A list export: its first sheet lists `top` (neither added nor selected),
 // `below` writes the sheets under it.
 bool listExport(TdMf &dm, Doc doc, const LevelScope &top, const QString &firstName, const QString &title,
                 const std::function<void(DocumentRun &, Dataset &)> &below)
 {
-    return guarded([&] {
+    return GuardedExport([&] {
         DocumentRun run(dm, doc);
         auto rows = run.open(top);
         if (rows->isEmpty()) return false;
@@ -419,7 +400,7 @@ bool listExport(TdMf &dm, Doc doc, const LevelScope &top, const QString &firstNa
 
 bool itemSheetExport(TdMf &dm, Doc doc, const ItemListScope &scope, const QString &name, const QString &title)
 {
-    return guarded([&] {
+    return GuardedExport([&] {
         DocumentRun run(dm, doc);
         LevelScope s = DocumentRun::items(scope.acode);
         if (scope.depth >= 2) s.bcode = scope.bcode;
@@ -427,12 +408,7 @@ bool itemSheetExport(TdMf &dm, Doc doc, const ItemListScope &scope, const QStrin
         auto rows = run.open(s);
         if (rows->isEmpty()) return false;
         if (!run.ex.StartExcel()) return false;
-        try {
-            run.ex.xl().Workbooks(1).Worksheets(1).setName(name);
-        } catch (const ExcelError &) {
-            UserMessage(MsgKind::Info, QString::fromUtf16(kExcelStartFailed));
-            return false;
-        }
+        if (!run.ex.NameFirstSheet(name)) return false;
         run.ex.BeginExport();
         run.ex.SheetPageSetup(1);
         run.itemSheetBody(1, title, *rows);

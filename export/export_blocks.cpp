@@ -68,6 +68,17 @@ void ExcelExport::FirstSheet(const QString &name)
     xl_->Workbooks(1).Worksheets(1).setName(name);
 }
 
+bool ExcelExport::NameFirstSheet(const QString &name)
+{
+    try {
+        xl_->Workbooks(1).Worksheets(1).setName(name);
+        return true;
+    } catch (const ExcelError &) {
+        UserMessage(MsgKind::Info, QString::fromUtf16(kExcelStartFailed));
+        return false;
+    }
+}
+
 void ExcelExport::SheetPageSetup(int n)
 {
     if (!printer_) return;
@@ -205,6 +216,21 @@ void ExcelExport::FinishExport()
     } catch (const ExcelError &e) {
         UserMessage(MsgKind::Warning, QStringLiteral("엑셀 파일을 열 수 없습니다.\n%1").arg(e.message()));
     }
+}
+
+bool GuardedExport(const std::function<bool()> &run)
+{
+    auto report = [](const QString &detail) {
+        UserMessage(MsgKind::Warning, QStringLiteral("엑셀 전송을 마치지 못했습니다.\n%1").arg(detail));
+    };
+    try {
+        return run();
+    } catch (const ExcelError &e) {
+        report(e.message());
+    } catch (const std::exception &e) {
+        report(QString::fromUtf8(e.what()));
+    }
+    return false;
 }
 
 QString AmountText(double value)
