@@ -281,3 +281,17 @@ TEST_F(ExportDbTest, ChangeListsUseTheListDifferencesOnTheirFirstSheet)
     EXPECT_EQ(written(book), (QStringList{"01-03【소공종】", "010301변경내역서"}));
     EXPECT_EQ(text(book.sheet("01-03【소공종】"), "B1"), "01-03 골조");
 }
+
+TEST_F(ExportDbTest, ChangeLevelSheetWithoutRowsKeepsItsHeader)
+{
+    insert({WorkType("A", 1, 0, 0, 1, QStringLiteral("건축"), 1)}, Table::Change);
+    ASSERT_TRUE(ExportChangeWorkbook(*dm, QStringLiteral("본관")));
+    const xlsx_test::Workbook book = lastBook();
+    ASSERT_EQ(written(book), (QStringList{"【변경내역서집계】", "01【중공종】"}));
+    const xlsx_test::Sheet &mid = book.sheet("01【중공종】");
+    EXPECT_EQ(text(mid, "B1"), "01 건축");
+    EXPECT_EQ(text(mid, "F2"), "구 분");
+    EXPECT_EQ(book.styleAt(mid, "C2").bottom.rgb, "FF000000") << "the grid ends with the header row";
+    EXPECT_EQ(book.styleAt(mid, "C2").left.rgb, "FF000000");
+    EXPECT_NE(book.styleAt(mid, "C3").bottom.style, "hair");
+}
