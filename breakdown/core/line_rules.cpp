@@ -1,0 +1,114 @@
+#include "line_rules.h"
+
+#include "base_module.h"
+#include "cp949.h"
+#include "decimal.h"
+#include "row_rules.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace sumbro {
+
+Money LineAmount(double quantity, double unitPrice)
+{
+    // Quantities carry eight decimals, prices four: the product sits at twelve.
+    const Money::Wide v = row_rules::exactQuantity(quantity) * Money::Wide(Money::fromDouble(unitPrice).raw());
+    constexpr Money::Wide kToTenths = Money::Wide(100000000000LL); // 10^11
+    return Money::fromRaw(int64_t(v / kToTenths) * 1000);
+}
+
+Money ChosenPrice(int kind, Money a, Money b, Money c)
+{
+    return AppliedPrice(kind, a, b, c).value_or(Money());
+}
+
+Money TenthsPrice(int kind, Money a, Money b, Money c) { return ChosenPrice(kind, a, b, c).truncated(1); }
+
+Money ShownTotal(Money sum) { return (sum + Money::fromRaw(10)).truncated(0); }
+
+RatioPrices RatioLinePrices(const PriceLine &ratio, const QVector<PriceLine> &lines)
+{
+    using Wide = Money::Wide;
+    const int n = ratio.nort;
+    if (n < 1 || n > 3) return {};
+    auto rate = [n](const PriceLine &l, int k) { return row_rules::exactQuantity(l.rates[(n - 1) * 3 + k]); };
+    Wide sums[3] = {};
+    for (const PriceLine &l : lines) {
+        if (l.tag == u"R") continue;
+        if (rate(l, 0) != rate(ratio, 0) || rate(l, 1) != rate(ratio, 1) || rate(l, 2) != rate(ratio, 2)) continue;
+        // quantity (8 decimals) x cost (4) x rate (8): twenty decimals.
+        const Wide cost = Wide(Money::fromDouble(l.pcstt).raw()) + Money::fromDouble(l.lcost).raw() +
+                          Money::fromDouble(l.scstt).raw();
+        const Wide q = row_rules::exactQuantity(l.ino) * cost;
+        for (int k = 0; k < 3; ++k) sums[k] += q * rate(l, k);
+    }
+    auto money = [](Wide v) {
+        return Money::fromRaw(int64_t(decimal::divideRounded(v, decimal::pow10(16), Money::Rounding::HalfEven)));
+    };
+    return {money(sums[0]), money(sums[1]), money(sums[2])};
+}
+
+namespace {
+
+void putShort(char *at, const QString &text, int max)
+{
+    const QByteArray bytes = cp949::encode(cp949::cutToWidth(text, max));
+    at[0] = char(bytes.size());
+    std::memcpy(at + 1, bytes.constData(), size_t(bytes.size()));
+}
+
+QString getShort(const char *at, int max)
+{
+    const int len = qMin(int(quint8(at[0])), max);
+    return cp949::decode(QByteArray(at + 1, len));
+}
+
+void putMoney(char *at, double v) { qToLittleEndian<qint64>(Money::fromDouble(v).raw(), at); }
+double getMoney(const char *at) { return Money::fromRaw(qFromLittleEndian<qint64>(at)).toDouble(); }
+
+} // namespace
+
+QByteArray TBreakdownLineRec::toBytes() const
+{
+    QByteArray out(kSize, '\0');
+    char *p = out.data();
+    qToLittleEndian<qint32>(pcode3, p);
+    putShort(p + 4, pname, 30);
+    putShort(p + 35, pstan, 20);
+    putShort(p + 56, punit, 4);
+    putShort(p + 61, petc, 15);
+    const double money[] = {ino, pcsta, pcstb, pcstc, scsta, scstb, scstc, pcstt, lcost, scstt};
+    for (int i = 0; i < 10; ++i) putMoney(p + 80 + 8 * i, money[i]);
+    for (int i = 0; i < 9; ++i) putMoney(p + 160 + 8 * i, rates[i]);
+    putMoney(p + 232, nort);
+    qToLittleEndian<qint32>(icd1, p + 240);
+    qToLittleEndian<qint32>(icd2, p + 244);
+    qToLittleEndian<qint32>(icd3, p + 248);
+    putShort(p + 252, tag, 1);
+    return out;
+}
+
+TBreakdownLineRec TBreakdownLineRec::fromBytes(const QByteArray &bytes)
+{
+    TBreakdownLineRec r;
+    if (bytes.size() < kSize) return r;
+    const char *p = bytes.constData();
+    r.pcode3 = qFromLittleEndian<qint32>(p);
+    r.pname = getShort(p + 4, 30);
+    r.pstan = getShort(p + 35, 20);
+    r.punit = getShort(p + 56, 4);
+    r.petc = getShort(p + 61, 15);
+    double *money[] = {&r.ino, &r.pcsta, &r.pcstb, &r.pcstc, &r.scsta, &r.scstb, &r.scstc, &r.pcstt, &r.lcost, &r.scstt};
+    for (int i = 0; i < 10; ++i) *money[i] = getMoney(p + 80 + 8 * i);
+    for (int i = 0; i < 9; ++i) r.rates[i] = getMoney(p + 160 + 8 * i);
+    r.nort = getMoney(p + 232);
+    r.icd1 = qFromLittleEndian<qint32>(p + 240);
+    r.icd2 = qFromLittleEndian<qint32>(p + 244);
+    r.icd3 = qFromLittleEndian<qint32>(p + 248);
+    r.tag = getShort(p + 252, 1);
+    return r;
+}
+
+} // namespace sumbro

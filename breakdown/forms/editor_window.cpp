@@ -1,0 +1,404 @@
+#include "editor_window.h"
+
+#include "breakdown_dialogs.h"
+#include "cp949.h"
+#include "form_helpers.h"
+#include "message_box.h"
+#include "tool_launchers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace sumbro {
+
+namespace {
+
+QPushButton *toolButton(const QString &text, const QString &hint, const char *name)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty()) b->setToolTip(hint.section(u'|', -1));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLineEdit *totalField(const char *name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+// The spec and unit fields take at most `maxBytes` − 1 CP949 bytes.
+void limitBytes(QLineEdit *edit, int maxBytes)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, maxBytes](const QString &text) {
+        if (cp949::width(text) > maxBytes - 1) edit->setText(cp949::cutToWidth(text, maxBytes - 1));
+    });
+}
+
+constexpr int kQuantityColumn = 4;
+
+} // namespace
+
+TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), editor_(editor)
+{
+    setObjectName(QStringLiteral("nmuUntf"));
+    setWindowTitle(QStringLiteral("기초일위대가"));
+    auto *layout = pricing_forms::FramelessLayout(this);
+    layout->addWidget(pricing_forms::MakeTitle(QStringLiteral("기초 일위대가 규격 및 대가 내역등록"), this));
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("규격")));
+    EdSpec = new QLineEdit(editor.args().spec);
+    EdSpec->setObjectName(QStringLiteral("EdSpec"));
+    limitBytes(EdSpec, 20);
+    bar->addWidget(EdSpec, 2);
+    bar->addWidget(new QLabel(QStringLiteral("단위")));
+    EdUnit = new QLineEdit(editor.args().unit);
+    EdUnit->setObjectName(QStringLiteral("EdUnit"));
+    limitBytes(EdUnit, 4);
+    bar->addWidget(EdUnit, 1);
+    rdtSum = toolButton(QStringLiteral("금액정렬"), {}, "rdtSum");
+    sF5Btn = toolButton(QStringLiteral("기초자료"), QStringLiteral("기초자료|기초자료 내용을 호출합니다. F5키와 동일..."), "sF5Btn");
+    sF6Btn = toolButton(QStringLiteral("노무비"), QStringLiteral("노무비|기초자료인 노무자료를 호출합니다. F6키와 동일..."), "sF6Btn");
+    sF8Btn = toolButton(QStringLiteral("비율산"), QStringLiteral("비율산|비율산 내용을  입력합니다. F8키와 동일..."), "sF8Btn");
+    PelBtn = toolButton(QStringLiteral("인원산출"),
+                        QStringLiteral("인원산출|품이 적용된 자재를 바탕으로 투입인원을 산출합니다.  설비, 전기에서 주로 사용.."),
+                        "PelBtn");
+    DelBtn = toolButton(QStringLiteral("삭제"), QStringLiteral("삭제|자료삭제 기능키 Del과 같습니다."), "DelBtn");
+    CopyPast = toolButton(QStringLiteral("이동"), QStringLiteral("자료이동|자료이동 모드에서 설정한 자료를 이동합니다."), "CopyPast");
+    TagLabel = new QLabel(QStringLiteral("자료이동"));
+    TagLabel->setStyleSheet(QStringLiteral("color: red; font-style: italic;"));
+    mOk0 = toolButton(QStringLiteral("저장"), QStringLiteral("저장|현재 작업한 일위대가 내용을 저장합니다."), "mOk0");
+    navFirst = toolButton(QStringLiteral("|◀"), {}, "navFirst");
+    navPrior = toolButton(QStringLiteral("◀"), {}, "navPrior");
+    navNext = toolButton(QStringLiteral("▶"), {}, "navNext");
+    navLast = toolButton(QStringLiteral("▶|"), {}, "navLast");
+    sClose0 = toolButton(QStringLiteral("닫기"), {}, "sClose0");
+    mExit = toolButton(QStringLiteral("✕"), {}, "mExit");
+    for (QWidget *w : std::initializer_list<QWidget *>{rdtSum, sF5Btn, sF6Btn, sF8Btn, PelBtn, DelBtn, CopyPast, TagLabel,
+                                                       mOk0, navFirst, navPrior, navNext, navLast, sClose0, mExit})
+        bar->addWidget(w);
+    layout->addLayout(bar);
+
+    detaileG = new THDBGrid(this);
+    detaileG->setObjectName(QStringLiteral("detaileG"));
+    model = new DatasetModel(&editor_.Tdetaile, this);
+    model->setColumns({
+        GridColumn(QStringLiteral("rOdr"), QStringLiteral("No"), 0, true),
+        GridColumn(QStringLiteral("mName"), QStringLiteral("명         칭"), 0, true),
+        GridColumn(QStringLiteral("PSTAN"), QStringLiteral("규      격"), 0, true),
+        GridColumn(QStringLiteral("PUNIT"), QStringLiteral("단위"), 0, true),
+        GridColumn(QStringLiteral("INO"), QStringLiteral("수량")),
+        GridColumn(QStringLiteral("PCSTT"), QStringLiteral("자재단가"), 0, true),
+        GridColumn(QStringLiteral("nPcost"), QStringLiteral("자재금액"), 0, true),
+        GridColumn(QStringLiteral("LCOST"), QStringLiteral("노무단가"), 0, true),
+        GridColumn(QStringLiteral("nLcost"), QStringLiteral("노무금액"), 0, true),
+        GridColumn(QStringLiteral("SCSTT"), QStringLiteral("경비단가"), 0, true),
+        GridColumn(QStringLiteral("nScost"), QStringLiteral("경비금액"), 0, true),
+        GridColumn(QStringLiteral("PETC"), QStringLiteral("비   고"), 0, true),
+    });
+    detaileG->setModel(model);
+    const int widths[] = {24, 200, 135, 30, 55, 63, 63, 63, 63, 63, 70, 75};
+    for (int i = 0; i < 12; ++i) detaileG->setColumnWidth(i, widths[i]);
+    detaileG->installEventFilter(this);
+    layout->addWidget(detaileG, 1);
+
+    auto *totals = new QHBoxLayout;
+    LCSTPTm = totalField("LCSTPTm");
+    LCSTPLm = totalField("LCSTPLm");
+    LCSTPCm = totalField("LCSTPCm");
+    LCSTTOT = totalField("LCSTTOT");
+    const std::pair<const char *, QLineEdit *> fields[] = {
+        {"자재비", LCSTPTm}, {"노무비", LCSTPLm}, {"경   비", LCSTPCm}, {"계 ", LCSTTOT}};
+    for (const auto &[label, edit] : fields) {
+        totals->addWidget(new QLabel(QString::fromUtf8(label)));
+        totals->addWidget(edit);
+    }
+    layout->addLayout(totals);
+
+    connect(rdtSum, &QPushButton::clicked, this, &TnmuUntf::rdtSumClick);
+    connect(sF5Btn, &QPushButton::clicked, this, &TnmuUntf::sF5BtnClick);
+    connect(sF6Btn, &QPushButton::clicked, this, &TnmuUntf::sF6BtnClick);
+    connect(sF8Btn, &QPushButton::clicked, this, &TnmuUntf::sF8BtnClick);
+    connect(PelBtn, &QPushButton::clicked, this, &TnmuUntf::PelBtnClick);
+    connect(DelBtn, &QPushButton::clicked, this, &TnmuUntf::DtDelClick);
+    connect(CopyPast, &QPushButton::clicked, this, &TnmuUntf::CopyPastClick);
+    connect(mOk0, &QPushButton::clicked, this, &TnmuUntf::mOk0Click);
+    connect(sClose0, &QPushButton::clicked, this, &TnmuUntf::sClose0Click);
+    connect(mExit, &QPushButton::clicked, this, &TnmuUntf::mExitClick);
+    connect(navFirst, &QPushButton::clicked, this, [this] { detaileG->selectRow(0); });
+    connect(navPrior, &QPushButton::clicked, this, [this] {
+        detaileG->selectRow(qMax(0, detaileG->currentIndex().row() - 1));
+    });
+    connect(navNext, &QPushButton::clicked, this, [this] {
+        detaileG->selectRow(qMin(model->rowCount() - 1, detaileG->currentIndex().row() + 1));
+    });
+    connect(navLast, &QPushButton::clicked, this, [this] { detaileG->selectRow(model->rowCount() - 1); });
+    connect(detaileG, &QAbstractItemView::doubleClicked, this, [this] { gridDoubleClick(); });
+    connect(detaileG->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid() && current.row() != editor_.Tdetaile.recNo())
+                    editor_.Tdetaile.setRecNo(current.row());
+            });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        if (from.column() <= kQuantityColumn && to.column() >= kQuantityColumn && !closing_)
+            QTimer::singleShot(0, this, [this] { quantityEntered(); });
+    });
+    for (QLineEdit *e : {EdSpec, EdUnit}) e->installEventFilter(this);
+    connect(EdSpec, &QLineEdit::returnPressed, this, [this] {
+        editor_.BreakdownModified = true;
+        EdUnit->setFocus();
+    });
+    connect(EdUnit, &QLineEdit::returnPressed, this, [this] {
+        editor_.BreakdownModified = true;
+        detaileG->setFocus();
+    });
+    SetUiMode(0);
+}
+
+TnmuUntf::~TnmuUntf() { closing_ = true; }
+
+QString TnmuUntf::TransferFile() { return QDir::current().filePath(QStringLiteral("TmPeople.Tmp")); }
+
+bool TnmuUntf::FormShow()
+{
+    resize(958, height());
+    QApplication::clipboard()->clear();
+    try {
+        if (!editor_.Open()) return false;
+    } catch (const std::exception &e) {
+        ShowMsgBox(MsgKind::Warning, QString::fromUtf8(e.what()));
+        return false;
+    }
+    showTotals();
+    SetUiMode(0);
+    if (editor_.args().mode == EditorMode::New) {
+        EdSpec->setFocus();
+    } else {
+        detaileG->setFocus();
+        if (model->rowCount() > 0) detaileG->setCurrentIndex(model->index(0, kQuantityColumn));
+    }
+    return true;
+}
+
+void TnmuUntf::SetUiMode(int mode)
+{
+    const bool normal = mode == 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{EdSpec, EdUnit, rdtSum, sF5Btn, sF6Btn, sF8Btn, PelBtn, DelBtn,
+                                                       mOk0, navFirst, navPrior, navNext, navLast, sClose0})
+        w->setEnabled(normal);
+    CopyPast->setVisible(!normal);
+    TagLabel->setVisible(!normal);
+    detaileG->setSelectionBehavior(normal ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    detaileG->setEditTriggers(normal ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                               QAbstractItemView::AnyKeyPressed
+                                        : QAbstractItemView::NoEditTriggers);
+}
+
+void TnmuUntf::showTotals()
+{
+    const Totals &t = editor_.totals();
+    LCSTPTm->setText(pricing_forms::MoneyCell(t.material));
+    LCSTPLm->setText(pricing_forms::MoneyCell(t.labour));
+    LCSTPCm->setText(pricing_forms::MoneyCell(t.expense));
+    LCSTTOT->setText(pricing_forms::MoneyCell(t.total));
+}
+
+void TnmuUntf::rdtSumClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    editor_.Recompute();
+    QApplication::restoreOverrideCursor();
+    showTotals();
+}
+
+void TnmuUntf::quantityEntered()
+{
+    if (closing_) return;
+    editor_.BreakdownModified = true;
+    const int row = detaileG->currentIndex().row();
+    rdtSumClick();
+    if (row + 1 < model->rowCount()) detaileG->setCurrentIndex(model->index(row + 1, kQuantityColumn));
+}
+
+void TnmuUntf::openPicker(int page)
+{
+    if (editor_.moveState() != MoveState::Off) return;
+    editor_.ApplyLines();
+    TsInBsDtf picker(editor_, page, this);
+    const int width = page == 0 ? 287 : 300;
+    picker.setGeometry(x() + this->width() - (page == 0 ? 285 : 298), y() + 25, width, qMax(200, height() - 10));
+    picker.exec();
+    rdtSumClick();
+}
+
+void TnmuUntf::sF5BtnClick() { openPicker(0); }
+void TnmuUntf::sF6BtnClick() { openPicker(1); }
+
+void TnmuUntf::editRatio(std::optional<int> odrf)
+{
+    TsInBsDtf picker(editor_, 2, this);
+    picker.setGeometry(x() + width() - 415, y() + 25, 400, qMax(200, height() - 10));
+    picker.PrepareRatio(odrf);
+    picker.exec();
+    rdtSumClick();
+}
+
+void TnmuUntf::sF8BtnClick()
+{
+    if (editor_.moveState() != MoveState::Off || editor_.Tdetaile.isEmpty()) return;
+    if (!editor_.MayAddRatio()) return;
+    editRatio(std::nullopt);
+}
+
+void TnmuUntf::PelBtnClick()
+{
+    if (editor_.Tdetaile.isEmpty()) return;
+    editor_.ApplyLines();
+    TinPUntf dialog(editor_, 1, this);
+    dialog.setGeometry(x() + (width() - 190) / 2, y() + 110, 190, 147);
+    dialog.exec();
+    rdtSumClick();
+}
+
+void TnmuUntf::DtDelClick()
+{
+    if (editor_.Tdetaile.isEmpty() || editor_.moveState() != MoveState::Off) return;
+    if (!ConfirmMsg(QStringLiteral(" 정말로 삭제하시겠습니까??"))) return;
+    editor_.DeleteCurrentLine();
+    showTotals();
+}
+
+void TnmuUntf::mOk0Click()
+{
+    const SaveResult r = editor_.Save(EdSpec->text().trimmed(), EdUnit->text().trimmed());
+    switch (r) {
+    case SaveResult::Saved:
+    case SaveResult::Deleted:
+        QApplication::clipboard()->setText(texts::kToken);
+        accept();
+        break;
+    case SaveResult::NothingToSave:
+        accept();
+        break;
+    case SaveResult::NoSpec:
+        EdSpec->setFocus();
+        break;
+    case SaveResult::Failed:
+        break;
+    }
+}
+
+void TnmuUntf::sClose0Click()
+{
+    if (!editor_.BreakdownModified) {
+        reject();
+        return;
+    }
+    // A save that failed or was refused keeps the window, so nothing typed is lost.
+    mOk0Click();
+}
+
+void TnmuUntf::mExitClick() { reject(); }
+
+void TnmuUntf::ToggleMoveMode()
+{
+    if (editor_.moveState() == MoveState::Off) {
+        editor_.StartMove();
+        SetUiMode(1);
+        CopyPast->setText(QStringLiteral("잘라내기"));
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        editor_.EndMove();
+        QApplication::restoreOverrideCursor();
+        SetUiMode(0);
+        showTotals();
+    }
+}
+
+void TnmuUntf::CopyPastClick()
+{
+    if (editor_.moveState() == MoveState::Marking) {
+        if (editor_.CutMarked(TransferFile())) CopyPast->setText(QStringLiteral("붙이기"));
+    } else if (editor_.moveState() == MoveState::Cut) {
+        if (editor_.PasteCut(TransferFile())) {
+            SetUiMode(0);
+            rdtSumClick();
+        }
+    }
+}
+
+void TnmuUntf::gridDoubleClick()
+{
+    if (editor_.Tdetaile.isEmpty()) return;
+    if (editor_.moveState() == MoveState::Marking) {
+        editor_.ToggleMoveMark();
+        return;
+    }
+    if (editor_.moveState() == MoveState::Off && editor_.Tdetaile.text(u"TAG") == u"R")
+        editRatio(editor_.Tdetaile.asInt(u"ODRF"));
+}
+
+bool TnmuUntf::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool moving = editor_.moveState() != MoveState::Off;
+    switch (key->key()) {
+    case Qt::Key_F5: if (!moving) sF5BtnClick(); return true;
+    case Qt::Key_F6: if (!moving) sF6BtnClick(); return true;
+    case Qt::Key_F8: if (!moving) sF8BtnClick(); return true;
+    default: break;
+    }
+    if (watched == EdSpec || watched == EdUnit) {
+        if (key->key() == Qt::Key_F11) {
+            CallSpecialChar();
+            const QString text = QApplication::clipboard()->text();
+            if (text != u"Non") static_cast<QLineEdit *>(watched)->insert(text);
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (watched != detaileG) return QDialog::eventFilter(watched, event);
+    const bool editing = detaileG->inplaceEditor() != nullptr;
+    switch (key->key()) {
+    case Qt::Key_Insert: return true;
+    case Qt::Key_Down:
+        return detaileG->currentIndex().row() >= model->rowCount() - 1;
+    case Qt::Key_Delete:
+        if (!editing) DtDelClick();
+        return !editing;
+    case Qt::Key_F9: ToggleMoveMode(); return true;
+    case Qt::Key_R:
+        if (key->modifiers() & Qt::AltModifier) {
+            editor_.RenumberLines();
+            return true;
+        }
+        break;
+    default: break;
+    }
+    // Outside the quantity column nothing is typed.
+    if (!key->text().isEmpty() && key->text()[0].isPrint() && detaileG->currentIndex().column() != kQuantityColumn)
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TnmuUntf::closeEvent(QCloseEvent *event)
+{
+    closing_ = true;
+    QDialog::closeEvent(event);
+}
+
+void TnmuUntf::resizeEvent(QResizeEvent *event) { QDialog::resizeEvent(event); }
+
+} // namespace sumbro

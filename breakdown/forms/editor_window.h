@@ -1,0 +1,65 @@
+#pragma once
+// The window of the base breakdown editor: the spec and unit of the
+// breakdown, its lines in a grid, the totals and the tool buttons.
+
+#include "breakdown_editor.h"
+#include "dataset_model.h"
+#include "db_grid.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace sumbro {
+
+class TnmuUntf : public QDialog {
+    Q_OBJECT
+public:
+    TnmuUntf(BreakdownEditor &editor, QWidget *parent = nullptr);
+    ~TnmuUntf() override;
+
+    // Opens the breakdown (empties the clipboard first); false when a
+    // database could not be attached (the user was told).
+    bool FormShow();
+
+    QLineEdit *EdSpec, *EdUnit;
+    THDBGrid *detaileG;
+    DatasetModel *model;
+    QPushButton *rdtSum, *sF5Btn, *sF6Btn, *sF8Btn, *PelBtn, *DelBtn, *CopyPast, *mOk0, *sClose0, *mExit;
+    QPushButton *navFirst, *navPrior, *navNext, *navLast;
+    QLabel *TagLabel;
+    QLineEdit *LCSTPTm, *LCSTPLm, *LCSTPCm, *LCSTTOT;
+
+    void rdtSumClick();
+    void sF5BtnClick();
+    void sF6BtnClick();
+    void sF8BtnClick();
+    void PelBtnClick();
+    void DtDelClick();
+    void mOk0Click();
+    void sClose0Click();
+    void mExitClick();
+    void CopyPastClick();
+    void ToggleMoveMode();
+    void SetUiMode(int mode);
+    // The transfer file of cut lines: in the current folder of the process.
+    static QString TransferFile();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showTotals();
+    void gridDoubleClick();
+    void editRatio(std::optional<int> odrf);
+    void openPicker(int page);
+    void quantityEntered();
+
+    BreakdownEditor &editor_;
+    bool closing_ = false;
+};
+
+} // namespace sumbro

@@ -1,0 +1,252 @@
+// The breakdown editor's window, headless, and the library's entry loaded by
+// its name from the program folder.
+#include "breakdown_dialogs.h"
+#include "breakdown_fixture.h"
+#include "editor_window.h"
+#include "message_box.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <dlfcn.h>
+
+using namespace sumbro;
+using namespace breakdown_test;
+
+namespace {
+
+// Answers every message box "yes" and keeps its text.
+struct BoxAnswers {
+    QStringList texts;
+    MessageHandler old;
+    BoxAnswers()
+    {
+        old = SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
+            texts << text;
+            return true;
+        });
+    }
+    ~BoxAnswers() { SetMsgBoxAnswerer(old); }
+};
+
+class BreakdownWindow : public BreakdownDb {
+protected:
+    std::unique_ptr<BreakdownEditor> editor(EditorMode mode, int pcode3, const QString &spec = {},
+                                           const QString &unit = {})
+    {
+        EditorArgs a;
+        a.mode = mode;
+        a.pcode1 = 9; a.pcode2 = 1; a.pcode3 = pcode3;
+        a.baseDbPath = testing_support::baseDbPath();
+        a.spec = spec; a.unit = unit;
+        return std::make_unique<BreakdownEditor>(module, a);
+    }
+    BoxAnswers boxes;
+};
+
+} // namespace
+
+TEST_F(BreakdownWindow, QuantityTotalsDeleteAndSave)
+{
+    putBreakdownOne();
+    QApplication::clipboard()->setText(QStringLiteral("jaxook"));
+    auto e = editor(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());   // emptied when the window opens
+    w.show();
+    // 2 x 500 material, 0.5 x 100000 labour, 3 % of both: 1000 + 1530.
+    EXPECT_EQ(w.LCSTPTm->text(), QStringLiteral("2,530"));
+    EXPECT_EQ(w.LCSTTOT->text(), QStringLiteral("52,530"));
+
+    // A typed quantity recomputes the ratio line and the totals.
+    ASSERT_TRUE(w.model->setData(w.model->index(0, 4), QStringLiteral("4")));
+    QTest::qWait(20);
+    EXPECT_EQ(w.LCSTPTm->text(), QStringLiteral("3,560"));     // 2000 + 3 % of 52000
+    EXPECT_TRUE(e->BreakdownModified);
+
+    // Typing outside the quantity column is dropped; Insert adds no line.
+    w.detaileG->setCurrentIndex(w.model->index(0, 1));
+    QTest::keyClick(w.detaileG, Qt::Key_A);
+    QTest::keyClick(w.detaileG, Qt::Key_Insert);
+    EXPECT_EQ(w.model->rowCount(), 3);
+
+    // Del asks, then deletes the current line.
+    w.detaileG->setCurrentIndex(w.model->index(1, 4));
+    QTest::keyClick(w.detaileG, Qt::Key_Delete);
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral(" 정말로 삭제하시겠습니까??"));
+    EXPECT_EQ(w.model->rowCount(), 2);
+
+    // F9 starts the move mode: the move button shows, saving is off.
+    QTest::keyClick(w.detaileG, Qt::Key_F9);
+    EXPECT_TRUE(w.CopyPast->isVisible());
+    EXPECT_FALSE(w.mOk0->isEnabled());
+    QTest::keyClick(w.detaileG, Qt::Key_F9);
+    EXPECT_FALSE(w.CopyPast->isVisible());
+
+    QTest::mouseClick(w.mOk0, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("jaxook"));
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(base("select INO from DETAIL where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 1 order by ODRF"),
+              (QVector<QVariantList>{{4.0}, {1.0}}));
+}
+
+TEST_F(BreakdownWindow, NewBreakdownWithoutLinesSetsNoToken)
+{
+    auto e = editor(EditorMode::New, 3);
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    w.show();
+    // The spec takes 19 bytes at most: the tenth syllable does not fit.
+    for (QChar ch : QStringLiteral("가나다라마바사아자차"))
+        QTest::sendKeyEvent(QTest::Click, w.EdSpec, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    EXPECT_EQ(w.EdSpec->text(), QStringLiteral("가나다라마바사아자"));
+    QTest::keyClicks(w.EdUnit, QStringLiteral("ABCDE"));
+    EXPECT_EQ(w.EdUnit->text(), QStringLiteral("ABC"));
+    QTest::mouseClick(w.mOk0, Qt::LeftButton);
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    EXPECT_TRUE(base("select * from PSTAN where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 3").isEmpty());
+}
+
+TEST_F(BreakdownWindow, ALibraryCallSavesAndLeavesTheToken)
+{
+    using Entry = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *,
+                           const char *);
+    const QString path = testing_support::buildBinFolder() + QStringLiteral("sumbro.so");
+    void *lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto wksumbro = reinterpret_cast<Entry>(dlsym(lib, "wksumbro"));
+    ASSERT_NE(wksumbro, nullptr);
+    putBreakdownOne();
+    const QByteArray basePath = testing_support::baseDbPath().toLocal8Bit();
+
+    // A window closed without saving: the clipboard stays empty.
+    QApplication::clipboard()->setText(QStringLiteral("jaxook"));
+    QTimer::singleShot(300, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"nmuUntf" && w->isVisible())
+                if (auto *b = w->findChild<QAbstractButton *>(QStringLiteral("mExit"))) b->click();
+    });
+    wksumbro(10, 10, 500, 2, 9, 1, 1, basePath.constData(), "\xB1\xE2\xC1\xB8", "M2");   // "기존" in CP949
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+
+    // A save: the base database holds the breakdown, the clipboard the token.
+    QString spec;
+    QTimer::singleShot(300, [&spec] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"nmuUntf" && w->isVisible()) {
+                auto *edit = w->findChild<QLineEdit *>(QStringLiteral("EdSpec"));
+                spec = edit->text();
+                edit->setText(QStringLiteral("고친것"));
+                w->findChild<QAbstractButton *>(QStringLiteral("mOk0"))->click();
+            }
+    });
+    wksumbro(10, 10, 500, 2, 9, 1, 1, basePath.constData(), "\xB1\xE2\xC1\xB8", "M2");
+    EXPECT_EQ(spec, QStringLiteral("기존"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("jaxook"));
+    EXPECT_EQ(base("select PSTAN from PSTAN where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 1").value(0).value(0),
+              QVariant(QStringLiteral("고친것")));
+    dlclose(lib);
+}
+
+TEST_F(BreakdownWindow, PickerInsertsTradesSpecificationsAndBreakdowns)
+{
+    putLine({2, "P", 1, "테스트철물", 3, 500, 0, 450, 0, 9, 2, 1});
+    auto e = editor(EditorMode::Edit, 2, QStringLiteral("다른"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+
+    // Labour page: the first trade, twice (the second refused).
+    TsInBsDtf labour(*e, 1, &w);
+    ASSERT_FALSE(labour.trades.isEmpty());
+    labour.LaborG->setCurrentRowIndex(0);
+    labour.LaborGDblClick();
+    labour.LaborGDblClick();
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("이미 투입되어 있는 직종입니다."));
+    EXPECT_EQ(e->Tdetaile.rowCount(), 2);
+
+    // Name page: a search finds the material; its specification goes in.
+    TsInBsDtf picker(*e, 0, &w);
+    picker.sName->setText(QStringLiteral("테스트철"));
+    picker.GKndCmbChange();
+    ASSERT_EQ(picker.names.size(), 1);
+    TsInStanf specs(*e, picker.names[0], &w);
+    ASSERT_EQ(specs.specs.size(), 2);
+    specs.pStanG->setCurrentRowIndex(1);
+    specs.pStanGDblClick();
+    EXPECT_EQ(work("select PSTAN, PCSTT from DETAIL where PCODE3 = 2 and ICD3 = 2").value(0),
+              (QVariantList{QStringLiteral("B형"), 1234.56}));
+
+    // Breakdown page: the list is priced; confirming applied quantity 2 merges the lines.
+    pricing::NameEntry bd;
+    bd.pcode1 = 9; bd.pcode2 = 1; bd.ctg = 1; bd.pname = QStringLiteral("테스트대가");
+    putBreakdownOne();
+    TsInStanf breakdowns(*e, bd, &w);
+    ASSERT_EQ(breakdowns.breakdowns.size(), 2);
+    EXPECT_EQ(breakdowns.dStanG->model()->index(0, 3).data().toString(), QStringLiteral("84,386"));
+    breakdowns.dStanG->setCurrentRowIndex(0);
+    QTimer::singleShot(100, [] {
+        for (QWidget *d : QApplication::topLevelWidgets())
+            if (d->objectName() == u"inPUntf" && d->isVisible()) {
+                d->findChild<QLineEdit *>(QStringLiteral("DegaNo"))->setText(QStringLiteral("2"));
+                static_cast<TinPUntf *>(d)->mOk0->click();
+            }
+    });
+    breakdowns.pStanGDblClick();
+    EXPECT_EQ(work("select INO from DETAIL where PCODE3 = 2 and ICD1 = 9 and ICD3 = 1").value(0).value(0).toDouble(),
+              7.0);
+}
+
+TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)
+{
+    putLine({6, "P", 1, "a", 1, 1000, 0, 0, 0, 9, 2, 1});
+    auto e = editor(EditorMode::Edit, 6, QStringLiteral("s"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    {
+        TsInBsDtf ratio(*e, 2, &w);
+        ratio.PrepareRatio(std::nullopt);
+        ratio.detaileR->setCurrentRowIndex(0);
+        ratio.detaileR->pick();
+        EXPECT_EQ(ratio.detaileR->model()->index(0, 0).data().toString(), QStringLiteral("▶"));
+        ratio.EtRname->setEditText(QStringLiteral("잡  자  재  비"));
+        ratio.EtRate->setText(QStringLiteral("5"));
+        ratio.mOk2Click();
+        EXPECT_EQ(ratio.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(work("select PNAME, PCSTT from DETAIL where PCODE3 = 6 and TAG = 'R'").value(0),
+              (QVariantList{QStringLiteral("잡  자  재  비"), 50.0}));
+    // Editing it starts from its values.
+    TsInBsDtf edit(*e, 2, &w);
+    edit.PrepareRatio(2);
+    EXPECT_EQ(edit.EtRate->text(), QStringLiteral("5"));
+    EXPECT_EQ(edit.GrupRte->checkedId(), 0);
+    edit.CancelRatio();
+    EXPECT_EQ(work("select count(*) from DETAIL where MVE = 'T'").value(0).value(0).toInt(), 0);
+
+    // Head count with a premium of 10 % on 1 x 0.5 of trade 1.
+    execOn(testing_support::baseDbPath(), "insert into PNOMU values (1, 0.5, 9, 2, 1, 'T')");
+    TinPUntf heads(*e, 1, &w);
+    heads.RbtEdt->setText(QStringLiteral("10"));
+    heads.mOk1->click();
+    EXPECT_EQ(work("select INO from DETAIL where PCODE3 = 6 and TAG = 'L'").value(0).value(0).toDouble(), 0.55);
+}
+
+TEST_F(BreakdownWindow, CloseWithSaveKeepsTheWindowWhenTheSaveIsRefused)
+{
+    auto e = editor(EditorMode::New, 3);
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    w.show();
+    ASSERT_TRUE(e->InsertLabour({1, QStringLiteral("보통인부"), {}, {}, 1, Money::fromUnits(161858)}));
+    QTest::mouseClick(w.sClose0, Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("규격명이 입력되지 않았습니다"));
+    w.EdSpec->setText(QStringLiteral("새것"));
+    QTest::mouseClick(w.sClose0, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("jaxook"));
+}
