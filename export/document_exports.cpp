@@ -398,7 +398,7 @@ bool listExport(TdMf &dm, Doc doc, const LevelScope &top, const QString &firstNa
     });
 }
 
-bool itemSheetExport(TdMf &dm, Doc doc, const ItemListScope &scope, const QString &name, const QString &title)
+bool itemSheetExport(TdMf &dm, Doc doc, const TdMf::Scope &scope, const QString &name, const QString &title)
 {
     return GuardedExport([&] {
         DocumentRun run(dm, doc);
@@ -448,12 +448,12 @@ bool ExportBoqSmallList(TdMf &dm, int acode, int topOrder, int bcode, int middle
                       });
 }
 
-bool ExportBoqItemSheet(TdMf &dm, const ItemListScope &scope, const QString &lsNo, const QString &ljName)
+bool ExportBoqItemSheet(TdMf &dm, const TdMf::Scope &scope, const QString &lsNo, const QString &ljName)
 {
     return itemSheetExport(dm, Doc::Boq, scope, lsNo + QStringLiteral("내역서"), lsNo + u'.' + ljName);
 }
 
-bool ExportTreeItems(TdMf &dm, const ItemListScope &scope, const QString &title)
+bool ExportTreeItems(TdMf &dm, const TdMf::Scope &scope, const QString &title)
 {
     return itemSheetExport(dm, Doc::Boq, scope, QStringLiteral("내역서을지"), title);
 }
@@ -480,7 +480,7 @@ bool ExportChangeSmallList(TdMf &dm, int acode, int topOrder, int bcode, int mid
                       });
 }
 
-bool ExportChangeItemSheet(TdMf &dm, const ItemListScope &scope, const QString &lsNo, const QString &ljName)
+bool ExportChangeItemSheet(TdMf &dm, const TdMf::Scope &scope, const QString &lsNo, const QString &ljName)
 {
     return itemSheetExport(dm, Doc::Change, scope, lsNo + QStringLiteral("변경내역서"), lsNo + u'.' + ljName);
 }

@@ -12,9 +12,9 @@
 // Every function answers true when a workbook was handed over. Errors after
 // the workbook was made are reported to the user and answer false.
 
-#include <QString>
+#include "work_module.h"
 
-class TdMf;
+#include <QString>
 
 // Sheet layouts, shared by every export that lists work types or items.
 struct SheetLayout;
@@ -23,12 +23,9 @@ const SheetLayout &ItemLayout();
 const SheetLayout &ChangeWorkTypeLayout();
 const SheetLayout &ChangeItemLayout();
 
-// The owner codes of one item list: `depth` 1 narrows by acode only, 2 by
-// acode and bcode, 3 by all three (as TdMf::Scope gives them).
-struct ItemListScope {
-    int acode = 0, bcode = 0, scode = 0;
-    int depth = 1;
-};
+// An item list is named by its owner codes (TdMf::Scope, as
+// TdMf::CurrentItemScope gives it): depth 1 narrows by acode only, 2 by acode
+// and bcode, 3 by all three.
 
 namespace document_export {
 
@@ -51,11 +48,11 @@ bool ExportBoqSmallList(TdMf &dm, int acode, int topOrder, int bcode, int middle
 
 // Item sheet, BOQ page: one sheet named lsNo + "내역서", titled
 // lsNo + "." + ljName.
-bool ExportBoqItemSheet(TdMf &dm, const ItemListScope &scope, const QString &lsNo, const QString &ljName);
+bool ExportBoqItemSheet(TdMf &dm, const TdMf::Scope &scope, const QString &lsNo, const QString &ljName);
 
 // The tree window's item grid: one sheet "내역서을지" titled with the tree
 // window's title text (the project name, or the selected node's path).
-bool ExportTreeItems(TdMf &dm, const ItemListScope &scope, const QString &title);
+bool ExportTreeItems(TdMf &dm, const TdMf::Scope &scope, const QString &title);
 
 // ---- change BOQ (table NCHNUS) ---------------------------------------------
 
@@ -66,6 +63,6 @@ bool ExportChangeMiddleList(TdMf &dm, int acode, int topOrder, const QString &ls
 bool ExportChangeSmallList(TdMf &dm, int acode, int topOrder, int bcode, int middleOrder, const QString &lsNo,
                            const QString &ljName);
 // Item sheet, change page: one sheet named lsNo + "변경내역서".
-bool ExportChangeItemSheet(TdMf &dm, const ItemListScope &scope, const QString &lsNo, const QString &ljName);
+bool ExportChangeItemSheet(TdMf &dm, const TdMf::Scope &scope, const QString &lsNo, const QString &ljName);
 
 } // namespace document_export
