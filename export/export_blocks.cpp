@@ -68,6 +68,17 @@ void ExcelExport::FirstSheet(const QString &name)
     xl_->Workbooks(1).Worksheets(1).setName(name);
 }
 
+bool ExcelExport::NameFirstSheet(const QString &name)
+{
+    try {
+        xl_->Workbooks(1).Worksheets(1).setName(name);
+        return true;
+    } catch (const ExcelError &) {
+        UserMessage(MsgKind::Info, QString::fromUtf16(kExcelStartFailed));
+        return false;
+    }
+}
+
 void ExcelExport::SheetPageSetup(int n)
 {
     if (!printer_) return;
@@ -207,10 +218,31 @@ void ExcelExport::FinishExport()
     }
 }
 
+bool GuardedExport(const std::function<bool()> &run)
+{
+    auto report = [](const QString &detail) {
+        UserMessage(MsgKind::Warning, QStringLiteral("엑셀 전송을 마치지 못했습니다.\n%1").arg(detail));
+    };
+    try {
+        return run();
+    } catch (const ExcelError &e) {
+        report(e.message());
+    } catch (const std::exception &e) {
+        report(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
 QString AmountText(double value)
 {
     if (value == 0) return {};
-    return NumStr(1, 16, Money::fromDouble(value));
+    return AmountText(Money::fromDouble(value));
+}
+
+QString AmountText(Money value)
+{
+    if (value == Money()) return {};
+    return NumStr(1, 16, value);
 }
 
 QString QuantityText(double value)

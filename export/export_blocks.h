@@ -10,6 +10,7 @@
 // reached through ExportHooks, which the program fills at start.
 
 #include "excel.h"
+#include "money.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,9 @@ public:
     void BeginExport(DatasetHold hold = {});
     // Sheet 1, the active sheet already: its page set-up and its name.
     void FirstSheet(const QString &name);
+    // Sheet 1 named right after the start, before the export begins; a name
+    // the application refuses counts as a failed start (reported, false).
+    bool NameFirstSheet(const QString &name);
     // Landscape, top margin 60 and bottom margin 47 points, only with a printer.
     void SheetPageSetup(int n);
     // Sheet `sheetNo` (2 and above): added after the active sheet from 3 on
@@ -126,9 +130,15 @@ private:
     bool holding_ = false;
 };
 
+// Runs one export. An error of the database or of the spreadsheet after
+// the workbook was made ends it with a message (the document window given
+// back by ExcelExport) and answers false.
+bool GuardedExport(const std::function<bool()> &run);
+
 // Number text of an amount: empty for zero, else NumStr(1, 16, ...) of the
 // amount as money (the whole part with separators, right-aligned in 13).
 QString AmountText(double value);
+QString AmountText(Money value);
 // Plain text of a quantity: empty for zero, else the number in its shortest
 // general form ("12.5").
 QString QuantityText(double value);

@@ -1,0 +1,114 @@
+#include "export_fixture.h"
+
+#include "databases.h"
+#include "row_columns.h"
+#include "row_rules.h"
+
+void ExportDbTest::SetUp()
+{
+    testing_support::installDatabases();
+    dm = std::make_unique<TdMf>();
+    dm->Connect();
+    ExportHooks h;
+    h.printerInstalled = [this] { return printer; };
+    oldHooks_ = SetExportHooks(h);
+    oldMessages_ = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
+        messages << text;
+        return true;
+    });
+    oldOpener_ = excel::Application::SetDesktopOpener([this](const QString &p) {
+        opened << p;
+        return true;
+    });
+}
+
+void ExportDbTest::TearDown()
+{
+    dm.reset();
+    SetExportHooks(oldHooks_);
+    SetMessageHandler(oldMessages_);
+    excel::Application::SetDesktopOpener(oldOpener_);
+}
+
+void ExportDbTest::insert(const std::vector<ChangeRow> &rows, Table table)
+{
+    db::Database &d = dm->database();
+    db::Transaction t(d);
+    t.start();
+    auto put = [&](const ChangeRow &row, const auto &columns, const QString &name) {
+        QStringList names, marks;
+        QVariantList values;
+        for (std::string_view c : columns) {
+            const rollup::detail::ColumnRef ref = rollup::detail::ColumnOf(c);
+            names << ref.name;
+            marks << QStringLiteral("?");
+            values << rollup::detail::ValueOf(row, ref);
+        }
+        d.executeImmediate(t, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(name, names.join(u','), marks.join(u',')),
+                           values);
+    };
+    for (const ChangeRow &r : rows) {
+        if (table == Table::Boq)
+            put(r, kBoqColumns, QStringLiteral("NDTAIL"));
+        else
+            put(r, kChangeColumns, QStringLiteral("NCHNUS"));
+    }
+    t.commit();
+}
+
+xlsx_test::Workbook ExportDbTest::lastBook()
+{
+    EXPECT_FALSE(opened.isEmpty()) << "no workbook was handed over";
+    if (opened.isEmpty()) return {};
+    return xlsx_test::Read(opened.last());
+}
+
+ChangeRow WorkType(const char *abfs, int a, int b, int s, int odrf, const QString &name, int sub, const char *tag)
+{
+    ChangeRow r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QString::fromLatin1(abfs);
+    r.TAG = QString::fromLatin1(tag ? tag : abfs);
+    r.MVE = QStringLiteral("F");
+    r.UNIT = QStringLiteral("식");
+    r.NOADD = name;
+    r.INO = 1;
+    r.SUB = sub;
+    r.ODRF = odrf;
+    return r;
+}
+
+ChangeRow Item(int a, int b, int s, int odrf, const QString &name, double ino, double p, double l, double e,
+               const char *tag)
+{
+    ChangeRow r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QStringLiteral("S");
+    r.TAG = QString::fromLatin1(tag);
+    r.MVE = QStringLiteral("F");
+    r.NAME = name;
+    r.UNIT = QStringLiteral("EA");
+    r.INO = ino;
+    r.PCST11 = p;
+    r.LCST11 = l;
+    r.SCST11 = e;
+    r.ODRF = odrf;
+    r.PCST12 = row_rules::itemMaterialAmount(p, ino).toDouble();
+    r.LCST12 = row_rules::itemAmount(l, ino).toDouble();
+    r.SCST12 = row_rules::itemAmount(e, ino).toDouble();
+    r.CSTTAL = r.PCST12 + r.LCST12 + r.SCST12;
+    r.CNO = r.INO;
+    r.PCTC11 = p;
+    r.LCTC11 = l;
+    r.SCTC11 = e;
+    r.PCTC12 = r.PCST12;
+    r.LCTC12 = r.LCST12;
+    r.SCTC12 = r.SCST12;
+    r.CTCTAL = r.CSTTAL;
+    return r;
+}
