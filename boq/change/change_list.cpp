@@ -114,7 +114,7 @@ ChangeRow AddChangeLine(db::Database &work, const WorkTypeList &l, const ChangeL
     ChangeRow row = NewChangeLineRow(entry, list.level);
     InTransaction(work, [&](db::Transaction &tr) {
         PlaceNewLine(work, tr, list, row, before);
-        sheet::insertRow(work, tr, sheet::Page::Change, row);
+        InsertRow(work, tr, DocTable::Change, row);
     });
     return row;
 }

@@ -156,7 +156,7 @@ int AddChangeItemRow(db::Database &work, const SheetScope &scope, std::optional<
         row.ABFS = QStringLiteral("S");
         row.MVE = QStringLiteral("F");
         row.ODRF = order = PlaceNewItem(work, tr, DocTable::Change, scope, before);
-        sheet::insertRow(work, tr, sheet::Page::Change, row);
+        InsertRow(work, tr, DocTable::Change, row);
     });
     return order;
 }
