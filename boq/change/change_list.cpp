@@ -21,23 +21,6 @@ WorkTypeList OnChange(WorkTypeList list)
     return list;
 }
 
-QString CodeCondition(const WorkTypeList &list)
-{
-    return list.where() + QStringLiteral(" AND ") + list.codeColumn() + QStringLiteral(" = ?");
-}
-
-QVariantList CodeParams(const WorkTypeList &list, int code)
-{
-    QVariantList p = list.params();
-    p << code;
-    return p;
-}
-
-void Check(bool ok)
-{
-    if (!ok) throw ShownFailure();
-}
-
 const std::vector<rollup::detail::ColumnRef> &AmountColumns()
 {
     static const auto columns =

@@ -21,13 +21,14 @@ double Times(Money unit, double quantity)
     return Money::product(unit, M(quantity), 4, Money::Rounding::HalfEven).toDouble();
 }
 
-
 std::vector<Keyed<BoqRow>> ReadList(db::Database &work, db::Transaction &tr, const WorkTypeList &list,
                                     const std::vector<rollup::detail::ColumnRef> &columns)
 {
     return ReadRows<BoqRow>(work, tr, TableName(list.table), columns, list.where(), list.params(),
                             QStringLiteral("ODRF"));
 }
+
+} // namespace
 
 QString CodeCondition(const WorkTypeList &list)
 {
@@ -45,8 +46,6 @@ void Check(bool ok)
 {
     if (!ok) throw ShownFailure();
 }
-
-} // namespace
 
 QString WorkTypeList::codeColumn() const
 {

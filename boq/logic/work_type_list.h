@@ -99,6 +99,12 @@ rollup::LevelTotals ListTotals(db::Database &work, const WorkTypeList &list);
 // list's totals.
 rollup::LevelTotals RecalcList(db::Database &work, const WorkTypeList &list);
 
+// The list's condition narrowed to the row with one code, and its parameters.
+QString CodeCondition(const WorkTypeList &list);
+QVariantList CodeParams(const WorkTypeList &list, int code);
+// Raises ShownFailure when a roll-up routine reported a failure.
+void Check(bool ok);
+
 // Writes a lower level's totals into the row with `code`: unit prices = the
 // totals, amounts = the totals × the row's own quantity.
 void WriteTotalsToRow(db::Database &work, const WorkTypeList &list, int code, const rollup::LevelTotals &totals);
