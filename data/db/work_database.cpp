@@ -112,3 +112,29 @@ bool WorkUnit::commit()
     m_done = CommitWork();
     return m_done;
 }
+
+bool InOneTransaction(db::Database &database, const std::function<void(db::Transaction &)> &body)
+{
+    db::Transaction tr(database);
+    try {
+        tr.start();
+        body(tr);
+    } catch (const db::Error &e) {
+        tr.rollbackQuietly();
+        UserMessage(MsgKind::Warning, e.message());
+        return false;
+    } catch (const std::exception &) {
+        tr.rollbackQuietly();
+        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
+        return false;
+    }
+    try {
+        tr.commit();
+    } catch (const std::exception &) {
+        tr.rollbackQuietly();
+        Beep();
+        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
+        return false;
+    }
+    return true;
+}

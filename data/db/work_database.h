@@ -4,6 +4,7 @@
 // scratch tables; nothing in it outlives the program run except through the
 // document files.
 
+#include <functional>
 #include "firebird.h"
 
 #include <QString>
@@ -78,3 +79,9 @@ public:
 private:
     bool m_done = false;
 };
+
+// Runs `body` in a transaction of its own on `database` and commits it. Any
+// failure rolls everything back and is shown to the user: a statement's
+// failure with the engine's message, anything else and a failed commit as
+// "처리실패!!" (the commit failure with a beep). True when committed.
+bool InOneTransaction(db::Database &database, const std::function<void(db::Transaction &)> &body);

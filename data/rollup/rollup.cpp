@@ -20,36 +20,6 @@ namespace {
 const QString kBoq = QStringLiteral("NDTAIL");
 const QString kChange = QStringLiteral("NCHNUS");
 
-// Runs `body` in a transaction of its own and commits it. Any failure rolls
-// everything back and is shown to the user: a statement's failure with the
-// engine's message, a failed commit as the commit failure of the program.
-template <typename Body>
-bool InOneTransaction(db::Database &work, Body &&body)
-{
-    db::Transaction tr(work);
-    try {
-        tr.start();
-        body(tr);
-    } catch (const db::Error &e) {
-        tr.rollbackQuietly();
-        UserMessage(MsgKind::Warning, e.message());
-        return false;
-    } catch (const std::exception &) {
-        tr.rollbackQuietly();
-        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
-        return false;
-    }
-    try {
-        tr.commit();
-    } catch (const std::exception &) {
-        tr.rollbackQuietly();
-        Beep();
-        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
-        return false;
-    }
-    return true;
-}
-
 // InOneTransaction for a routine that returns totals: they are 0 unless
 // the whole routine succeeded.
 template <class Totals, typename Body>

@@ -1,5 +1,7 @@
 #include "progress_services.h"
 
+#include "work_database.h"
+
 #include "firebird.h"
 #include "user_message.h"
 
@@ -135,42 +137,17 @@ void InsertRows(db::Database &work, db::Transaction &tr, const std::vector<Progr
     for (const ProgressRow &row : rows) st.execute(tr, progress_row::Values(row));
 }
 
-bool InTransaction(db::Database &work, const std::function<void(db::Transaction &)> &body)
-{
-    db::Transaction tr(work);
-    try {
-        tr.start();
-        body(tr);
-    } catch (const db::Error &e) {
-        tr.rollbackQuietly();
-        UserMessage(MsgKind::Warning, e.message());
-        return false;
-    } catch (const std::exception &) {
-        tr.rollbackQuietly();
-        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
-        return false;
-    }
-    try {
-        tr.commit();
-    } catch (const std::exception &) {
-        tr.rollbackQuietly();
-        Beep();
-        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
-        return false;
-    }
-    return true;
-}
 
 bool SumProgressItems(db::Database &work, NineSums &sums, const ItemScope &scope)
 {
     sums = {};
-    return InTransaction(work, [&](db::Transaction &tr) { sums = ItemSumsIn(work, tr, scope); });
+    return InOneTransaction(work, [&](db::Transaction &tr) { sums = ItemSumsIn(work, tr, scope); });
 }
 
 bool RollUpProgressSubLevel(db::Database &work, Twelve &totals, int acode, int bcode)
 {
     totals = {};
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         totals = RollUpList(work, tr, bcode != 0 ? SmallList(acode, bcode) : MiddleList(acode));
     });
 }
@@ -178,7 +155,7 @@ bool RollUpProgressSubLevel(db::Database &work, Twelve &totals, int acode, int b
 bool RollUpProgressTopLevel(db::Database &work, Twelve &totals, int acode, int bcode)
 {
     totals = {};
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         totals = RollUpList(work, tr, acode != 0 ? SmallList(acode, bcode) : TopList());
     });
 }
@@ -186,7 +163,7 @@ bool RollUpProgressTopLevel(db::Database &work, Twelve &totals, int acode, int b
 bool RollUpProgressDocument(db::Database &work, Twelve &totals)
 {
     totals = {};
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         for (KeyedRow &row : ReadRows(work, tr, QStringLiteral("ABFS = 'A'"), {})) {
             if (row.row.kind() != 'A') continue;
             const NineSums sums = row.row.SUB == 1
@@ -200,7 +177,7 @@ bool RollUpProgressDocument(db::Database &work, Twelve &totals)
 
 bool RecalcProgressList(db::Database &work, int acode, int bcode)
 {
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         if (bcode != 0) {
             const ListQuery list = SmallList(acode, bcode);
             for (KeyedRow &row : ReadRows(work, tr, list.where, list.params))
@@ -215,7 +192,7 @@ bool RecalcProgressList(db::Database &work, int acode, int bcode)
 bool RecalcItemList(db::Database &work, Twelve &totals, const ItemScope &scope)
 {
     totals = {};
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         std::vector<KeyedRow> keyed = ReadRows(work, tr, ItemListWhere(), ItemListParams(scope));
         std::vector<ProgressRow> rows;
         for (const KeyedRow &k : keyed) rows.push_back(k.row);
@@ -228,7 +205,7 @@ bool RecalcItemList(db::Database &work, Twelve &totals, const ItemScope &scope)
 
 bool RollForwardDocument(db::Database &work)
 {
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         for (KeyedRow &row : ReadRows(work, tr, {}, {}, {}))
             if (progress_rules::RollForwardRow(row.row)) UpdateRow(work, tr, row);
     });
@@ -236,7 +213,7 @@ bool RollForwardDocument(db::Database &work)
 
 bool FinalPayment(db::Database &work, const ItemScope &scope)
 {
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         for (KeyedRow &row : ReadRows(work, tr, ItemListWhere(), ItemListParams(scope))) {
             if (row.row.isSumRow()) continue;
             const ProgressRow before = row.row;
@@ -249,7 +226,7 @@ bool FinalPayment(db::Database &work, const ItemScope &scope)
 
 bool WriteOwnerTotals(db::Database &work, const QByteArray &key, const Twelve &totals)
 {
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         std::vector<KeyedRow> rows = ReadRows(work, tr, QStringLiteral("RDB$DB_KEY = ?"), {key}, {});
         if (rows.empty()) return;
         WriteOwner(work, tr, rows.front(), progress_rules::SumsOfTotals(totals));
@@ -304,7 +281,7 @@ ProgressRow SumRowOf(const ListScope &scope, int kind, const QString &title)
 int AddListRow(db::Database &work, const ListScope &scope, ProgressRow row, bool insertMode, int currentOrder)
 {
     int order = 0;
-    const bool ok = InTransaction(work, [&](db::Transaction &tr) {
+    const bool ok = InOneTransaction(work, [&](db::Transaction &tr) {
         const QString where = ListWhere(scope);
         const QVariantList params = ListParams(scope);
         db::Query q(work, tr);
@@ -337,7 +314,7 @@ int AddListRow(db::Database &work, const ListScope &scope, ProgressRow row, bool
 
 bool DeleteListRow(db::Database &work, const ListScope &scope, const QByteArray &key, const ProgressRow &row)
 {
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         const char kind = row.kind();
         if (scope.level < 3 && kind != 'E' && kind != 'R' && kind != 'T') {
             // A work type takes every row under it along.
@@ -356,7 +333,7 @@ bool DeleteListRow(db::Database &work, const ListScope &scope, const QByteArray 
 
 bool ClearMarks(db::Database &work, const ListScope &scope)
 {
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         work.executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET MVE = 'F' WHERE ") + ListWhere(scope),
                               ListParams(scope));
     });
@@ -364,7 +341,7 @@ bool ClearMarks(db::Database &work, const ListScope &scope)
 
 bool ReplaceDocument(db::Database &work, const std::vector<ProgressRow> &rows)
 {
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         work.executeImmediate(tr, QStringLiteral("DELETE FROM NMINUS"));
         InsertRows(work, tr, rows);
     });
@@ -373,7 +350,7 @@ bool ReplaceDocument(db::Database &work, const std::vector<ProgressRow> &rows)
 bool ReadDocument(db::Database &work, std::vector<ProgressRow> &rows)
 {
     rows.clear();
-    return InTransaction(work, [&](db::Transaction &tr) {
+    return InOneTransaction(work, [&](db::Transaction &tr) {
         for (KeyedRow &k : ReadRows(work, tr, {}, {}, {})) rows.push_back(std::move(k.row));
     });
 }

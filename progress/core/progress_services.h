@@ -10,6 +10,7 @@
 // writes back only rows whose values changed. When anything fails the
 // transaction is rolled back, so the document stays as it was; the failure
 // is shown through UserMessage and the routine returns false.
+#include "work_database.h"
 #include "progress_file.h"
 #include "progress_rules.h"
 
@@ -47,10 +48,6 @@ std::vector<ProgressRow> ReadRows(db::Database &work, const QString &where = {},
                                   const QString &order = QStringLiteral("ODRF"));
 void UpdateRow(db::Database &work, db::Transaction &tr, const KeyedRow &row);
 void InsertRows(db::Database &work, db::Transaction &tr, const std::vector<ProgressRow> &rows);
-
-// Runs `body` in a transaction of its own and commits; a failure rolls back,
-// is shown, and gives false.
-bool InTransaction(db::Database &work, const std::function<void(db::Transaction &)> &body);
 
 // The nine truncated sums of the counted items of one item list.
 bool SumProgressItems(db::Database &work, NineSums &sums, const ItemScope &scope);

@@ -202,7 +202,7 @@ void TInPutf::OkBtn0Click()
     db::Database &work = dMf->database();
     const Twelve a = amounts();
     if (DlgTag == 2) {
-        const bool ok = InTransaction(work, [&](db::Transaction &tr) {
+        const bool ok = InOneTransaction(work, [&](db::Transaction &tr) {
             std::vector<KeyedRow> rows = ReadRows(work, tr, QStringLiteral("RDB$DB_KEY = ?"), {currentKey}, {});
             if (rows.empty()) return;
             rows[0].row.NOADD = EmName->text();

@@ -398,7 +398,7 @@ void TSlstFm::CpmPstClick()
             InfoMsg(r.message);
             return;
         }
-        const bool ok = InTransaction(dMf->database(), [&](db::Transaction &tr) {
+        const bool ok = InOneTransaction(dMf->database(), [&](db::Transaction &tr) {
             dMf->database().executeImmediate(tr, QStringLiteral("DELETE FROM NMINUS WHERE MVE = 'T' AND ") + ItemListWhere(),
                                              ItemListParams(s));
         });
@@ -417,7 +417,7 @@ void TSlstFm::CpmPstClick()
     // Paste before the current row.
     const int b = ds.isEmpty() ? 0 : ds.asInt(u"ODRF") - 1;
     const int n = int(cut_.size());
-    const bool ok = InTransaction(dMf->database(), [&](db::Transaction &tr) {
+    const bool ok = InOneTransaction(dMf->database(), [&](db::Transaction &tr) {
         dMf->database().executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET ODRF = ODRF + ? WHERE ODRF > ? AND ") + ItemListWhere(),
                                          QVariantList{n, b} + ItemListParams(s));
         std::vector<ProgressRow> rows = cut_;

@@ -365,7 +365,7 @@ TEST_F(ProgressForms, SmallListOwnerTakesItsQuantityTimesTheTotals)
     item.ABFS = QStringLiteral("S"); item.TAG = QStringLiteral("P");
     item.ACODE = 2; item.BCODE = 1; item.SCODE = 1; item.ODRF = 1;
     item.PCST12 = item.CSTTAL = 50; item.PSTB12 = item.CSTBLA = 20;
-    ASSERT_TRUE(InTransaction(dMf->database(), [&](db::Transaction &tr) {
+    ASSERT_TRUE(InOneTransaction(dMf->database(), [&](db::Transaction &tr) {
         InsertRows(dMf->database(), tr, {small, item});
         dMf->database().executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET SUB = 1, INO = 2 WHERE ABFS = 'B'"));
     }));
