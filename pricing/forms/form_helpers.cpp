@@ -1,5 +1,7 @@
 #include "form_helpers.h"
 
+#include "window_drag.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -115,35 +117,10 @@ QVBoxLayout *FramelessLayout(QWidget *window)
     return layout;
 }
 
-namespace {
-
-// A title that moves its window when dragged.
-class TitleLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_grab = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
-        QLabel::mousePressEvent(event);
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (event->buttons() & Qt::LeftButton) window()->move(event->globalPosition().toPoint() - m_grab);
-        QLabel::mouseMoveEvent(event);
-    }
-
-private:
-    QPoint m_grab;
-};
-
-} // namespace
-
 QLabel *MakeTitle(const QString &text, QWidget *parent)
 {
-    auto *label = new TitleLabel(text, parent);
+    auto *label = new QLabel(text, parent);
+    DragsWindow(label);
     label->setStyleSheet(QStringLiteral("background: #000080; color: white; font-weight: bold; padding: 3px;"));
     return label;
 }
