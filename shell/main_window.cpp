@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "alst_form.h"
+#include "tree_view_form.h"
 #include "base_entry_pages.h"
 #include "base_picker_form.h"
 #include "form_helpers.h"
@@ -107,7 +108,29 @@ bool mainButtonWindowAvailable(const Tmainf &w, const QToolButton *b)
     return b != w.mBtnB;
 }
 
+// The tree window on `page` (1: work-type tree, 0: breakdown list) over the
+// top-level list, titled with the project name.
+void runTreeWindow(TAlstFm &list, int page)
+{
+    TTreVewf tree(&list, page);
+    tree.setProjectName(list.dGongSa->text());
+    BoqWindowRunner()(tree);
+}
+
 } // namespace
+
+std::function<void(QDialog &)> &BoqWindowRunner()
+{
+    static std::function<void(QDialog &)> runner = [](QDialog &d) { d.exec(); };
+    return runner;
+}
+
+void InstallBoqWindows()
+{
+    TAlstFm::Windows &w = TAlstFm::windows();
+    w.tree = [](TAlstFm &list) { runTreeWindow(list, 1); };
+    w.breakdownList = [](TAlstFm &list) { runTreeWindow(list, 0); };
+}
 
 Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
 {
@@ -159,6 +182,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
 
     buildCommands();
     connect(mBtnA, &QToolButton::clicked, this, &Tmainf::mBtnAClick);
+    InstallBoqWindows();
     connect(mBtnC, &QToolButton::clicked, this, &Tmainf::mBtnCClick);
     connect(mBtnD, &QToolButton::clicked, this, [this] { OpenBaseData(0); });
     connect(mBtnE, &QToolButton::clicked, this, [this] { OpenBaseData(1); });

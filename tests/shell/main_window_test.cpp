@@ -9,6 +9,8 @@
 #include "input_form.h"
 #include "settings_dialog.h"
 #include "status_link.h"
+#include "level_list.h"
+#include "tree_view_form.h"
 #include "base_database.h"
 #include "forms_common.h"
 #include "base_module.h"
@@ -388,6 +390,39 @@ TEST_F(MainWindow, TitleAndMainButtonsOpenTheirWindows)
     EXPECT_TRUE(w.mColBar->isVisible());
     Q_EMIT w.Server->statusText(QStringLiteral("[저장]"));
     EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[저장]"));
+    w.close();
+}
+
+TEST_F(MainWindow, BoqListOpensTheTreeWindowOnItsPages)
+{
+    testing_support::installDatabases();
+    Tmainf w;
+    ASSERT_TRUE(startUp(w));
+    QTest::mouseClick(w.mBtnA, Qt::LeftButton);
+    ASSERT_NE(AlstFm, nullptr);
+    ASSERT_TRUE(AlstFm->TreVewDir->isEnabled());
+    ASSERT_TRUE(AlstFm->DtailBtn->isEnabled());
+    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (1, 0, 0, 'A', 'A', 1)"));
+    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (1, 1, 1, 'S', 'D', 1)"));
+    ASSERT_TRUE(CommitWork());
+    AlstFm->page0->openRows();
+
+    QList<int> pages;
+    const auto oldRunner = BoqWindowRunner();
+    BoqWindowRunner() = [&pages](QDialog &d) {
+        auto *tree = qobject_cast<TTreVewf *>(&d);
+        pages << (tree ? tree->nPage->currentIndex() : -1);
+    };
+    QTest::mouseClick(AlstFm->TreVewDir, Qt::LeftButton);
+    QTest::mouseClick(AlstFm->DtailBtn, Qt::LeftButton);
+    BoqWindowRunner() = oldRunner;
+    EXPECT_EQ(pages, (QList<int>{1, 0}));
+    EXPECT_EQ(TreVewf, nullptr) << "the window is freed after it closes";
+
+    WorkModified = false;
+    confirm = true;
+    EXPECT_TRUE(AlstFm->QuitBtnClick());
+    QApplication::processEvents();
     w.close();
 }
 
