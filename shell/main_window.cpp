@@ -2,6 +2,8 @@
 
 #include "alst_form.h"
 #include "tree_view_form.h"
+#include "document_exports.h"
+#include "work_module.h"
 #include "base_entry_pages.h"
 #include "base_picker_form.h"
 #include "form_helpers.h"
@@ -130,6 +132,7 @@ void InstallBoqWindows()
     TAlstFm::Windows &w = TAlstFm::windows();
     w.tree = [](TAlstFm &list) { runTreeWindow(list, 1); };
     w.breakdownList = [](TAlstFm &list) { runTreeWindow(list, 0); };
+    w.excel = [](TAlstFm &list) { document_export::ExportBoqWorkbook(*dMf, list.dGongSa->text()); };
 }
 
 Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)

@@ -11,6 +11,7 @@
 #include "status_link.h"
 #include "level_list.h"
 #include "tree_view_form.h"
+#include "excel.h"
 #include "base_database.h"
 #include "forms_common.h"
 #include "base_module.h"
@@ -393,7 +394,7 @@ TEST_F(MainWindow, TitleAndMainButtonsOpenTheirWindows)
     w.close();
 }
 
-TEST_F(MainWindow, BoqListOpensTheTreeWindowOnItsPages)
+TEST_F(MainWindow, BoqListOpensTheTreeWindowAndExportsToExcel)
 {
     testing_support::installDatabases();
     Tmainf w;
@@ -418,6 +419,17 @@ TEST_F(MainWindow, BoqListOpensTheTreeWindowOnItsPages)
     BoqWindowRunner() = oldRunner;
     EXPECT_EQ(pages, (QList<int>{1, 0}));
     EXPECT_EQ(TreVewf, nullptr) << "the window is freed after it closes";
+
+    // The list's Excel button hands the whole document over as one workbook.
+    QStringList opened;
+    const auto oldOpener = excel::Application::SetDesktopOpener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    ASSERT_TRUE(AlstFm->page0->ExcelBtn->isEnabled());
+    QTest::mouseClick(AlstFm->page0->ExcelBtn, Qt::LeftButton);
+    excel::Application::SetDesktopOpener(oldOpener);
+    EXPECT_EQ(opened.size(), 1);
 
     WorkModified = false;
     confirm = true;
