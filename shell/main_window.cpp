@@ -3,6 +3,7 @@
 #include "alst_form.h"
 #include "tree_view_form.h"
 #include "document_exports.h"
+#include "print_dialogs.h"
 #include "work_module.h"
 #include "base_entry_pages.h"
 #include "base_picker_form.h"
@@ -133,6 +134,13 @@ void InstallBoqWindows()
     w.tree = [](TAlstFm &list) { runTreeWindow(list, 1); };
     w.breakdownList = [](TAlstFm &list) { runTreeWindow(list, 0); };
     w.excel = [](TAlstFm &list) { document_export::ExportBoqWorkbook(*dMf, list.dGongSa->text()); };
+    // The list runs this only when it has rows.
+    w.print = [](TAlstFm &list) {
+        report::PrintContext context;
+        context.projectName = list.dGongSa->text();
+        context.grandTotal = list.totals().T;
+        OpenPrintDialog(PrintButton::AlstBoq, context, 1, &list, list.height());
+    };
 }
 
 Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)

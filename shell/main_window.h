@@ -129,7 +129,7 @@ class TBaseEntryPage;
 namespace boq { struct DialogPageSetup; }
 void HostEntryPageInLineDialog(const boq::DialogPageSetup &setup, TBaseEntryPage *page);
 
-// The windows the BOQ list opens (tree, breakdown list, Excel), installed by the
+// The windows the BOQ list opens (tree, breakdown list, Excel, print), installed by the
 // main window; they run modally through BoqWindowRunner (tests replace it).
 class QDialog;
 void InstallBoqWindows();

@@ -12,6 +12,7 @@
 #include "level_list.h"
 #include "tree_view_form.h"
 #include "excel.h"
+#include "print_dialogs.h"
 #include "base_database.h"
 #include "forms_common.h"
 #include "base_module.h"
@@ -394,7 +395,7 @@ TEST_F(MainWindow, TitleAndMainButtonsOpenTheirWindows)
     w.close();
 }
 
-TEST_F(MainWindow, BoqListOpensTheTreeWindowAndExportsToExcel)
+TEST_F(MainWindow, BoqListOpensTheTreeWindowExcelAndPrint)
 {
     testing_support::installDatabases();
     Tmainf w;
@@ -430,6 +431,18 @@ TEST_F(MainWindow, BoqListOpensTheTreeWindowAndExportsToExcel)
     QTest::mouseClick(AlstFm->page0->ExcelBtn, Qt::LeftButton);
     excel::Application::SetDesktopOpener(oldOpener);
     EXPECT_EQ(opened.size(), 1);
+
+    // Its print button opens the print dialog with the project's name.
+    QString printed;
+    QTimer::singleShot(0, [&printed] {
+        if (!BfPrtf) return;
+        printed = BfPrtf->context.projectName;
+        BfPrtf->reject();
+    });
+    AlstFm->dGongSa->setText(QStringLiteral("신축공사"));
+    ASSERT_TRUE(AlstFm->page0->prtBtn0->isEnabled());
+    QTest::mouseClick(AlstFm->page0->prtBtn0, Qt::LeftButton);
+    EXPECT_EQ(printed, QStringLiteral("신축공사"));
 
     WorkModified = false;
     confirm = true;
