@@ -1,5 +1,7 @@
 #include "tree_view_form.h"
 
+#include "breakdown_export.h"
+
 #include "arrow_button.h"
 #include "bitmap_check_box.h"
 #include "branch_copy.h"
@@ -144,7 +146,7 @@ QWidget *TTreVewf::buildListPage()
     auto *tools = new QHBoxLayout(bar);
     tools->setContentsMargins(2, 2, 2, 2);
     dBtn = Tool(bar, tools, "dBtn", QStringLiteral("대가내용"), QStringLiteral("대가내용|일위대가 내용을 보여줍니다."), false);
-    slExl0 = Tool(bar, tools, "slExl0", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"), false);
+    slExl0 = Tool(bar, tools, "slExl0", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"));
     prtBn0 = Tool(bar, tools, "prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄"), false);
     tools->addStretch();
     HlpBtn0 = Tool(bar, tools, "HlpBtn0", QStringLiteral("?"), QStringLiteral("도움말"));
@@ -158,6 +160,7 @@ QWidget *TTreVewf::buildListPage()
     v->addWidget(GrdDeaA, 1);
     connect(sClose0, &QToolButton::clicked, mExit0, &QToolButton::click);
     connect(HlpBtn0, &QToolButton::clicked, this, [] { QApplication::beep(); });
+    connect(slExl0, &QToolButton::clicked, this, [this] { breakdown_export::ExportBreakdownList(*dMf, projectName_); });
     return page;
 }
 

@@ -1,6 +1,7 @@
 // The tree window driven through its controls on a real work database.
 #include "branch_copy.h"
 #include "document_file.h"
+#include "excel.h"
 #include "ini_access.h"
 #include "input_form.h"
 #include "message_box.h"
@@ -212,6 +213,15 @@ TEST_F(TreeWindow, BreakdownListPage)
     ASSERT_NE(w.GrdDeaA->model(), nullptr);
     EXPECT_EQ(w.GrdDeaA->model()->rowCount(), 1);
     EXPECT_FALSE(w.prtBn0->isEnabled());
+    // Its Excel button hands the breakdown list over as one workbook.
+    QStringList opened;
+    const auto oldOpener = excel::Application::SetDesktopOpener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    QTest::mouseClick(w.slExl0, Qt::LeftButton);
+    excel::Application::SetDesktopOpener(oldOpener);
+    EXPECT_EQ(opened.size(), 1);
     w.sClose0->click();
     EXPECT_FALSE(dm->qDList.isOpen());
 }
