@@ -88,8 +88,19 @@ TEST_F(TreeWindow, ItemListFollowsTheSelectedNode)
     EXPECT_TRUE(w.GrdSlst->isEnabled());
     EXPECT_TRUE(w.AppDt1->isEnabled());
     EXPECT_FALSE(w.prtBn1->isEnabled());
-    EXPECT_FALSE(w.slExcl->isEnabled());
     EXPECT_EQ(w.GrdSlst->model()->rowCount(), 3);
+    {
+        // The item grid goes to Excel as one workbook.
+        QStringList opened;
+        const auto oldOpener = excel::Application::SetDesktopOpener([&opened](const QString &path) {
+            opened << path;
+            return true;
+        });
+        ASSERT_TRUE(w.slExcl->isEnabled());
+        QTest::mouseClick(w.slExcl, Qt::LeftButton);
+        excel::Application::SetDesktopOpener(oldOpener);
+        EXPECT_EQ(opened.size(), 1);
+    }
     EXPECT_EQ(w.LLCST11->text(), QStringLiteral("2,300"));
     EXPECT_EQ(rows(QStringLiteral("TAG = 'T'"))[0].LCST12, 2300);
 
