@@ -1,7 +1,9 @@
 // The estimating program: one running copy per user and program folder, a
 // start bar while the main window and the data connections are made, then
 // the message loop.
+#include "base_entry_pages.h"
 #include "base_module.h"
+#include "desktop_hooks.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "single_instance.h"
@@ -18,6 +20,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Kelmor견적시스템"));
     InstallMsgBoxes();
     SetBeepHandler([](int, int) { QApplication::beep(); });
+    InstallExportHooks();
+    SetEntryDialogHost(&HostEntryPageInLineDialog);
 
     SingleInstance instance(SingleInstanceKey());
     if (RefuseSecondStart(instance)) return 0;

@@ -1,6 +1,18 @@
 #include "main_window.h"
 
 #include "alst_form.h"
+#include "tree_view_form.h"
+#include "document_exports.h"
+#include "print_dialogs.h"
+#include "work_module.h"
+#include "base_entry_pages.h"
+#include "base_picker_form.h"
+#include "form_helpers.h"
+#include "input_form.h"
+#include "progress_module.h"
+#include "settings_dialog.h"
+#include "status_link.h"
+#include "update_window_steps.h"
 #include "forms_common.h"
 
 #include "window_drag.h"
@@ -93,14 +105,43 @@ QPixmap programPicture()
     return pm;
 }
 
-// The windows the main buttons open come with the editors; a button whose
-// window is not part of the program stays disabled.
-bool mainButtonWindowAvailable(const QToolButton *)
+// The change BOQ comes with its own window; until then its button stays off.
+bool mainButtonWindowAvailable(const Tmainf &w, const QToolButton *b)
 {
-    return false;
+    return b != w.mBtnB;
+}
+
+// The tree window on `page` (1: work-type tree, 0: breakdown list) over the
+// top-level list, titled with the project name.
+void runTreeWindow(TAlstFm &list, int page)
+{
+    TTreVewf tree(&list, page);
+    tree.setProjectName(list.dGongSa->text());
+    BoqWindowRunner()(tree);
 }
 
 } // namespace
+
+std::function<void(QDialog &)> &BoqWindowRunner()
+{
+    static std::function<void(QDialog &)> runner = [](QDialog &d) { d.exec(); };
+    return runner;
+}
+
+void InstallBoqWindows()
+{
+    TAlstFm::Windows &w = TAlstFm::windows();
+    w.tree = [](TAlstFm &list) { runTreeWindow(list, 1); };
+    w.breakdownList = [](TAlstFm &list) { runTreeWindow(list, 0); };
+    w.excel = [](TAlstFm &list) { document_export::ExportBoqWorkbook(*dMf, list.dGongSa->text()); };
+    // The list runs this only when it has rows.
+    w.print = [](TAlstFm &list) {
+        report::PrintContext context;
+        context.projectName = list.dGongSa->text();
+        context.grandTotal = list.totals().T;
+        OpenPrintDialog(PrintButton::AlstBoq, context, 1, &list, list.height());
+    };
+}
 
 Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
 {
@@ -152,6 +193,14 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
 
     buildCommands();
     connect(mBtnA, &QToolButton::clicked, this, &Tmainf::mBtnAClick);
+    InstallBoqWindows();
+    connect(mBtnC, &QToolButton::clicked, this, &Tmainf::mBtnCClick);
+    connect(mBtnD, &QToolButton::clicked, this, [this] { OpenBaseData(0); });
+    connect(mBtnE, &QToolButton::clicked, this, [this] { OpenBaseData(1); });
+    progressModuleFile = ProgressModuleLib;
+    Server = new StatusLinkServer(this);
+    connect(Server, &StatusLinkServer::statusText, this, [this](const QString &text) { Msgbar->setPanelText(0, text); });
+    SetMainStatusHook([this](int panel, const QString &text) { Msgbar->setPanelText(panel, text); });
     // The editors keep the edit mode through the main window's status bar.
     boqforms::editModeHooks() = {[this](const QString &mode) { SetEditMode(mode); }, [this] { MsgbarClick(); }};
     setMainButtonsEnabled(false);
@@ -164,6 +213,7 @@ Tmainf::~Tmainf()
     if (mainf == this) {
         mainf = nullptr;
         boqforms::editModeHooks() = {};
+        SetMainStatusHook({});
         SetMainWindowFrame({});
     }
 }
@@ -225,9 +275,8 @@ void Tmainf::buildTitleRow(QWidget *client)
     connect(dVARUZ, &QToolButton::clicked, this, &Tmainf::dVARUZClick);
     connect(HelpBtn, &QToolButton::clicked, this, [this] { mHelpPopClick(1); });
     connect(Hinfo, &QToolButton::clicked, this, [] { ShowAboutBox(); });
-    // The settings dialog and the update command come with their own parts
-    // of the program.
-    for (QToolButton *b : {BtnCfg, ExeUpDate}) b->setEnabled(false);
+    connect(BtnCfg, &QToolButton::clicked, this, &Tmainf::BtnCfgClick);
+    connect(ExeUpDate, &QToolButton::clicked, this, &Tmainf::ExeUpDateClick);
     HelpBtn->setProperty("Tag", 1);
 }
 
@@ -315,7 +364,7 @@ void Tmainf::buildCommands()
 
 void Tmainf::setMainButtonsEnabled(bool enabled)
 {
-    for (QToolButton *b : mainButtons()) b->setEnabled(enabled && (b == mBtnA || mainButtonWindowAvailable(b)));
+    for (QToolButton *b : mainButtons()) b->setEnabled(enabled && mainButtonWindowAvailable(*this, b));
 }
 
 bool Tmainf::event(QEvent *event)
@@ -420,6 +469,50 @@ void Tmainf::mBtnAClick()
     SetEditMode(QStringLiteral("추가"));
     TmpBtn->setChecked(true);
     form->show();
+}
+
+void Tmainf::BtnCfgClick()
+{
+    if (OpenSettingsDialog(this)) LocateBaseDb(120);
+}
+
+void Tmainf::ExeUpDateClick()
+{
+    RunProgramUpdate(DefaultProgramUpdateHost(this));
+}
+
+void Tmainf::mBtnCClick()
+{
+    ProgressModuleHost host;
+    host.setPanel = [this](int panel, const QString &text) { Msgbar->setPanelText(panel, text); };
+    host.showButtonBar = [this](bool visible) { mColBar->setVisible(visible); };
+    host.setEditMode = [this](const QString &mode) { SetEditMode(mode); };
+    host.pressTmpBtn = [this] { TmpBtn->setChecked(true); };
+    host.moduleRect = [this] {
+        const QScreen *s = screen();
+        return ProgressModuleRect(frameGeometry(), s ? s->geometry().width() : width(), IsVistaFamily());
+    };
+    if (progressEntryCaller) host.callEntry = progressEntryCaller;
+    RunProgressModule(host, *Server, progressModuleFile);
+}
+
+void Tmainf::OpenBaseData(int page)
+{
+    OpenBaseDataManager(this, page);
+    TmpBtn->setChecked(true);
+}
+
+void HostEntryPageInLineDialog(const boq::DialogPageSetup &setup, TBaseEntryPage *page)
+{
+    TInPutf dialog(mainf);
+    TInPutf *const previous = InPutf;
+    InPutf = &dialog;
+    page->setObjectName(QStringLiteral("Shet%1").arg(setup.page));
+    dialog.installPage(setup.page, page);
+    dialog.applySetup(setup);
+    QObject::connect(page, &TBaseEntryPage::closeRequested, &dialog, &QDialog::accept);
+    pricing_forms::RunDialog(dialog);
+    InPutf = previous;
 }
 
 void Tmainf::mHelpPopClick(int tag)

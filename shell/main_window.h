@@ -11,6 +11,7 @@
 #include <functional>
 
 class BaseDbLocator;
+class StatusLinkServer;
 class QAction;
 class QButtonGroup;
 class QLabel;
@@ -47,6 +48,15 @@ public:
     void wsMinbtnClick();
     void DgaBtnClick();
     void dVARUZClick();
+    // "환경설정": the settings dialog; when it changed the server path the
+    // base database is located again.
+    void BtnCfgClick();
+    // "업데이트": the program update command.
+    void ExeUpDateClick();
+    // "기성내역서": the progress-payment module with the status link active.
+    void mBtnCClick();
+    // "기초자료관리" (page 0) and "인건비관리" (page 1).
+    void OpenBaseData(int page);
 
     // The first-show steps and the timer step (also run by the window itself).
     void FormShow();
@@ -65,6 +75,8 @@ public:
     QLabel *TopLineLabel = nullptr;
     QLabel *MainfImage = nullptr;
     QTimer *SprTimer = nullptr;
+    // The status link the progress-payment module reports through.
+    StatusLinkServer *Server = nullptr;
     QMenu *PupMu = nullptr;
     QAction *mHelpPop = nullptr, *mJaxoCal = nullptr, *mDbwse = nullptr, *InStBtn = nullptr, *LanCfg = nullptr;
 
@@ -77,6 +89,10 @@ public:
     std::function<bool(const QString &programFolder)> removableDrive;
     // Length of the start bar of the timer step, in ms.
     int startBarMs = 1500;
+    // The progress-payment library and how its entry is called (tests
+    // replace them).
+    QString progressModuleFile;
+    std::function<void(void *entry, const QRect &rect)> progressEntryCaller;
 
 Q_SIGNALS:
     // The timer step ended (work database connected or not).
@@ -106,6 +122,18 @@ private:
 
 // The one main window of the program.
 extern QPointer<Tmainf> mainf;
+
+// The line-entry dialog hosting the base-data entry pages (5 to 7) as its
+// own pages; the program installs it once at start.
+class TBaseEntryPage;
+namespace boq { struct DialogPageSetup; }
+void HostEntryPageInLineDialog(const boq::DialogPageSetup &setup, TBaseEntryPage *page);
+
+// The windows the BOQ list opens (tree, breakdown list, Excel, print), installed by the
+// main window; they run modally through BoqWindowRunner (tests replace it).
+class QDialog;
+void InstallBoqWindows();
+std::function<void(QDialog &)> &BoqWindowRunner();
 
 class SingleInstance;
 // The single-instance rule of the program start: true when another start of

@@ -1,5 +1,8 @@
 #include "tree_view_form.h"
 
+#include "breakdown_export.h"
+#include "document_exports.h"
+
 #include "arrow_button.h"
 #include "bitmap_check_box.h"
 #include "branch_copy.h"
@@ -144,7 +147,7 @@ QWidget *TTreVewf::buildListPage()
     auto *tools = new QHBoxLayout(bar);
     tools->setContentsMargins(2, 2, 2, 2);
     dBtn = Tool(bar, tools, "dBtn", QStringLiteral("대가내용"), QStringLiteral("대가내용|일위대가 내용을 보여줍니다."), false);
-    slExl0 = Tool(bar, tools, "slExl0", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"), false);
+    slExl0 = Tool(bar, tools, "slExl0", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"));
     prtBn0 = Tool(bar, tools, "prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄"), false);
     tools->addStretch();
     HlpBtn0 = Tool(bar, tools, "HlpBtn0", QStringLiteral("?"), QStringLiteral("도움말"));
@@ -158,6 +161,7 @@ QWidget *TTreVewf::buildListPage()
     v->addWidget(GrdDeaA, 1);
     connect(sClose0, &QToolButton::clicked, mExit0, &QToolButton::click);
     connect(HlpBtn0, &QToolButton::clicked, this, [] { QApplication::beep(); });
+    connect(slExl0, &QToolButton::clicked, this, [this] { breakdown_export::ExportBreakdownList(*dMf, projectName_); });
     return page;
 }
 
@@ -313,6 +317,12 @@ QWidget *TTreVewf::buildTreePage()
     connect(DelDt1, &QToolButton::clicked, this, &TTreVewf::DelDt1Click);
     connect(SlCalc, &QToolButton::clicked, this, &TTreVewf::SlCalcClick);
     connect(SmBtn1, &QToolButton::clicked, this, &TTreVewf::SmBtn1Click);
+    connect(slExcl, &QToolButton::clicked, this, [this] {
+        const auto scope = session_->scope();
+        if (!scope || !StoreTreeItems()) return;
+        document_export::ExportTreeItems(*dMf, TdMf::Scope{scope->acode, scope->bcode, scope->scode, scope->depth},
+                                         TopLabel->text());
+    });
     connect(sClose1, &QToolButton::clicked, this, &TTreVewf::sClose1Click);
     connect(HlpBtn1, &QToolButton::clicked, this, [] { ShowHelpPage(QStringLiteral("flst02.htm")); });
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -411,10 +421,10 @@ void TTreVewf::BuildTree()
 void TTreVewf::enableItemTools(bool on)
 {
     GrdSlst->setEnabled(on);
-    for (QToolButton *b : {AppDt1, DelDt1, SlCalc, SmBtn1}) b->setEnabled(on);
+    for (QToolButton *b : {AppDt1, DelDt1, SlCalc, SmBtn1, slExcl}) b->setEnabled(on);
     // Commands whose dialogs, reports or exports are not part of the program
     // yet stay off.
-    for (QToolButton *b : {sF5Btn, sF6Btn, sF8Btn, SmLabr, rSCost, sNoBtn, sPeple, slExcl, prtBn1}) b->setEnabled(false);
+    for (QToolButton *b : {sF5Btn, sF6Btn, sF8Btn, SmLabr, rSCost, sNoBtn, sPeple, prtBn1}) b->setEnabled(false);
 }
 
 void TTreVewf::showTotals(const rollup::LevelTotals &t)

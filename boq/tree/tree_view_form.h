@@ -4,9 +4,10 @@
 // lists the breakdowns the BOQ uses. While the window exists its path text
 // (the status bar's second panel) is the scope of every item operation.
 //
-// Print and Excel wait for the report and export layers: their buttons are
-// disabled, as are the commands of dialogs not built yet (pickers, ratio
-// rows, labour count, bulk adjustment, formula mode, labour summary).
+// Both pages send their lists to Excel. Print waits for the report layer:
+// its buttons are disabled, as are the commands of dialogs not built yet
+// (pickers, ratio rows, labour count, bulk adjustment, formula mode, labour
+// summary).
 
 #include "tree_items.h"
 #include "work_tree.h"

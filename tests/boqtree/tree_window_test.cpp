@@ -1,6 +1,7 @@
 // The tree window driven through its controls on a real work database.
 #include "branch_copy.h"
 #include "document_file.h"
+#include "excel.h"
 #include "ini_access.h"
 #include "input_form.h"
 #include "message_box.h"
@@ -87,8 +88,19 @@ TEST_F(TreeWindow, ItemListFollowsTheSelectedNode)
     EXPECT_TRUE(w.GrdSlst->isEnabled());
     EXPECT_TRUE(w.AppDt1->isEnabled());
     EXPECT_FALSE(w.prtBn1->isEnabled());
-    EXPECT_FALSE(w.slExcl->isEnabled());
     EXPECT_EQ(w.GrdSlst->model()->rowCount(), 3);
+    {
+        // The item grid goes to Excel as one workbook.
+        QStringList opened;
+        const auto oldOpener = excel::Application::SetDesktopOpener([&opened](const QString &path) {
+            opened << path;
+            return true;
+        });
+        ASSERT_TRUE(w.slExcl->isEnabled());
+        QTest::mouseClick(w.slExcl, Qt::LeftButton);
+        excel::Application::SetDesktopOpener(oldOpener);
+        EXPECT_EQ(opened.size(), 1);
+    }
     EXPECT_EQ(w.LLCST11->text(), QStringLiteral("2,300"));
     EXPECT_EQ(rows(QStringLiteral("TAG = 'T'"))[0].LCST12, 2300);
 
@@ -212,6 +224,15 @@ TEST_F(TreeWindow, BreakdownListPage)
     ASSERT_NE(w.GrdDeaA->model(), nullptr);
     EXPECT_EQ(w.GrdDeaA->model()->rowCount(), 1);
     EXPECT_FALSE(w.prtBn0->isEnabled());
+    // Its Excel button hands the breakdown list over as one workbook.
+    QStringList opened;
+    const auto oldOpener = excel::Application::SetDesktopOpener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    QTest::mouseClick(w.slExl0, Qt::LeftButton);
+    excel::Application::SetDesktopOpener(oldOpener);
+    EXPECT_EQ(opened.size(), 1);
     w.sClose0->click();
     EXPECT_FALSE(dm->qDList.isOpen());
 }

@@ -3,6 +3,16 @@
 // toggle, the refusals and a clean close. It also leaves a picture of itself
 // in the build folder for review.
 #include "alst_form.h"
+#include "base_entry_pages.h"
+#include "base_picker_form.h"
+#include "form_helpers.h"
+#include "input_form.h"
+#include "settings_dialog.h"
+#include "status_link.h"
+#include "level_list.h"
+#include "tree_view_form.h"
+#include "excel.h"
+#include "print_dialogs.h"
 #include "base_database.h"
 #include "forms_common.h"
 #include "base_module.h"
@@ -146,7 +156,7 @@ TEST_F(MainWindow, FirstStartPreparesTheFolderAndConnectsTheWorkDatabase)
     EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
     // Only the buttons whose windows are part of the program are on.
     for (QToolButton *b : w.mainButtons())
-        EXPECT_EQ(b->isEnabled(), b == w.mBtnA) << b->text().toStdString();
+        EXPECT_EQ(b->isEnabled(), b != w.mBtnB) << b->text().toStdString();
 
     // The Ins key toggles the edit mode through the command menu.
     QApplication::setActiveWindow(&w);
@@ -307,6 +317,138 @@ TEST_F(MainWindow, LanResetOnlyWhileNoMainActionRuns)
     w.LanCfg->trigger();
     EXPECT_EQ(messages, (QStringList{QStringLiteral("네트워크 환경을 초기화 합니다."), QStringLiteral("네트워크 환경을 초기화 했습니다.")}));
     EXPECT_FALSE(LanMode);
+}
+
+TEST_F(MainWindow, TitleAndMainButtonsOpenTheirWindows)
+{
+    testing_support::installDatabases();
+    Tmainf w;
+    ASSERT_TRUE(startUp(w));
+    for (QToolButton *b : {w.BtnCfg, w.ExeUpDate, w.mBtnA, w.mBtnC, w.mBtnD, w.mBtnE}) EXPECT_TRUE(b->isEnabled());
+    EXPECT_FALSE(w.mBtnB->isEnabled()) << "its window is not part of the program yet";
+
+    // The base-data buttons open the base-data window on their page, modal;
+    // no button stays down afterwards.
+    QStringList titles;
+    const pricing_forms::DialogRunner oldRunner = pricing_forms::SetDialogRunner([&titles](QDialog &d) {
+        if (auto *form = qobject_cast<TInBsDtf *>(&d)) titles << form->TopTitle->text().trimmed();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w.mBtnD, Qt::LeftButton);
+    QTest::mouseClick(w.mBtnE, Qt::LeftButton);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("기초자료를 관리합니다"), QStringLiteral("직종명을 관리합니다")}));
+    EXPECT_TRUE(w.TmpBtn->isChecked());
+    // The pricing windows write the main status bar.
+    SetMainStatus(1, QStringLiteral("직종명관리"));
+    EXPECT_EQ(w.Msgbar->panelText(1), QStringLiteral("직종명관리"));
+
+    // A base-data entry page is a page of the line-entry dialog, which
+    // closes when the page asks.
+    bool hosted = false;
+    pricing_forms::SetDialogRunner([&hosted](QDialog &d) {
+        auto *dialog = qobject_cast<TInPutf *>(&d);
+        auto *page = dialog ? qobject_cast<TKindPage *>(dialog->page(6)) : nullptr;
+        hosted = page && InPutf == dialog;
+        if (page) Q_EMIT page->closeRequested();
+        return d.result();
+    });
+    const EntryDialogHost oldHost = SetEntryDialogHost(&HostEntryPageInLineDialog);
+    DlgTag = 0;
+    ShowEntryPage(boq::DialogPageSetup{6, QStringLiteral("종류"), QSize(300, 120), QPoint(10, 10), 1}, new TKindPage);
+    EXPECT_TRUE(hosted);
+    EXPECT_EQ(DlgTag, 1);
+    EXPECT_EQ(InPutf, nullptr);
+    SetEntryDialogHost(oldHost);
+    pricing_forms::SetDialogRunner(oldRunner);
+
+    // The update command asks first; declined, nothing else happens.
+    confirm = false;
+    messages.clear();
+    QTest::mouseClick(w.ExeUpDate, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(w.isVisible());
+
+    // The settings dialog: closed as it was, the base database stays where it
+    // is; when it changed the server path, the base database is located again.
+    for (const int tag : {0, 99}) {
+        QSignalSpy finished(&w, &Tmainf::startUpFinished);
+        bool opened = false;
+        QTimer::singleShot(0, [&opened, tag] {
+            opened = !CfgUntf.isNull();
+            DlgTag = tag;
+            if (CfgUntf) CfgUntf->reject();
+        });
+        QTest::mouseClick(w.BtnCfg, Qt::LeftButton);
+        EXPECT_TRUE(opened) << tag;
+        EXPECT_EQ(finished.wait(tag == 99 ? 15000 : 1500), tag == 99) << tag;
+    }
+
+    // The progress-payment module: a missing library is told and the button
+    // bar stays; the status link's texts go to panel 0.
+    messages.clear();
+    w.progressModuleFile = testing_support::programFolder() + QStringLiteral("/missing.so");
+    QTest::mouseClick(w.mBtnC, Qt::LeftButton);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(w.mColBar->isVisible());
+    Q_EMIT w.Server->statusText(QStringLiteral("[저장]"));
+    EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[저장]"));
+    w.close();
+}
+
+TEST_F(MainWindow, BoqListOpensTheTreeWindowExcelAndPrint)
+{
+    testing_support::installDatabases();
+    Tmainf w;
+    ASSERT_TRUE(startUp(w));
+    QTest::mouseClick(w.mBtnA, Qt::LeftButton);
+    ASSERT_NE(AlstFm, nullptr);
+    ASSERT_TRUE(AlstFm->TreVewDir->isEnabled());
+    ASSERT_TRUE(AlstFm->DtailBtn->isEnabled());
+    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (1, 0, 0, 'A', 'A', 1)"));
+    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (1, 1, 1, 'S', 'D', 1)"));
+    ASSERT_TRUE(CommitWork());
+    AlstFm->page0->openRows();
+
+    QList<int> pages;
+    const auto oldRunner = BoqWindowRunner();
+    BoqWindowRunner() = [&pages](QDialog &d) {
+        auto *tree = qobject_cast<TTreVewf *>(&d);
+        pages << (tree ? tree->nPage->currentIndex() : -1);
+    };
+    QTest::mouseClick(AlstFm->TreVewDir, Qt::LeftButton);
+    QTest::mouseClick(AlstFm->DtailBtn, Qt::LeftButton);
+    BoqWindowRunner() = oldRunner;
+    EXPECT_EQ(pages, (QList<int>{1, 0}));
+    EXPECT_EQ(TreVewf, nullptr) << "the window is freed after it closes";
+
+    // The list's Excel button hands the whole document over as one workbook.
+    QStringList opened;
+    const auto oldOpener = excel::Application::SetDesktopOpener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    ASSERT_TRUE(AlstFm->page0->ExcelBtn->isEnabled());
+    QTest::mouseClick(AlstFm->page0->ExcelBtn, Qt::LeftButton);
+    excel::Application::SetDesktopOpener(oldOpener);
+    EXPECT_EQ(opened.size(), 1);
+
+    // Its print button opens the print dialog with the project's name.
+    QString printed;
+    QTimer::singleShot(0, [&printed] {
+        if (!BfPrtf) return;
+        printed = BfPrtf->context.projectName;
+        BfPrtf->reject();
+    });
+    AlstFm->dGongSa->setText(QStringLiteral("신축공사"));
+    ASSERT_TRUE(AlstFm->page0->prtBtn0->isEnabled());
+    QTest::mouseClick(AlstFm->page0->prtBtn0, Qt::LeftButton);
+    EXPECT_EQ(printed, QStringLiteral("신축공사"));
+
+    WorkModified = false;
+    confirm = true;
+    EXPECT_TRUE(AlstFm->QuitBtnClick());
+    QApplication::processEvents();
+    w.close();
 }
 
 } // namespace
