@@ -260,19 +260,10 @@ QWidget *TTreVewf::buildTreePage()
     GrdSlst->setObjectName(QStringLiteral("GrdSlst"));
     GrdSlst->setToolTip(QStringLiteral("저장 Alt+S /자료추가F2 /지급설정F3 /자료호출F5 /노무호출F6 /비율산F8 /이동F9 /집계F10 /특수문자 F11"));
     GrdSlst->verticalHeader()->setDefaultSectionSize(20);
-    dMf->dSlst.setColumns({GridColumn(QStringLiteral("rTg"), QStringLiteral("◎"), 0, true),
-                           GridColumn(QStringLiteral("NAME"), QStringLiteral("명             칭")),
-                           GridColumn(QStringLiteral("STAN"), QStringLiteral("규        격")),
-                           GridColumn(QStringLiteral("UNIT"), QStringLiteral("단위")),
-                           GridColumn(QStringLiteral("INO"), QStringLiteral("수량")),
-                           GridColumn(QStringLiteral("PCST11"), QStringLiteral("자재단가")),
-                           GridColumn(QStringLiteral("PCST22"), QStringLiteral("자재금액"), 0, true),
-                           GridColumn(QStringLiteral("LCST11"), QStringLiteral("노무단가")),
-                           GridColumn(QStringLiteral("LCST22"), QStringLiteral("노무금액"), 0, true),
-                           GridColumn(QStringLiteral("SCST11"), QStringLiteral("경비단가")),
-                           GridColumn(QStringLiteral("SCST22"), QStringLiteral("경비금액"), 0, true),
-                           GridColumn(QStringLiteral("TCST32"), QStringLiteral("계"), 0, true),
-                           GridColumn(QStringLiteral("ETC"), QStringLiteral("비        고"))});
+    // The item sheet's columns, without the order number the sheet keeps hidden.
+    QVector<GridColumn> columns = boqforms::ItemSheetColumns();
+    columns.removeLast();
+    dMf->dSlst.setColumns(columns);
     GrdSlst->setModel(&dMf->dSlst);
     const int widths[] = {20, 175, 120, 30, 49, 72, 82, 72, 82, 72, 82, 82, 90};
     for (int c = 0; c < 13; ++c) GrdSlst->setColumnWidth(c, widths[c]);
