@@ -10,13 +10,35 @@ constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000
 
 using decimal::divideRounded;
 
+// A multiple of `unit` held to the range: beyond an end it becomes the last
+// multiple of `unit` inside it, so a rounded value stays a rounded value.
+int64_t clampToUnit(Money::Wide v, int64_t unit)
+{
+    const Money::Wide last = Money::Wide(Money::kMaxRaw) / unit * unit;
+    if (v > last) return int64_t(last);
+    if (v < -last) return int64_t(-last);
+    return int64_t(v);
+}
+
 } // namespace
 
 Money Money::fromDouble(double value)
 {
-    if (!std::isfinite(value)) return Money();
-    // nearbyint under the default rounding mode rounds ties to even.
-    return Money(static_cast<int64_t>(std::nearbyint(value * double(kScale))));
+    if (std::isnan(value)) return Money();
+    if (const auto m = fromDoubleChecked(value)) return *m;
+    return value < 0 ? min() : max();
+}
+
+std::optional<Money> Money::fromDoubleChecked(double value)
+{
+    if (!std::isfinite(value)) return std::nullopt;
+    // nearbyint under the default rounding mode rounds ties to even. 2^63 is
+    // exact in a double and already beyond the range; so is its negative,
+    // which the symmetric range leaves out.
+    const double scaled = std::nearbyint(value * double(kScale));
+    constexpr double kBeyond = 9223372036854775808.0;
+    if (scaled >= kBeyond || scaled <= -kBeyond) return std::nullopt;
+    return Money(static_cast<int64_t>(scaled));
 }
 
 std::optional<Money> Money::parse(const QString &text)
@@ -24,7 +46,7 @@ std::optional<Money> Money::parse(const QString &text)
     const auto exact = decimal::parse(QString(text.trimmed()));
     if (!exact) return std::nullopt;
     const auto raw = decimal::scaledTo(*exact, 4, Rounding::HalfEven);
-    if (!raw || *raw > Wide(INT64_MAX) || *raw < Wide(INT64_MIN)) return std::nullopt;
+    if (!raw || *raw > Wide(kMaxRaw) || *raw < -Wide(kMaxRaw)) return std::nullopt;
     return Money(static_cast<int64_t>(*raw));
 }
 
@@ -35,8 +57,7 @@ Money Money::rounded(int places, Rounding mode) const
     const int64_t unit = kPow10[4 - places];
     Wide v = v_;
     if (mode == Rounding::BiasTruncate) v += (v_ >= 0 ? 10 : -10); // 0.001
-    const Wide q = divideRounded(v, unit, mode);
-    return Money(static_cast<int64_t>(q * unit));
+    return Money(clampToUnit(divideRounded(v, unit, mode) * unit, unit));
 }
 
 Money Money::fromWide(Wide eightDecimals, int places, Rounding mode)
@@ -46,8 +67,11 @@ Money Money::fromWide(Wide eightDecimals, int places, Rounding mode)
     Wide v = eightDecimals;
     if (mode == Rounding::BiasTruncate) v += (eightDecimals >= 0 ? 100000 : -100000); // 0.001
     const int64_t unit = kPow10[8 - places];
+    const int64_t step = kPow10[4 - places];
+    // An eight-decimal product may be far beyond the range: compare before scaling back.
     const Wide q = divideRounded(v, unit, mode);
-    return Money(static_cast<int64_t>(q * kPow10[4 - places]));
+    const Wide limit = Wide(kMaxRaw) / step;
+    return Money(clampToUnit((q > limit ? limit + 1 : q < -limit ? -limit - 1 : q) * step, step));
 }
 
 std::optional<Money> Money::quotient(Money a, Money b)
@@ -56,7 +80,7 @@ std::optional<Money> Money::quotient(Money a, Money b)
     Wide num = Wide(a.v_) * kScale;
     Wide den = b.v_;
     if (den < 0) { num = -num; den = -den; }
-    return Money(static_cast<int64_t>(divideRounded(num, den, Rounding::HalfEven)));
+    return Money(clampRaw(divideRounded(num, den, Rounding::HalfEven)));
 }
 
 QString Money::toPlainText() const

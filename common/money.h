@@ -22,14 +22,29 @@ public:
         BiasTruncate,  // add 0.001 toward the sign, then toward zero
     };
 
+    // The money range is symmetric: ±922,337,203,685,477.5807. Nothing in
+    // this type wraps: a result beyond the range stops at its end (saturates),
+    // and the places where values enter refuse them first (see fits()).
+    static constexpr int64_t kMaxRaw = INT64_MAX;
+
     constexpr Money() = default;
-    static constexpr Money fromRaw(int64_t tenThousandths) { return Money(tenThousandths); }
-    static constexpr Money fromUnits(int64_t units) { return Money(units * kScale); }
-    // A double enters money rounded to four decimals, ties to even.
+    static constexpr Money fromRaw(int64_t tenThousandths) { return Money(clampRaw(Wide(tenThousandths))); }
+    static constexpr Money fromUnits(int64_t units) { return Money(clampRaw(Wide(units) * kScale)); }
+    static constexpr Money max() { return Money(kMaxRaw); }
+    static constexpr Money min() { return Money(-kMaxRaw); }
+    // A double enters money rounded to four decimals, ties to even; a value
+    // beyond the range saturates, not a number is 0.
     static Money fromDouble(double value);
+    // The same, but none for a value that is not a number or lies beyond the range.
+    static std::optional<Money> fromDoubleChecked(double value);
+    // True when `value` rounded to four decimals lies within the range.
+    static bool fits(double value) { return fromDoubleChecked(value).has_value(); }
     // Exact parse of a plain decimal text ("-1234.5", "12", ".5"); no
-    // separators, no exponent. More than four decimals round half to even.
+    // separators, no exponent. More than four decimals round half to even;
+    // none beyond the range.
     static std::optional<Money> parse(const QString &text);
+    // True when the value sits on an end of the range: a saturated result.
+    constexpr bool atLimit() const { return v_ == kMaxRaw || v_ == -kMaxRaw; }
 
     constexpr int64_t raw() const { return v_; }
     double toDouble() const { return double(v_) / double(kScale); }
@@ -38,7 +53,8 @@ public:
     constexpr bool isZero() const { return v_ == 0; }
     constexpr bool isNegative() const { return v_ < 0; }
 
-    // Rounds to `places` decimals (0..4) by `mode`.
+    // Rounds to `places` decimals (0..4) by `mode`; a rounding beyond the end
+    // of the range stops at the last value the rounding can give.
     Money rounded(int places, Rounding mode) const;
     Money truncated(int places = 0) const { return rounded(places, Rounding::Truncate); }
     Money roundedEven(int places = 0) const { return rounded(places, Rounding::HalfEven); }
@@ -59,12 +75,19 @@ public:
     // Shortest plain decimal text: "1234.5", "-2", "0.3333" (no separators).
     QString toPlainText() const;
 
-    constexpr Money operator-() const { return Money(-v_); }
-    constexpr Money operator+(Money o) const { return Money(v_ + o.v_); }
-    constexpr Money operator-(Money o) const { return Money(v_ - o.v_); }
-    constexpr Money &operator+=(Money o) { v_ += o.v_; return *this; }
-    constexpr Money &operator-=(Money o) { v_ -= o.v_; return *this; }
+    // Sums and differences saturate at the ends of the range.
+    constexpr Money operator-() const { return Money(clampRaw(-Wide(v_))); }
+    constexpr Money operator+(Money o) const { return Money(clampRaw(Wide(v_) + o.v_)); }
+    constexpr Money operator-(Money o) const { return Money(clampRaw(Wide(v_) - o.v_)); }
+    constexpr Money &operator+=(Money o) { return *this = *this + o; }
+    constexpr Money &operator-=(Money o) { return *this = *this - o; }
     constexpr auto operator<=>(const Money &) const = default;
+
+    // A count of ten-thousandths held to the range.
+    static constexpr int64_t clampRaw(Wide v)
+    {
+        return v > Wide(kMaxRaw) ? kMaxRaw : v < -Wide(kMaxRaw) ? -kMaxRaw : int64_t(v);
+    }
 
 private:
     constexpr explicit Money(int64_t v) : v_(v) {}

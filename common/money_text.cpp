@@ -3,6 +3,8 @@
 #include "decimal.h"
 #include "text_helpers.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // |value| / 10^places with thousands separators and `places` decimals,
@@ -72,3 +74,24 @@ QString NumFmt(int kind, const QString &s, int count)
 QString NumStr(int kind, int width, Money value) { return NumFmt(kind, value.toPlainText(), width); }
 
 std::optional<Money> MoneyToCurr(const QString &s) { return Money::parse(StripMoney(s)); }
+
+QString MoneyRangeMessage(const QString &text)
+{
+    return QStringLiteral("'%1'은(는) 너무 큰 값입니다. 금액과 수량은 %2에서 %3 사이의 값만 넣을 수 있습니다.")
+        .arg(text.trimmed(), MoneyFmt(1, Money::min().truncated().toPlainText(), 0),
+             MoneyFmt(1, Money::max().truncated().toPlainText(), 0));
+}
+
+std::optional<Money> TypedMoney(const QString &text, QString *error)
+{
+    const QString plain = StripMoney(text);
+    if (plain.isEmpty()) return Money();
+    if (const auto v = Money::parse(plain)) return v;
+    if (error) {
+        // A well-formed number that did not parse lies beyond the range.
+        static const QRegularExpression kNumber(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+        const bool number = kNumber.match(plain).hasMatch();
+        *error = number ? MoneyRangeMessage(text) : QStringLiteral("'%1'은(는) 올바른 숫자가 아닙니다.").arg(text.trimmed());
+    }
+    return std::nullopt;
+}

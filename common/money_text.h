@@ -33,6 +33,13 @@ QString NumStr(int kind, int width, Money value);
 // not fit the money range).
 std::optional<Money> MoneyToCurr(const QString &s);
 
+// What the user is told when `text` lies beyond the money range.
+QString MoneyRangeMessage(const QString &text);
+// A number the user typed ("1,234.5"; blank is 0), rounded to four decimals
+// ties to even as money keeps it. None when it is not a number or lies
+// beyond the money range; `error` then gets the Korean message to show.
+std::optional<Money> TypedMoney(const QString &text, QString *error = nullptr);
+
 // Price choice. Highest: the larger of a and b. Otherwise the smaller one
 // that is not zero (the other when one is 0; 0 when both are).
 template <typename Price>

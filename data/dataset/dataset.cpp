@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "cp949.h"
+#include "money_text.h"
 
 #include <QStringList>
 
@@ -501,6 +502,9 @@ QVariant Dataset::coerce(int field, const QVariant &value) const
         bool ok = true;
         const double d = typed ? typedText.toDouble(&ok) : value.toDouble();
         if (!ok || !std::isfinite(d)) throw notANumber();
+        // Every number column is summed or multiplied in money: a value
+        // beyond its range would saturate every figure it enters.
+        if (!Money::fits(d)) throw DatasetError(MoneyRangeMessage(typed ? typedText : QString::number(d, 'g', 17)));
         return QVariant(d);
     }
     case FieldType::Text:

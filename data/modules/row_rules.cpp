@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace row_rules {
@@ -17,7 +18,18 @@ using Rounding = Money::Rounding;
 // four-decimal price and a quantity sits at twelve.
 constexpr int kProductPlaces = 12;
 
-Wide exactProduct(double unitPrice, double quantity) { return Wide(m(unitPrice).raw()) * exactQuantity(quantity); }
+// Beyond this a twelve-decimal product is far outside the money range;
+// products are held there instead of overflowing 128 bits.
+constexpr Wide kProductLimit = Wide(1) << 120;
+
+Wide exactProduct(double unitPrice, double quantity)
+{
+    Wide p;
+    if (!__builtin_mul_overflow(Wide(m(unitPrice).raw()), exactQuantity(quantity), &p) && p < kProductLimit &&
+        p > -kProductLimit)
+        return p;
+    return (unitPrice < 0) != (quantity < 0) ? -kProductLimit : kProductLimit;
+}
 
 // A twelve-decimal product brought to money at `places` decimals (0..4).
 // BiasTruncate adds 0.001 toward the sign of the product, then cuts.
@@ -28,7 +40,9 @@ Money fromProduct(Wide product, int places, Rounding mode)
         mode = Rounding::Truncate;
     }
     const Wide q = decimal::divideRounded(product, decimal::pow10(kProductPlaces - places), mode);
-    return Money::fromRaw(int64_t(q * decimal::pow10(4 - places)));
+    // A product beyond the money range stops at its end, never wraps.
+    const Wide limit = Wide(Money::kMaxRaw) / decimal::pow10(4 - places);
+    return Money::fromRaw(Money::clampRaw((q > limit ? limit : q < -limit ? -limit : q) * decimal::pow10(4 - places)));
 }
 
 Money product(double unitPrice, double quantity, int places, Rounding mode)
@@ -37,7 +51,13 @@ Money product(double unitPrice, double quantity, int places, Rounding mode)
 }
 } // namespace
 
-Wide exactQuantity(double value) { return std::isfinite(value) ? Wide(std::nearbyint(value * 1e8)) : 0; }
+Wide exactQuantity(double value)
+{
+    if (!std::isfinite(value)) return 0;
+    // Held far beyond any quantity money can carry, and far inside 128 bits.
+    constexpr double kLimit = 1e30;
+    return Wide(std::nearbyint(std::clamp(value * 1e8, -kLimit, kLimit)));
+}
 
 Money itemMaterialAmount(double unitPrice, double quantity)
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 Money M(const char *s) { return *Money::parse(QString::fromLatin1(s)); }
 }
@@ -90,4 +92,50 @@ TEST(Money, Quotient)
     EXPECT_EQ(*Money::quotient(M("2"), M("3")), M("0.6667"));
     EXPECT_EQ(*Money::quotient(M("-10"), M("4")), M("-2.5"));
     EXPECT_FALSE(Money::quotient(M("1"), M("0")));
+}
+
+TEST(Money, NeverWrapsAtTheEndsOfTheRange)
+{
+    using R = Money::Rounding;
+    const Money top = *Money::parse(QStringLiteral("922337203685477.5807"));
+    EXPECT_EQ(top, Money::max());
+    EXPECT_EQ(Money::min(), -Money::max());
+    EXPECT_FALSE(Money::parse(QStringLiteral("922337203685477.5808")));
+    EXPECT_FALSE(Money::parse(QStringLiteral("-922337203685477.5808")));
+
+    struct Case { const char *what; Money got, want; };
+    const Money nearTop = M("922337203685477.5");
+    const Case cases[] = {
+        {"fromDouble(1e20)", Money::fromDouble(1e20), Money::max()},
+        {"fromDouble(-1e20)", Money::fromDouble(-1e20), Money::min()},
+        {"fromDouble(inf)", Money::fromDouble(HUGE_VAL), Money::max()},
+        {"fromDouble(nan)", Money::fromDouble(std::nan("")), Money()},
+        // Rounded to whole units the last whole unit inside the range.
+        {"rounded half away", nearTop.roundedAway(), M("922337203685477")},
+        {"rounded half even", nearTop.roundedEven(), M("922337203685477")},
+        {"negative rounded", (-nearTop).roundedAway(), M("-922337203685477")},
+        {"bias truncate", Money::max().rounded(0, R::BiasTruncate), M("922337203685477")},
+        {"sum", Money::max() + M("1"), Money::max()},
+        {"difference", Money::min() - M("1"), Money::min()},
+        {"negation of the lowest raw", -Money::fromRaw(INT64_MIN), Money::max()},
+        {"units", Money::fromUnits(INT64_MAX / 1000), Money::max()},
+        {"product", Money::product(M("1000000000000"), M("1000000"), 0, R::Truncate), M("922337203685477")},
+        {"negative product", Money::product(M("-1000000000000"), M("1000000"), 2, R::HalfAway),
+         M("-922337203685477.58")},
+        {"quotient", *Money::quotient(Money::max(), M("0.0001")), Money::max()},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    EXPECT_TRUE(Money::max().atLimit());
+    EXPECT_FALSE(M("1").atLimit());
+}
+
+TEST(Money, CheckedEntryRefusesValuesBeyondTheRange)
+{
+    struct Case { double in; bool fits; };
+    const Case cases[] = {{1e14, true}, {-9.2e14, true}, {1e15, false}, {-1e15, false}, {1e20, false},
+                          {HUGE_VAL, false}, {std::nan(""), false}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(Money::fits(c.in), c.fits) << c.in;
+        EXPECT_EQ(Money::fromDoubleChecked(c.in).has_value(), c.fits) << c.in;
+    }
 }

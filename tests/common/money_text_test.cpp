@@ -88,3 +88,31 @@ TEST(MoneyText, PriceChoice)
     EXPECT_EQ(LowPrice(M("0"), M("500"), M("300.5")), M("300.5"));
     EXPECT_EQ(HighPrice(M("0"), M("500.0001"), M("500")), M("500.0001"));
 }
+
+TEST(MoneyText, TypedNumbersAreRefusedWithAReason)
+{
+    struct Case { const char *typed; const char *value; const char *reasonHas; };
+    const Case cases[] = {
+        {"", "0", nullptr},
+        {" 1,234.5 ", "1234.5", nullptr},
+        {"0.12345", "0.1234", nullptr},          // four decimals, ties to even
+        {"-922337203685477", "-922337203685477", nullptr},
+        {"922337203685478", nullptr, "너무 큰 값"},
+        {"1000000000000000000000", nullptr, "너무 큰 값"},
+        {"-1e3", nullptr, "올바른 숫자가 아닙니다"},
+        {"12a", nullptr, "올바른 숫자가 아닙니다"},
+    };
+    for (const Case &c : cases) {
+        QString reason;
+        const auto v = TypedMoney(QString::fromUtf8(c.typed), &reason);
+        if (c.value) {
+            ASSERT_TRUE(v) << c.typed;
+            EXPECT_EQ(*v, M(c.value)) << c.typed;
+            EXPECT_TRUE(reason.isEmpty()) << c.typed;
+        } else {
+            EXPECT_FALSE(v) << c.typed;
+            EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reasonHas))) << c.typed << " " << reason.toStdString();
+        }
+    }
+    EXPECT_TRUE(MoneyRangeMessage(L("1e20")).contains(QStringLiteral("922,337,203,685,477")));
+}

@@ -224,7 +224,10 @@ TEST_F(BufferTest, ModelShowsColumnsAndEditsThrough)
     // with a message and the quantity stays as it was.
     struct Typed { const char *text; bool taken; const char *shown; };
     const Typed typed[] = {{"3.25", true, "3.25"}, {"1,5", false, "3.25"}, {"12a", false, "3.25"},
-                           {" 4 ", true, "4.00"}, {"", true, "0.00"}};
+                           {" 4 ", true, "4.00"},
+                           // beyond the money range: refused, never stored to saturate or wrap later
+                           {"1000000000000000", false, "4.00"}, {"-1e20", false, "4.00"},
+                           {"", true, "0.00"}};
     for (const Typed &t : typed) {
         EXPECT_EQ(model.setData(model.index(3, 2), QString::fromLatin1(t.text)), t.taken) << t.text;
         EXPECT_EQ(model.lastError().isEmpty(), t.taken) << t.text;
