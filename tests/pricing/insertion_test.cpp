@@ -325,3 +325,30 @@ TEST_F(PricingDb, ASheetFilledByPickingPricesAsTheRecalculationDoes)
     ASSERT_TRUE(boqfile::loadBoqDocument(work.database(), doc));
     EXPECT_EQ(rows("select * from NDTAIL where ABFS <> 'A' order by ABFS, ACODE, ICD1, ICD2, ICD3, ODRF, TAG"), before);
 }
+
+// The sample base data: its breakdowns keep their tool wear through the
+// first recalculation, because their ratio lines carry the factors of the
+// lines they are a ratio of.
+TEST_F(PricingDb, SampleBreakdownsKeepTheirRatioLinesThroughTheRecalculation)
+{
+    struct Case { int pcode2; int64_t material, labour, expense; };
+    const Case cases[] = {
+        // 1.02 x 78,000; 0.17 x 262,018 + 0.08 x 161,858 = 57,491.7; 3 % of it 1,724.75
+        {1, 79560, 57491, 1724},
+        // 149 x 95; 0.2 x 248,538 + 0.1 x 161,858 = 65,893.4; 3 % of it 1,976.80
+        {2, 14155, 65893, 1976},
+    };
+    int list = 0;
+    for (const Case &c : cases) {
+        const NameEntry name = nameOf(3, c.pcode2);
+        ASSERT_TRUE(LoadBaseBreakdowns(name, 0));
+        const BreakdownEntry b = LoadBreakdownList(name).value(0);
+        ASSERT_EQ(InsertBreakdownItem(sheet(++list), name, b, 0), PickResult::Inserted) << c.pcode2;
+        const QString item = QStringLiteral("select PCST11, LCST11, SCST11 from NDTAIL where ABFS = 'S' and TAG = 'D' "
+                                            "and ACODE = %1").arg(list);
+        const QVector<QVariantList> expected{{double(c.material), double(c.labour), double(c.expense)}};
+        EXPECT_EQ(rows(item), expected) << "inserted " << c.pcode2;
+        ASSERT_TRUE(RecalcBreakdowns(list, 0));
+        EXPECT_EQ(rows(item), expected) << "recalculated " << c.pcode2;
+    }
+}

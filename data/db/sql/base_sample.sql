@@ -63,7 +63,8 @@ insert into PNOMU values (1, 0.0008, 2, 1, 1, 'T');
 -- Base breakdowns. PCODE1..3, PNAME, PSTAN, PUNIT, INO,
 -- PRT1, LRT1, SRT1, PRT2, LRT2, SRT2, PRT3, LRT3, SRT3, NORT, ICD1..3, TAG, ODRF
 -- Plain concrete placing per M3: ready-mixed concrete, two trades, tool wear
--- at 3 % of the labour as expense (ratio slot 1 marked on the labour lines).
+-- at 3 % of the labour as expense (ratio slot 1 marked on the labour lines;
+-- a ratio line carries the same factors as the lines it is a ratio of).
 insert into DETAIL values (3, 1, 1, '레미콘', '25-21-120', 'M3', 1.02,
   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 'P', 1);
 insert into DETAIL values (3, 1, 1, '인건비', '콘크리트공', '인', 0.17,
@@ -71,7 +72,7 @@ insert into DETAIL values (3, 1, 1, '인건비', '콘크리트공', '인', 0.17,
 insert into DETAIL values (3, 1, 1, '인건비', '보통인부', '인', 0.08,
   0, 0, 0.03, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 'L', 3);
 insert into DETAIL values (3, 1, 1, '공구손료', '인력품의 3%', '식', 1,
-  0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'R', 4);
+  0, 0, 0.03, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'R', 4);
 -- Cement brick laying, 1.0B per M2.
 insert into DETAIL values (3, 2, 1, '시멘트벽돌', '190x90x57', '매', 149,
   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 1, 'P', 1);
@@ -80,4 +81,4 @@ insert into DETAIL values (3, 2, 1, '인건비', '조적공', '인', 0.2,
 insert into DETAIL values (3, 2, 1, '인건비', '보통인부', '인', 0.1,
   0, 0, 0.03, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 'L', 3);
 insert into DETAIL values (3, 2, 1, '공구손료', '인력품의 3%', '식', 1,
-  0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'R', 4);
+  0, 0, 0.03, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'R', 4);
