@@ -2,6 +2,7 @@
 
 #include "base_picker.h"
 #include "firebird.h"
+#include "money_text.h"
 #include "pricing_values.h"
 #include "text_helpers.h"
 #include "tool_launchers.h"
@@ -199,12 +200,14 @@ void TinPutUntf::reload(int keepRow)
 void TinPutUntf::storeQuantity(int row)
 {
     if (row < 0 || row >= m_rows.size()) return;
-    QString text = PeoplG->item(row, 1)->text();
-    text.remove(u',');
-    bool ok = true;
-    const double value = text.trimmed().isEmpty() ? 0.0 : text.toDouble(&ok);
-    // Not a number: the stored quantity stays.
-    if (ok) SetLabourQuantity(m_rows[row].key, value);
+    // What is stored is what the grid shows: four decimals, as the buffer
+    // file carries quantities too. A text that is no number, or one beyond
+    // the money range, is refused and the stored quantity stays.
+    QString reason;
+    if (const auto value = TypedMoney(PeoplG->item(row, 1)->text(), &reason))
+        SetLabourQuantity(m_rows[row].key, value->toDouble());
+    else
+        UserMessage(MsgKind::Warning, reason);
     reload(row);
 }
 

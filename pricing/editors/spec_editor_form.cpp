@@ -7,6 +7,7 @@
 #include "ini_access.h"
 #include "labour_qty_form.h"
 #include "labour_quantity.h"
+#include "money_text.h"
 #include "firebird.h"
 #include "pricing_values.h"
 #include "program_values.h"
@@ -260,10 +261,13 @@ void TStanUntf::readCell(QTableWidgetItem *item)
     case kPageB: r.pageb = text.left(4); break;
     default:
         if (priceColumnOf(item->column()) >= 0) {
-            QString plain = text;
-            plain.remove(u',');
-            if (const auto v = Money::parse(plain.isEmpty() ? QStringLiteral("0") : plain))
+            // A price that is no number or lies beyond the money range is
+            // refused; the cell shows the price kept.
+            QString reason;
+            if (const auto v = TypedMoney(text, &reason))
                 r.setPrice(priceColumnOf(item->column()), *v);
+            else
+                UserMessage(MsgKind::Warning, reason);
         }
         break;
     }

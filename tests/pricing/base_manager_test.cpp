@@ -408,3 +408,42 @@ TEST_F(Manager, StandardQuantitiesAreCopiedAndPastedWithTheKeys)
     EXPECT_EQ(c.rows().size(), 3);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("정말로 삭제하시겠습니까?")});
 }
+
+TEST_F(Manager, TypedStandardQuantitiesAreStoredAsShown)
+{
+    struct Case { const char *typed; const char *shown; double stored; const char *refusal; };
+    const Case cases[] = {
+        {"0.12345", "0.1234", 0.1234, nullptr},   // four decimals, ties to even, as the buffer keeps them
+        {"0.12355", "0.1236", 0.1236, nullptr},
+        {"1,250.5", "1250.5", 1250.5, nullptr},
+        {"12a", "1250.5", 1250.5, "올바른 숫자가 아닙니다"},
+        {"1000000000000000", "1250.5", 1250.5, "너무 큰 값"},
+        {"", "0", 0, nullptr},
+    };
+    TinPutUntf c;
+    c.showLabour({1, 2, 1});
+    c.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(c.rows().isEmpty());
+    for (const Case &k : cases) {
+        messages.texts.clear();
+        c.PeoplG->setFocus();
+        c.PeoplG->setCurrentCell(0, 1);
+        c.PeoplG->editItem(c.PeoplG->item(0, 1));
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, c.PeoplG) << k.typed;
+        static_cast<QLineEdit *>(editor)->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, QString::fromUtf8(k.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.PeoplG->item(0, 1)->text(), QString::fromLatin1(k.shown)) << k.typed;
+        EXPECT_EQ(c.rows()[0].ino, k.stored) << k.typed;
+        if (k.refusal) {
+            ASSERT_EQ(messages.texts.size(), 1) << k.typed;
+            EXPECT_TRUE(messages.texts[0].contains(QString::fromUtf8(k.refusal))) << k.typed;
+        } else {
+            EXPECT_TRUE(messages.texts.isEmpty()) << k.typed;
+        }
+    }
+}
