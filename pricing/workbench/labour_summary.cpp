@@ -22,8 +22,7 @@ Wide PersonDaysE12(const LabourSummaryRow &row, int k)
     return Wide(QuantityWithPremium(row).raw()) * Wide(rollup::ExactRate(row.LNO[size_t(k)]));
 }
 
-// Toward zero, and to the nearest with halves away from zero.
-Wide DivTrunc(Wide v, Wide d) { return v / d; }
+// To the nearest with halves away from zero.
 Wide DivHalfAway(Wide v, Wide d)
 {
     const Wide q = v / d, r = v % d;
@@ -136,6 +135,9 @@ QString LabourTradeCellText(const LabourSummaryRow &row, int k)
 
 void SumLabourColumns(std::vector<LabourSummaryRow> &rows)
 {
+    // The person-days of each cell and the column total come from the labour
+    // rebuild's own rules, so the total of a trade is the quantity of the
+    // labour row the rebuild makes from the same head counts.
     std::array<int64_t, kLabourTradeColumns> thousandths{};
     LabourSummaryRow *total = nullptr;
     for (LabourSummaryRow &r : rows) {
@@ -143,20 +145,17 @@ void SumLabourColumns(std::vector<LabourSummaryRow> &rows)
             total = &r;
             continue;
         }
+        BoqRow headCount;
+        headCount.INO = r.INO;
+        headCount.LRTE = r.LRTE;
         for (int k = 0; k < kLabourTradeColumns; ++k) {
-            const Wide days = PersonDaysE12(r, k);
-            // A cell without person-days adds nothing: the 0.001 taken off
-            // below would otherwise pull every column down by the number of
-            // rows that do not use its trade.
-            if (days == 0) continue;
-            thousandths[size_t(k)] += int64_t(DivTrunc(days - Wide(1000000000LL), Wide(1000000000LL)));
+            headCount.RECV = r.LNO[size_t(k)];
+            thousandths[size_t(k)] += rollup::PersonDaysMilli(headCount);
         }
     }
     if (!total) return;
-    for (int k = 0; k < kLabourTradeColumns; ++k) {
-        const int64_t hundredths = (thousandths[size_t(k)] + 4) / 10;
-        total->LNO[size_t(k)] = Money::fromRaw(hundredths * 100).toDouble();
-    }
+    for (int k = 0; k < kLabourTradeColumns; ++k)
+        total->LNO[size_t(k)] = Money::fromRaw(rollup::LabourQuantityCenti(thousandths[size_t(k)]) * 100).toDouble();
 }
 
 bool AcceptsRateKey(QChar key)

@@ -79,9 +79,9 @@ QString LabourTradeCellText(const LabourSummaryRow &row, int k);
 // Person-days per unit as plain number text (up to eight decimals).
 QString PersonDaysText(double perUnit);
 
-// The column totals into the total row: each item row adds
-// Truncate((quantity with premium × per unit − 0.001) × 1000) / 1000 per
-// column, a column without person-days adding nothing; the total is
+// The column totals into the total row, as the labour rebuild totals the
+// head counts of a trade: each item row adds its person-days
+// Truncate(INO × (1 + LRTE/100) × per unit × 1000) / 1000, the total is
 // Truncate((sum + 0.004) × 100) / 100. Rows without a total row stay as they are.
 void SumLabourColumns(std::vector<LabourSummaryRow> &rows);
 

@@ -1,4 +1,5 @@
 #include "labour_summary.h"
+#include "rollup.h"
 
 #include "workbench_fixture.h"
 
@@ -63,29 +64,30 @@ TEST(LabourSheet, TradeCellsShowPerUnitAndPersonDays)
     EXPECT_EQ(LabourTradeCellText(total, 2), QString());
 }
 
-TEST(LabourSheet, ColumnTotalsCutEachCellThenTheSum)
+TEST(LabourSheet, ColumnTotalsAreTheLabourRebuildsQuantities)
 {
-    // Three rows of exactly 1.0 person-days: each adds 0.999, the total is
-    // Truncate((2.997 + 0.004) × 100) / 100 = 3.00.
-    std::vector<LabourSummaryRow> rows{SheetRow(1, 0, {1}), SheetRow(2, 0, {0.5}), SheetRow(4, 0, {0.25}), Total()};
-    SumLabourColumns(rows);
-    EXPECT_DOUBLE_EQ(rows.back().LNO[0], 3.0);
-
-    // 11.5 × 0.1234 = 1.4191 → 1.418; 2 × 0.3333 = 0.6666 → 0.665; sum 2.083 + 0.004 → 2.08.
-    rows = {SheetRow(10, 15, {0.1234}), SheetRow(2, 0, {0.3333}), Total()};
-    SumLabourColumns(rows);
-    EXPECT_DOUBLE_EQ(rows.back().LNO[0], 2.08);
-}
-
-TEST(LabourSheet, RowsWithoutATradeDoNotPullItsTotalDown)
-{
-    std::vector<LabourSummaryRow> rows{SheetRow(1, 0, {0, 0.5})};
-    for (int i = 0; i < 10; ++i) rows.push_back(SheetRow(1, 0, {1}));
-    rows.push_back(Total());
-    SumLabourColumns(rows);
-    EXPECT_DOUBLE_EQ(rows.back().LNO[1], 0.50);   // 0.499 + 0.004
-    EXPECT_DOUBLE_EQ(rows.back().LNO[0], 9.99);   // 10 × 0.999 + 0.004
-    EXPECT_DOUBLE_EQ(rows.back().LNO[2], 0.0);
+    // Each cell adds its person-days cut to thousandths (no 0.001 taken off),
+    // the total is Truncate((sum + 0.004) × 100) / 100, as the labour rows.
+    struct Case {
+        const char *what;
+        std::vector<LabourSummaryRow> rows;
+        std::array<double, 6> totals;
+    } cases[] = {
+        {"ten rows of exactly 1.0", std::vector<LabourSummaryRow>(10, SheetRow(1, 0, {1})), {10}},
+        {"three rows of 1.0 by different quantities",
+         {SheetRow(1, 0, {1}), SheetRow(2, 0, {0.5}), SheetRow(4, 0, {0.25})}, {3}},
+        // 12.5 × 1.10 × 0.037 = 0.50875 → 0.508; 11.5 × 0.1234 = 1.4191 → 1.419; 1.927 + 0.004 → 1.93
+        {"premium and a fine quantity", {SheetRow(12.5, 10, {0.037}), SheetRow(11.5, 0, {0.1234})}, {1.93}},
+        // 11.5 × 0.1234 → 1.419 (10 units with 15 %); 2 × 0.3333 → 0.666; 2.085 + 0.004 → 2.08
+        {"premium cut to the column", {SheetRow(10, 15, {0.1234}), SheetRow(2, 0, {0.3333})}, {2.08}},
+        {"rows without a trade add nothing", {SheetRow(1, 0, {0, 0.5}), SheetRow(1, 0, {1})}, {1, 0.5}},
+        {"a deduction stays whole", {SheetRow(-1, 0, {1})}, {-1}},
+    };
+    for (Case &c : cases) {
+        c.rows.push_back(Total());
+        SumLabourColumns(c.rows);
+        for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(c.rows.back().LNO[size_t(k)], c.totals[size_t(k)]) << c.what << " " << k;
+    }
 }
 
 TEST(LabourSheet, SevenTradesFillSixColumnsTheLastOneShared)
@@ -222,4 +224,49 @@ TEST_F(LabourSummaryDb, ChangedRatesReachTheHeadCountsAndRebuildTheLabourRows)
 
     ASSERT_TRUE(summary.WriteBack(&written));
     EXPECT_FALSE(written);  // the rates written are the rates read now
+}
+
+// The sheet's totals and the labour rows rebuilt from the same head counts,
+// on documents whose figures were worked out by hand.
+TEST_F(WorkbenchFixture, LabourSheetTotalsEqualTheRebuiltLabourRows)
+{
+    struct Head { int item; int trade; const char *name; double perUnit, quantity, rate; };
+    struct Case {
+        const char *what;
+        std::vector<Head> heads;
+        std::vector<std::pair<int, double>> labour;   // trade code, person-days of its labour row
+    } cases[] = {
+        {"five items of exactly 1.00 person-days",
+         {{1, 3, "보통인부", 0.1, 10, 0}, {2, 3, "보통인부", 0.5, 2, 0}, {3, 3, "보통인부", 1, 1, 0},
+          {4, 3, "보통인부", 0.25, 4, 0}, {5, 3, "보통인부", 0.125, 8, 0}},
+         {{3, 5.00}}},
+        {"premium and a fine standard quantity",
+         {{1, 7, "철근공", 0.037, 12.5, 10}, {2, 7, "철근공", 0.1234, 11.5, 0}},
+         {{7, 1.93}}},
+        {"two trades, one item each and one shared",
+         {{1, 3, "보통인부", 0.3333, 3, 20}, {1, 7, "철근공", 0.25, 3, 20}, {2, 7, "철근공", 0.5, 2, 0}},
+         {{3, 1.20}, {7, 1.90}}},   // 3.6 × 0.3333 = 1.19988 → 1.199 → 1.20; 0.9 + 1.0
+    };
+    int list = 0;
+    for (const Case &c : cases) {
+        const rollup::ItemScope branch{1, ++list, 0};
+        std::vector<BoqRow> heads;
+        for (const Head &h : c.heads)
+            heads.push_back(HeadCount(1, list, 0, 5, 1, h.item, h.trade, h.name, h.perUnit, h.quantity, h.rate));
+        insert(heads);
+
+        LabourSummary summary;
+        ASSERT_TRUE(summary.Build(branch)) << c.what;
+        ASSERT_TRUE(RebuildLabourRows(branch)) << c.what;
+        const LabourSummaryRow &total = summary.rows().back();
+        const auto labour = rows(QStringLiteral("TAG = 'L' AND BCODE = ?"), {list}, QStringLiteral("ICD3"));
+        ASSERT_EQ(labour.size(), c.labour.size()) << c.what;
+        for (size_t t = 0; t < c.labour.size(); ++t) {
+            EXPECT_EQ(labour[t].ICD3, c.labour[t].first) << c.what;
+            EXPECT_DOUBLE_EQ(labour[t].INO, c.labour[t].second) << c.what;
+            const int column = LabourTradeColumn(summary.trades(), c.labour[t].first);
+            EXPECT_DOUBLE_EQ(total.LNO[size_t(column)], labour[t].INO) << c.what << " trade " << c.labour[t].first;
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty());
 }
