@@ -208,13 +208,19 @@ QString EvalParens(const QString &f)
     return f.left(open) + value + f.mid(close + 1);
 }
 
-QString CalcFormula(const QString &formula)
+QString CalcFilledFormula(const QString &formula)
 {
-    if (FormulaBad(formula)) return kFormulaError;
+    if (formula.isEmpty() || ParensBad(formula)) return kFormulaError;
     QString t = formula;
     while (t.contains(u'(')) {
         t = EvalParens(t);
         if (t == kFormulaError) return kFormulaError;
     }
     return EvalFlat(t);
+}
+
+QString CalcFormula(const QString &formula)
+{
+    if (FormulaBad(formula)) return kFormulaError;
+    return CalcFilledFormula(formula);
 }

@@ -15,6 +15,12 @@ inline const QString kFormulaError = QStringLiteral("???");
 
 // The value of `formula` as text, or "???".
 QString CalcFormula(const QString &formula);
+// The value of a formula whose shape was checked before its numbers were
+// put in (FormulaBad of the formula with other numbers in their places), so
+// that a number may carry a "-" sign where it stands ("1000+-250",
+// "(-5+2)*3"). Groups are computed innermost first, then the rest; "???"
+// when it cannot be computed.
+QString CalcFilledFormula(const QString &formula);
 // True when `formula` breaks the grammar: it must begin with a digit or "(",
 // end with a digit or ")", hold only digits, "." "*" "+" "-" "/" and one
 // chain of nested parentheses, an operator must be followed by a digit or a

@@ -173,7 +173,7 @@ const CostTemplate &ChangeCostLayout()
     {QStringLiteral("후    생    복    리    비"), QStringLiteral(""), QString(), QStringLiteral("")},
     {QStringLiteral("기      타      경       비"), QStringLiteral("((4) + (7)) x 5.1%"), QString(), QStringLiteral("[(4+7)]*0.051")},
     {QStringLiteral("■ 경         비          계"), QStringLiteral(""), QString(), QStringLiteral("[8+9+10+11+12+13+14+15+16+17+18+19]")},
-    {QStringLiteral("환    경    보    전    비"), QStringLiteral("((4)+(5)+(20))x0.3%"), QString(), QStringLiteral("[(4+7+20)]*0.003")},
+    {QStringLiteral("환    경    보    전    비"), QStringLiteral("((4)+(5)+(20))x0.3%"), QString(), QStringLiteral("[(4+5+20)]*0.003")},
     {QStringLiteral("일    반    관    리    비 "), QStringLiteral("((4)+(7)+(20))x4.7%"), QString(), QStringLiteral("[(4+7+20)]*0.047")},
     {QStringLiteral("■ 누                      계"), QStringLiteral(""), QString(), QStringLiteral("[4+7+20+21+22]")},
     {QStringLiteral("이                          윤"), QStringLiteral("((7)+(20)+(21))x15%"), QString(), QStringLiteral("[(7+20+21)]*0.15")},
@@ -269,7 +269,11 @@ bool HasCostFormula(const QString &formula) { return formula.trimmed().contains(
 
 QString CostFormulaError::message() const
 {
-    return QStringLiteral("%1행: '%2'은(는) 올바른 숫자가 아닙니다.").arg(row).arg(text);
+    // A number beyond the money range is told as such.
+    QString reason;
+    if (text.trimmed().isEmpty() || TypedMoney(text, &reason))
+        reason = QStringLiteral("'%1'은(는) 올바른 숫자가 아닙니다.").arg(text);
+    return QStringLiteral("%1행: ").arg(row) + reason;
 }
 
 std::optional<QString> ExpandCostFormula(const CostStatementGrid &grid, const QString &formula, int column,
@@ -310,7 +314,13 @@ std::optional<Money> EvalCostFormula(const CostStatementGrid &grid, const QStrin
 {
     const auto expanded = ExpandCostFormula(grid, formula, column, error);
     if (!expanded) return std::nullopt;
-    const QString value = CalcFormula(*expanded);
+    // The formula's shape is checked with its row numbers; the amounts put
+    // in their places may be negative (a by-product larger than the
+    // material), and a negative amount sums like any other.
+    const QString text = formula.trimmed();
+    const qsizetype close = text.indexOf(u']');
+    const QString shape = DelChar(u',', text.mid(1, close - 1) + text.mid(close + 1));
+    const QString value = FormulaBad(shape) ? kFormulaError : CalcFilledFormula(*expanded);
     const auto money = Money::parse(value);
     if (!money && error) error->text = value;
     return money;
@@ -335,7 +345,11 @@ std::optional<CostFormulaError> RecalcCostStatement(CostStatementGrid &grid)
         }
         const std::vector<int> columns = grid.amountColumns();
         for (size_t i = 0; i < columns.size(); ++i) grid.setCell(columns[i], row, AmountText(grid, values[i]));
-        if (grid.isChange()) grid.setCell(grid.differenceColumn(), row, AmountText(grid, values[1] - values[0]));
+        // The difference of the amounts as they are shown beside it, so the
+        // three columns always agree on paper.
+        if (grid.isChange())
+            grid.setCell(grid.differenceColumn(), row,
+                         AmountText(grid, CostCellAmount(grid, 3, row) - CostCellAmount(grid, 2, row)));
     }
     return std::nullopt;
 }

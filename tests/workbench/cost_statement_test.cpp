@@ -41,7 +41,8 @@ void RemoveConfig() { QFile::remove(IniFilePath(ConfigIniName)); }
 
 TEST(CostFormula, RowNumbersStandForTheirAmounts)
 {
-    CostStatementGrid grid = Grid({{4, "2,000,000", ""}, {5, " 1,000,000", ""}, {7, "1110000", ""}, {28, "500", ""}});
+    CostStatementGrid grid = Grid({{3, "-2,000,000", ""}, {4, "2,000,000", ""}, {5, " 1,000,000", ""}, {7, "1110000", ""},
+                                   {28, "500", ""}});
     struct Case {
         const char *formula;
         std::optional<int64_t> value;  // whole units; none: refused
@@ -59,6 +60,13 @@ TEST(CostFormula, RowNumbersStandForTheirAmounts)
         {"[30]*0.1", std::nullopt, "???"},     // past the last row: nothing
         {"[5]*a", std::nullopt, "???"},
         {"[99999999999]", std::nullopt, "99999999999"},
+        // a negative amount counts like any other, wherever it stands
+        {"[3]", -2000000, ""},
+        {"[3+5]", -1000000, ""},
+        {"[5-3]", 3000000, ""},
+        {"[(3+4+5)]*0.5", 500000, ""},
+        {"[5*3]/1000000", -2000000, ""},
+        {"[5--3]", std::nullopt, "???"},       // the formula itself still has to be well formed
     };
     for (const Case &c : cases) {
         CostFormulaError error;
@@ -131,9 +139,8 @@ TEST(CostFormula, ChangePageComputesBothSidesAndTheirDifference)
     EXPECT_EQ(grid.cell(3, 6), NumStr(1, 16, Units(88000)));
     EXPECT_EQ(grid.cell(4, 6), NumStr(1, 16, Units(-22000)));
     EXPECT_EQ(Shown(grid, 4, 5), -200000);
-    EXPECT_EQ(Shown(grid, 4, 9), 99);          // 200.3 − 100.6, then whole units
+    EXPECT_EQ(Shown(grid, 4, 9), 100);         // 200 shown less 100 shown
     for (int row = 1; row <= kCostRows; ++row) {
-        if (row == 9) continue;
         EXPECT_EQ(Shown(grid, 4, row), Shown(grid, 3, row) - Shown(grid, 2, row)) << row;
     }
 }
@@ -340,4 +347,40 @@ TEST_F(CostStatementDb, AFailingStoreLeavesTheStoredStatementAsItWas)
     ASSERT_EQ(stored.size(), 29u);
     EXPECT_EQ(stored[1].NAME, QString());
     EXPECT_FALSE(messages.isEmpty());
+}
+
+// The built-in change statement worked through by hand: a by-product larger
+// than the material makes row 4 negative before the change, and 11 % of a
+// labour cost of 3,456,815 is 380,249.65, shown 380,249.
+TEST_F(CostStatementDb, TheChangeStatementHoldsTheHandComputedFigures)
+{
+    const CostTotals before{Units(1000000), Units(3456815), Units(200000)};
+    const CostTotals after{Units(1200000), Units(3500000), Units(250000)};
+    CostStatementGrid grid(Page::Change);
+    ASSERT_TRUE(LoadChangeCostStatement(grid, before, after));
+    grid.setCell(2, 3, QStringLiteral("1500000"));   // 작업설 부산물, before the change only
+    ASSERT_FALSE(RecalcCostStatement(grid));
+    ASSERT_TRUE(StoreChangeCostStatement(grid));
+    CostStatementGrid stored(Page::Change);
+    ASSERT_TRUE(LoadChangeCostStatement(stored, {}, {}));
+
+    struct Row { int row; int64_t before, after; };
+    const Row rows[] = {
+        {1, 1000000, 1200000},  {2, 0, 0},              {3, 1500000, 0},        {4, -500000, 1200000},
+        {5, 3456815, 3500000},  {6, 380249, 385000},    {7, 3837064, 3885000},  {8, 0, 0},
+        {9, 200000, 250000},    {10, 0, 0},             {11, 43210, 43750},     {12, 118948, 120435},
+        {13, 44893, 45454},     {14, 82963, 84000},     {15, 53580, 54250},     {16, 73329, 116560},
+        {17, 0, 0},             {18, 0, 0},             {19, 170190, 259335},   {20, 787113, 973784},
+        {21, 11231, 17021},     {22, 193836, 284762},   {23, 4329244, 6360567}, {24, 695311, 731370},
+        {25, 5024555, 7091937}, {26, 502455, 709193},   {27, 5527010, 7801130}, {28, 0, 0},
+        {29, 5527010, 7801130},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(Shown(stored, 2, r.row), r.before) << "row " << r.row;
+        EXPECT_EQ(Shown(stored, 3, r.row), r.after) << "row " << r.row;
+        EXPECT_EQ(Shown(stored, 4, r.row), r.after - r.before) << "row " << r.row;
+    }
+    // Row 21 stands for (4)+(5)+(20), as its text says.
+    EXPECT_EQ(stored.cell(7, 21), QStringLiteral("[(4+5+20)]*0.003"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
