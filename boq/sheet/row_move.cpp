@@ -55,7 +55,7 @@ RowMover::~RowMover()
 
 QString RowMover::TransferFilePath()
 {
-    return ProgramPath(QStringLiteral("Temp/TmPeople.Tmp"));
+    return ::TransferFilePath();
 }
 
 bool RowMover::toggleMoveMode()

@@ -27,3 +27,5 @@ QString ProgramPath(const QString &relative)
     while (rel.startsWith(u'/')) rel.remove(0, 1);
     return ProgramFolder() + rel;
 }
+
+QString TransferFilePath() { return ProgramPath(QStringLiteral("Temp/TmPeople.Tmp")); }

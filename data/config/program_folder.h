@@ -10,3 +10,7 @@
 QString ProgramFolder();
 // A path inside the program folder; `relative` may use "\" or "/".
 QString ProgramPath(const QString &relative);
+// The transfer file "TmPeople.Tmp" through which every mover of rows and
+// breakdown lines carries what it cut: one file, in the program's Temp
+// folder, whatever the current folder of the process.
+QString TransferFilePath();

@@ -1,12 +1,12 @@
 #include "line_transfer.h"
 
 #include "document_file.h"
+#include "program_folder.h"
 #include "row_columns.h"
 #include "user_message.h"
 #include "work_database.h"
 #include "workbench_store.h"
 
-#include <QDir>
 
 #include <vector>
 
@@ -60,27 +60,61 @@ void Renumber(const BreakdownKey &key)
 
 } // namespace
 
-QString LineTransferPath() { return QDir::current().filePath(QStringLiteral("TmPeople.Tmp")); }
+QString LineTransferPath() { return TransferFilePath(); }
 
-std::optional<int> CutMarkedLines(const BreakdownKey &key, const QString &path)
+std::optional<int> CutMarkedLines(const BreakdownKey &key, const QString &path, CutLines *cut)
 {
     std::vector<BoqRow> marked;
+    std::vector<int> places;
     if (!RunWorkRead([&] {
-            for (auto &line : ReadLines(key, QStringLiteral(" AND MVE = 'T'")))
+            int place = 0;
+            for (auto &line : ReadLines(key)) {
+                ++place;
+                if (line.row.MVE.trimmed() != u"T") continue;
                 marked.push_back(line.row);
+                places.push_back(place);
+            }
         }))
         return std::nullopt;
     if (const boqfile::FileResult written = boqfile::writeBoqTransfer(path, marked); !written) {
         UserMessage(MsgKind::Warning, written.message);
         return std::nullopt;
     }
-    const bool cut = RunWorkChange([&] {
+    const bool removed = RunWorkChange([&] {
         RunSql(true, QStringLiteral("DELETE FROM NDTAIL WHERE ") + kLinesWhere + QStringLiteral(" AND MVE = 'T'"),
                KeyParams(key));
         Renumber(key);
     });
-    if (!cut) return std::nullopt;
+    if (!removed) return std::nullopt;
+    if (cut) *cut = {marked, places};
     return int(marked.size());
+}
+
+bool PutBackLines(const BreakdownKey &key, const CutLines &cut)
+{
+    return RunWorkChange([&] {
+        WorkConnection *w = WorkConnection::shared();
+        auto kept = ReadLines(key, {}, {ColumnOf("ODRF")});
+        RowWriter<BoqRow> writer(w->database(), w->transaction(), QStringLiteral("NDTAIL"), {ColumnOf("ODRF")});
+        // Place p takes the next cut line when one stood there, the next
+        // kept line otherwise.
+        size_t nextCut = 0, nextKept = 0;
+        const int total = int(kept.size() + cut.lines.size());
+        for (int p = 1; p <= total; ++p) {
+            if (nextCut < cut.lines.size() && (cut.places[nextCut] == p || nextKept == kept.size())) {
+                BoqRow line = cut.lines[nextCut++];
+                line.MVE = QStringLiteral("F");
+                line.ODRF = p;
+                InsertBoqRow(line);
+            } else {
+                auto &line = kept[nextKept++];
+                const BoqRow before = line.row;
+                line.row.ODRF = p;
+                writer.write(line, before);
+            }
+        }
+        RunSql(true, QStringLiteral("UPDATE NDTAIL SET MVE = 'F' WHERE ") + kLinesWhere, KeyParams(key));
+    });
 }
 
 std::optional<int> PasteLines(const BreakdownKey &key, int beforeOrder, const QString &path)

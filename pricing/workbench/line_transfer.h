@@ -33,8 +33,15 @@ std::vector<rollup::detail::Keyed<BoqRow>> ReadLines(const BreakdownKey &key, co
                                                          AllLineColumns());
 } // namespace detail
 
-// The transfer file "TmPeople.Tmp" in the current folder.
+// The transfer file "TmPeople.Tmp" in the program's Temp folder.
 QString LineTransferPath();
+
+// The lines a cut took out, as they were stored, and their places (1..n)
+// in the breakdown before the cut: what a put-back needs.
+struct CutLines {
+    std::vector<BoqRow> lines;
+    std::vector<int> places;
+};
 
 // ---- on the program's work connection -------------------------------------
 
@@ -42,8 +49,14 @@ QString LineTransferPath();
 // deletes them and numbers the remaining lines 1..n. The lines are deleted
 // only after the file was written whole. The number of lines cut, or none
 // when the file or the database failed (the reason shown; the breakdown is
-// then unchanged).
-std::optional<int> CutMarkedLines(const BreakdownKey &key, const QString &path = LineTransferPath());
+// then unchanged). `cut` receives the lines cut and their places.
+std::optional<int> CutMarkedLines(const BreakdownKey &key, const QString &path = LineTransferPath(),
+                                  CutLines *cut = nullptr);
+// Puts the lines of a cut back at their places, unmarked, and clears every
+// mark of the breakdown, in one transaction: leaving the move mode or the
+// window before the paste loses no line. False when the database failed
+// (the reason shown; the lines still wait).
+bool PutBackLines(const BreakdownKey &key, const CutLines &cut);
 // Opens a gap of as many lines as `path` holds at order `beforeOrder` (0 on
 // an empty breakdown) and inserts the file's lines there, in file order,
 // unmarked and into this breakdown. The number of lines pasted, or none

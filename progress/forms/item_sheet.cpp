@@ -8,6 +8,7 @@
 #include "module_values.h"
 #include "money_text.h"
 #include "progress_module.h"
+#include "program_folder.h"
 #include "progress_rules.h"
 #include "text_helpers.h"
 #include "tool_launchers.h"
@@ -388,7 +389,7 @@ void TSlstFm::CpmPstClick()
 {
     Dataset &ds = dMf->TSmst;
     const ItemScope s = scope();
-    const QString transfer = QDir::current().filePath(QStringLiteral("TmPeople.Tmp"));
+    const QString transfer = TransferFilePath();
     if (moveMode_ == 1) {
         applyPending();
         std::vector<ProgressRow> marked =

@@ -2,12 +2,14 @@
 #include "db_grid.h"
 #include "workbench_window.h"
 
+#include "program_folder.h"
 #include "program_values.h"
 #include "test_support.h"
 #include "work_module.h"
 #include "workbench_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -167,4 +169,56 @@ TEST_F(BreakdownWindow, MoveModeCutsMarkedLinesAndPastesThemBeforeTheCurrentOne)
     QStringList names;
     for (const BoqRow &r : rows(QStringLiteral("ABFS = 'X'"))) names << r.NAME;
     EXPECT_EQ(names, (QStringList{"L2", "L1", "L3"}));
+}
+
+TEST_F(BreakdownWindow, CutLinesComeBackWhenTheMoveEndsWithoutAPaste)
+{
+    // The transfer file lives in the program's Temp folder, not in the
+    // current folder of the process.
+    const QString elsewhere = QDir::tempPath();
+    QDir::setCurrent(elsewhere);
+    QFile::remove(QDir(elsewhere).filePath(QStringLiteral("TmPeople.Tmp")));
+    insert({Line(5, 1, 7, "N", 4, 1, 40), Line(5, 1, 7, "N", 5, 1, 50)});
+    exec(QStringLiteral("UPDATE NDTAIL SET NAME = 'L' || ODRF WHERE ABFS = 'X'"));
+    const QStringList all{"L1", "L2", "L3", "L4", "L5"};
+    auto names = [this] {
+        QStringList out;
+        for (const BoqRow &r : rows(QStringLiteral("ABFS = 'X'"))) out << r.NAME + u':' + QString::number(r.ODRF);
+        return out;
+    };
+
+    enum class Leave { F9, CloseButton, WindowClose };
+    for (Leave leave : {Leave::F9, Leave::CloseButton, Leave::WindowClose}) {
+        SCOPED_TRACE(int(leave));
+        TSudetaif window({});
+        window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+        window.show();
+        BreakdownPage *page = window.itemBreakdownPage();
+        QTest::keyClick(page->GrdDetail, Qt::Key_F9);
+        for (int row : {1, 3}) {
+            dMf->Tdtail.setRecNo(row);
+            page->GrdDetailDblClick();
+        }
+        ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE MVE = 'T'")), 2);
+        page->CpyPst->click();
+        ASSERT_EQ(page->moveState(), 2);
+        EXPECT_EQ(names(), (QStringList{"L1:1", "L3:2", "L5:3"}));
+        EXPECT_TRUE(QFile::exists(ProgramPath(QStringLiteral("Temp/TmPeople.Tmp"))));
+        EXPECT_FALSE(QFile::exists(QDir(elsewhere).filePath(QStringLiteral("TmPeople.Tmp"))));
+
+        switch (leave) {
+        case Leave::F9:
+            QTest::keyClick(page->GrdDetail, Qt::Key_F9);
+            EXPECT_EQ(page->moveState(), 0);
+            EXPECT_TRUE(page->AppDt0->isEnabled());
+            break;
+        case Leave::CloseButton: page->sClose->click(); break;
+        case Leave::WindowClose: window.mExit0->click(); break;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window.isVisible() && leave != Leave::F9);
+        EXPECT_EQ(names(), (QStringList{"L1:1", "L2:2", "L3:3", "L4:4", "L5:5"}));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE MVE <> 'F'")), 0);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    }
 }

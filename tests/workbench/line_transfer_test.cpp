@@ -1,6 +1,7 @@
 #include "line_transfer.h"
 
 #include "document_file.h"
+#include "program_folder.h"
 #include "test_support.h"
 #include "workbench_fixture.h"
 
@@ -109,4 +110,22 @@ TEST_F(LineTransfer, AFileThatCannotBeWrittenCutsNothing)
     EXPECT_EQ(messages.size(), 1);
     ASSERT_TRUE(ClearLineMarks(kKey));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE MVE = 'T'")), 0);
+}
+
+TEST_F(LineTransfer, CutLinesPutBackStandWhereTheyStood)
+{
+    const QStringList all{"1:줄1", "2:줄2", "3:줄3", "4:줄4", "5:줄5"};
+    const std::initializer_list<int> marks[] = {{2, 4}, {1}, {5}, {1, 2}, {4, 5}, {1, 2, 3, 4, 5}, {}};
+    for (const auto &marked : marks) {
+        Mark(marked);
+        CutLines cut;
+        ASSERT_EQ(CutMarkedLines(kKey, path, &cut), int(marked.size()));
+        EXPECT_EQ(cut.places, std::vector<int>(marked));
+        ASSERT_TRUE(PutBackLines(kKey, cut));
+        EXPECT_EQ(Lines(), all);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE MVE = 'T'")), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ICD1 = 9")), 1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(LineTransferPath(), ProgramPath(QStringLiteral("Temp/TmPeople.Tmp")));
 }

@@ -1,6 +1,6 @@
 #include "breakdown_page.h"
 
-#include "breakdown_export.h"
+#include "breakdown_sheet_export.h"
 #include "db_grid.h"
 #include "message_box.h"
 #include "money_text.h"
@@ -169,6 +169,15 @@ bool BreakdownPage::storePending()
     } catch (const std::exception &) {
         UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
         return false;
+    }
+}
+
+BreakdownPage::~BreakdownPage()
+{
+    try {
+        PutBackWaitingLines();
+    } catch (...) {
+        // Nothing may leave a destructor; the lines are still in the transfer file.
     }
 }
 
@@ -344,7 +353,8 @@ void BreakdownPage::SetMoveMode(bool on)
 
 void BreakdownPage::ToggleMoveMode()
 {
-    if (!editable_ || empty()) return;
+    // With every line cut the breakdown is empty, and F9 still ends the mode.
+    if (!editable_ || (moveState_ == 0 && empty())) return;
     if (moveState_ == 0) {
         if (!storePending()) return;
         InsertMode = false;
@@ -353,17 +363,31 @@ void BreakdownPage::ToggleMoveMode()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    moveState_ = 0;
-    SetMoveMode(false);
-    ClearLineMarks(key_);
+    // Cut lines that were not pasted go back where they stood, as the item
+    // sheet's mover puts its rows back: leaving the mode loses nothing.
+    const bool done = moveState_ == 2 ? PutBackLines(key_, cut_) : ClearLineMarks(key_);
     QApplication::restoreOverrideCursor();
+    if (!done) return;
+    moveState_ = 0;
+    cut_ = {};
+    SetMoveMode(false);
     reload(currentOrder());
+}
+
+bool BreakdownPage::PutBackWaitingLines()
+{
+    if (moveState_ != 2) return true;
+    if (!PutBackLines(key_, cut_)) return false;
+    moveState_ = 0;
+    cut_ = {};
+    SetMoveMode(false);
+    return true;
 }
 
 void BreakdownPage::CpyPstClick()
 {
     if (moveState_ == 1) {
-        if (const auto cut = CutMarkedLines(key_)) {
+        if (const auto cut = CutMarkedLines(key_, LineTransferPath(), &cut_)) {
             DlgTag = *cut;
             moveState_ = 2;
             reload(1);
@@ -372,6 +396,7 @@ void BreakdownPage::CpyPstClick()
         const int before = currentOrder();
         if (const auto pasted = PasteLines(key_, before)) {
             moveState_ = 0;
+            cut_ = {};
             SetMoveMode(false);
             WorkModified = true;
             reload(before + std::max(*pasted - 1, 0));
@@ -443,7 +468,7 @@ void BreakdownPage::rSCostClick()
 
 bool BreakdownPage::WriteBackBreakdown()
 {
-    if (!storePending()) return false;
+    if (!PutBackWaitingLines() || !storePending()) return false;
     const auto t = workbench::WriteBackBreakdown(key_);
     if (!t) return false;
     totals_ = *t;
@@ -456,9 +481,9 @@ void BreakdownPage::slExl3Click()
     if (empty() || !dMf->qDList.isOpen() || dMf->qDList.isEmpty()) return;
     auto lines = ReadBreakdownLines(key_);
     if (!lines) return;
-    RepriceRatioLines(*lines);
+    rollup::RepriceBreakdownRatioLines(*lines);
     const Dataset &entry = dMf->qDList;
-    ExportListBreakdown({entry.text(u"NAME"), entry.text(u"STAN"), entry.text(u"UNIT")}, *lines, SumLines(*lines),
+    ExportListBreakdown({entry.text(u"NAME"), entry.text(u"STAN"), entry.text(u"UNIT")}, *lines, rollup::SumBreakdownLines(*lines),
                         HoldDataset(Lines(), [this](bool on) { GrdDetail->setUpdatesEnabled(on); }));
 }
 

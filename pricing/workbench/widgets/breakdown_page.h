@@ -17,6 +17,8 @@ class BreakdownPage : public QWidget {
     Q_OBJECT
 public:
     BreakdownPage(bool editable, QWidget *parent = nullptr);
+    // A page that goes away with lines cut and not pasted puts them back.
+    ~BreakdownPage() override;
 
     // Opens Tdtail on the breakdown, recalculates (page 3 without storing)
     // and shows the totals.
@@ -53,6 +55,8 @@ public:
     void ToggleMoveMode();
     void CpyPstClick();
     int moveState() const { return moveState_; }
+    // Cut lines still waiting go back to their places; true when none waits.
+    bool PutBackWaitingLines();
     QLabel *TagLabel = nullptr;
     QToolButton *CpyPst = nullptr;
     // Page 3's Excel button.
@@ -84,5 +88,6 @@ private:
     QLabel *totalsShown_[4] = {};
     int arrowTag_ = 2;
     int moveState_ = 0;
+    workbench::CutLines cut_;
     void SetMoveMode(bool on);
 };

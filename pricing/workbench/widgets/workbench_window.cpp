@@ -97,6 +97,12 @@ void TSudetaif::showEvent(QShowEvent *event)
     FormShow();
 }
 
+void TSudetaif::done(int result)
+{
+    itemBreakdown_->PutBackWaitingLines();
+    QDialog::done(result);
+}
+
 void TSudetaif::FormShow()
 {
     switch (nPage->currentIndex()) {

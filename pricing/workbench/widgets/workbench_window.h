@@ -60,6 +60,9 @@ public:
     void slExl5Click();
     QToolButton *slExl1 = nullptr, *slExl4 = nullptr, *slExl5 = nullptr;
 
+    // However the window closes, breakdown lines cut and not pasted go back.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
