@@ -44,7 +44,7 @@ JAXO_EXPORT void wksumbro(int32_t ATop, int32_t ALeft, int32_t AHeight, int32_t 
         sumbro::TdBMf module;
         sumbro::BreakdownEditor editor(module, args);
         sumbro::TnmuUntf window(editor);
-        window.setGeometry(ALeft, ATop, 958, qMax(200, int(AHeight)));
+        window.PlaceEditor(QRect(ALeft, ATop, 958, qMax(200, int(AHeight))));
         if (!window.FormShow()) return;
         window.exec();
     } catch (const std::exception &e) {

@@ -3,6 +3,7 @@
 #include "base_module.h"
 #include "cp949.h"
 #include "decimal.h"
+#include "rollup_rules.h"
 #include "row_rules.h"
 
 #include <QtEndian>
@@ -30,24 +31,31 @@ Money ShownTotal(Money sum) { return (sum + Money::fromRaw(10)).truncated(0); }
 
 RatioPrices RatioLinePrices(const PriceLine &ratio, const QVector<PriceLine> &lines)
 {
-    using Wide = Money::Wide;
+    // The ratio rule of every breakdown, over rows as the roll-up reads them.
+    auto row = [](const PriceLine &l) {
+        BoqRow r;
+        r.TAG = l.tag;
+        r.NORT = l.nort;
+        r.INO = l.ino;
+        r.PCST11 = l.pcstt;
+        r.LCST11 = l.lcost;
+        r.SCST11 = l.scstt;
+        for (size_t slot = 0; slot < 3; ++slot) {
+            r.PRT[slot] = l.rates[slot * 3];
+            r.LRT[slot] = l.rates[slot * 3 + 1];
+            r.SRT[slot] = l.rates[slot * 3 + 2];
+        }
+        return r;
+    };
     const int n = ratio.nort;
     if (n < 1 || n > 3) return {};
-    auto rate = [n](const PriceLine &l, int k) { return row_rules::exactQuantity(l.rates[(n - 1) * 3 + k]); };
-    Wide sums[3] = {};
-    for (const PriceLine &l : lines) {
-        if (l.tag == u"R") continue;
-        if (rate(l, 0) != rate(ratio, 0) || rate(l, 1) != rate(ratio, 1) || rate(l, 2) != rate(ratio, 2)) continue;
-        // quantity (8 decimals) x cost (4) x rate (8): twenty decimals.
-        const Wide cost = Wide(Money::fromDouble(l.pcstt).raw()) + Money::fromDouble(l.lcost).raw() +
-                          Money::fromDouble(l.scstt).raw();
-        const Wide q = row_rules::exactQuantity(l.ino) * cost;
-        for (int k = 0; k < 3; ++k) sums[k] += q * rate(l, k);
-    }
-    auto money = [](Wide v) {
-        return Money::fromRaw(int64_t(decimal::divideRounded(v, decimal::pow10(16), Money::Rounding::HalfEven)));
-    };
-    return {money(sums[0]), money(sums[1]), money(sums[2])};
+    std::vector<BoqRow> others;
+    for (const PriceLine &l : lines)
+        if (l.tag != u"R") others.push_back(row(l));
+    std::vector<const BoqRow *> candidates;
+    for (const BoqRow &r : others) candidates.push_back(&r);
+    const rollup::CostSplit p = rollup::RatioPricesToFourDecimals(n, rollup::RatesOfSlot(row(ratio), n), candidates);
+    return {p.P, p.L, p.S};
 }
 
 namespace {

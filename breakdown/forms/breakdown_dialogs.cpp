@@ -1,6 +1,7 @@
 #include "breakdown_dialogs.h"
 
 #include "message_box.h"
+#include "money_text.h"
 #include "text_helpers.h"
 #include "wait_window.h"
 
@@ -16,15 +17,6 @@ using pricing_forms::MoneyCell;
 using pricing_forms::PickGrid;
 
 namespace {
-
-// A typed number ("1,234.5") as Money; none when it is not one.
-std::optional<Money> typedNumber(const QString &text)
-{
-    QString t = text.trimmed();
-    t.remove(u',');
-    if (t.isEmpty()) return Money();
-    return Money::parse(t);
-}
 
 QString number(double v, int decimals) { return MoneyCell(Money::fromDouble(v), decimals); }
 
@@ -113,9 +105,10 @@ void TinPUntf::keyPressEvent(QKeyEvent *event)
 
 void TinPUntf::mOk0Click()
 {
-    const auto q = typedNumber(DegaNo->text());
+    QString reason;
+    const auto q = TypedMoney(DegaNo->text(), &reason);
     if (!q) {
-        InfoMsg(QStringLiteral("숫자를 입력하세요."));
+        InfoMsg(reason);
         return;
     }
     editor_.BreakdownModified = true;
@@ -125,9 +118,10 @@ void TinPUntf::mOk0Click()
 
 void TinPUntf::mOk1Click()
 {
-    const auto p = typedNumber(RbtEdt->text());
+    QString reason;
+    const auto p = TypedMoney(RbtEdt->text(), &reason);
     if (!p) {
-        InfoMsg(QStringLiteral("숫자를 입력하세요."));
+        InfoMsg(reason);
         return;
     }
     ShowWaitBar(QColor(0, 0, 128), QStringLiteral("적용 품셈자료를 계산중입니다. 잠시만..."));
@@ -509,7 +503,12 @@ void TsInBsDtf::PrepareRatio(std::optional<int> odrf)
 
 void TsInBsDtf::mOk2Click()
 {
-    const auto rate = typedNumber(EtRate->text());
+    QString reason;
+    const auto rate = TypedMoney(EtRate->text(), &reason);
+    if (!rate) {
+        InfoMsg(reason);
+        return;
+    }
     RatioInput in;
     in.name = EtRname->currentText();
     in.basis = EtRstan->currentText();

@@ -4,27 +4,32 @@
 #include "cp949.h"
 #include "form_helpers.h"
 #include "message_box.h"
+#include "program_folder.h"
 #include "tool_launchers.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 
 namespace sumbro {
 
 namespace {
 
-QPushButton *toolButton(const QString &text, const QString &hint, const char *name)
+// A tool button as wide as its longest text needs (`widest`, else its own),
+// not the push button's default minimum: the tool bar must fit the window.
+QPushButton *toolButton(const QString &text, const QString &hint, const char *name, const QString &widest = {})
 {
     auto *b = new QPushButton(text);
     b->setObjectName(QString::fromLatin1(name));
     if (!hint.isEmpty()) b->setToolTip(hint.section(u'|', -1));
     b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(widest.isEmpty() ? text : widest) + 18);
     return b;
 }
 
@@ -46,8 +51,30 @@ void limitBytes(QLineEdit *edit, int maxBytes)
 }
 
 constexpr int kQuantityColumn = 4;
+constexpr int kEditorWidth = 958;
+
+// `wanted` moved (and, when larger, cut) into the screen's available area,
+// so that no part of a window opens off the screen.
+QRect onScreen(const QWidget *near, QRect wanted)
+{
+    const QScreen *screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return wanted;
+    const QRect area = screen->availableGeometry();
+    wanted.setWidth(qMin(wanted.width(), area.width()));
+    wanted.setHeight(qMin(wanted.height(), area.height()));
+    wanted.moveLeft(qBound(area.left(), wanted.left(), area.right() - wanted.width() + 1));
+    wanted.moveTop(qBound(area.top(), wanted.top(), area.bottom() - wanted.height() + 1));
+    return wanted;
+}
 
 } // namespace
+
+void TnmuUntf::PlaceDialog(QWidget *dialog, const QRect &wanted) { dialog->setGeometry(onScreen(this, wanted)); }
+
+void TnmuUntf::PlaceEditor(const QRect &wanted)
+{
+    setGeometry(onScreen(this, QRect(wanted.topLeft(), QSize(kEditorWidth, wanted.height()))));
+}
 
 TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), editor_(editor)
 {
@@ -56,7 +83,11 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
     auto *layout = pricing_forms::FramelessLayout(this);
     layout->addWidget(pricing_forms::MakeTitle(QStringLiteral("기초 일위대가 규격 및 대가 내역등록"), this));
 
+    // Two rows of tools, so that the window keeps its width of 958 pixels
+    // in every mode: the texts and the closing buttons above, the commands
+    // and the navigator below.
     auto *bar = new QHBoxLayout;
+    auto *commands = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("규격")));
     EdSpec = new QLineEdit(editor.args().spec);
     EdSpec->setObjectName(QStringLiteral("EdSpec"));
@@ -75,7 +106,8 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
                         QStringLiteral("인원산출|품이 적용된 자재를 바탕으로 투입인원을 산출합니다.  설비, 전기에서 주로 사용.."),
                         "PelBtn");
     DelBtn = toolButton(QStringLiteral("삭제"), QStringLiteral("삭제|자료삭제 기능키 Del과 같습니다."), "DelBtn");
-    CopyPast = toolButton(QStringLiteral("이동"), QStringLiteral("자료이동|자료이동 모드에서 설정한 자료를 이동합니다."), "CopyPast");
+    CopyPast = toolButton(QStringLiteral("이동"), QStringLiteral("자료이동|자료이동 모드에서 설정한 자료를 이동합니다."), "CopyPast",
+                          QStringLiteral("잘라내기"));
     TagLabel = new QLabel(QStringLiteral("자료이동"));
     TagLabel->setStyleSheet(QStringLiteral("color: red; font-style: italic;"));
     mOk0 = toolButton(QStringLiteral("저장"), QStringLiteral("저장|현재 작업한 일위대가 내용을 저장합니다."), "mOk0");
@@ -85,10 +117,14 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
     navLast = toolButton(QStringLiteral("▶|"), {}, "navLast");
     sClose0 = toolButton(QStringLiteral("닫기"), {}, "sClose0");
     mExit = toolButton(QStringLiteral("✕"), {}, "mExit");
-    for (QWidget *w : std::initializer_list<QWidget *>{rdtSum, sF5Btn, sF6Btn, sF8Btn, PelBtn, DelBtn, CopyPast, TagLabel,
-                                                       mOk0, navFirst, navPrior, navNext, navLast, sClose0, mExit})
-        bar->addWidget(w);
+    bar->addStretch(1);
+    for (QWidget *w : std::initializer_list<QWidget *>{mOk0, sClose0, mExit}) bar->addWidget(w);
+    for (QWidget *w : std::initializer_list<QWidget *>{rdtSum, sF5Btn, sF6Btn, sF8Btn, PelBtn, DelBtn, CopyPast, TagLabel})
+        commands->addWidget(w);
+    commands->addStretch(1);
+    for (QWidget *w : std::initializer_list<QWidget *>{navFirst, navPrior, navNext, navLast}) commands->addWidget(w);
     layout->addLayout(bar);
+    layout->addLayout(commands);
 
     detaileG = new THDBGrid(this);
     detaileG->setObjectName(QStringLiteral("detaileG"));
@@ -150,10 +186,20 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
                 if (current.isValid() && current.row() != editor_.Tdetaile.recNo())
                     editor_.Tdetaile.setRecNo(current.row());
             });
-    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        if (from.column() <= kQuantityColumn && to.column() >= kQuantityColumn && !closing_)
-            QTimer::singleShot(0, this, [this] { quantityEntered(); });
+    // The recalculation follows a quantity the user committed, and only
+    // that: the recalculation itself writes the lines (the ratio lines'
+    // prices) and must not set itself off again, nor may opening a
+    // breakdown count as an edit.
+    connect(detaileG->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
+        if (detaileG->currentIndex().column() == kQuantityColumn) quantityTyped_ = true;
     });
+    connect(detaileG->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (!quantityTyped_ || closing_) return;
+                quantityTyped_ = false;
+                const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+                QTimer::singleShot(0, this, [this, enter] { quantityEntered(enter); });
+            });
     for (QLineEdit *e : {EdSpec, EdUnit}) e->installEventFilter(this);
     connect(EdSpec, &QLineEdit::returnPressed, this, [this] {
         editor_.BreakdownModified = true;
@@ -168,11 +214,11 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
 
 TnmuUntf::~TnmuUntf() { closing_ = true; }
 
-QString TnmuUntf::TransferFile() { return QDir::current().filePath(QStringLiteral("TmPeople.Tmp")); }
+QString TnmuUntf::TransferFile() { return TransferFilePath(); }
 
 bool TnmuUntf::FormShow()
 {
-    resize(958, height());
+    PlaceEditor(geometry());
     QApplication::clipboard()->clear();
     try {
         if (!editor_.Open()) return false;
@@ -222,13 +268,13 @@ void TnmuUntf::rdtSumClick()
     showTotals();
 }
 
-void TnmuUntf::quantityEntered()
+void TnmuUntf::quantityEntered(bool moveOn)
 {
     if (closing_) return;
     editor_.BreakdownModified = true;
     const int row = detaileG->currentIndex().row();
     rdtSumClick();
-    if (row + 1 < model->rowCount()) detaileG->setCurrentIndex(model->index(row + 1, kQuantityColumn));
+    if (moveOn && row + 1 < model->rowCount()) detaileG->setCurrentIndex(model->index(row + 1, kQuantityColumn));
 }
 
 void TnmuUntf::openPicker(int page)
@@ -237,7 +283,7 @@ void TnmuUntf::openPicker(int page)
     editor_.ApplyLines();
     TsInBsDtf picker(editor_, page, this);
     const int width = page == 0 ? 287 : 300;
-    picker.setGeometry(x() + this->width() - (page == 0 ? 285 : 298), y() + 25, width, qMax(200, height() - 10));
+    PlaceDialog(&picker, QRect(x() + this->width() - (page == 0 ? 285 : 298), y() + 25, width, qMax(200, height() - 10)));
     picker.exec();
     rdtSumClick();
 }
@@ -248,7 +294,7 @@ void TnmuUntf::sF6BtnClick() { openPicker(1); }
 void TnmuUntf::editRatio(std::optional<int> odrf)
 {
     TsInBsDtf picker(editor_, 2, this);
-    picker.setGeometry(x() + width() - 415, y() + 25, 400, qMax(200, height() - 10));
+    PlaceDialog(&picker, QRect(x() + width() - 415, y() + 25, 400, qMax(200, height() - 10)));
     picker.PrepareRatio(odrf);
     picker.exec();
     rdtSumClick();
@@ -266,7 +312,7 @@ void TnmuUntf::PelBtnClick()
     if (editor_.Tdetaile.isEmpty()) return;
     editor_.ApplyLines();
     TinPUntf dialog(editor_, 1, this);
-    dialog.setGeometry(x() + (width() - 190) / 2, y() + 110, 190, 147);
+    PlaceDialog(&dialog, QRect(x() + (width() - 190) / 2, y() + 110, 190, 147));
     dialog.exec();
     rdtSumClick();
 }

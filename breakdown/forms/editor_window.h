@@ -43,8 +43,13 @@ public:
     void CopyPastClick();
     void ToggleMoveMode();
     void SetUiMode(int mode);
-    // The transfer file of cut lines: in the current folder of the process.
+    // The transfer file of cut lines: the program's one transfer file.
     static QString TransferFile();
+    // The window at `wanted`'s place, 958 pixels wide, and a dialog of the
+    // editor at its place, each moved into the screen where it would stand
+    // partly off it.
+    void PlaceEditor(const QRect &wanted);
+    void PlaceDialog(QWidget *dialog, const QRect &wanted);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,10 +61,12 @@ private:
     void gridDoubleClick();
     void editRatio(std::optional<int> odrf);
     void openPicker(int page);
-    void quantityEntered();
+    // A quantity typed and committed: recompute; Enter moves to the next line.
+    void quantityEntered(bool moveOn);
 
     BreakdownEditor &editor_;
     bool closing_ = false;
+    bool quantityTyped_ = false;
 };
 
 } // namespace sumbro

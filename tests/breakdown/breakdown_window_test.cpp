@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <dlfcn.h>
@@ -42,6 +44,24 @@ protected:
         a.spec = spec; a.unit = unit;
         return std::make_unique<BreakdownEditor>(module, a);
     }
+    // Types `text` into the quantity cell of `row` and presses Enter, then
+    // lets the window settle.
+    static void typeQuantity(TnmuUntf &w, int row, const QString &text)
+    {
+        QApplication::setActiveWindow(&w);
+        w.detaileG->setFocus();
+        w.detaileG->setCurrentIndex(w.model->index(row, 4));
+        w.detaileG->ShowEditor();
+        QLineEdit *cell = w.detaileG->inplaceEditor();
+        ASSERT_NE(cell, nullptr) << "no cell editor opened";
+        cell->selectAll();
+        QTest::keyClicks(cell, text);
+        QTest::keyClick(cell, Qt::Key_Return);
+        // The editor commits and closes on the next turns of the event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.detaileG->isEditing(), 2000);
+        QTest::qWait(50);
+    }
+
     BoxAnswers boxes;
 };
 
@@ -60,11 +80,12 @@ TEST_F(BreakdownWindow, QuantityTotalsDeleteAndSave)
     EXPECT_EQ(w.LCSTPTm->text(), QStringLiteral("2,530"));
     EXPECT_EQ(w.LCSTTOT->text(), QStringLiteral("52,530"));
 
-    // A typed quantity recomputes the ratio line and the totals.
-    ASSERT_TRUE(w.model->setData(w.model->index(0, 4), QStringLiteral("4")));
-    QTest::qWait(20);
+    // A typed quantity recomputes the ratio line and the totals; Enter moves on.
+    EXPECT_FALSE(e->BreakdownModified);
+    typeQuantity(w, 0, QStringLiteral("4"));
     EXPECT_EQ(w.LCSTPTm->text(), QStringLiteral("3,560"));     // 2000 + 3 % of 52000
     EXPECT_TRUE(e->BreakdownModified);
+    EXPECT_EQ(w.detaileG->currentIndex().row(), 1);
 
     // Typing outside the quantity column is dropped; Insert adds no line.
     w.detaileG->setCurrentIndex(w.model->index(0, 1));
@@ -249,4 +270,89 @@ TEST_F(BreakdownWindow, CloseWithSaveKeepsTheWindowWhenTheSaveIsRefused)
     QTest::mouseClick(w.sClose0, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("jaxook"));
+}
+
+TEST_F(BreakdownWindow, TheWindowSettlesAndAnUneditedBreakdownClosesWithoutSaving)
+{
+    putBreakdownOne();
+    struct Case { bool ratioLine; const char *what; };
+    const Case cases[] = {{true, "with a ratio line"}, {false, "without a ratio line"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.ratioLine) execOn(testing_support::workDbPath(), "delete from DETAIL where PCODE3 = 1 and TAG = 'R'");
+        const auto stored = base("select * from DETAIL where PCODE1 = 9 and PCODE2 = 1 order by PCODE3, ODRF");
+        QApplication::clipboard()->clear();
+        boxes.texts.clear();
+        auto e = editor(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"));
+        TnmuUntf w(*e);
+        ASSERT_TRUE(w.FormShow());
+        w.show();
+        int changes = 0;
+        QObject::connect(w.model, &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+        QTest::qWait(50);
+        EXPECT_FALSE(e->BreakdownModified) << "opening is no edit";
+        // Idle: nothing recalculates by itself once the window has settled.
+        changes = 0;
+        QTest::qWait(200);
+        EXPECT_EQ(changes, 0);
+
+        // A typed quantity recalculates once, then the window is idle again.
+        typeQuantity(w, 0, QStringLiteral("3"));
+        EXPECT_TRUE(e->BreakdownModified);
+        QTest::qWait(50);
+        changes = 0;
+        QTest::qWait(200);
+        EXPECT_EQ(changes, 0);
+        e->BreakdownModified = false;   // the edit is not the point below
+
+        // 닫기 without an edit saves nothing and asks nothing.
+        QTest::mouseClick(w.sClose0, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(boxes.texts.isEmpty());
+        EXPECT_TRUE(messages.texts.isEmpty());
+        EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+        EXPECT_EQ(base("select * from DETAIL where PCODE1 = 9 and PCODE2 = 1 order by PCODE3, ODRF"), stored);
+    }
+}
+
+TEST_F(BreakdownWindow, TheWindowAndItsDialogsStayOnTheScreen)
+{
+    putBreakdownOne();
+    auto e = editor(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"));
+    TnmuUntf w(*e);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The caller places the window at the screen's bottom right corner.
+    w.PlaceEditor(QRect(screen.right() - 100, screen.bottom() - 100, 958, 500));
+    ASSERT_TRUE(w.FormShow());
+    w.show();
+    QTest::qWait(20);
+    auto inside = [](const QRect &outer, const QRect &inner) { return outer.contains(inner); };
+    auto checkButtons = [&](const char *when) {
+        EXPECT_EQ(w.width(), std::min(958, screen.width())) << when;
+        EXPECT_TRUE(inside(screen, w.frameGeometry())) << when;
+        for (QWidget *b : std::initializer_list<QWidget *>{w.sClose0, w.mExit, w.mOk0, w.navLast, w.CopyPast}) {
+            if (!b->isVisible()) continue;
+            EXPECT_TRUE(inside(w.rect(), QRect(b->mapTo(&w, QPoint(0, 0)), b->size())))
+                << when << " " << b->objectName().toStdString();
+        }
+    };
+    checkButtons("opened");
+
+    // A line move shows the move button and its label; the width stays.
+    QTest::keyClick(w.detaileG, Qt::Key_F9);
+    w.detaileG->setCurrentIndex(w.model->index(1, 1));
+    e->ToggleMoveMark();
+    QTest::mouseClick(w.CopyPast, Qt::LeftButton);
+    QTest::qWait(20);
+    checkButtons("lines cut");
+    QTest::keyClick(w.detaileG, Qt::Key_F9);
+    QTest::qWait(20);
+    checkButtons("move ended");
+
+    // The pickers open inside the screen too.
+    for (int page : {0, 1, 2}) {
+        TsInBsDtf picker(*e, page, &w);
+        w.PlaceDialog(&picker, QRect(w.x() + w.width() - 285, w.y() + 25, 400, w.height() - 10));
+        EXPECT_TRUE(inside(screen, picker.geometry())) << page;
+    }
 }
