@@ -1,11 +1,12 @@
-#include "breakdown_export.h"
+#include "breakdown_list_export.h"
 
 #include "cp949.h"
 #include "dataset.h"
 #include "export_blocks.h"
 #include "firebird.h"
 #include "money_text.h"
-#include "row_rules.h"
+#include "breakdown_rules.h"
+#include "rollup.h"
 #include "text_helpers.h"
 #include "user_message.h"
 #include "work_module.h"
@@ -27,26 +28,6 @@ struct ListRow {
     double p = 0, l = 0, s = 0;
     Key key;
 };
-
-// One breakdown line, the 31 columns of SDTAIL.
-struct Line {
-    QString name, stan, unit, etc;
-    double ino = 0, p11 = 0, p12 = 0, l11 = 0, l12 = 0, s11 = 0, s12 = 0, total = 0;
-    std::array<double, 12> rates{};   // PRT1, LRT1, SRT1, ... SRT4
-    int nort = 0;
-    Key key;
-    QString tag;
-    double recv = 0;
-    int odrf = 0;
-
-    bool isTotal() const { return tag == u"T"; }
-    bool supplied() const { return recv != 0; }
-};
-
-constexpr int kTotalOrder = 150;
-const char *const kColumns = "NAME,STAN,UNIT,ETC,INO,PCST11,PCST12,LCST11,LCST12,SCST11,SCST12,CSTTAL,"
-                             "PRT1,LRT1,SRT1,PRT2,LRT2,SRT2,PRT3,LRT3,SRT3,PRT4,LRT4,SRT4,"
-                             "NORT,ICD1,ICD2,ICD3,TAG,RECV,ODRF";
 
 std::unique_ptr<Dataset> query(TdMf &dm, const QString &sql, const QVariantList &params)
 {
@@ -72,141 +53,6 @@ std::vector<ListRow> readList(TdMf &dm)
                        {ds->asInt(u"ICD1"), ds->asInt(u"ICD2"), ds->asInt(u"ICD3")}});
     }
     return out;
-}
-
-std::vector<Line> readLines(TdMf &dm)
-{
-    auto ds = query(dm, QStringLiteral("SELECT %1 FROM NDTAIL WHERE ABFS = ?").arg(QLatin1String(kColumns)),
-                    {QStringLiteral("X")});
-    static const char16_t *const rateNames[] = {u"PRT1", u"LRT1", u"SRT1", u"PRT2", u"LRT2", u"SRT2",
-                                                u"PRT3", u"LRT3", u"SRT3", u"PRT4", u"LRT4", u"SRT4"};
-    std::vector<Line> out;
-    for (ds->first(); !ds->eof(); ds->next()) {
-        Line l;
-        l.name = ds->text(u"NAME");
-        l.stan = ds->text(u"STAN");
-        l.unit = ds->text(u"UNIT");
-        l.etc = ds->text(u"ETC");
-        l.ino = ds->asDouble(u"INO");
-        l.p11 = ds->asDouble(u"PCST11");
-        l.p12 = ds->asDouble(u"PCST12");
-        l.l11 = ds->asDouble(u"LCST11");
-        l.l12 = ds->asDouble(u"LCST12");
-        l.s11 = ds->asDouble(u"SCST11");
-        l.s12 = ds->asDouble(u"SCST12");
-        l.total = ds->asDouble(u"CSTTAL");
-        for (int i = 0; i < 12; ++i) l.rates[size_t(i)] = ds->asDouble(rateNames[i]);
-        l.nort = ds->asInt(u"NORT");
-        l.key = {ds->asInt(u"ICD1"), ds->asInt(u"ICD2"), ds->asInt(u"ICD3")};
-        l.tag = ds->text(u"TAG").trimmed();
-        l.recv = ds->asDouble(u"RECV");
-        l.odrf = ds->asInt(u"ODRF");
-        out.push_back(std::move(l));
-    }
-    return out;
-}
-
-// ---- the calculated columns of a line ------------------------------------------
-
-QString materialText(const Line &l)
-{
-    if (l.isTotal()) return MoneyStr(13, Money::fromDouble(l.p12));
-    if (l.supplied()) return row_rules::kSuppliedText;
-    return NumStr(3, 13, row_rules::lineMaterialAmount(l.p11, l.ino));
-}
-Money materialAmount(const Line &l) { return MoneyToCurr(materialText(l)).value_or(Money()); }
-Money labourAmount(const Line &l)
-{
-    return l.isTotal() ? Money::fromDouble(l.l12) : row_rules::lineAmount(l.l11, l.ino);
-}
-Money expenseAmount(const Line &l)
-{
-    return l.isTotal() ? Money::fromDouble(l.s12) : row_rules::lineAmount(l.s11, l.ino);
-}
-Money lineTotal(const Line &l)
-{
-    const Money le = labourAmount(l) + expenseAmount(l);
-    return l.supplied() ? le : materialAmount(l) + le;
-}
-
-// ---- ratio lines and totals ------------------------------------------------------
-
-// The unit prices of a ratio line of slot n: over the other lines of its
-// breakdown that carry the same three rates of that slot, the truncated sum
-// of quantity × (material + labour + expense unit price) × each rate.
-// Computed exactly: a sum that is whole in decimals stays whole.
-void recomputeRatioLine(Line &ratio, const std::vector<const Line *> &lines)
-{
-    const int n = ratio.nort;
-    if (n < 1 || n > 4) return;
-    const size_t at = size_t(3 * (n - 1));
-    using Wide = Money::Wide;
-    Wide sums[3] = {0, 0, 0};
-    for (const Line *l : lines) {
-        if (l->tag == u"R") continue;
-        if (l->rates[at] != ratio.rates[at] || l->rates[at + 1] != ratio.rates[at + 1]
-            || l->rates[at + 2] != ratio.rates[at + 2])
-            continue;
-        const Wide base = row_rules::exactQuantity(l->ino)
-                          * Wide((Money::fromDouble(l->p11) + Money::fromDouble(l->l11)
-                                  + Money::fromDouble(l->s11)).raw());
-        for (int k = 0; k < 3; ++k) sums[k] += base * row_rules::exactQuantity(l->rates[at + size_t(k)]);
-    }
-    // Quantity and rate at eight decimals each, prices at four: twenty.
-    Wide scale = 1;
-    for (int i = 0; i < 20; ++i) scale *= 10;
-    auto whole = [&](Wide v) { return double(int64_t(v / scale)); };
-    ratio.ino = 1;
-    ratio.p11 = whole(sums[0]);
-    ratio.l11 = whole(sums[1]);
-    ratio.s11 = whole(sums[2]);
-}
-
-Line totalLine(const Key &key, const std::vector<const Line *> &lines)
-{
-    Money m, l, s;
-    for (const Line *x : lines) {
-        if (!x->supplied()) m += materialAmount(*x);
-        l += labourAmount(*x);
-        s += expenseAmount(*x);
-    }
-    const Money bias = Money::fromRaw(10);   // 0.001, whatever the sign
-    Line t;
-    t.name = QStringLiteral("  금액합계 ▷▶");
-    t.p12 = (m + bias).truncated(0).toDouble();
-    t.l12 = (l + bias).truncated(0).toDouble();
-    t.s12 = (s + bias).truncated(0).toDouble();
-    t.total = (m + l + s + bias).truncated(0).toDouble();
-    t.key = key;
-    t.tag = QStringLiteral("T");
-    t.odrf = kTotalOrder;
-    return t;
-}
-
-// Refills SDTAIL with the copy and the total lines. A failure is reported
-// and rolled back; the workbook is written from the lines computed here.
-void refillScratch(TdMf &dm, const std::vector<Line> &lines)
-{
-    db::Database &d = dm.database();
-    db::Transaction t(d);
-    try {
-        t.start();
-        d.executeImmediate(t, QStringLiteral("DELETE FROM SDTAIL"));
-        db::Statement insert(d, t,
-                             QStringLiteral("INSERT INTO SDTAIL (%1) VALUES (%2)")
-                                 .arg(QLatin1String(kColumns), QStringList(31, QStringLiteral("?")).join(u',')));
-        for (const Line &l : lines) {
-            QVariantList v{l.name, l.stan, l.unit, l.etc, l.ino, l.p11, l.p12, l.l11, l.l12, l.s11, l.s12, l.total};
-            for (double r : l.rates) v << r;
-            v << l.nort << std::get<0>(l.key) << std::get<1>(l.key) << std::get<2>(l.key) << l.tag << l.recv
-              << l.odrf;
-            insert.execute(t, v);
-        }
-        t.commit();
-    } catch (const db::Error &) {
-        t.rollbackQuietly();
-        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
-    }
 }
 
 // ---- sheets --------------------------------------------------------------------------
@@ -238,7 +84,7 @@ QString heading(const ListRow &r)
 }
 
 // One breakdown from sheet row `blockRow` on; answers the rows it took.
-int writeBlock(ExcelExport &ex, int blockRow, const ListRow &row, const std::vector<const Line *> &lines)
+int writeBlock(ExcelExport &ex, int blockRow, const ListRow &row, const std::vector<const BoqRow *> &lines)
 {
     const int n = int(lines.size());
     if (n == 0) return 3;
@@ -253,30 +99,31 @@ int writeBlock(ExcelExport &ex, int blockRow, const ListRow &row, const std::vec
         u" 노무단가", u"  노무금액", u" 경비단가", u"  경비금액", u"      계   ", u"    비     고"};
     for (int c = 0; c < 12; ++c) xl.Cells(r0 + 2, c + 2).setValue(QString::fromUtf16(captions[c]));
     int r = r0 + 2;
-    for (const Line *l : lines) {
+    for (const BoqRow *l : lines) {
         ++r;
-        const QString p22 = materialText(*l);
-        ex.PutText(r, 2, l->name);
-        ex.PutText(r, 3, SpecText(l->stan));
-        ex.PutText(r, 4, l->unit);
-        ex.PutText(r, 5, fieldValueText(l->ino));
-        ex.PutText(r, 6, tenths(l->p11, 1));
+        const QString p22 = rollup::LineMaterialText(*l);
+        const rollup::CostSplit amounts = rollup::BreakdownLineAmounts(*l);
+        ex.PutText(r, 2, l->NAME);
+        ex.PutText(r, 3, SpecText(l->STAN));
+        ex.PutText(r, 4, l->UNIT);
+        ex.PutText(r, 5, fieldValueText(l->INO));
+        ex.PutText(r, 6, tenths(l->PCST11, 1));
         if (DelSpace(p22) != u"0.0") ex.PutText(r, 7, u'\'' + p22);
-        if (l->odrf == kTotalOrder) {
-            ex.PutText(r, 8, tenths(l->l11, 1));
-            ex.PutText(r, 9, tenths(labourAmount(*l), 1));
-            ex.PutText(r, 10, tenths(l->s11, 1));
-            ex.PutText(r, 11, tenths(expenseAmount(*l), 1));
-            ex.PutText(r, 12, tenths(lineTotal(*l), 1));
+        if (rollup::IsTotalLine(*l)) {
+            ex.PutText(r, 8, tenths(l->LCST11, 1));
+            ex.PutText(r, 9, tenths(amounts.L, 1));
+            ex.PutText(r, 10, tenths(l->SCST11, 1));
+            ex.PutText(r, 11, tenths(amounts.S, 1));
+            ex.PutText(r, 12, tenths(amounts.total(), 1));
         } else {
             auto quoted = [](const QString &t) { return t.isEmpty() ? t : u'\'' + t; };
-            ex.PutText(r, 8, tenths(l->l11, 1));
-            ex.PutText(r, 9, quoted(tenths(labourAmount(*l), 3)));
-            ex.PutText(r, 10, tenths(l->s11, 1));
-            ex.PutText(r, 11, quoted(tenths(expenseAmount(*l), 3)));
-            ex.PutText(r, 12, quoted(tenths(lineTotal(*l), 3)));
+            ex.PutText(r, 8, tenths(l->LCST11, 1));
+            ex.PutText(r, 9, quoted(tenths(amounts.L, 3)));
+            ex.PutText(r, 10, tenths(l->SCST11, 1));
+            ex.PutText(r, 11, quoted(tenths(amounts.S, 3)));
+            ex.PutText(r, 12, quoted(tenths(amounts.total(), 3)));
         }
-        ex.PutText(r, 13, l->etc);
+        ex.PutText(r, 13, l->ETC);
         xl.Cells(r, 7).setHorizontalAlignment(DelSpace(p22) == u"지급" ? xlCenter : xlRight);
         for (int c : {9, 11, 12}) xl.Cells(r, c).setHorizontalAlignment(xlRight);
     }
@@ -337,34 +184,12 @@ bool ExportBreakdownList(TdMf &dm, const QString &projectName)
 
         // The copy: ratio lines recomputed, one total line per breakdown of
         // the list (a breakdown listed twice, under two prices, is summed once).
-        std::vector<Line> lines = readLines(dm);
-        std::map<Key, std::vector<size_t>> byKey;
-        for (size_t i = 0; i < lines.size(); ++i) byKey[lines[i].key].push_back(i);
-        std::map<Key, bool> done;
-        for (const ListRow &row : list) {
-            if (done[row.key]) continue;
-            done[row.key] = true;
-            std::vector<size_t> &idx = byKey[row.key];
-            std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return lines[a].odrf < lines[b].odrf; });
-            std::vector<const Line *> own;
-            for (size_t i : idx) own.push_back(&lines[i]);
-            for (size_t i : idx)
-                if (lines[i].tag == u"R") recomputeRatioLine(lines[i], own);
-        }
-        const size_t copied = lines.size();
-        lines.reserve(copied + done.size());
-        for (const auto &[key, ok] : done) {
-            std::vector<const Line *> own;
-            for (size_t i : byKey[key]) own.push_back(&lines[i]);
-            lines.push_back(totalLine(key, own));
-        }
-        refillScratch(dm, lines);
-        std::map<Key, std::vector<const Line *>> blocks;
-        for (const auto &[key, idx] : byKey)
-            for (size_t i : idx) blocks[key].push_back(&lines[i]);
-        for (size_t i = copied; i < lines.size(); ++i) blocks[lines[i].key].push_back(&lines[i]);
+        std::vector<BoqRow> lines;
+        if (!RefillBreakdownCopy(dm.database(), &lines)) return false;
+        std::map<Key, std::vector<const BoqRow *>> blocks;
+        for (const BoqRow &l : lines) blocks[rollup::BreakdownIdOf(l)].push_back(&l);
         for (auto &[key, b] : blocks)
-            std::stable_sort(b.begin(), b.end(), [](const Line *x, const Line *y) { return x->odrf < y->odrf; });
+            std::stable_sort(b.begin(), b.end(), [](const BoqRow *x, const BoqRow *y) { return x->ODRF < y->ODRF; });
 
         secondSheetStyle(ex);
         int blockRow = 0;

@@ -1,6 +1,6 @@
 #include "tree_view_form.h"
 
-#include "breakdown_export.h"
+#include "breakdown_list_export.h"
 #include "document_exports.h"
 
 #include "arrow_button.h"

@@ -1,5 +1,6 @@
 #include "rollup.h"
 
+#include "breakdown_rules.h"
 #include "firebird.h"
 #include "row_columns.h"
 #include "tree_level.h"
@@ -305,6 +306,41 @@ bool DeleteBreakdownLines(db::Database &work, int icd1, int icd2, int icd3)
     });
 }
 
+bool RefillBreakdownCopy(db::Database &work, std::vector<BoqRow> *copy)
+{
+    // The scratch table holds the columns of a line but its level and move
+    // mark, its remarks beyond ETC and its base prices.
+    static const std::vector<ColumnRef> kCopyColumns = ColumnsOf(
+        {"NAME", "STAN", "UNIT", "ETC", "INO", "PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL",
+         "PRT1", "LRT1", "SRT1", "PRT2", "LRT2", "SRT2", "PRT3", "LRT3", "SRT3", "PRT4", "LRT4", "SRT4", "NORT",
+         "ICD1", "ICD2", "ICD3", "TAG", "RECV", "ODRF"});
+    return InOneTransaction(work, [&](db::Transaction &tr) {
+        std::vector<BoqRow> lines;
+        for (auto &l : ReadRows<BoqRow>(work, tr, kBoq, kCopyColumns, QStringLiteral("ABFS = 'X'"), {},
+                                        QStringLiteral("ICD1, ICD2, ICD3, ODRF")))
+            lines.push_back(std::move(l.row));
+        const std::vector<Key> used = ReadKeys(work, tr, QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {});
+        std::vector<BoqRow> out = BreakdownCopy(std::move(lines), used);
+        work.executeImmediate(tr, QStringLiteral("DELETE FROM SDTAIL"));
+        QStringList names, marks;
+        for (const ColumnRef &c : kCopyColumns) {
+            names << c.name;
+            marks << QStringLiteral("?");
+        }
+        db::Statement insert(work, tr, QStringLiteral("INSERT INTO SDTAIL (%1) VALUES (%2)")
+                                           .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (BoqRow &line : out) {
+            // CHAR padding is no part of a value.
+            for (QString *text : {&line.TAG, &line.ETC})
+                while (text->endsWith(u' ')) text->chop(1);
+            QVariantList values;
+            for (const ColumnRef &c : kCopyColumns) values << ValueOf(line, c);
+            insert.execute(tr, values);
+        }
+        if (copy) *copy = std::move(out);
+    });
+}
+
 bool RebuildLabourRows(db::Database &work, const ItemScope &list)
 {
     return InOneTransaction(work, [&](db::Transaction &tr) {
@@ -458,6 +494,12 @@ bool RebuildLabourRows(const ItemScope &list)
 {
     db::Database *work = SharedWork();
     return work && RebuildLabourRows(*work, list);
+}
+
+bool RefillBreakdownCopy()
+{
+    db::Database *work = SharedWork();
+    return work && RefillBreakdownCopy(*work);
 }
 
 bool RebuildTreeLabourRows(const QString &treePath)

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace db {
 class Database;
@@ -55,6 +56,10 @@ bool DeleteBreakdownLines(db::Database &work, int icd1, int icd2, int icd3);
 bool RebuildLabourRows(db::Database &work, const rollup::ItemScope &list);
 // The same for the item list that a tree path text names ("0102] name").
 bool RebuildTreeLabourRows(db::Database &work, const QString &treePath);
+// Refills the scratch table SDTAIL with the copy of the document's
+// breakdown lines that is printed and sent to Excel (BreakdownCopy over every
+// breakdown a breakdown-priced item uses). `copy` receives the lines stored.
+bool RefillBreakdownCopy(db::Database &work, std::vector<BoqRow> *copy = nullptr);
 // The item list of a tree path: two code digits per level before the bracket.
 std::optional<rollup::ItemScope> ItemScopeOfTreePath(const QString &treePath);
 
@@ -78,6 +83,7 @@ bool PurgeOrphanBreakdowns(const rollup::ItemScope &branch);
 bool PurgeQueuedBreakdowns();
 bool DeleteBreakdownLines(int icd1, int icd2, int icd3);
 bool RebuildLabourRows(const rollup::ItemScope &list);
+bool RefillBreakdownCopy();
 bool RebuildTreeLabourRows(const QString &treePath);
 // The item list selected in the tree window; false when the tree is not open.
 bool RebuildTreeLabourRows();

@@ -1,5 +1,6 @@
 #include "rollup_rules.h"
 
+#include "breakdown_rules.h"
 #include "decimal.h"
 
 #include <algorithm>
@@ -67,7 +68,9 @@ bool IsItemTotalKind(char kind) { return IsRatioBaseKind(kind) || kind == 'R'; }
 int64_t ExactRate(double value)
 {
     if (!std::isfinite(value)) return 0;
-    return static_cast<int64_t>(std::nearbyint(value * double(kRateScale)));
+    // Saturates rather than wrapping for a value beyond 92 billion.
+    constexpr double kLimit = 9.2e18;
+    return static_cast<int64_t>(std::nearbyint(std::clamp(value * double(kRateScale), -kLimit, kLimit)));
 }
 
 bool IsRatioSlot(int slot) { return slot >= 1 && slot <= 4; }
@@ -84,6 +87,18 @@ CostSplit RatioPrices(int slot, const SlotRates &rates, std::span<const BoqRow *
     const Wide base = RatedBase(slot, rates, candidates, [](const BoqRow &r) { return r.INO; },
                                 [](const BoqRow &r) { return std::array{r.PCST11, r.LCST11, r.SCST11}; });
     return RatedPrices(base, rates);
+}
+
+CostSplit RatioPricesToFourDecimals(int slot, const SlotRates &rates, std::span<const BoqRow *const> candidates)
+{
+    const Wide base = RatedBase(slot, rates, candidates, [](const BoqRow &r) { return r.INO; },
+                                [](const BoqRow &r) { return std::array{r.PCST11, r.LCST11, r.SCST11}; });
+    auto four = [&](double rate) {
+        const Wide v = decimal::divideRounded(base * ExactRate(rate), kRatioScale / Money::kScale,
+                                              Money::Rounding::HalfEven);
+        return Money::fromRaw(Money::clampRaw(v));
+    };
+    return {four(rates.p), four(rates.l), four(rates.s)};
 }
 
 CostSplit ChangeRatioPrices(int slot, const SlotRates &rates, std::span<const ChangeRow *const> candidates)
@@ -103,18 +118,10 @@ void SetRatioPrices(BoqRow &ratio, const CostSplit &prices)
 
 CostSplit PriceBreakdown(std::vector<BoqRow> &lines, std::vector<size_t> *repriced)
 {
-    std::vector<const BoqRow *> base;
-    base.reserve(lines.size());
-    for (const BoqRow &line : lines)
-        if (RowKind(line) != 'R') base.push_back(&line);
-
+    const std::vector<size_t> priced = RepriceBreakdownRatioLines(lines);
+    if (repriced) repriced->insert(repriced->end(), priced.begin(), priced.end());
     Money p, l, s;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        BoqRow &line = lines[i];
-        if (RowKind(line) == 'R' && IsRatioSlot(line.NORT)) {
-            SetRatioPrices(line, RatioPrices(line.NORT, RatesOfSlot(line, line.NORT), base));
-            if (repriced) repriced->push_back(i);
-        }
+    for (const BoqRow &line : lines) {
         if (line.RECV == 0.0) p += M(line.PCST12);  // supplied material costs the item nothing
         l += M(line.LCST12);
         s += M(line.SCST12);

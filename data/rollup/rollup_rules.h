@@ -84,6 +84,9 @@ bool IsRatioSlot(int slot);
 // Truncate(Σ INO × (PCST11 + LCST11 + SCST11) × rate), no bias. The caller
 // picks the candidate kinds (ratio rows never price each other).
 CostSplit RatioPrices(int slot, const SlotRates &rates, std::span<const BoqRow *const> candidates);
+// The same sums, not cut but rounded to four decimals (ties to even): the
+// base breakdowns' ratio lines keep their prices so.
+CostSplit RatioPricesToFourDecimals(int slot, const SlotRates &rates, std::span<const BoqRow *const> candidates);
 // The same over the after-change side (CNO, PCTC11, LCTC11, SCTC11).
 CostSplit ChangeRatioPrices(int slot, const SlotRates &rates, std::span<const ChangeRow *const> candidates);
 

@@ -41,13 +41,11 @@ LineTotals RepriceAndStore(const BreakdownKey &key)
     auto keyed = ReadKeyed(key);
     const std::vector<BoqRow> before = Rows(keyed);
     std::vector<BoqRow> lines = before;
-    RepriceRatioLines(lines);
+    rollup::RepriceBreakdownRatioLines(lines);
     for (size_t i = 0; i < lines.size(); ++i) keyed[i].row = lines[i];
     WriteChanged(keyed, before);
-    return SumLines(lines);
+    return rollup::SumBreakdownLines(lines);
 }
-
-const Money kBias = Money::fromRaw(10);   // 0.001
 
 char Kind(const BoqRow &r) { return rollup::RowKind(r); }
 
@@ -88,55 +86,6 @@ BoqRow TypedLine(const BreakdownKey &key, int order, const QString &name, const 
 } // namespace
 
 // ---- rules ------------------------------------------------------------------------
-
-void SetLineAmounts(BoqRow &line)
-{
-    const Money l = row_rules::lineAmount(line.LCST11, line.INO);
-    const Money s = row_rules::lineAmount(line.SCST11, line.INO);
-    line.LCST12 = l.toDouble();
-    line.SCST12 = s.toDouble();
-    if (line.RECV != 0.0) {
-        line.PCST12 = 0;
-        line.CSTTAL = (l + s).toDouble();
-    } else {
-        const Money p = row_rules::lineMaterialAmount(line.PCST11, line.INO);
-        line.PCST12 = p.toDouble();
-        line.CSTTAL = (p + l + s).toDouble();
-    }
-}
-
-LineTotals SumLines(std::span<const BoqRow> lines)
-{
-    Money p, l, s;
-    for (const BoqRow &line : lines) {
-        if (line.RECV == 0.0) p += row_rules::lineMaterialAmount(line.PCST11, line.INO);
-        l += row_rules::lineAmount(line.LCST11, line.INO);
-        s += row_rules::lineAmount(line.SCST11, line.INO);
-    }
-    return {(p + kBias).truncated(), (l + kBias).truncated(), (s + kBias).truncated(), (p + l + s + kBias).truncated()};
-}
-
-std::vector<size_t> RepriceRatioLines(std::vector<BoqRow> &lines)
-{
-    std::vector<const BoqRow *> base;
-    for (const BoqRow &line : lines)
-        if (Kind(line) != 'R') base.push_back(&line);
-    std::vector<size_t> changed;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        BoqRow &line = lines[i];
-        if (Kind(line) != 'R' || !rollup::IsRatioSlot(line.NORT)) continue;
-        const rollup::CostSplit prices =
-            rollup::RatioPrices(line.NORT, rollup::RatesOfSlot(line, line.NORT), base);
-        const BoqRow before = line;
-        line.INO = 1;
-        line.PCST11 = prices.P.toDouble();
-        line.LCST11 = prices.L.toDouble();
-        line.SCST11 = prices.S.toDouble();
-        SetLineAmounts(line);
-        if (Differ(line, before, AllColumns())) changed.push_back(i);
-    }
-    return changed;
-}
 
 RatioEditPreset RatioEditPresetOf(const BoqRow &r)
 {
@@ -184,8 +133,8 @@ std::optional<LineTotals> PreviewBreakdown(const BreakdownKey &key)
 {
     auto lines = ReadBreakdownLines(key);
     if (!lines) return std::nullopt;
-    RepriceRatioLines(*lines);
-    return SumLines(*lines);
+    rollup::RepriceBreakdownRatioLines(*lines);
+    return rollup::SumBreakdownLines(*lines);
 }
 
 std::optional<LineTotals> WriteBackBreakdown(const BreakdownKey &key)
@@ -235,7 +184,7 @@ bool ToggleSuppliedMaterial(const BreakdownKey &key, int order)
                 line.row.RECV = line.row.PCST11;
                 line.row.PCST11 = 0;
             }
-            SetLineAmounts(line.row);
+            rollup::SetBreakdownLineAmounts(line.row);
             writer.write(line, before);
             toggled = true;
             return;   // one line: the first with that order

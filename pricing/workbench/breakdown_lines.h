@@ -12,6 +12,7 @@
 // sheet and the document recalculation agree to the unit.
 
 #include "boq_row.h"
+#include "breakdown_rules.h"
 #include "line_transfer.h"
 #include "money.h"
 
@@ -24,25 +25,12 @@
 namespace workbench {
 
 // The four figures of the bottom panel: material, labour, expense and the
-// total, whole units.
-struct LineTotals {
-    Money P, L, S, T;
-    bool operator==(const LineTotals &) const = default;
-};
+// total, whole units. The amounts, totals and ratio lines of breakdown lines
+// follow the roll-up's breakdown rules (breakdown_rules.h).
+using LineTotals = rollup::BreakdownTotals;
 
 // ---- rules (pure) -----------------------------------------------------------
 
-// The amounts a line shows and stores: PCST12 (0 for supplied material),
-// LCST12, SCST12 and CSTTAL, from its quantity and unit prices.
-void SetLineAmounts(BoqRow &line);
-// Sums of the lines' shown amounts: a supplied line adds no material. Each
-// total is Int(sum + 0.001); the grand total Int(P + L + S + 0.001) of the
-// sums before they were cut.
-LineTotals SumLines(std::span<const BoqRow> lines);
-// Re-prices the ratio lines (TAG 'R', slot 1..4): quantity 1, unit prices
-// by the ratio rule over the lines that are no ratio lines, amounts as a
-// posted line stores them. The indexes of the lines changed.
-std::vector<size_t> RepriceRatioLines(std::vector<BoqRow> &lines);
 // The quantity, rates and target of the ratio dialog opened on a ratio line
 // for editing: rate (per cent) = the sum of its twelve factors × 100, the
 // target the first group with a factor: 0 material, 1 labour, 2 expense.

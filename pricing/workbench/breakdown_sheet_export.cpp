@@ -1,7 +1,6 @@
-#include "breakdown_export.h"
+#include "breakdown_sheet_export.h"
 
 #include "money_text.h"
-#include "row_rules.h"
 #include "text_helpers.h"
 #include "workbench_export.h"
 
@@ -32,24 +31,21 @@ SheetLayout Layout()
 
 void WriteLine(ExcelExport &ex, int row, const BoqRow &line)
 {
-    using row_rules::lineAmount;
     ex.PutText(row, 2, line.NAME);
     ex.PutText(row, 3, QStringLiteral("'") + line.STAN);
     ex.PutText(row, 4, line.UNIT);
     ex.PutText(row, 5, QuantityText(line.INO));
     ex.PutText(row, 6, WholeText(Tenths(line.PCST11)));
-    const QString material = LineMaterialText(line);
+    const QString material = rollup::LineMaterialText(line);
     const QString bare = DelSpace(material);
     if (bare != QLatin1String("0.0")) ex.PutText(row, 7, QStringLiteral("'") + material);
     ex.xl().Cells(row, 7).setHorizontalAlignment(bare == QStringLiteral("지급") ? xlCenter : xlRight);
-    const Money labour = lineAmount(line.LCST11, line.INO), expense = lineAmount(line.SCST11, line.INO);
-    Money total = labour + expense;
-    if (line.RECV == 0.0) total += row_rules::lineMaterialAmount(line.PCST11, line.INO);
+    const rollup::CostSplit amounts = rollup::BreakdownLineAmounts(line);
     ex.PutText(row, 8, WholeText(Tenths(line.LCST11)));
-    ex.PutText(row, 9, TenthsText(Tenths(labour)));
+    ex.PutText(row, 9, TenthsText(Tenths(amounts.L)));
     ex.PutText(row, 10, WholeText(Tenths(line.SCST11)));
-    ex.PutText(row, 11, TenthsText(Tenths(expense)));
-    ex.PutText(row, 12, TenthsText(Tenths(total)));
+    ex.PutText(row, 11, TenthsText(Tenths(amounts.S)));
+    ex.PutText(row, 12, TenthsText(Tenths(amounts.total())));
     for (int c : {9, 11, 12}) ex.xl().Cells(row, c).setHorizontalAlignment(xlRight);
     ex.PutText(row, 13, DelChar(u'-', line.ETC));
 }
@@ -60,12 +56,6 @@ QString BreakdownSheetTitle(const BreakdownHeading &h)
 {
     return QStringLiteral("대가명: ") + RPadStr(u' ', h.name, 35) + QStringLiteral("규격: ") + RPadStr(u' ', h.spec, 21) +
            QStringLiteral("단위: ") + h.unit + QStringLiteral(" 당");
-}
-
-QString LineMaterialText(const BoqRow &line)
-{
-    if (line.RECV != 0.0) return row_rules::kSuppliedText;
-    return NumStr(3, 13, row_rules::lineMaterialAmount(line.PCST11, line.INO));
 }
 
 bool ExportListBreakdown(const BreakdownHeading &heading, const std::vector<BoqRow> &lines,

@@ -22,10 +22,6 @@ struct BreakdownHeading {
 // "대가명: " name (35) "규격: " spec (21) "단위: " unit " 당".
 QString BreakdownSheetTitle(const BreakdownHeading &heading);
 
-// The material-amount text of a line: the supplied mark, or the amount with
-// one decimal.
-QString LineMaterialText(const BoqRow &line);
-
 // Sends the lines to a new workbook. Nothing happens for no lines; false
 // when Excel could not start (the user was told) or the transfer stopped.
 // `hold` gives the page's dataset back when the export ends.

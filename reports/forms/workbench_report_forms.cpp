@@ -1,5 +1,6 @@
 #include "workbench_report_forms.h"
 
+#include "breakdown_rules.h"
 #include "display_format.h"
 #include "money_text.h"
 #include "row_rules.h"
@@ -34,18 +35,20 @@ QString tenthRule(const QString &text)
 }
 
 QVariant money(Money m) { return QVariant::fromValue(m); }
-bool isTotalRow(const RowRef &r) { return r.text(u"TAG") == QLatin1String("T"); }
-bool isSupplied(const RowRef &r) { return r.asDouble(u"RECV") != 0; }
-
-Money lineLabour(const RowRef &r, const char16_t *unit, const char16_t *amount)
+// A printed breakdown line as the breakdown rules read it.
+BoqRow printLine(const RowRef &r)
 {
-    return isTotalRow(r) ? r.asMoney(amount) : row_rules::lineAmount(r.asDouble(unit), r.asDouble(u"INO"));
-}
-
-Money lineMaterial(const RowRef &r)
-{
-    if (isTotalRow(r)) return r.asMoney(u"PCST12").truncated();
-    return row_rules::lineMaterialAmount(r.asDouble(u"PCST11"), r.asDouble(u"INO"));
+    BoqRow line;
+    line.TAG = r.text(u"TAG");
+    line.RECV = r.asDouble(u"RECV");
+    line.INO = r.asDouble(u"INO");
+    line.PCST11 = r.asDouble(u"PCST11");
+    line.LCST11 = r.asDouble(u"LCST11");
+    line.SCST11 = r.asDouble(u"SCST11");
+    line.PCST12 = r.asDouble(u"PCST12");
+    line.LCST12 = r.asDouble(u"LCST12");
+    line.SCST12 = r.asDouble(u"SCST12");
+    return line;
 }
 
 // Rows of a list of values fed to a detail band.
@@ -122,20 +125,19 @@ TPqDegaAf::TPqDegaAf(DatasetStore *store, const PrintState &state)
 void AddPrintLineFields(Dataset &ds)
 {
     ds.addCalcField(QStringLiteral("PCST22"), FieldType::Text, 15, [](const RowRef &r) {
-        if (isTotalRow(r)) return QVariant(MoneyStr(13, r.asMoney(u"PCST12")));
-        if (isSupplied(r)) return QVariant(row_rules::kSuppliedText);
-        return QVariant(NumStr(3, 13, lineMaterial(r)));
+        return QVariant(rollup::LineMaterialText(printLine(r)));
     });
     ds.addCalcField(QStringLiteral("LCST22"), FieldType::Money, 14,
-                    [](const RowRef &r) { return money(lineLabour(r, u"LCST11", u"LCST12")); }, numberDisplay(1));
+                    [](const RowRef &r) { return money(rollup::BreakdownLineAmounts(printLine(r)).L); },
+                    numberDisplay(1));
     ds.addCalcField(QStringLiteral("SCST22"), FieldType::Money, 14,
-                    [](const RowRef &r) { return money(lineLabour(r, u"SCST11", u"SCST12")); }, numberDisplay(1));
+                    [](const RowRef &r) { return money(rollup::BreakdownLineAmounts(printLine(r)).S); },
+                    numberDisplay(1));
     ds.addCalcField(QStringLiteral("TCST31"), FieldType::Money, 14, [](const RowRef &r) {
         return money(row_rules::unitPriceTotal(r.asDouble(u"PCST11"), r.asDouble(u"LCST11"), r.asDouble(u"SCST11")));
     }, numberDisplay(1));
     ds.addCalcField(QStringLiteral("TCST32"), FieldType::Money, 14, [](const RowRef &r) {
-        const Money le = lineLabour(r, u"LCST11", u"LCST12") + lineLabour(r, u"SCST11", u"SCST12");
-        return money(isSupplied(r) && !isTotalRow(r) ? le : lineMaterial(r) + le);
+        return money(rollup::BreakdownLineAmounts(printLine(r)).total());
     }, numberDisplay(1));
     for (const char *f : {"PCST11", "LCST11", "SCST11"}) ds.setDisplay(QString::fromLatin1(f), numberDisplay(0));
 }

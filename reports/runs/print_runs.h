@@ -110,9 +110,6 @@ public:
     void PrintBreakdowns(const PrintOptions &options);
     // Rebuilds the breakdown print copy SDTAIL (lines and total rows).
     void BuildBreakdownCopy();
-    // Recomputes the ratio line that is row `row` of `lines` (SDTAIL rows of
-    // the breakdown i1, i2, i3) from the lines carrying its slot's factors.
-    static void RecalcPrintRatioLine(Dataset &lines, int row, int n, int i1, int i2, int i3);
 
     // Names of the reports sent so far.
     const QStringList &printed() const { return printed_; }

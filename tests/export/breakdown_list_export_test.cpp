@@ -1,6 +1,6 @@
 // The breakdown-list export: the list sheet, the blocks of the second sheet,
 // and the copy of the breakdown lines it leaves in SDTAIL.
-#include "breakdown_export.h"
+#include "breakdown_list_export.h"
 #include "export_fixture.h"
 
 #include "dataset.h"
@@ -147,9 +147,10 @@ TEST_F(BreakdownExportTest, RatioLinesSumTheLinesOfTheirSlot)
     insert({Listed(4, 0, 0, 1, QStringLiteral("조적"), 0, 0, 0), a, b, other, r1, r2, lonely,
             Listed(5, 0, 0, 2, QStringLiteral("감액"), 0, 0, 0), Line(5, 0, 0, 1, QStringLiteral("공제"), 1, -0.5)});
     ASSERT_TRUE(ExportBreakdownList(*dm, QStringLiteral("본관")));
-    // (2 × 150 + 3 × 10) × 0.1 = 33, × 0.2 = 66; ratio lines do not feed each other.
+    // (2 × 150 + 3 × 10) × 0.1 = 33, × 0.2 = 66; ratio lines do not feed each
+    // other and carry their amounts as the workbench stores them.
     EXPECT_EQ(scratch(4), (QStringList{"1|2|100|50|0|0|0|0|0|N", "2|3|0|10|0|0|0|0|0|N", "3|1|1000|0|0|0|0|0|0|N",
-                                       "4|1|33|66|0|0|0|0|0|R", "5|1|33|66|0|0|0|0|0|R", "6|1|0|0|0|0|0|0|0|R",
+                                       "4|1|33|66|0|33|66|0|99|R", "5|1|33|66|0|33|66|0|99|R", "6|1|0|0|0|0|0|0|0|R",
                                        "150|0|0|0|0|1266|262|0|1528|T"}));
     EXPECT_EQ(scratch(5), (QStringList{"1|1|-0.5|0|0|0|0|0|0|N", "150|0|0|0|0|0|0|0|0|T"}))
         << "a material sum of -0.5 gives Int(-0.499) = 0";

@@ -14,7 +14,7 @@ BoqRow KeyLine(const char *tag, int odrf, double ino, double p, double l = 0, do
 {
     BoqRow r = Line(kKey.icd1, kKey.icd2, kKey.icd3, tag, odrf, ino, p, l, e);
     r.NAME = QStringLiteral("줄%1").arg(odrf);
-    SetLineAmounts(r);
+    rollup::SetBreakdownLineAmounts(r);
     return r;
 }
 
@@ -73,7 +73,7 @@ TEST(BreakdownRules, TotalsCutAfterAThousandthTowardZero)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(SumLines(c.lines), c.expected);
+        EXPECT_EQ(rollup::SumBreakdownLines(c.lines), c.expected);
     }
 }
 
@@ -84,7 +84,7 @@ TEST(BreakdownRules, RatioLineTakesItsFactorOfTheFullAmountOfTheLinesItCovers)
     Rate(lines[0], 1, 0.05);
     Rate(lines[1], 1, 0.05);
     lines[3].INO = 3;   // a ratio line is always one unit
-    const auto changed = RepriceRatioLines(lines);
+    const auto changed = rollup::RepriceBreakdownRatioLines(lines);
     EXPECT_EQ(changed, std::vector<size_t>{3});
     EXPECT_EQ(lines[3].INO, 1);
     EXPECT_EQ(lines[3].PCST11, 180);   // Int(2×1000×0.05 + 2×500×0.05 + 2×300×0.05)

@@ -1,4 +1,4 @@
-#include "breakdown_export.h"
+#include "breakdown_sheet_export.h"
 #include "price_comparison_export.h"
 #include "cost_statement_export.h"
 #include "labour_summary_export.h"
@@ -49,7 +49,7 @@ BoqRow L(const char *tag, int odrf, double ino, double p, double l = 0, double e
 {
     BoqRow r = Line(5, 1, 7, tag, odrf, ino, p, l, e);
     r.NAME = QStringLiteral("줄%1").arg(odrf);
-    SetLineAmounts(r);
+    rollup::SetBreakdownLineAmounts(r);
     return r;
 }
 
@@ -80,8 +80,8 @@ TEST(BreakdownExport, LinesAmountsAndTotalsAsTheSheetShowsThem)
     lines[0].ETC = QStringLiteral("p-12-3");
     lines[2].RECV = 700;
     lines[2].PCST11 = 0;
-    SetLineAmounts(lines[2]);
-    const LineTotals totals = SumLines(lines);
+    rollup::SetBreakdownLineAmounts(lines[2]);
+    const LineTotals totals = rollup::SumBreakdownLines(lines);
     ASSERT_TRUE(ExportListBreakdown(kHeading, lines, totals));
     ASSERT_EQ(desk.opened.size(), 1);
     const xlsx_test::Workbook book = xlsx_test::Read(desk.opened[0]);
@@ -121,7 +121,7 @@ TEST(BreakdownExport, TwentySixLinesPutTheTotalsBelowThePrintedBlock)
     Desktop desk;
     std::vector<BoqRow> lines;
     for (int i = 1; i <= 26; ++i) lines.push_back(L("P", i, 1, 10));
-    ASSERT_TRUE(ExportListBreakdown(kHeading, lines, SumLines(lines)));
+    ASSERT_TRUE(ExportListBreakdown(kHeading, lines, rollup::SumBreakdownLines(lines)));
     const xlsx_test::Workbook book = xlsx_test::Read(desk.opened.at(0));
     const xlsx_test::Sheet &s = book.sheet(QStringLiteral("단위일위대가표"));
     EXPECT_EQ(s.cells["B28"].text, "줄26");
