@@ -1,13 +1,25 @@
 # Shared helpers for the project's targets.
 
-# A library that needs Qt widgets gets the precompiled widget headers;
-# the GUI-free core gets only QtCore's.
+# Precompiled headers: one for the GUI-free core (QtCore) and one for the
+# libraries that need Qt widgets, each built once by a small anchor library
+# and reused by every library of its kind. A precompiled Qt widget header is
+# some 200 MB; one per library filled the disk and the build's time.
+function(jaxo_pch_anchor anchor qtlib)
+  if(NOT TARGET ${anchor})
+    add_library(${anchor} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+    target_link_libraries(${anchor} PRIVATE ${qtlib})
+    target_precompile_headers(${anchor} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 function(jaxo_pch_core target)
-  target_precompile_headers(${target} PRIVATE <QtCore/QString> <QtCore/QByteArray> <QtCore/QVector> <QtCore/QHash> <string> <vector> <cstdint>)
+  jaxo_pch_anchor(JaxoPchCore Qt6::Core <QtCore/QString> <QtCore/QByteArray> <QtCore/QVector> <QtCore/QHash> <string> <vector> <cstdint>)
+  target_precompile_headers(${target} REUSE_FROM JaxoPchCore)
 endfunction()
 
 function(jaxo_pch_widgets target)
-  target_precompile_headers(${target} PRIVATE <QtWidgets/QtWidgets>)
+  jaxo_pch_anchor(JaxoPchWidgets Qt6::Widgets <QtWidgets/QtWidgets>)
+  target_precompile_headers(${target} REUSE_FROM JaxoPchWidgets)
 endfunction()
 
 # A shared library that the program loads by its own name from the program
