@@ -144,26 +144,6 @@ TEST_F(ZipLayer, AHostileArchiveChangesNothing)
     QDir::setCurrent(oldCwd);
 }
 
-TEST_F(ZipLayer, LibraryErrorsReachTheUserInKorean)
-{
-    const QByteArray first = noise(4000, 3);
-    writeRawArchive(root + "c.zip", {{"A.GDB", first}}, true);
-    QByteArray bytes = readFile(root + "c.zip");
-    const int at = int(bytes.indexOf(first.mid(2000, 32)));
-    ASSERT_GT(at, 0);
-    bytes[at] = char(bytes[at] ^ 0x55);
-    writeFile(root + "c.zip", bytes);
-    writeFile(root + "junk.zip", "not a zip at all");
-    for (const char *zip : {"c.zip", "junk.zip"}) {
-        const ZipOutcome out = ExtractArchive(root + zip, root + "db");
-        ASSERT_FALSE(out.ok);
-        EXPECT_FALSE(out.error.contains(QStringLiteral("CRC error"))) << out.error.toStdString();
-        EXPECT_FALSE(out.error.contains(QStringLiteral("Not a zip"))) << out.error.toStdString();
-        EXPECT_TRUE(out.error.contains(zip == QByteArray("c.zip") ? ZipErrorText(ZIP_ER_CRC) : ZipErrorText(ZIP_ER_NOZIP)))
-            << out.error.toStdString();
-    }
-}
-
 TEST_F(ZipLayer, AFailureAmongTheRenamesPutsTheReplacedFilesBack)
 {
     // The second name is too long for the file system: its rename fails
@@ -195,12 +175,17 @@ TEST_F(ZipLayer, ADamagedArchiveLeavesNoHalfRestoredFile)
     writeFile(root + "db/B.GDB", "old B");
     const ZipOutcome out = ExtractArchive(root + "d.zip", root + "db");
     EXPECT_FALSE(out.ok);
+    // The zip library's reason reaches the user in Korean.
+    EXPECT_TRUE(out.error.contains(ZipErrorText(ZIP_ER_CRC))) << out.error.toStdString();
+    EXPECT_FALSE(out.error.contains(QStringLiteral("CRC error"))) << out.error.toStdString();
     EXPECT_EQ(readFile(root + "db/A.GDB"), "old A");
     EXPECT_EQ(readFile(root + "db/B.GDB"), "old B");
     EXPECT_EQ(leftoverTemps(root + "db"), 0);
 
     writeFile(root + "junk.zip", "not a zip at all");
-    EXPECT_FALSE(ExtractArchive(root + "junk.zip", root + "db").ok);
+    const ZipOutcome junk = ExtractArchive(root + "junk.zip", root + "db");
+    EXPECT_FALSE(junk.ok);
+    EXPECT_TRUE(junk.error.contains(ZipErrorText(ZIP_ER_NOZIP))) << junk.error.toStdString();
     EXPECT_FALSE(ExtractArchive(root + "missing.zip", root + "db").ok);
 }
 
