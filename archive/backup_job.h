@@ -2,6 +2,7 @@
 // What the backup window does, without the window: the hand-over of the
 // ZipList section, the file specs and the two jobs.
 
+#include "file_paths.h"
 #include "settings_path.h"
 #include "zip_layer.h"
 
@@ -19,8 +20,9 @@ struct BackupSettings {
     QString zipName;   // archive file name
     QString zipFiles;  // ";"-separated file specs to back up
 
-    // The folder followed directly by the name, as the settings give them.
-    QString archivePath() const { return ziptDir + zipName; }
+    // The folder and the name, as the settings give them; a folder picked
+    // without its final separator still names the archive inside it.
+    QString archivePath() const { return JoinPath(ziptDir, zipName); }
 };
 
 // Section ZipList of `iniName` (relative to the program folder), with the

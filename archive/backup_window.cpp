@@ -85,8 +85,14 @@ void Tmainf::restore()
     ShowWaitBar(kNavy, QStringLiteral("압축된 백업자료를 풉니다. 잠시만..."), BackupBarLayout());
     const zip_layer::ZipOutcome r = RunRestore(m_settings);
     HideWait();
-    if (!r.ok)
-        showFailure(QStringLiteral("백업자료를 복구하지 못했습니다. 현재의 자료는 그대로 남아 있습니다."), r.error);
+    if (r.ok) return;
+    // Say what the folder holds now: a failure normally leaves every file
+    // as it was, but one whose replaced files could not all be put back
+    // must not claim so.
+    showFailure(r.changed ? QStringLiteral("백업자료를 복구하지 못했습니다. 일부 자료가 이미 바뀌어 원래대로 되돌리지 "
+                                           "못했습니다. 복구를 다시 실행해 주십시오.")
+                          : QStringLiteral("백업자료를 복구하지 못했습니다. 현재의 자료는 그대로 남아 있습니다."),
+                r.error);
 }
 
 } // namespace kzip

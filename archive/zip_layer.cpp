@@ -1,6 +1,7 @@
 #include "zip_layer.h"
 
 #include "cp949.h"
+#include "file_paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,31 +13,24 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace zip_layer {
 namespace {
 
-QString libzipText(int code)
-{
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return text;
-}
-
 QString archiveText(zip_t *za)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(za)));
+    return ZipErrorText(zip_error_code_zip(zip_get_error(za)));
 }
 
 QString fileText(zip_file_t *zf)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(zf)));
+    return ZipErrorText(zip_error_code_zip(zip_file_get_error(zf)));
 }
 
 // Archives written by other programs may hold names in the system's code
@@ -109,7 +103,7 @@ bool IsSafeEntryName(const QString &name)
     n.replace(u'\\', u'/');
     const QStringList parts = n.split(u'/');
     for (const QString &part : parts)
-        if (part == QLatin1String("..")) return false;
+        if (part == QLatin1String("..") || part.startsWith(u':')) return false;
     return true;
 }
 
@@ -142,7 +136,7 @@ ZipOutcome CreateArchive(const QString &archivePath, const QStringList &files)
     int code = 0;
     ZipHandle za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!za)
-        return failed(QStringLiteral("압축파일을 만들 수 없습니다: ") + archivePath + u'\n' + libzipText(code));
+        return failed(QStringLiteral("압축파일을 만들 수 없습니다: ") + archivePath + u'\n' + ZipErrorText(code));
 
     const QString archiveCanonical = archiveInfo.canonicalFilePath();
     int added = 0;
@@ -190,94 +184,195 @@ QStringList ArchiveEntryNames(const QString &archivePath)
     return names;
 }
 
-ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolder)
+namespace {
+
+// One entry the archive gives: its file name in the target folder and its
+// index and unpacked size.
+struct PlannedEntry {
+    QString fileName;
+    zip_uint64_t index = 0;
+    quint64 size = 0;
+};
+
+// The one entry check of every archive read from outside. Fills `plan` with
+// the files to extract, in order, a later entry of the same file name in
+// place of an earlier one (as extracting in order would leave it); folder
+// entries give nothing. False with the reason in `error`.
+bool planEntries(zip_t *za, const QString &archivePath, quint64 maxBytes, std::vector<PlannedEntry> &plan,
+                 QString &error)
+{
+    std::map<QString, size_t> slot;
+    quint64 total = 0;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const zip_uint64_t index = zip_uint64_t(i);
+        const char *raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+        if (!raw) {
+            error = QStringLiteral("압축파일이 손상되었습니다: ") + archivePath;
+            return false;
+        }
+        const QString name = decodeName(raw);
+        if (!IsSafeEntryName(name)) {
+            error = QStringLiteral("압축파일에 허용되지 않는 경로가 있어 풀지 않았습니다: ") + name;
+            return false;
+        }
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(za, index, 0, &opsys, &attributes);
+        const bool folderName = name.endsWith(u'/') || name.endsWith(u'\\');
+        const mode_t type = opsys == ZIP_OPSYS_UNIX ? mode_t((attributes >> 16) & S_IFMT) : mode_t(0);
+        // A link would be written as a small file holding its target, in
+        // place of the file it names; devices and pipes are no files either.
+        if (type != 0 && type != S_IFREG && !(type == S_IFDIR && folderName)) {
+            error = QStringLiteral("압축파일에 일반 파일이 아닌 항목(링크 등)이 있어 풀지 않았습니다: ") + name;
+            return false;
+        }
+        const QString fileName = EntryFileName(name);
+        if (fileName.isEmpty() || folderName || type == S_IFDIR) continue;  // a folder
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+            error = QStringLiteral("압축파일이 손상되었습니다: ") + archivePath + u'\n' + archiveText(za);
+            return false;
+        }
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+            error = QStringLiteral("암호가 걸린 파일은 풀 수 없습니다: ") + name;
+            return false;
+        }
+        total += quint64(st.size);
+        if (st.size > maxBytes || total > maxBytes) {
+            error = QStringLiteral("압축을 풀면 %1MB를 넘는 파일이라 풀지 않았습니다: ").arg(maxBytes >> 20) + archivePath;
+            return false;
+        }
+        PlannedEntry entry{fileName, index, quint64(st.size)};
+        const auto it = slot.find(fileName);
+        if (it == slot.end()) {
+            slot.emplace(fileName, plan.size());
+            plan.push_back(entry);
+        } else {
+            plan[it->second] = entry;
+        }
+    }
+    return true;
+}
+
+// Reads one planned entry to its end, handing its bytes to `sink`; the
+// checksum is compared when the last bytes are read, and an entry holding
+// more or fewer bytes than it declares is damaged. False with the reason.
+bool readEntry(zip_t *za, const PlannedEntry &entry, const std::function<bool(const char *, qint64)> &sink,
+               QString &error)
+{
+    std::unique_ptr<zip_file_t, ZipFileCloser> zf(zip_fopen_index(za, entry.index, 0));
+    if (!zf) {
+        error = QStringLiteral("압축파일을 풀 수 없습니다: ") + entry.fileName + u'\n' + archiveText(za);
+        return false;
+    }
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    quint64 total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(zf.get(), buf.data(), zip_uint64_t(buf.size()));
+        if (got < 0) {
+            error = QStringLiteral("압축파일이 손상되었습니다: ") + entry.fileName + u'\n' + fileText(zf.get());
+            return false;
+        }
+        if (got == 0) break;
+        total += quint64(got);
+        if (total > entry.size) break;
+        if (!sink(buf.constData(), got)) return false;
+    }
+    if (total != entry.size) {
+        error = QStringLiteral("압축파일이 손상되었습니다: ") + entry.fileName;
+        return false;
+    }
+    return true;
+}
+
+ZipHandle openForReading(const QString &archivePath, QString &error)
 {
     int code = 0;
     // No extra consistency checks: archives of other zip programs often
     // differ in harmless header details. Every entry's checksum and size are
     // checked as it is read.
     ZipHandle za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
-    if (!za)
-        return failed(QStringLiteral("압축파일을 열 수 없습니다: ") + archivePath + u'\n' + libzipText(code));
+    if (!za) error = QStringLiteral("압축파일을 열 수 없습니다: ") + archivePath + u'\n' + ZipErrorText(code);
+    return za;
+}
 
-    if (!QDir().mkpath(targetFolder))
-        return failed(QStringLiteral("폴더를 만들 수 없습니다: ") + targetFolder);
-    const QDir target(QFileInfo(targetFolder).absoluteFilePath());
+// Puts the files a failed extraction replaced back: each from its kept
+// copy, or removed when there was none. True when every one is back.
+bool putBack(const std::vector<QString> &finals, const std::vector<QString> &kept, size_t count)
+{
+    bool all = true;
+    for (size_t i = 0; i < count; ++i) {
+        const QByteArray finalName = QFile::encodeName(finals[i]);
+        if (kept[i].isEmpty()) {
+            all = ::unlink(finalName.constData()) == 0 && all;
+        } else {
+            all = std::rename(QFile::encodeName(kept[i]).constData(), finalName.constData()) == 0 && all;
+        }
+    }
+    return all;
+}
 
-    // Check every entry before anything is written; a later entry of the
-    // same file name wins, as it would when extracted in order.
-    std::map<QString, zip_uint64_t> plan;
-    std::vector<QString> order;
-    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const char *raw = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        if (!raw) return failed(QStringLiteral("압축파일이 손상되었습니다: ") + archivePath);
-        const QString name = decodeName(raw);
-        if (!IsSafeEntryName(name))
-            return failed(QStringLiteral("압축파일에 허용되지 않는 경로가 있어 풀지 않았습니다: ") + name);
-        const QString fileName = EntryFileName(name);
-        if (fileName.isEmpty()) continue;  // a folder
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) != 0)
-            return failed(QStringLiteral("압축파일이 손상되었습니다: ") + archivePath + u'\n' + archiveText(za.get()));
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            return failed(QStringLiteral("암호가 걸린 파일은 풀 수 없습니다: ") + name);
-        if (QFileInfo(target.filePath(fileName)).isDir())
-            return failed(QStringLiteral("같은 이름의 폴더가 있어 풀 수 없습니다: ") + target.filePath(fileName));
-        if (!plan.count(fileName)) order.push_back(fileName);
-        plan[fileName] = zip_uint64_t(i);
+} // namespace
+
+ZipOutcome CheckArchive(const QString &archivePath, quint64 maxBytes)
+{
+    QString error;
+    ZipHandle za = openForReading(archivePath, error);
+    if (!za) return failed(error);
+    std::vector<PlannedEntry> plan;
+    if (!planEntries(za.get(), archivePath, maxBytes, plan, error)) return failed(error);
+    for (const PlannedEntry &e : plan)
+        if (!readEntry(za.get(), e, [](const char *, qint64) { return true; }, error)) return failed(error);
+    ZipOutcome ok;
+    ok.ok = true;
+    ok.files = int(plan.size());
+    return ok;
+}
+
+ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolder, quint64 maxBytes)
+{
+    QString error;
+    ZipHandle za = openForReading(archivePath, error);
+    if (!za) return failed(error);
+
+    if (!QDir().mkpath(targetFolder)) return failed(QStringLiteral("폴더를 만들 수 없습니다: ") + targetFolder);
+    const QString target = QFileInfo(targetFolder).absoluteFilePath();
+
+    // Every entry is checked before anything is written.
+    std::vector<PlannedEntry> plan;
+    if (!planEntries(za.get(), archivePath, maxBytes, plan, error)) return failed(error);
+    for (const PlannedEntry &e : plan) {
+        if (QFileInfo(JoinPath(target, e.fileName)).isDir())
+            return failed(QStringLiteral("같은 이름의 폴더가 있어 풀 수 없습니다: ") + JoinPath(target, e.fileName));
     }
 
     // Each file goes to a temporary file in the target folder first.
     std::vector<QString> temps;
     std::vector<QString> finals;
-    for (const QString &fileName : order) {
-        const zip_uint64_t index = plan[fileName];
-        const QString finalPath = target.filePath(fileName);
-        QTemporaryFile tmp(target.filePath(QStringLiteral(".kzip-XXXXXX")));
+    for (const PlannedEntry &e : plan) {
+        const QString finalPath = JoinPath(target, e.fileName);
+        QTemporaryFile tmp(JoinPath(target, QStringLiteral(".kzip-XXXXXX")));
         tmp.setAutoRemove(true);
         if (!tmp.open()) {
             removeAll(temps);
-            return failed(QStringLiteral("파일을 쓸 수 없습니다: ") + finalPath + u'\n' + tmp.errorString());
+            return failed(QStringLiteral("파일을 쓸 수 없습니다: ") + finalPath);
         }
+        const bool read = readEntry(za.get(), e, [&](const char *data, qint64 size) {
+            if (tmp.write(data, size) == size) return true;
+            error = QStringLiteral("파일을 쓸 수 없습니다: ") + finalPath;
+            return false;
+        }, error);
+        if (!read || !tmp.flush()) {
+            if (read) error = QStringLiteral("파일을 쓸 수 없습니다: ") + finalPath;
+            removeAll(temps);
+            return failed(error);
+        }
+        ::fchmod(tmp.handle(), modeFor(za.get(), e.index, finalPath));
         zip_stat_t st;
         zip_stat_init(&st);
-        zip_stat_index(za.get(), index, 0, &st);
-        std::unique_ptr<zip_file_t, ZipFileCloser> zf(zip_fopen_index(za.get(), index, 0));
-        if (!zf) {
-            removeAll(temps);
-            return failed(QStringLiteral("압축파일을 풀 수 없습니다: ") + fileName + u'\n' + archiveText(za.get()));
-        }
-        QByteArray buf(1 << 16, Qt::Uninitialized);
-        zip_uint64_t total = 0;
-        for (;;) {
-            // The checksum is verified when the last bytes are read.
-            const zip_int64_t got = zip_fread(zf.get(), buf.data(), zip_uint64_t(buf.size()));
-            if (got < 0) {
-                const QString why = fileText(zf.get());
-                removeAll(temps);
-                return failed(QStringLiteral("압축파일이 손상되었습니다: ") + fileName + u'\n' + why);
-            }
-            if (got == 0) break;
-            if (tmp.write(buf.constData(), got) != got) {
-                const QString why = tmp.errorString();
-                removeAll(temps);
-                return failed(QStringLiteral("파일을 쓸 수 없습니다: ") + finalPath + u'\n' + why);
-            }
-            total += zip_uint64_t(got);
-        }
-        if ((st.valid & ZIP_STAT_SIZE) && total != st.size) {
-            removeAll(temps);
-            return failed(QStringLiteral("압축파일이 손상되었습니다: ") + fileName);
-        }
-        if (!tmp.flush()) {
-            const QString why = tmp.errorString();
-            removeAll(temps);
-            return failed(QStringLiteral("파일을 쓸 수 없습니다: ") + finalPath + u'\n' + why);
-        }
-        ::fchmod(tmp.handle(), modeFor(za.get(), index, finalPath));
-        if (st.valid & ZIP_STAT_MTIME)
+        if (zip_stat_index(za.get(), e.index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
             tmp.setFileTime(QDateTime::fromSecsSinceEpoch(qint64(st.mtime)), QFileDevice::FileModificationTime);
         tmp.close();
         tmp.setAutoRemove(false);
@@ -285,19 +380,71 @@ ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolde
         finals.push_back(finalPath);
     }
 
-    // Every file is whole: put them in place. rename() replaces a file (or a
-    // link) in one step and never writes through a link.
-    for (size_t i = 0; i < temps.size(); ++i) {
-        if (std::rename(QFile::encodeName(temps[i]).constData(), QFile::encodeName(finals[i]).constData()) != 0) {
-            removeAll(std::vector<QString>(temps.begin() + long(i), temps.end()));
+    // Every file is whole: keep a second name of each file being replaced,
+    // then put the new files in place. rename() replaces a file (or a link)
+    // in one step and never writes through a link.
+    std::vector<QString> kept(finals.size());
+    for (size_t i = 0; i < finals.size(); ++i) {
+        struct stat st{};
+        if (::lstat(QFile::encodeName(finals[i]).constData(), &st) != 0) continue;
+        const QString keep = temps[i] + QStringLiteral("-old");
+        if (::link(QFile::encodeName(finals[i]).constData(), QFile::encodeName(keep).constData()) != 0) {
+            for (size_t j = 0; j < i; ++j)
+                if (!kept[j].isEmpty()) QFile::remove(kept[j]);
+            removeAll(temps);
             return failed(QStringLiteral("파일을 바꿀 수 없습니다: ") + finals[i]);
         }
+        kept[i] = keep;
     }
+    for (size_t i = 0; i < temps.size(); ++i) {
+        if (std::rename(QFile::encodeName(temps[i]).constData(), QFile::encodeName(finals[i]).constData()) != 0) {
+            ZipOutcome o = failed(QStringLiteral("파일을 바꿀 수 없습니다: ") + finals[i]);
+            o.changed = !putBack(finals, kept, i);
+            removeAll(std::vector<QString>(temps.begin() + long(i), temps.end()));
+            for (size_t j = i; j < kept.size(); ++j)
+                if (!kept[j].isEmpty()) QFile::remove(kept[j]);
+            return o;
+        }
+    }
+    for (const QString &k : kept)
+        if (!k.isEmpty()) QFile::remove(k);
 
     ZipOutcome ok;
     ok.ok = true;
     ok.files = int(temps.size());
     return ok;
+}
+
+QString ZipErrorText(int code)
+{
+    switch (code) {
+    case ZIP_ER_OK: return QString();
+    case ZIP_ER_MULTIDISK: return QStringLiteral("여러 개로 나뉜 압축파일은 풀 수 없습니다.");
+    case ZIP_ER_RENAME: return QStringLiteral("임시 파일의 이름을 바꿀 수 없습니다.");
+    case ZIP_ER_CLOSE: return QStringLiteral("압축파일을 닫을 수 없습니다.");
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+    case ZIP_ER_READ: return QStringLiteral("파일을 읽을 수 없습니다.");
+    case ZIP_ER_WRITE: return QStringLiteral("파일을 쓸 수 없습니다.");
+    case ZIP_ER_CRC: return QStringLiteral("CRC 검사 오류: 압축된 내용이 손상되었습니다.");
+    case ZIP_ER_NOENT: return QStringLiteral("파일이 없습니다.");
+    case ZIP_ER_EXISTS: return QStringLiteral("같은 이름의 파일이 이미 있습니다.");
+    case ZIP_ER_OPEN: return QStringLiteral("파일을 열 수 없습니다.");
+    case ZIP_ER_TMPOPEN: return QStringLiteral("임시 파일을 만들 수 없습니다.");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("압축된 내용이 손상되었습니다.");
+    case ZIP_ER_MEMORY: return QStringLiteral("메모리가 부족합니다.");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("지원하지 않는 압축 방식입니다.");
+    case ZIP_ER_EOF: return QStringLiteral("압축파일이 중간에 끊겼습니다.");
+    case ZIP_ER_NOZIP: return QStringLiteral("압축(zip) 파일이 아닙니다.");
+    case ZIP_ER_INCONS: return QStringLiteral("압축파일의 구조가 맞지 않습니다(손상된 파일).");
+    case ZIP_ER_REMOVE: return QStringLiteral("파일을 지울 수 없습니다.");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("암호가 걸린 압축파일은 풀 수 없습니다.");
+    case ZIP_ER_RDONLY: return QStringLiteral("읽기 전용 압축파일입니다.");
+    default: return QStringLiteral("압축 처리 오류입니다. (코드 %1)").arg(code);
+    }
 }
 
 } // namespace zip_layer

@@ -1,16 +1,22 @@
 #pragma once
-// Our zip layer over libzip, shared by the backup library and the updater.
+// Our zip layer over libzip, shared by the backup library, the update
+// command and the updater.
 //
 // Archives are ordinary zip files. Entries are stored by their file name
 // alone (no folders), names in UTF-8 with the UTF-8 flag set, so the archive
 // reads back the same on any system.
 //
-// Extraction is all or nothing as far as the file system allows: every entry
-// is first checked (no absolute paths, no "..", no drive letters) and then
-// unpacked into a temporary file in the target folder; only when every entry
-// was read whole and its checksum matched are the temporary files renamed
-// over the files they replace. A damaged or hostile archive thus leaves the
-// target folder as it was.
+// Every archive read from outside (a restore, a downloaded package, the
+// updater's unpack) passes one entry check: names that could leave the
+// target folder (absolute, drive letters, "..", a part starting with ":"),
+// links and other entries that are not plain files, encrypted entries, and
+// an unpacked size over the caller's limit refuse the whole archive.
+//
+// Extraction is all or nothing: every entry is unpacked into a temporary
+// file in the target folder; only when every entry was read whole and its
+// checksum matched are the temporary files renamed over the files they
+// replace, and a failure among the renames puts the replaced files back.
+// Error texts are Korean, never the zip library's own.
 
 #include <QString>
 #include <QStringList>
@@ -20,8 +26,19 @@ namespace zip_layer {
 struct ZipOutcome {
     bool ok = false;
     QString error;   // Korean, ready to show; empty when ok
-    int files = 0;   // files stored or extracted
+    int files = 0;   // files stored, extracted or checked
+    // A failed extraction that could not put every replaced file back: the
+    // target folder is no longer as it was.
+    bool changed = false;
 };
+
+// Upper bounds of the unpacked size of an archive: base databases of a
+// restore, and the program files of an update package.
+inline constexpr quint64 kRestoreMaxBytes = quint64(16) << 30;
+inline constexpr quint64 kPackageMaxBytes = quint64(512) << 20;
+
+// The Korean text of a zip library error code.
+QString ZipErrorText(int code);
 
 // Writes a new archive at `archivePath` holding `files` (paths of regular
 // files), each under its own file name; a later file of the same name
@@ -31,15 +48,23 @@ struct ZipOutcome {
 ZipOutcome CreateArchive(const QString &archivePath, const QStringList &files);
 
 // Extracts every file of the archive into `targetFolder` (created when
-// missing), without the stored folders, replacing existing files.
-ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolder);
+// missing), without the stored folders, replacing existing files. An archive
+// that unpacks to more than `maxBytes` is refused.
+ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolder,
+                          quint64 maxBytes = kRestoreMaxBytes);
+
+// The checks of ExtractArchive without writing anything: every entry passes
+// the entry check and reads whole with its checksum matching. `files` counts
+// the files the archive would give.
+ZipOutcome CheckArchive(const QString &archivePath, quint64 maxBytes);
 
 // The names of the archive's entries as stored (decoded), in order; empty
 // when the archive cannot be read.
 QStringList ArchiveEntryNames(const QString &archivePath);
 
 // True when a stored entry name may be extracted: not absolute, no drive
-// letter, no ".." part. Both "/" and "\" count as separators.
+// letter, no ".." part, no part starting with ":" (a resource path to Qt).
+// Both "/" and "\" count as separators.
 bool IsSafeEntryName(const QString &name);
 // The file name an entry extracts to (the part after the last separator);
 // empty for a folder entry.

@@ -52,8 +52,3 @@ function(jaxo_add_subdirs)
     endif()
   endforeach()
 endfunction()
-
-# Tests that use the status link's fixed port run one at a time.
-function(jaxo_uses_status_port)
-  set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK status_link_port)
-endfunction()

@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-nanum
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb
+  qt6-translations-l10n
 )
 
 missing=()

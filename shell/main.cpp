@@ -4,9 +4,11 @@
 #include "base_entry_pages.h"
 #include "base_module.h"
 #include "desktop_hooks.h"
+#include "korean_ui.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "single_instance.h"
+#include "termination_signals.h"
 #include "user_message.h"
 #include "wait_window.h"
 #include "work_module.h"
@@ -18,6 +20,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("JaxoWnt"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelmor견적시스템"));
+    InstallKoreanTranslations(app);
     InstallMsgBoxes();
     SetBeepHandler([](int, int) { QApplication::beep(); });
     InstallExportHooks();
@@ -25,6 +28,7 @@ int main(int argc, char *argv[])
 
     SingleInstance instance(SingleInstanceKey());
     if (RefuseSecondStart(instance)) return 0;
+    TerminationSignals termination;
 
     ShowWaitBar(QColor(26, 27, 22), QStringLiteral("Kelmor소프트 견적관리시스템을 시작합니다. 잠시만..."),
                 StartBarLayout());
@@ -32,6 +36,7 @@ int main(int argc, char *argv[])
     TdMf workModule;
     TdBMf baseModule;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &Tmainf::BringToFront);
+    QObject::connect(&termination, &TerminationSignals::requested, &window, &Tmainf::EndOnSignal);
     HideWait();
     window.show();
     return app.exec();

@@ -200,7 +200,15 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
     progressModuleFile = ProgressModuleLib;
     Server = new StatusLinkServer(this);
     connect(Server, &StatusLinkServer::statusText, this, [this](const QString &text) { Msgbar->setPanelText(0, text); });
-    SetMainStatusHook([this](int panel, const QString &text) { Msgbar->setPanelText(panel, text); });
+    SetMainStatusHook([this](int panel, const QString &text) {
+        // A base-data window closing gives panel 1 the company text back;
+        // while the BOQ window is open the panel names the BOQ work.
+        if (panel == 1 && AlstFm && text == QStringLiteral("Kelmor소프트")) {
+            Msgbar->setPanelText(1, mBtnA->text());
+            return;
+        }
+        Msgbar->setPanelText(panel, text);
+    });
     // The editors keep the edit mode through the main window's status bar.
     boqforms::editModeHooks() = {[this](const QString &mode) { SetEditMode(mode); }, [this] { MsgbarClick(); }};
     setMainButtonsEnabled(false);
@@ -617,6 +625,18 @@ void Tmainf::closeEvent(QCloseEvent *event)
     }
     FormClose();
     QMainWindow::closeEvent(event);
+}
+
+void Tmainf::EndOnSignal()
+{
+    if (Server) Server->deactivate();
+    SprTimer->stop();
+    CloseDatabases({});
+    m_workDbReady = false;
+    // Ends the loops that run now; the queued call also ends the main loop
+    // when the signal came before it started.
+    QCoreApplication::exit(0);
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void Tmainf::FormClose()

@@ -57,6 +57,12 @@ public:
     void mBtnCClick();
     // "기초자료관리" (page 0) and "인건비관리" (page 1).
     void OpenBaseData(int page);
+    // A logout or shutdown (TerminationSignals): no question is asked and
+    // nothing is saved; the status link is closed, the databases are
+    // detached and every event loop ends, a dialog's or the progress
+    // module's included. Documents are written whole or not at all, so none
+    // is left half-written.
+    void EndOnSignal();
 
     // The first-show steps and the timer step (also run by the window itself).
     void FormShow();

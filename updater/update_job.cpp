@@ -72,7 +72,7 @@ bool StopRunningProgram(const UpdateSettings &settings)
 
 zip_layer::ZipOutcome UnpackPackage(const UpdateSettings &settings)
 {
-    return zip_layer::ExtractArchive(settings.packagePath(), settings.folder);
+    return zip_layer::ExtractArchive(settings.packagePath(), settings.folder, zip_layer::kPackageMaxBytes);
 }
 
 void RecordUpdateDay(const UpdateSettings &settings)
@@ -83,7 +83,7 @@ void RecordUpdateDay(const UpdateSettings &settings)
 
 QString ProgramToStart(const UpdateSettings &settings)
 {
-    return LocalProgramFile(settings.folder + settings.exeName);
+    return LocalProgramFile(JoinPath(settings.folder, settings.exeName));
 }
 
 bool StartProgram(const QString &path)

@@ -2,6 +2,7 @@
 // What the updater does, without its window: the hand-over, stopping the
 // estimating program, unpacking the package and starting the program again.
 
+#include "file_paths.h"
 #include "zip_layer.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ struct UpdateSettings {
     QString exeName;  // program to start afterwards, in the folder
     QString tempDay;  // date of the update being installed
 
-    QString packagePath() const { return folder + zipName; }
+    QString packagePath() const { return JoinPath(folder, zipName); }
 };
 
 // Reads the hand-over of the store and section ZipList of the configuration

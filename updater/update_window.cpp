@@ -72,8 +72,10 @@ void Tmainf::StartBtnClick()
         InfoMsg(QStringLiteral("프로그램 압축파일을 모두 풀었습니다."));
         if (!recordError.isEmpty()) InfoMsg(recordError);
     } else {
-        // Nothing was replaced: the program starts again as it was.
-        InfoMsg(QStringLiteral("압축파일을 풀지 못했습니다. 기존 파일은 그대로 남아 있습니다.\n") + unpacked.error);
+        InfoMsg((unpacked.changed ? QStringLiteral("압축파일을 풀지 못했습니다. 일부 파일이 이미 바뀌어 원래대로 "
+                                                   "되돌리지 못했습니다.\n")
+                                  : QStringLiteral("압축파일을 풀지 못했습니다. 기존 파일은 그대로 남아 있습니다.\n"))
+                + unpacked.error);
     }
 
     close();

@@ -126,14 +126,23 @@ bool ChangeLineKindEditable(db::Database &work, const WorkTypeList &l, const Cha
     return CountRowsBelow(work, list, CodeOf(row, list.level)) == 0;
 }
 
+namespace {
+// The levels' totals as the list's sum rows give them, inside `tr`.
+rollup::ChangeLevelTotals ChangeListTotalsIn(db::Database &work, db::Transaction &tr, const WorkTypeList &list)
+{
+    switch (list.level) {
+    case 0: return RollUpChangeTopLevel(work, tr, 0, 0);
+    case 1: return RollUpChangeSubLevel(work, tr, list.acode, 0);
+    default: return RollUpChangeSubLevel(work, tr, list.acode, list.bcode);
+    }
+}
+
+} // namespace
+
 rollup::ChangeLevelTotals ChangeListTotals(db::Database &work, const WorkTypeList &list)
 {
     rollup::ChangeLevelTotals t;
-    switch (list.level) {
-    case 0: Check(RollUpChangeTopLevel(work, t, 0, 0)); break;
-    case 1: Check(RollUpChangeSubLevel(work, t, list.acode, 0)); break;
-    default: Check(RollUpChangeSubLevel(work, t, list.acode, list.bcode)); break;
-    }
+    InTransaction(work, [&](db::Transaction &tr) { t = ChangeListTotalsIn(work, tr, list); });
     return t;
 }
 
@@ -142,39 +151,44 @@ Money ChangeDifference(const rollup::ChangeLevelTotals &t)
     return t.TC - t.T;
 }
 
-rollup::ChangeLevelTotals RecalcChangeList(db::Database &work, const WorkTypeList &l)
+namespace {
+
+rollup::ChangeLevelTotals RecalcChangeListIn(db::Database &work, db::Transaction &tr, const WorkTypeList &list)
 {
-    const WorkTypeList list = OnChange(l);
-    std::vector<Keyed<ChangeRow>> rows;
     auto columns = AmountColumns();
     for (const auto &c : ColumnsOf({"ACODE", "BCODE", "SCODE", "TAG", "SUB", "INO"})) columns.push_back(c);
-    InTransaction(work, [&](db::Transaction &tr) {
-        QVariantList p = list.params();
-        p << list.letter();
-        rows = ReadRows<ChangeRow>(work, tr, kTable, columns, list.where() + QStringLiteral(" AND TAG = ?"), p,
-                                   QStringLiteral("ODRF"));
-    });
+    QVariantList p = list.params();
+    p << list.letter();
+    std::vector<Keyed<ChangeRow>> rows = ReadRows<ChangeRow>(
+        work, tr, kTable, columns, list.where() + QStringLiteral(" AND TAG = ?"), p, QStringLiteral("ODRF"));
     std::vector<rollup::ChangeLevelTotals> sums;
     for (const auto &k : rows) {
         const int code = CodeOf(k.row, list.level);
         if (k.row.SUB == 1 && list.level < 2) {
-            sums.push_back(RecalcChangeList(work, list.childOf(code)));
+            sums.push_back(RecalcChangeListIn(work, tr, list.childOf(code)));
         } else {
             const rollup::ItemScope s = list.codesOf(code);
-            rollup::ChangeItemTotals items;
-            Check(SumChangeItems(work, items, s.acode, s.bcode, s.scode));
-            sums.push_back(FromItems(items));
+            sums.push_back(FromItems(SumChangeItems(work, tr, s.acode, s.bcode, s.scode)));
         }
     }
-    InTransaction(work, [&](db::Transaction &tr) {
-        RowWriter<ChangeRow> writer(work, tr, kTable, AmountColumns());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const ChangeRow before = rows[i].row;
-            SetChangeTotals(rows[i].row, sums[i]);
-            writer.write(rows[i], before);
-        }
-    });
-    return ChangeListTotals(work, list);
+    RowWriter<ChangeRow> writer(work, tr, kTable, AmountColumns());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ChangeRow before = rows[i].row;
+        SetChangeTotals(rows[i].row, sums[i]);
+        writer.write(rows[i], before);
+    }
+    return ChangeListTotalsIn(work, tr, list);
+}
+
+} // namespace
+
+rollup::ChangeLevelTotals RecalcChangeList(db::Database &work, const WorkTypeList &l)
+{
+    // The lower levels and this one are written in one transaction: a
+    // failure half-way leaves no parent row out of step with its children.
+    rollup::ChangeLevelTotals totals;
+    InTransaction(work, [&](db::Transaction &tr) { totals = RecalcChangeListIn(work, tr, OnChange(l)); });
+    return totals;
 }
 
 void WriteChangeTotalsToRow(db::Database &work, const WorkTypeList &l, int code,

@@ -11,6 +11,7 @@
 #include "module_place.h"
 #include "premium_labour.h"
 #include "program_values.h"
+#include "rollup.h"
 #include "row_move.h"
 #include "sheet_dialogs.h"
 #include "sheet_formula.h"
@@ -257,7 +258,8 @@ void TSlstFm::ItemListIO(int mode)
         QApplication::restoreOverrideCursor();
         return;
     }
-    const bool stored = storePending() && RunCommand([] { PurgeQueuedBreakdowns(WorkDb()); });
+    // The purge shows its own failure.
+    const bool stored = storePending() && ::PurgeQueuedBreakdowns(WorkDb());
     QApplication::restoreOverrideCursor();
     if (!stored) return;
     if (mode == 1) {

@@ -257,23 +257,6 @@ void ClearDeleteQueue(db::Database &work)
     InTransaction(work, [&](db::Transaction &tr) { work.executeImmediate(tr, QStringLiteral("DELETE FROM DGADEL")); });
 }
 
-void PurgeQueuedBreakdowns(db::Database &work)
-{
-    std::vector<BreakdownKey> orphans;
-    InTransaction(work, [&](db::Transaction &tr) {
-        db::Statement st(work, tr,
-                         QStringLiteral("SELECT Q.ICD1, Q.ICD2, Q.ICD3 FROM DGADEL Q "
-                                        "WHERE NOT EXISTS (SELECT 1 FROM NDTAIL D WHERE D.ABFS = 'S' AND D.TAG = 'D' "
-                                        "AND D.ICD1 = Q.ICD1 AND D.ICD2 = Q.ICD2 AND D.ICD3 = Q.ICD3) "
-                                        "GROUP BY Q.ICD1, Q.ICD2, Q.ICD3 ORDER BY Q.ICD1, Q.ICD2, Q.ICD3"));
-        db::Cursor cur = st.open(tr);
-        while (cur.next()) orphans.emplace_back(cur.toInt(0), cur.toInt(1), cur.toInt(2));
-    });
-    for (const auto &[k1, k2, k3] : orphans)
-        if (!DeleteBreakdownLines(work, k1, k2, k3)) throw ShownFailure();
-    ClearDeleteQueue(work);
-}
-
 // ---- recalculation ----------------------------------------------------------
 
 void PostItemAmounts(BoqRow &row)

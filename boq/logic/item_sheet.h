@@ -82,11 +82,9 @@ void RenumberSheet(db::Database &work, const SheetScope &scope);
 // kinds.
 bool ToggleSuppliedMaterial(db::Database &work, const QByteArray &key);
 
-// The queue of breakdown keys of deleted breakdown rows.
+// The queue of breakdown keys of deleted breakdown rows. The purge of the
+// queued breakdowns is the roll-up's PurgeQueuedBreakdowns.
 void ClearDeleteQueue(db::Database &work);
-// Deletes the lines of every queued breakdown that no breakdown row of the
-// whole document uses any more, then empties the queue.
-void PurgeQueuedBreakdowns(db::Database &work);
 
 // ---- recalculation ------------------------------------------------------
 

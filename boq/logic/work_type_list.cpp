@@ -224,11 +224,13 @@ void DeleteLine(db::Database &work, const WorkTypeList &list, int code)
     if (!row) return;
     const rollup::ItemScope branch = list.codesOf(code);
     const bool withBranch = OpensLowerLevel(*row);
-    if (withBranch && list.table == DocTable::Boq) Check(PurgeOrphanBreakdowns(work, branch));
+    // One transaction: the breakdowns only the branch used go with the
+    // branch, or neither goes.
     InTransaction(work, [&](db::Transaction &tr) {
         const QString table = TableName(list.table);
+        if (withBranch && list.table == DocTable::Boq) PurgeOrphanBreakdowns(work, tr, branch);
         if (withBranch) {
-            // Breakdown lines belong to no branch; the purge above took the orphans.
+            // Breakdown lines belong to no branch; the purge took the orphans.
             QVariantList p;
             const QString where = BranchCondition(list, code, p) + QStringLiteral(" AND ABFS <> 'X'");
             work.executeImmediate(tr, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), p);

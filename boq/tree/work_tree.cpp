@@ -227,9 +227,9 @@ bool DeleteTreeBranch(db::Database &work, const TreeTarget &target)
 {
     if (target.isRoot()) return false;
     InTransaction(work, [&](db::Transaction &tr) {
-        // The branch's breakdown keys go into the queue of deleted items in
-        // the same transaction as the rows, so the purge below can only ever
-        // take lines that no item uses any more.
+        // The branch's breakdown keys go into the queue of deleted items and
+        // are purged in the same transaction as the rows: the purge can only
+        // take lines that no item uses any more, and a failure keeps all.
         work.executeImmediate(tr,
                               QStringLiteral("INSERT INTO DGADEL (ICD1, ICD2, ICD3) SELECT DISTINCT ICD1, ICD2, ICD3 "
                                              "FROM NDTAIL WHERE ABFS = 'S' AND TAG = 'D' AND ") +
@@ -237,8 +237,8 @@ bool DeleteTreeBranch(db::Database &work, const TreeTarget &target)
                               BranchParams(target));
         work.executeImmediate(tr, QStringLiteral("DELETE FROM NDTAIL WHERE ") + BranchWhere(target),
                               BranchParams(target));
+        ::PurgeQueuedBreakdowns(work, tr);
     });
-    ::PurgeQueuedBreakdowns(work);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "editor_window.h"
 
+#include "byte_limit.h"
 #include "breakdown_dialogs.h"
 #include "cp949.h"
 #include "form_helpers.h"
@@ -45,9 +46,7 @@ QLineEdit *totalField(const char *name)
 // The spec and unit fields take at most `maxBytes` − 1 CP949 bytes.
 void limitBytes(QLineEdit *edit, int maxBytes)
 {
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, maxBytes](const QString &text) {
-        if (cp949::width(text) > maxBytes - 1) edit->setText(cp949::cutToWidth(text, maxBytes - 1));
-    });
+    LimitEditBytes(edit, maxBytes - 1);
 }
 
 constexpr int kQuantityColumn = 4;

@@ -1,5 +1,7 @@
 #include "program_folder.h"
 
+#include "file_paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +27,7 @@ QString ProgramPath(const QString &relative)
     QString rel = relative;
     rel.replace(u'\\', u'/');
     while (rel.startsWith(u'/')) rel.remove(0, 1);
-    return ProgramFolder() + rel;
+    return JoinPath(ProgramFolder(), rel);
 }
 
 QString TransferFilePath() { return ProgramPath(QStringLiteral("Temp/TmPeople.Tmp")); }

@@ -3,6 +3,8 @@
 #include "cp949.h"
 #include "install_settings.h"
 
+#include <signal.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -10,6 +12,7 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -603,10 +606,37 @@ std::vector<unsigned char> buildDpb(const Login &login, const CreateOptions *cre
 
 } // namespace
 
+namespace {
+
+// The client library installs handlers of its own for the termination
+// signals when it attaches; they shut the client down but let the program
+// run on, so a logout's SIGTERM would never end it. The handlers the
+// program had before the attach are put back.
+class TerminationHandlersKept {
+public:
+    TerminationHandlersKept()
+    {
+        for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], nullptr, &m_saved[i]);
+    }
+    ~TerminationHandlersKept()
+    {
+        for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &m_saved[i], nullptr);
+    }
+    TerminationHandlersKept(const TerminationHandlersKept &) = delete;
+    TerminationHandlersKept &operator=(const TerminationHandlersKept &) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction m_saved[std::size(kSignals)] {};
+};
+
+} // namespace
+
 void Database::attach(const QString &path, const Login &login)
 {
     detach();
     const auto dpb = buildDpb(login, nullptr);
+    const TerminationHandlersKept handlers;
     Status st;
     IAttachment *att = detail::provider()->attachDatabase(&st, path.toUtf8().constData(),
                                                           unsigned(dpb.size()), dpb.data());
@@ -619,6 +649,7 @@ void Database::create(const QString &path, const Login &login, const CreateOptio
 {
     detach();
     const auto dpb = buildDpb(login, &options);
+    const TerminationHandlersKept handlers;
     Status st;
     IAttachment *att = detail::provider()->createDatabase(&st, path.toUtf8().constData(),
                                                           unsigned(dpb.size()), dpb.data());

@@ -201,12 +201,18 @@ LevelList TopLevelList(int acode, int bcode)
 }
 
 template <class Row, class Totals, typename Apply>
-bool RollUpLevel(db::Database &work, Totals &totals, const LevelList &list, Apply &&apply)
+void RollUpLevelIn(db::Database &work, db::Transaction &tr, Totals &found, const LevelList &list, Apply &&apply)
 {
     const bool change = std::is_same_v<Row, ChangeRow>;
+    WalkList<Row>(work, tr, change ? kChange : kBoq, change ? kChangeSums : kBoqSums, list.where, list.params,
+                  [&](std::vector<Row> &rows) { return apply(rows, found); });
+}
+
+template <class Row, class Totals, typename Apply>
+bool RollUpLevel(db::Database &work, Totals &totals, const LevelList &list, Apply &&apply)
+{
     return TotalsInOneTransaction(work, totals, [&](db::Transaction &tr, Totals &found) {
-        WalkList<Row>(work, tr, change ? kChange : kBoq, change ? kChangeSums : kBoqSums, list.where, list.params,
-                      [&](std::vector<Row> &rows) { return apply(rows, found); });
+        RollUpLevelIn<Row>(work, tr, found, list, apply);
     });
 }
 
@@ -277,25 +283,31 @@ bool RollUpTopLevel(db::Database &work, LevelTotals &totals, int acode, int bcod
     return RollUpLevel<BoqRow>(work, totals, TopLevelList(acode, bcode), ApplyLevelSumRows);
 }
 
+void PurgeOrphanBreakdowns(db::Database &work, db::Transaction &tr, const ItemScope &branch)
+{
+    const QString inside = ScopeWhere(branch);
+    const QVariantList params = ScopeParams(branch);
+    const auto used = ReadKeys(work, tr, kBreakdownItems + QStringLiteral(" AND (%1)").arg(inside), params);
+    if (used.empty()) return;
+    DeleteUnusedBreakdowns(work, tr, used,
+                           ReadKeys(work, tr, kBreakdownItems + QStringLiteral(" AND NOT (%1)").arg(inside), params));
+}
+
 bool PurgeOrphanBreakdowns(db::Database &work, const ItemScope &branch)
 {
-    return InOneTransaction(work, [&](db::Transaction &tr) {
-        const QString inside = ScopeWhere(branch);
-        const QVariantList params = ScopeParams(branch);
-        const auto used = ReadKeys(work, tr, kBreakdownItems + QStringLiteral(" AND (%1)").arg(inside), params);
-        if (used.empty()) return;
-        DeleteUnusedBreakdowns(work, tr, used,
-                               ReadKeys(work, tr, kBreakdownItems + QStringLiteral(" AND NOT (%1)").arg(inside), params));
-    });
+    return InOneTransaction(work, [&](db::Transaction &tr) { PurgeOrphanBreakdowns(work, tr, branch); });
+}
+
+void PurgeQueuedBreakdowns(db::Database &work, db::Transaction &tr)
+{
+    const auto queued = ReadKeys(work, tr, QStringLiteral("1 = 1"), {}, QStringLiteral("DGADEL"));
+    if (queued.empty()) return;
+    DeleteUnusedBreakdowns(work, tr, queued, ReadKeys(work, tr, kBreakdownItems, {}));
 }
 
 bool PurgeQueuedBreakdowns(db::Database &work)
 {
-    return InOneTransaction(work, [&](db::Transaction &tr) {
-        const auto queued = ReadKeys(work, tr, QStringLiteral("1 = 1"), {}, QStringLiteral("DGADEL"));
-        if (queued.empty()) return;
-        DeleteUnusedBreakdowns(work, tr, queued, ReadKeys(work, tr, kBreakdownItems, {}));
-    });
+    return InOneTransaction(work, [&](db::Transaction &tr) { PurgeQueuedBreakdowns(work, tr); });
 }
 
 bool DeleteBreakdownLines(db::Database &work, int icd1, int icd2, int icd3)
@@ -408,18 +420,37 @@ bool RebuildTreeLabourRows(db::Database &work, const QString &treePath)
     return RebuildLabourRows(work, *scope);
 }
 
+ChangeItemTotals SumChangeItems(db::Database &work, db::Transaction &tr, int acode, int bcode, int scode)
+{
+    const auto rows = ReadRows<ChangeRow>(
+        work, tr, kChange, ColumnsOf({"TAG", "PCST12", "LCST12", "SCST12", "PCTC12", "LCTC12", "SCTC12"}),
+        kItemListWhere + QStringLiteral(" AND TAG IN ('P', 'L', 'C', 'N', 'D', 'R')"), {acode, bcode, scode},
+        QString());
+    std::vector<ChangeRow> list;
+    list.reserve(rows.size());
+    for (const auto &r : rows) list.push_back(r.row);
+    return ChangeItemListTotals(list);
+}
+
 bool SumChangeItems(db::Database &work, ChangeItemTotals &totals, int acode, int bcode, int scode)
 {
     return TotalsInOneTransaction(work, totals, [&](db::Transaction &tr, ChangeItemTotals &found) {
-        const auto rows = ReadRows<ChangeRow>(
-            work, tr, kChange, ColumnsOf({"TAG", "PCST12", "LCST12", "SCST12", "PCTC12", "LCTC12", "SCTC12"}),
-            kItemListWhere + QStringLiteral(" AND TAG IN ('P', 'L', 'C', 'N', 'D', 'R')"), {acode, bcode, scode},
-            QString());
-        std::vector<ChangeRow> list;
-        list.reserve(rows.size());
-        for (const auto &r : rows) list.push_back(r.row);
-        found = ChangeItemListTotals(list);
+        found = SumChangeItems(work, tr, acode, bcode, scode);
     });
+}
+
+ChangeLevelTotals RollUpChangeSubLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    ChangeLevelTotals found;
+    RollUpLevelIn<ChangeRow>(work, tr, found, SubLevelList(acode, bcode), ApplyChangeLevelSumRows);
+    return found;
+}
+
+ChangeLevelTotals RollUpChangeTopLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    ChangeLevelTotals found;
+    RollUpLevelIn<ChangeRow>(work, tr, found, TopLevelList(acode, bcode), ApplyChangeLevelSumRows);
+    return found;
 }
 
 bool RollUpChangeSubLevel(db::Database &work, ChangeLevelTotals &totals, int acode, int bcode)

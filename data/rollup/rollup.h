@@ -18,6 +18,7 @@
 
 namespace db {
 class Database;
+class Transaction;
 }
 
 // ---- BOQ (NDTAIL) ---------------------------------------------------------
@@ -50,6 +51,12 @@ bool PurgeQueuedBreakdowns(db::Database &work);
 // Deletes the lines of one breakdown.
 bool DeleteBreakdownLines(db::Database &work, int icd1, int icd2, int icd3);
 
+// The two purges as a part of a command's own transaction `tr`, so the
+// purge and the deletion it belongs to are kept or undone together. A
+// database error propagates (db::Error); the caller rolls back.
+void PurgeOrphanBreakdowns(db::Database &work, db::Transaction &tr, const rollup::ItemScope &branch);
+void PurgeQueuedBreakdowns(db::Database &work, db::Transaction &tr);
+
 // Replaces the labour rows of the item list `list` by one row per trade of
 // its head-count rows, after all its other rows; the per-trade figures are
 // left in PNOMU.
@@ -69,6 +76,11 @@ std::optional<rollup::ItemScope> ItemScopeOfTreePath(const QString &treePath);
 bool SumChangeItems(db::Database &work, rollup::ChangeItemTotals &totals, int acode, int bcode, int scode);
 bool RollUpChangeSubLevel(db::Database &work, rollup::ChangeLevelTotals &totals, int acode, int bcode);
 bool RollUpChangeTopLevel(db::Database &work, rollup::ChangeLevelTotals &totals, int acode, int bcode);
+// The same inside the caller's transaction (a recalculation that writes
+// several levels commits them together); a database error propagates.
+rollup::ChangeItemTotals SumChangeItems(db::Database &work, db::Transaction &tr, int acode, int bcode, int scode);
+rollup::ChangeLevelTotals RollUpChangeSubLevel(db::Database &work, db::Transaction &tr, int acode, int bcode);
+rollup::ChangeLevelTotals RollUpChangeTopLevel(db::Database &work, db::Transaction &tr, int acode, int bcode);
 
 // ---- on the program's work connection -----------------------------------------
 // The same routines on the database of the shared work connection, each in a

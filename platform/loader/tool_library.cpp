@@ -1,5 +1,6 @@
 #include "tool_library.h"
 
+#include "file_paths.h"
 #include "program_folder.h"
 #include "user_message.h"
 
@@ -14,7 +15,7 @@ QString ToolLibraryPath(const QString &fileName)
     if (fileName.isEmpty() || fileName.contains(u'/') || fileName.contains(u'\\') || fileName == u"."
         || fileName == u"..")
         return QString();
-    return ProgramFolder() + fileName;
+    return JoinPath(ProgramFolder(), fileName);
 }
 
 namespace {

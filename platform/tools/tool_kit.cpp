@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 #include <cstring>
@@ -42,5 +43,7 @@ void ShowToolMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::Information, QString::fromUtf8("알림"), text, QMessageBox::Ok);
     box.setObjectName(QString::fromUtf8("ToolMessage"));
+    // Every box of the program says "확인".
+    box.button(QMessageBox::Ok)->setText(QString::fromUtf8("확인"));
     box.exec();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The client side of the status link: while the progress-payment window is
 // open it reports its edit mode ("추가" append, "삽입" insert) to the
-// estimating program, which listens on this machine's port 47110 and shows
-// the word in its status bar.
+// estimating program that runs this module, which shows the word in its
+// status bar. The program listens on a port of its own and tells it to the
+// module through the process's environment (StatusLinkPort, status_link.h);
+// another installation on the same machine has another port.
 //
 // The server never sends; a reader thread waits on the connection only to
 // notice that it has gone. The reader touches no window and no data module:
@@ -22,7 +24,6 @@ QByteArray EditModeRecord(const QString &word);
 
 class StatusLinkClient {
 public:
-    static constexpr int kPort = 47110;
     static constexpr int kConnectTimeoutMs = 10000;
 
     StatusLinkClient() = default;

@@ -143,9 +143,12 @@ void TfmstUntf::showEvent(QShowEvent *event)
     } catch (const std::exception &e) {
         InfoMsg(QStringLiteral("작업 데이터베이스에 연결하지 못했습니다.\n%1").arg(QString::fromUtf8(e.what())));
     }
-    if (linkOn()) {
+    // Without a port the program could not open its side of the link and
+    // has told the user so: the window works without it.
+    if (linkOn() && StatusLinkPort() == 0) linkFailed_ = true;
+    if (linkOn() && !linkFailed_) {
         QString error;
-        if (!link_.connectTo(QStringLiteral("localhost"), StatusLinkClient::kPort, StatusLinkClient::kConnectTimeoutMs,
+        if (!link_.connectTo(QStringLiteral("localhost"), StatusLinkPort(), StatusLinkClient::kConnectTimeoutMs,
                              &error)) {
             // The window works on without the link; the failure is told once.
             linkFailed_ = true;

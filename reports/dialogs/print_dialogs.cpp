@@ -1,5 +1,6 @@
 #include "print_dialogs.h"
 
+#include "byte_limit.h"
 #include "config_error.h"
 #include "config_file.h"
 #include "ini_access.h"
@@ -273,7 +274,7 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     titleRow->addWidget(new QLabel(QStringLiteral("표지명"), pages[1]));
     EdtTitl = new QComboBox(pages[1]);
     EdtTitl->setEditable(true);
-    EdtTitl->lineEdit()->setMaxLength(30);
+    LimitEditBytes(EdtTitl->lineEdit(), 30);
     EdtTitl->addItems({QStringLiteral("見          積          書"), QStringLiteral("契  約   內   譯   書"),
                        QStringLiteral("內          譯          書"), QStringLiteral("일     위      대      가"),
                        QStringLiteral("물   가    대   비    표"), QStringLiteral("인 건 비  산  출  조 서")});
@@ -284,7 +285,7 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
         auto *row = new QHBoxLayout;
         row->addWidget(new QLabel(caption, pages[1]));
         auto *e = new QLineEdit(pages[1]);
-        e->setMaxLength(maxLength);
+        LimitEditBytes(e, maxLength);
         e->installEventFilter(this);
         row->addWidget(e, 1);
         boxes[1]->addLayout(row);

@@ -2,6 +2,7 @@
 
 #include "status_link.h"
 #include "tool_library.h"
+#include "user_message.h"
 
 #include <cstdint>
 
@@ -31,7 +32,7 @@ bool RunProgressModule(const ProgressModuleHost &host, StatusLinkServer &server,
     if (void *entry = lib.entry(ProgressModuleEntry)) {
         host.showButtonBar(false);
         host.setPanel(0, QStringLiteral("추가"));
-        server.activate();
+        if (!server.activate(host.linkPort)) UserMessage(MsgKind::Warning, StatusLinkUnavailableMsg);
         const QRect rect = host.moduleRect ? host.moduleRect() : QRect();
         if (host.callEntry) {
             host.callEntry(entry, rect);

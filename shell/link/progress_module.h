@@ -33,10 +33,19 @@ struct ProgressModuleHost {
     std::function<QRect()> moduleRect;
     // Calls the entry; the default calls it with the rectangle.
     std::function<void(void *entry, const QRect &rect)> callEntry;
+    // The port of the status link; 0 takes a free one.
+    quint16 linkPort = 0;
 };
+
+// Told when the status link cannot listen; the module runs all the same.
+inline const QString StatusLinkUnavailableMsg = QStringLiteral(
+    "기성내역서의 입력 상태(삽입/추가)를 받을 연결을 열 수 없습니다.\n"
+    "상태 표시줄에 입력 상태가 나타나지 않지만 작업은 그대로 할 수 있습니다.");
 
 // The command. The server is active exactly while the module runs; its
 // status text goes to panel 0 (connect StatusLinkServer::statusText once).
+// A server that cannot listen is told (StatusLinkUnavailableMsg) and the
+// module runs without its status shown.
 // Returns true when the module was called.
 bool RunProgressModule(const ProgressModuleHost &host, StatusLinkServer &server,
                        const QString &libraryFile = ProgressModuleLib);

@@ -8,6 +8,66 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <cstring>
+
+quint16 StatusLinkPort()
+{
+    bool ok = false;
+    const uint port = qEnvironmentVariable(kStatusLinkPortVariable).toUInt(&ok);
+    return ok && port > 0 && port <= 65535 ? quint16(port) : quint16(0);
+}
+
+namespace {
+
+// True when some socket of this process is bound to 127.0.0.1:`port` and
+// connected to 127.0.0.1:`serverPort`, that is, when the peer of an accepted
+// loopback connection is this process itself.
+bool ConnectedFromThisProcess(quint16 port, quint16 serverPort)
+{
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir) return false;
+    auto matches = [](const sockaddr_storage &a, quint16 wanted) {
+        if (a.ss_family == AF_INET) {
+            const auto *in = reinterpret_cast<const sockaddr_in *>(&a);
+            return ntohs(in->sin_port) == wanted && ntohl(in->sin_addr.s_addr) == INADDR_LOOPBACK;
+        }
+        if (a.ss_family == AF_INET6) {
+            const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(&a);
+            static const unsigned char mapped[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 127, 0, 0, 1};
+            return ntohs(in6->sin6_port) == wanted && std::memcmp(&in6->sin6_addr, mapped, 16) == 0;
+        }
+        return false;
+    };
+    bool found = false;
+    const int own = ::dirfd(dir);
+    while (const dirent *e = ::readdir(dir)) {
+        char *end = nullptr;
+        const long fd = std::strtol(e->d_name, &end, 10);
+        if (end == e->d_name || *end != '\0' || fd == own) continue;
+        sockaddr_storage local{};
+        socklen_t length = sizeof local;
+        // Files and pipes are no sockets: the call fails for them.
+        if (::getsockname(int(fd), reinterpret_cast<sockaddr *>(&local), &length) != 0) continue;
+        if (!matches(local, port)) continue;
+        sockaddr_storage remote{};
+        length = sizeof remote;
+        if (::getpeername(int(fd), reinterpret_cast<sockaddr *>(&remote), &length) == 0 && matches(remote, serverPort)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+} // namespace
+
 std::optional<QString> TStatusLinkRec::text(const QByteArray &record, int index)
 {
     if (record.size() < kSize || index < 0 || index >= kFields) return std::nullopt;
@@ -52,12 +112,14 @@ bool StatusLinkServer::activate(quint16 port)
         m_server = nullptr;
         return false;
     }
+    qputenv(kStatusLinkPortVariable, QByteArray::number(m_server->serverPort()));
     return true;
 }
 
 void StatusLinkServer::deactivate()
 {
     if (m_server) {
+        if (StatusLinkPort() == m_server->serverPort()) qunsetenv(kStatusLinkPortVariable);
         m_server->close();
         delete m_server;
         m_server = nullptr;
@@ -104,8 +166,9 @@ void StatusLinkServer::ServerConnect()
     while (m_server && m_server->hasPendingConnections()) {
         QTcpSocket *socket = m_server->nextPendingConnection();
         // The server listens on the loopback address only; a peer from
-        // anywhere else is refused all the same.
-        if (!socket->peerAddress().isLoopback()) {
+        // anywhere else, or from another program on this machine (another
+        // installation's module), is refused all the same.
+        if (!socket->peerAddress().isLoopback() || !ConnectedFromThisProcess(socket->peerPort(), m_server->serverPort())) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -8,6 +8,13 @@
 // (the GUI thread), so a slow or silent peer never blocks anything and the
 // text reaches the status bar without crossing threads. The peer list is
 // still guarded by its own lock, so it may be read from any thread.
+//
+// One installation's module must never reach another installation's status
+// bar, and several installations (or test runs) run on one machine at once.
+// So the server takes a free port of its own, and the module, which runs
+// inside this process, learns it from this process's environment
+// (StatusLinkPort). A peer that is not a socket of this very process is
+// refused all the same.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,7 +30,11 @@
 class QTcpServer;
 class QTcpSocket;
 
-inline constexpr quint16 kStatusLinkPort = 47110;
+// The environment variable that tells the module the port of the link.
+inline constexpr char kStatusLinkPortVariable[] = "JAXO_STATUS_LINK_PORT";
+
+// The port the status link of this process listens on; 0 while none does.
+quint16 StatusLinkPort();
 
 // The record: four short strings, each a length byte and 100 text bytes in
 // code page 949, at offsets 0, 101, 202 and 303.
@@ -55,11 +66,13 @@ public:
     explicit StatusLinkServer(QObject *parent = nullptr);
     ~StatusLinkServer() override;
 
-    // Starts listening on 127.0.0.1 at `port` and creates the peer list.
-    // False when the port cannot be bound (the module then runs without its
-    // status shown).
-    bool activate(quint16 port = kStatusLinkPort);
-    // Closes every connection, stops listening and frees the peer list.
+    // Starts listening on 127.0.0.1 at `port` (0: a free port the system
+    // picks), creates the peer list and tells the module the port
+    // (StatusLinkPort). False when the port cannot be bound (the module then
+    // runs without its status shown).
+    bool activate(quint16 port = 0);
+    // Closes every connection, stops listening, frees the peer list and
+    // withdraws the port from the module.
     void deactivate();
     bool isActive() const;
     // The port actually bound (0 while inactive).

@@ -1,5 +1,7 @@
 #include "settings_dialog.h"
 
+#include "byte_limit.h"
+
 #include "base_db_locator.h"
 #include "config_error.h"
 #include "program_values.h"
@@ -46,6 +48,16 @@ QWidget *radioGroup(const QString &title, const QStringList &captions, QButtonGr
     return box;
 }
 
+// The tabs' rows sit close together, so the dialog keeps its height of 437
+// with every field of the longest tab in view.
+QVBoxLayout *compactLayout(QWidget *tab)
+{
+    auto *lay = new QVBoxLayout(tab);
+    lay->setContentsMargins(6, 4, 6, 4);
+    lay->setSpacing(2);
+    return lay;
+}
+
 QLabel *heading(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -63,6 +75,7 @@ TCfgUntf::TCfgUntf(QWidget *owner) : QDialog(owner)
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(2);
 
     TopTitle = new QLabel(this);
     TopTitle->setMinimumHeight(24);
@@ -118,16 +131,7 @@ TCfgUntf::~TCfgUntf()
 QLineEdit *TCfgUntf::limitedEdit(int maxBytes)
 {
     auto *e = new QLineEdit(this);
-    // Widths count code-page-949 bytes (a Hangul syllable takes two), the
-    // way the configuration file and the base database count them.
-    connect(e, &QLineEdit::textChanged, e, [e, maxBytes](const QString &text) {
-        const QString cut = LimitToWidth(text, maxBytes);
-        if (cut != text) {
-            const int pos = std::min<int>(e->cursorPosition(), cut.size());
-            e->setText(cut);
-            e->setCursorPosition(pos);
-        }
-    });
+    LimitEditBytes(e, maxBytes);
     return e;
 }
 
@@ -151,13 +155,15 @@ QPushButton *TCfgUntf::addButtonRow(QVBoxLayout *tab, const QString &caption, vo
 QWidget *TCfgUntf::buildUserTab()
 {
     auto *w = new QWidget(this);
-    auto *lay = new QVBoxLayout(w);
+    auto *lay = compactLayout(w);
     lay->addWidget(heading(QStringLiteral(" 1. 사용자정보등록"), w));
     auto *form = new QFormLayout;
+    form->setVerticalSpacing(2);
     SanghoEdt = limitedEdit(CfgWidths::Sangho);
     NameEdt = limitedEdit(CfgWidths::Name);
     TelEdt = new QLineEdit(w);
-    TelEdt->setMaxLength(CfgWidths::Tel);
+    // The number is stored as "(area)exchange-line": that form must fit.
+    LimitEditBytes(TelEdt, CfgWidths::Tel, [](const QString &text) { return StoredTel(text); });
     TelEdt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 -]*")), TelEdt));
     TelEdt->installEventFilter(this);
     UpteaEdt = limitedEdit(CfgWidths::Uptea);
@@ -189,7 +195,7 @@ QWidget *TCfgUntf::buildUserTab()
 QWidget *TCfgUntf::buildPriceTab()
 {
     auto *w = new QWidget(this);
-    auto *lay = new QVBoxLayout(w);
+    auto *lay = compactLayout(w);
     lay->addWidget(heading(QStringLiteral("단가표 설정"), w));
     KndCmb = new QComboBox(w);
     lay->addWidget(KndCmb);
@@ -216,7 +222,7 @@ QWidget *TCfgUntf::buildPriceTab()
 QWidget *TCfgUntf::buildBackupTab()
 {
     auto *w = new QWidget(this);
-    auto *lay = new QVBoxLayout(w);
+    auto *lay = compactLayout(w);
     lay->addWidget(new QLabel(QStringLiteral("※ 랜으로 연결하여 작업하는 PC인 경우 서브가 아닌 클라이언트에서는"), w));
     lay->addWidget(new QLabel(QStringLiteral("백업과 복구 작업을 할 수 없습니다. "), w));
     BakGbn = new QButtonGroup(w);
@@ -242,7 +248,7 @@ QWidget *TCfgUntf::buildBackupTab()
 QWidget *TCfgUntf::buildResetTab()
 {
     auto *w = new QWidget(this);
-    auto *lay = new QVBoxLayout(w);
+    auto *lay = compactLayout(w);
     lay->addWidget(new QLabel(QStringLiteral("※ 한 번 초기화 한 자료는 백업 파일이 없는 한 복구할 수 없습니다. "), w));
     lay->addWidget(new QLabel(QStringLiteral("초기화 작업 전에 충분히 검토할 것을 당부하는 바입니다."), w));
     packGbn = new QButtonGroup(w);
@@ -382,9 +388,8 @@ bool OpenSettingsDialog(QWidget *mainWindow, const std::function<void(const QStr
     if (mainWindow) {
         const QRect m = mainWindow->geometry();
         dlg.setGeometry(m.width() - 475, m.top() - CaptionAdjust + 78, 460, 437);
-    } else {
-        dlg.resize(460, 437);
     }
+    dlg.setFixedSize(460, 437);
     dlg.nPage->setCurrentIndex(0);
     dlg.pControl->setCurrentIndex(0);
     dlg.TopTitle->setText(QStringLiteral("      프로그램작업자환경설정"));

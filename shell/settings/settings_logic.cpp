@@ -5,6 +5,7 @@
 #include "config_file.h"
 #include "cp949.h"
 #include "ini_access.h"
+#include "file_paths.h"
 #include "ini_file.h"
 #include "program_folder.h"
 #include "program_values.h"
@@ -66,10 +67,44 @@ QStringList PriceKindEntries(const QString &a, const QString &b, const QString &
     return {a, b, c, QStringLiteral("최저단가"), QStringLiteral("최고단가")};
 }
 
+QString StoredTel(const QString &editText)
+{
+    return EditToTel(4, editText);
+}
+
+QString FieldTooWide(const CfgFields &f)
+{
+    const QString tel = StoredTel(f.tel);
+    const struct { const char *label; const QString &text; int width; } fields[] = {
+        {"상호", f.sangho, CfgWidths::Sangho},      {"대표자", f.name, CfgWidths::Name},
+        {"전화번호", tel, CfgWidths::Tel}, {"업태", f.uptea, CfgWidths::Uptea},
+        {"업종", f.upjog, CfgWidths::Upjog},         {"사업자No", f.sano, CfgWidths::Sano},
+        {"주소", f.addr, CfgWidths::Addr},           {"단가 명칭", f.acost, CfgWidths::Cost},
+        {"단가 명칭", f.bcost, CfgWidths::Cost},      {"단가 명칭", f.ccost, CfgWidths::Cost},
+        {"인쇄 명판", f.mem[0], CfgWidths::Mem},      {"인쇄 명판", f.mem[1], CfgWidths::Mem},
+        {"인쇄 명판", f.mem[2], CfgWidths::Mem},      {"인쇄 명판", f.mem[3], CfgWidths::Mem},
+        {"인쇄 명판", f.mem[4], CfgWidths::Mem},
+    };
+    for (const auto &field : fields) {
+        if (cp949::width(field.text) > field.width)
+            return QStringLiteral("%1은(는) %2바이트(한글 %3자)까지 입력할 수 있습니다. 줄여서 다시 입력해 주세요.")
+                .arg(QString::fromUtf8(field.label))
+                .arg(field.width)
+                .arg(field.width / 2);
+    }
+    return QString();
+}
+
 bool SaveUserSettings(const CfgFields &f, BaseConnection *given)
 {
+    // A value the column cannot hold would be cut in the database but kept
+    // whole in the file: neither is written.
+    if (const QString tooWide = FieldTooWide(f); !tooWide.isEmpty()) {
+        UserMessage(MsgKind::Warning, tooWide, SaveRefusedCaption);
+        return false;
+    }
     BaseConnection *conn = connectionOr(given);
-    const QString tel = EditToTel(4, f.tel);
+    const QString tel = StoredTel(f.tel);
     bool ok = false;
     if (conn && conn->OpenBaseDb(BaseDbPath, LanMode)) {
         db::Transaction &t = conn->iTranstion();
@@ -154,7 +189,7 @@ BackupOutcome RunBackupOrRestore(int mode, const QString &pathText, const Backup
             return hooks.runZip(0, ConfigIniName) ? BackupOutcome::BackupRun : BackupOutcome::LibraryFailed;
         }
 
-        if (!QFileInfo(pathText + BackupArchiveName).isFile()) {
+        if (!QFileInfo(JoinPath(pathText.trimmed(), BackupArchiveName)).isFile()) {
             UserMessage(MsgKind::Info, NoBackupArchiveMsg);
             return BackupOutcome::NoArchive;
         }

@@ -60,7 +60,15 @@ inline const QString ResetFailedMsg = QStringLiteral("자료 초기화에 실패
 inline const QString ResetFailedCaption = QStringLiteral("초기화 실패");
 inline const QString BackupArchiveName = QStringLiteral("JaxoWinDb.Zip");
 
-// Saves the company data and price settings: opens the base database at
+// The telephone number as it is stored, from its edit form.
+QString StoredTel(const QString &editText);
+
+// The first field of `fields` that does not fit its width as stored, as a
+// Korean message naming the field and its width; empty when all fit.
+QString FieldTooWide(const CfgFields &fields);
+
+// Saves the company data and price settings: a field too wide for its
+// column is refused with FieldTooWide's message and nothing is written; opens the base database at
 // BaseDbPath (`conn`, default the shared connection), writes the PUSER row
 // (MCD 1; the row is added when it is missing) and commits, then writes the
 // same values, the nameplate and the price kind into the configuration file
@@ -68,6 +76,7 @@ inline const QString BackupArchiveName = QStringLiteral("JaxoWinDb.Zip");
 // 실패했습니다. 다시 시도해 주세요." is shown and the configuration file is
 // left as it was. True when both were written.
 bool SaveUserSettings(const CfgFields &fields, BaseConnection *conn = nullptr);
+inline const QString SaveRefusedCaption = QStringLiteral("저장 안 됨");
 
 // Makes sure the backup folder exists (created with its parents); true when
 // it does afterwards.

@@ -14,7 +14,6 @@
 #include <QUrl>
 
 #include <curl/curl.h>
-#include <zip.h>
 
 #include <cstdio>
 #include <memory>
@@ -69,39 +68,85 @@ size_t discardBody(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
-size_t writeToFile(char *data, size_t size, size_t count, void *file)
+// Where the body goes, and how much of it may come.
+struct Sink {
+    QFile *file = nullptr;
+    qint64 written = 0;
+    bool tooLarge = false;
+};
+
+size_t writeToFile(char *data, size_t size, size_t count, void *target)
 {
+    auto *sink = static_cast<Sink *>(target);
     const qint64 n = qint64(size * count);
+    if (sink->written + n > kMaxPackageDownload) {
+        sink->tooLarge = true;
+        return 0;  // curl stops with a write error
+    }
     // A short write makes curl stop with a write error.
-    return static_cast<QFile *>(file)->write(data, n) == n ? size_t(n) : 0;
+    if (sink->file->write(data, n) != n) return 0;
+    sink->written += n;
+    return size_t(n);
 }
+
+const QString kDownloadFailedMsg = QStringLiteral(
+    "업그레이드 파일을 받지 못했습니다. 인터넷 연결과 서버 주소를 확인한 뒤 다시 시도해 주십시오.");
 
 // Fetches into a temporary file beside `fileName`; `accept` decides on the
 // complete file before it replaces `fileName` in one rename.
-bool fetch(const QString &url, const QString &fileName, const std::function<bool(const QString &)> &accept)
+DownloadResult fetch(const QString &url, const QString &fileName,
+                     const std::function<DownloadResult(const QString &)> &accept)
 {
-    if (!IsWebAddress(url)) return false;
+    DownloadResult result;
+    if (!IsWebAddress(url)) {
+        result.error = kDownloadFailedMsg;
+        return result;
+    }
     const QString part = fileName + QStringLiteral(".part");
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        result.error = QStringLiteral("업그레이드 파일을 저장할 수 없습니다: ") + fileName;
+        return result;
+    }
     std::unique_ptr<curl_slist, HeaderListDeleter> headers;
     CurlHandle h = openHandle(url, headers);
+    Sink sink{&out};
     bool ok = bool(h);
+    long status = 0;
     if (ok) {
         curl_easy_setopt(h.get(), CURLOPT_FAILONERROR, 1L);
+        curl_easy_setopt(h.get(), CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxPackageDownload));
         curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, writeToFile);
-        curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &out);
+        curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &sink);
         const CURLcode rc = curl_easy_perform(h.get());
         if (rc != CURLE_OK) qWarning("update download: %s", curl_easy_strerror(rc));
+        curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &status);
         ok = rc == CURLE_OK;
+        if (rc == CURLE_FILESIZE_EXCEEDED) sink.tooLarge = true;
     }
-    ok = out.flush() && ok;
+    const bool written = out.flush() && out.error() == QFileDevice::NoError;
     out.close();
-    ok = ok && out.error() == QFileDevice::NoError;
-    if (ok && accept) ok = accept(part);
-    if (ok) ok = std::rename(QFile::encodeName(part).constData(), QFile::encodeName(fileName).constData()) == 0;
-    if (!ok) QFile::remove(part);
-    return ok;
+    if (!ok || !written) {
+        if (sink.tooLarge) {
+            result.error = QStringLiteral("업그레이드 파일이 %1MB를 넘어 받지 않았습니다.").arg(kMaxPackageDownload >> 20);
+        } else if (ok) {
+            result.error = QStringLiteral("업그레이드 파일을 저장할 수 없습니다: ") + fileName;
+        } else if (status >= 400) {
+            result.error = kDownloadFailedMsg + QStringLiteral(" (서버 응답 %1)").arg(status);
+        } else {
+            result.error = kDownloadFailedMsg;
+        }
+    } else if (accept) {
+        result = accept(part);
+    } else {
+        result.ok = true;
+    }
+    if (result.ok && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        result.ok = false;
+        result.error = QStringLiteral("업그레이드 파일을 저장할 수 없습니다: ") + fileName;
+    }
+    if (!result.ok) QFile::remove(part);
+    return result;
 }
 
 } // namespace
@@ -138,40 +183,27 @@ bool InternetReachable(const QString &url)
 
 bool DownloadFile(const QString &url, const QString &fileName)
 {
-    return fetch(url.trimmed(), fileName, {});
+    return fetch(url.trimmed(), fileName, {}).ok;
 }
 
-bool DownloadPackage(const QString &url, const QString &fileName)
+DownloadResult DownloadPackage(const QString &url, const QString &fileName)
 {
-    return fetch(url.trimmed(), fileName, ZipPackageIsSound);
+    return fetch(url.trimmed(), fileName, CheckPackage);
 }
 
-bool ZipPackageIsSound(const QString &path)
+DownloadResult CheckPackage(const QString &path)
 {
-    int error = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!za) return false;
-    std::unique_ptr<zip_t, void (*)(zip_t *)> guard(za, [](zip_t *z) { zip_discard(z); });
-    const zip_int64_t count = zip_get_num_entries(za, 0);
-    if (count <= 0) return false;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (!raw || !zip_layer::IsSafeEntryName(QString::fromUtf8(raw))) return false;
-        zip_stat_t st;
-        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0) return false;
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) return false;
-        zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
-        if (!f) return false;
-        zip_uint64_t total = 0;
-        zip_int64_t n = 0;
-        // Reading to the end makes libzip compare the entry's checksum.
-        while ((n = zip_fread(f, buffer.data(), zip_uint64_t(buffer.size()))) > 0) total += zip_uint64_t(n);
-        zip_fclose(f);
-        if (n < 0) return false;
-        if ((st.valid & ZIP_STAT_SIZE) && total != st.size) return false;
+    DownloadResult result;
+    const zip_layer::ZipOutcome check = zip_layer::CheckArchive(path, zip_layer::kPackageMaxBytes);
+    if (!check.ok) {
+        result.error = QStringLiteral("받은 업그레이드 파일이 손상되었거나 설치할 수 없는 파일이라 설치하지 않습니다.\n")
+                       + check.error;
+    } else if (check.files == 0) {
+        result.error = QStringLiteral("받은 업그레이드 파일에 설치할 파일이 없어 설치하지 않습니다.");
+    } else {
+        result.ok = true;
     }
-    return true;
+    return result;
 }
 
 void WriteUpdateHandOver(const QString &lastDay)
@@ -202,9 +234,13 @@ UpdateOutcome StartProgramUpdate(const QString &lastDay, const ProgramUpdateHost
     }
     host.showWait(DownloadingMsg);
     const QString target = host.packagePath.isEmpty() ? ProgramPath(UpdatePackageName) : host.packagePath;
-    const bool ok = DownloadPackage(UpdatePackageUrl(host.webServer), target);
+    const DownloadResult download = DownloadPackage(UpdatePackageUrl(host.webServer), target);
     host.hideWait();
-    if (!ok) return UpdateOutcome::DownloadFailed;
+    if (!download.ok) {
+        // The program stays open; the user learns why nothing happened.
+        host.inform(download.error);
+        return UpdateOutcome::DownloadFailed;
+    }
     host.shrinkAndClose();
     return host.startUpdater(UpdaterProgramPath()) ? UpdateOutcome::Started : UpdateOutcome::UpdaterMissing;
 }

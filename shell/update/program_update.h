@@ -4,16 +4,20 @@
 // folder and, once a complete package is there, closes the program and
 // starts the updater.
 //
-// Only http and https addresses are fetched. The package is written under a
-// temporary name and takes its own name only after it arrived whole and
-// reads as a well-formed zip archive (every entry readable with a matching
-// checksum, no entry that would unpack outside the program folder); a
-// failed or damaged download leaves any earlier package untouched and never
-// reaches the updater. Nothing of the package is run by this program.
+// Only http and https addresses are fetched, at most kMaxPackageDownload
+// bytes. The package is written under a temporary name and takes its own
+// name only after it arrived whole and passed the zip layer's archive check
+// (every entry a plain file inside the program folder, readable with a
+// matching checksum, the whole within the unpacked-size limit); a failed or
+// damaged download leaves any earlier package untouched, never reaches the
+// updater, and the user is told why. Nothing of the package is run by this
+// program.
 
 #include <QString>
 
 #include <functional>
+
+#include <QtGlobal>
 
 inline const QString UpdatePackageName = QStringLiteral("JaxoNetUp.zip");
 inline const QString UpdateProgramExeName = QStringLiteral("JaxoWnt.exe");
@@ -25,6 +29,15 @@ inline const QString NoInternetMsg = QStringLiteral("인터넷에 연결되지 �
 inline const QString DownloadingMsg = QStringLiteral("업그레이드 파일을 다운받고 있습니다. 잠시만...");
 inline const QString ClosingForUpdateMsg = QStringLiteral("파일 패치를 위해 프로그램을 잠시 종료합니다....");
 
+// The largest package the command downloads.
+inline constexpr qint64 kMaxPackageDownload = qint64(100) << 20;
+
+// The end of a download: ok, or why not (Korean, ready to show).
+struct DownloadResult {
+    bool ok = false;
+    QString error;
+};
+
 // True for an http or https address with a host.
 bool IsWebAddress(const QString &url);
 // The package's address under the web server's address (one "/" between).
@@ -34,16 +47,16 @@ QString UpdatePackageUrl(const QString &webServer);
 // asks past caches. False for an address that is not http/https.
 bool InternetReachable(const QString &url);
 // Fetches `url` into `fileName`: false on any failure (not http/https, no
-// answer, an HTTP error status, a transfer cut short, a file that cannot be
-// written); `fileName` is then unchanged.
+// answer, an HTTP error status, a transfer cut short, a file over
+// kMaxPackageDownload bytes, a file that cannot be written); `fileName` is
+// then unchanged.
 bool DownloadFile(const QString &url, const QString &fileName);
-// As DownloadFile, and the file must also be a well-formed zip archive
-// (ZipPackageIsSound) before it takes its name.
-bool DownloadPackage(const QString &url, const QString &fileName);
-// True when `path` is a complete zip archive with at least one entry, every
-// entry reads whole with its checksum matching, and no entry name is
-// absolute or climbs out of the folder it unpacks into.
-bool ZipPackageIsSound(const QString &path);
+// As DownloadFile, and the file must also pass CheckPackage before it takes
+// its name.
+DownloadResult DownloadPackage(const QString &url, const QString &fileName);
+// The package at `path` checked as the updater will unpack it: at least one
+// file, and the zip layer's archive check within kPackageMaxBytes.
+DownloadResult CheckPackage(const QString &path);
 
 // The hand-over: the store's fInifile, [ZipList] ZipName, ExeName and
 // Tempday := `lastDay` of the configuration file, then the store's exefile.

@@ -70,25 +70,32 @@ TEST_F(BackupJob, ASpecMatchesFilesOfOneFolderWithoutRegardToCase)
 
 TEST_F(BackupJob, BackupAndRestoreThroughTheHandOver)
 {
-    writeFile(root + "DbData/JAXOWDATA.GDB", noise(50000, 7));
-    writeFile(root + "DbData/기초.gdb", "korean");
-    const QString ini = QStringLiteral("JaxoNCfg.ini");
-    WriteIniStr(ini, "ZipList", "ZiptDir", root + "BakUp\\");
-    WriteIniStr(ini, "ZipList", "ZipName", "JaxoWinDb.Zip");
-    WriteIniStr(ini, "ZipList", "ZipFiles", root + "DbData\\*.gdb;");
-    WriteIniStr(ini, "ZipList", "ZipsDir", root + "DbData\\");
+    // The backup folder as the configuration file holds it, and as a folder
+    // picker gives it (no final separator): the archive lies inside it.
+    for (const char *folder : {"BakUp\\", "BakUp/", "BakUp"}) {
+        SCOPED_TRACE(folder);
+        testing_support::resetProgramFolder();
+        writeFile(root + "DbData/JAXOWDATA.GDB", noise(50000, 7));
+        writeFile(root + "DbData/기초.gdb", "korean");
+        const QString ini = QStringLiteral("JaxoNCfg.ini");
+        WriteIniStr(ini, "ZipList", "ZiptDir", root + folder);
+        WriteIniStr(ini, "ZipList", "ZipName", "JaxoWinDb.Zip");
+        WriteIniStr(ini, "ZipList", "ZipFiles", root + "DbData\\*.gdb;");
+        WriteIniStr(ini, "ZipList", "ZipsDir", root + "DbData\\");
 
-    const BackupSettings s = LoadBackupSettings(ini);
-    const BackupResult r = RunBackup(s);
-    ASSERT_TRUE(r.outcome.ok) << r.outcome.error.toStdString();
-    EXPECT_EQ(r.outcome.files, 2);
-    EXPECT_TRUE(ArchiveExists(s));
-    EXPECT_EQ(zip_layer::ArchiveEntryNames(root + "BakUp/JaxoWinDb.Zip"), QStringList({"JAXOWDATA.GDB", "기초.gdb"}));
+        const BackupSettings s = LoadBackupSettings(ini);
+        const BackupResult r = RunBackup(s);
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.error.toStdString();
+        EXPECT_EQ(r.outcome.files, 2);
+        EXPECT_TRUE(ArchiveExists(s));
+        EXPECT_EQ(zip_layer::ArchiveEntryNames(root + "BakUp/JaxoWinDb.Zip"), QStringList({"JAXOWDATA.GDB", "기초.gdb"}));
+        EXPECT_FALSE(QFileInfo::exists(root + "BakUpJaxoWinDb.Zip"));
 
-    writeFile(root + "DbData/JAXOWDATA.GDB", "changed since");
-    ASSERT_TRUE(RunRestore(s).ok);
-    EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), noise(50000, 7));
-    EXPECT_EQ(readFile(root + "DbData/기초.gdb"), "korean");
+        writeFile(root + "DbData/JAXOWDATA.GDB", "changed since");
+        ASSERT_TRUE(RunRestore(s).ok);
+        EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), noise(50000, 7));
+        EXPECT_EQ(readFile(root + "DbData/기초.gdb"), "korean");
+    }
 }
 
 TEST_F(BackupJob, OnlyTheFirst31SpecsAreUsed)

@@ -40,6 +40,17 @@ void writeRawArchive(const QString &path, const std::vector<std::pair<QByteArray
     ASSERT_EQ(zip_close(za), 0);
 }
 
+void setEntryMode(const QString &path, const QByteArray &name, unsigned unixMode)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), 0, &err);
+    ASSERT_NE(za, nullptr);
+    const zip_int64_t i = zip_name_locate(za, name.constData(), ZIP_FL_ENC_RAW);
+    ASSERT_GE(i, 0) << name.constData();
+    ASSERT_EQ(zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(unixMode) << 16), 0);
+    ASSERT_EQ(zip_close(za), 0);
+}
+
 int localHeaderFlags(const QString &archivePath, const QByteArray &name)
 {
     const QByteArray bytes = readFile(archivePath);

@@ -18,6 +18,10 @@ QByteArray readFile(const QString &path);
 void writeRawArchive(const QString &path, const std::vector<std::pair<QByteArray, QByteArray>> &entries,
                      bool store = false);
 
+// Marks the entry `name` of an archive as made on Unix with the file type
+// and permissions `unixMode` (S_IFLNK | 0777 for a link, for one).
+void setEntryMode(const QString &path, const QByteArray &name, unsigned unixMode);
+
 // The general-purpose flags of the local header of the entry `name`
 // (raw bytes); -1 when not found.
 int localHeaderFlags(const QString &archivePath, const QByteArray &name);

@@ -86,28 +86,77 @@ TEST_F(ZipLayer, EntryNamesThatCouldLeaveTheFolderAreUnsafe)
         {"a.gdb", true},         {"DbData/a.gdb", true},    {"a..b.gdb", true},  {"./a.gdb", true},
         {"../a.gdb", false},     {"a/../../b.gdb", false},  {"..", false},       {"..\\a.gdb", false},
         {"/etc/passwd", false},  {"\\a.gdb", false},        {"C:\\a.gdb", false}, {"c:a.gdb", false},
-        {"", false},
+        {"", false},             {":JAXOWDATA.GDB", false}, {"sub/:a.gdb", false}, {"ab:c.gdb", true},
     };
     for (const auto &c : cases) EXPECT_EQ(IsSafeEntryName(QString::fromUtf8(c.name)), c.safe) << c.name;
 }
 
 TEST_F(ZipLayer, AHostileArchiveChangesNothing)
 {
-    const std::vector<std::pair<QByteArray, QByteArray>> hostile[] = {
-        {{"JAXOWDATA.GDB", "evil"}, {"../escaped.gdb", "evil"}},
-        {{"JAXOWDATA.GDB", "evil"}, {"/tmp/abs.gdb", "evil"}},
-        {{"JAXOWDATA.GDB", "evil"}, {"..\\..\\escaped.gdb", "evil"}},
+    // The current folder is where a name Qt reads as a resource path (":x")
+    // used to land.
+    const QString outside = root + "cwd";
+    QDir().mkpath(outside);
+    const QString oldCwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(outside));
+
+    const QByteArray big(3 << 20, '\0');  // 3 MB of zeros pack into a few KB
+    struct Case {
+        const char *what;
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        QByteArray modeOf;  // the entry marked with `mode`
+        unsigned mode;
+        quint64 maxBytes;
+        int cutTo;          // bytes of the archive kept; 0 keeps it whole
     };
-    for (const auto &entries : hostile) {
+    const Case cases[] = {
+        {"climbs out", {{"JAXOWDATA.GDB", "evil"}, {"../escaped.gdb", "evil"}}, {}, 0, kRestoreMaxBytes, 0},
+        {"absolute", {{"JAXOWDATA.GDB", "evil"}, {"/tmp/abs.gdb", "evil"}}, {}, 0, kRestoreMaxBytes, 0},
+        {"climbs out with \\", {{"JAXOWDATA.GDB", "evil"}, {"..\\..\\escaped.gdb", "evil"}}, {}, 0, kRestoreMaxBytes, 0},
+        {"resource name", {{"A.GDB", "evil"}, {":JAXOWDATA.GDB", "evil"}}, {}, 0, kRestoreMaxBytes, 0},
+        {"link", {{"JAXOWDATA.GDB", "/etc/passwd"}}, "JAXOWDATA.GDB", S_IFLNK | 0777, kRestoreMaxBytes, 0},
+        {"pipe", {{"A.GDB", "x"}, {"JAXOWDATA.GDB", ""}}, "JAXOWDATA.GDB", S_IFIFO | 0644, kRestoreMaxBytes, 0},
+        {"device", {{"JAXOWDATA.GDB", ""}}, "JAXOWDATA.GDB", S_IFCHR | 0644, kRestoreMaxBytes, 0},
+        {"over the size limit", {{"A.GDB", "x"}, {"JAXOWDATA.GDB", big}}, {}, 0, quint64(2) << 20, 0},
+        {"over the limit together", {{"A.GDB", big}, {"JAXOWDATA.GDB", big}}, {}, 0, quint64(5) << 20, 0},
+        {"truncated", {{"JAXOWDATA.GDB", noise(8000, 9)}}, {}, 0, kRestoreMaxBytes, 4000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(root + "db").removeRecursively();
         writeFile(root + "db/JAXOWDATA.GDB", "mine");
-        writeRawArchive(root + "h.zip", entries);
-        const ZipOutcome out = ExtractArchive(root + "h.zip", root + "db");
-        EXPECT_FALSE(out.ok) << entries.back().first.constData();
+        writeRawArchive(root + "h.zip", c.entries);
+        if (c.mode != 0) setEntryMode(root + "h.zip", c.modeOf, c.mode);
+        if (c.cutTo > 0) writeFile(root + "h.zip", readFile(root + "h.zip").left(c.cutTo));
+
+        const ZipOutcome checked = CheckArchive(root + "h.zip", c.maxBytes);
+        EXPECT_FALSE(checked.ok);
+        const ZipOutcome out = ExtractArchive(root + "h.zip", root + "db", c.maxBytes);
+        EXPECT_FALSE(out.ok);
+        EXPECT_FALSE(out.changed);
         EXPECT_FALSE(out.error.isEmpty());
         EXPECT_EQ(readFile(root + "db/JAXOWDATA.GDB"), "mine");
+        EXPECT_FALSE(QFileInfo(root + "db/JAXOWDATA.GDB").isSymLink());
+        EXPECT_EQ(QDir(root + "db").entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
         EXPECT_FALSE(QFileInfo::exists(root + "escaped.gdb"));
-        EXPECT_EQ(QDir(root + "db").entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_TRUE(QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     }
+    QDir::setCurrent(oldCwd);
+}
+
+TEST_F(ZipLayer, AFailureAmongTheRenamesPutsTheReplacedFilesBack)
+{
+    // The second name is too long for the file system: its rename fails
+    // after the first file was already put in place.
+    const QByteArray tooLong = QByteArray(300, 'x') + ".GDB";
+    writeRawArchive(root + "r.zip", {{"A.GDB", "new A"}, {"B.GDB", "new B"}, {tooLong, "long"}});
+    writeFile(root + "db/A.GDB", "old A");
+    const ZipOutcome out = ExtractArchive(root + "r.zip", root + "db");
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.changed);
+    EXPECT_EQ(readFile(root + "db/A.GDB"), "old A");
+    EXPECT_FALSE(QFileInfo::exists(root + "db/B.GDB"));
+    EXPECT_EQ(QDir(root + "db").entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(ZipLayer, ADamagedArchiveLeavesNoHalfRestoredFile)
@@ -126,12 +175,17 @@ TEST_F(ZipLayer, ADamagedArchiveLeavesNoHalfRestoredFile)
     writeFile(root + "db/B.GDB", "old B");
     const ZipOutcome out = ExtractArchive(root + "d.zip", root + "db");
     EXPECT_FALSE(out.ok);
+    // The zip library's reason reaches the user in Korean.
+    EXPECT_TRUE(out.error.contains(ZipErrorText(ZIP_ER_CRC))) << out.error.toStdString();
+    EXPECT_FALSE(out.error.contains(QStringLiteral("CRC error"))) << out.error.toStdString();
     EXPECT_EQ(readFile(root + "db/A.GDB"), "old A");
     EXPECT_EQ(readFile(root + "db/B.GDB"), "old B");
     EXPECT_EQ(leftoverTemps(root + "db"), 0);
 
     writeFile(root + "junk.zip", "not a zip at all");
-    EXPECT_FALSE(ExtractArchive(root + "junk.zip", root + "db").ok);
+    const ZipOutcome junk = ExtractArchive(root + "junk.zip", root + "db");
+    EXPECT_FALSE(junk.ok);
+    EXPECT_TRUE(junk.error.contains(ZipErrorText(ZIP_ER_NOZIP))) << junk.error.toStdString();
     EXPECT_FALSE(ExtractArchive(root + "missing.zip", root + "db").ok);
 }
 

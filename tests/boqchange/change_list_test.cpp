@@ -111,6 +111,22 @@ TEST_F(ChangeDb, RecalculationMultipliesBothSidesByTheRowsOwnQuantity)
     EXPECT_EQ(top.TC, Money::fromUnits(720));
 }
 
+// The recalculation is one command: when the top work type's row cannot be
+// written, the middle rows below it keep their old figures too.
+TEST_F(ChangeDb, AFailedRecalculationWritesNoLevel)
+{
+    insert({ChangeWorkType("A", 1, 0, 0, 1, "A", 1), ChangeWorkType("B", 1, 1, 0, 1),
+            ChangeItem(1, 1, 0, "N", 1, 2, 100, 3, 110, 10, 10)});
+    CalcChangeSheetTotals(work, SheetScope::of(WorkTypeList::middle(1, DocTable::Change), 1));
+    exec(QStringLiteral("CREATE EXCEPTION REFUSED_UPDATE 'refused'"));
+    exec(QStringLiteral("CREATE TRIGGER REFUSE_UPDATE FOR NCHNUS BEFORE UPDATE AS BEGIN "
+                        "IF (OLD.ABFS = 'A') THEN EXCEPTION REFUSED_UPDATE; END"));
+    EXPECT_THROW(RecalcChangeList(work, WorkTypeList::top(DocTable::Change)), db::Error);
+    const ChangeRow b = *ChangeListRow(work, WorkTypeList::middle(1, DocTable::Change), 1);
+    EXPECT_EQ(b.CSTTAL, 0);
+    EXPECT_EQ(b.CTCTAL, 0);
+}
+
 // A closing child writes its totals into the parent row: unchanged with
 // parent quantity 1, doubled with 2.
 TEST_F(ChangeDb, ClosingChildWritesBothSidesTimesTheParentQuantity)

@@ -3,6 +3,7 @@
 // recalculation.
 
 #include "item_sheet.h"
+#include "rollup.h"
 #include "work_db_fixture.h"
 
 using namespace boq;
@@ -175,14 +176,14 @@ TEST_F(ItemSheetTest, DeletedBreakdownRowsArePurgedOnlyWhenNoRowUsesThemAnyMore)
     DeleteItemRow(work, kSheet, keyOf(QStringLiteral("ABFS = 'S' AND ICD1 = 7")));
     DeleteItemRow(work, kSheet, keyOf(QStringLiteral("ABFS = 'S' AND ICD1 = 8 AND ACODE = 1")));
     EXPECT_EQ(count(QStringLiteral("ABFS = 'X'")), 2);
-    PurgeQueuedBreakdowns(work);
+    ASSERT_TRUE(::PurgeQueuedBreakdowns(work));
     EXPECT_EQ(count(QStringLiteral("ABFS = 'X' AND ICD1 = 7")), 0);
     EXPECT_EQ(count(QStringLiteral("ABFS = 'X' AND ICD1 = 8")), 1);
-    // The queue is empty afterwards, and a fresh sheet forgets what was queued.
+    // A fresh sheet forgets what was queued.
     exec(QStringLiteral("INSERT INTO DGADEL (ICD1, ICD2, ICD3) VALUES (8, 0, 0)"));
     ClearDeleteQueue(work);
     exec(QStringLiteral("DELETE FROM NDTAIL WHERE ACODE = 4"));
-    PurgeQueuedBreakdowns(work);
+    ASSERT_TRUE(::PurgeQueuedBreakdowns(work));
     EXPECT_EQ(count(QStringLiteral("ABFS = 'X' AND ICD1 = 8")), 1);
 }
 

@@ -139,6 +139,21 @@ TEST_F(WorkTypeListTest, DeletingAWorkTypeTakesItsBranchAndTheBreakdownsOnlyItUs
     EXPECT_EQ(Orders(ListRows(work, WorkTypeList::top())), (std::vector<int>{1}));
 }
 
+TEST_F(WorkTypeListTest, AFailedDeleteKeepsTheBranchAndItsBreakdowns)
+{
+    auto d = Item(1, 0, 0, "D", 1, 1);
+    d.ICD1 = 7;
+    insert({WorkType("A", 1, 0, 0, 1, "A", 1), d, Line(7, 0, 0, "P", 1, 1, 100)});
+    // The engine refuses the work type's own row, after the purge and the
+    // branch's rows went.
+    exec(QStringLiteral("CREATE EXCEPTION REFUSED_DELETE 'refused'"));
+    exec(QStringLiteral("CREATE TRIGGER REFUSE_DELETE FOR NDTAIL BEFORE DELETE AS BEGIN "
+                        "IF (OLD.ABFS = 'A') THEN EXCEPTION REFUSED_DELETE; END"));
+    EXPECT_THROW(DeleteLine(work, WorkTypeList::top(), 1), db::Error);
+    EXPECT_EQ(count(QStringLiteral("ABFS = 'X' AND ICD1 = 7")), 1);
+    EXPECT_EQ(count(QStringLiteral("ACODE = 1")), 2);
+}
+
 TEST_F(WorkTypeListTest, DeletingASmallWorkTypeSparesItsSiblings)
 {
     insert({WorkType("F", 1, 2, 1, 1), WorkType("F", 1, 2, 2, 2), Item(1, 2, 1, "N", 1, 1, 10),

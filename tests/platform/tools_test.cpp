@@ -3,6 +3,7 @@
 // the desktop, the calculator's display.
 #include "test_support.h"
 #include "firebird.h"
+#include "korean_ui.h"
 #include "symbol_table.h"
 #include "tool_launchers.h"
 #include "tool_test_support.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTabWidget>
 #include <QListWidget>
 #include <QTableView>
@@ -107,6 +110,32 @@ TEST_F(Tools, FolderPickerAnswersTheFolderOrNonDir)
         EXPECT_TRUE(cancel.acted());
         EXPECT_EQ(clipboard(), QStringLiteral("NonDir"));
     }
+}
+
+TEST_F(Tools, FolderPickerStaysOnTheScreenAndSpeaksKorean)
+{
+    ASSERT_TRUE(InstallKoreanTranslations(*QCoreApplication::instance()));
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QTemporaryDir start;
+    // Asked for near the right and the bottom edge, as the settings dialog
+    // of a wide main window asks.
+    QRect shown;
+    QStringList english;
+    ModalDriver look([&](QWidget *w) {
+        QTest::qWait(50);
+        shown = w->frameGeometry();
+        const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->isVisible() && word.match(l->text()).hasMatch()) english << l->text();
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            if (b->isVisible() && word.match(b->text()).hasMatch()) english << b->text();
+        qobject_cast<QDialog *>(w)->reject();
+    });
+    EXPECT_TRUE(CallFolderPicker(room.bottom() - 100, room.right() - 300, 300, 296, start.path()));
+    ASSERT_TRUE(look.acted());
+    EXPECT_TRUE(room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+                                      << " in " << room.width() << "x" << room.height();
+    EXPECT_TRUE(english.isEmpty()) << english.join(u'|').toStdString();
 }
 
 TEST_F(Tools, HelpPagesOpenOnlyWebAddressesInTheBrowser)

@@ -2,6 +2,7 @@
 // modally in the rectangle given, reports its edit mode over the status
 // link, and returns with the window gone once the window is closed.
 #include "cp949.h"
+#include "status_link.h"
 #include "databases.h"
 #include "test_support.h"
 
@@ -22,7 +23,8 @@
 
 namespace {
 
-// The estimating program's side of the status link, when the port is free.
+// The estimating program's side of the status link, on a free port that
+// the module learns as it would from the program.
 struct StatusServer {
     int fd = -1;
     int peer = -1;
@@ -33,15 +35,20 @@ struct StatusServer {
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_port = htons(47110);
+        a.sin_port = 0;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) {
+        socklen_t length = sizeof a;
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) != 0) {
             ::close(fd);
             fd = -1;
+            return;
         }
+        qputenv(kStatusLinkPortVariable, QByteArray::number(ntohs(a.sin_port)));
     }
     ~StatusServer()
     {
+        qunsetenv(kStatusLinkPortVariable);
         if (peer >= 0) ::close(peer);
         if (fd >= 0) ::close(fd);
     }
@@ -72,6 +79,7 @@ TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
 {
     testing_support::installDatabases();
     StatusServer server;
+    ASSERT_GE(server.fd, 0);
     const QString path = testing_support::buildBinFolder() + QStringLiteral("jaxofmst.so");
     void *lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
@@ -81,6 +89,7 @@ TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
 
     QRect seen;
     QStringList words;
+    QStringList unexpected;
     bool closed = false;
     std::function<void()> step = [&] {
         QWidget *w = QApplication::activeModalWidget();
@@ -89,15 +98,15 @@ TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
             return;
         }
         if (w->windowTitle() != QStringLiteral("기성내역서")) {
-            // A message box of the module (the link cannot connect when the
-            // port is taken): acknowledged.
+            // A message box of the module would mean the link failed.
+            unexpected << w->windowTitle();
             if (auto *d = qobject_cast<QDialog *>(w)) d->accept();
             QTimer::singleShot(20, step);
             return;
         }
         seen = w->geometry();
         auto *grid = w->findChild<QTableView *>();
-        if (grid && server.fd >= 0) {
+        if (grid) {
             QTest::keyClick(grid, Qt::Key_Insert);
             words << server.readWord();
             QTest::keyClick(grid, Qt::Key_Insert);
@@ -110,13 +119,12 @@ TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
 
     EXPECT_TRUE(closed);
     EXPECT_EQ(seen, QRect(30, 40, 1000, 600));
-    if (server.fd >= 0) {
-        EXPECT_EQ(words, (QStringList{QStringLiteral("삽입"), QStringLiteral("추가")}));
-        char b;
-        pollfd p{server.peer, POLLIN, 0};
-        ASSERT_GT(::poll(&p, 1, 1000), 0);
-        EXPECT_EQ(::recv(server.peer, &b, 1, 0), 0);   // the module closed the link
-    }
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u',').toStdString();
+    EXPECT_EQ(words, (QStringList{QStringLiteral("삽입"), QStringLiteral("추가")}));
+    char b;
+    pollfd p{server.peer, POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 1000), 0);
+    EXPECT_EQ(::recv(server.peer, &b, 1, 0), 0);   // the module closed the link
     for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_NE(w->windowTitle(), QStringLiteral("기성내역서"));
     dlclose(lib);
 }

@@ -286,6 +286,17 @@ TEST_F(MainWindow, BoqWorkStartsEmptyAndGivesTheButtonBarBackWhenItCloses)
     EXPECT_EQ(count("NDTAIL"), 0);
     EXPECT_EQ(count("NCHNUS"), 1) << "the change BOQ is left alone";
 
+    // A base-data picker opened from the BOQ work and closed again leaves
+    // panel 1 naming the BOQ work.
+    {
+        TInBsDtf picker(AlstFm);
+        picker.show();
+        QApplication::processEvents();
+        picker.close();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(w.Msgbar->panelText(1), QStringLiteral("내역서작업"));
+
     // The editors' insert-mode toggle is the status bar's.
     boqforms::ToggleInsertMode();
     EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[삽입]"));

@@ -184,6 +184,8 @@ TEST(ProgramUpdateNet, OnlyACompleteSoundPackageTakesItsName)
         {"entry outside the folder", 200, zipOf({{"../evil.sh", "echo"}}), -1, false},
         {"absolute entry", 200, zipOf({{"/opt/evil.sh", "echo"}}), -1, false},
         {"empty archive", 200, zipOf({}), -1, false},
+        {"resource name", 200, zipOf({{":JaxoWnt", "echo"}}), -1, false},
+        {"over the download limit", 200, good, kMaxPackageDownload + 1, false},
     };
     const QString target = testing_support::programFolder() + UpdatePackageName;
     for (const Case &c : cases) {
@@ -195,7 +197,11 @@ TEST(ProgramUpdateNet, OnlyACompleteSoundPackageTakesItsName)
             old.write("previous");
         }
         CannedHttpServer server([&](const QByteArray &head) { return response(head, c.status, c.body, c.declared); });
-        EXPECT_EQ(DownloadPackage(server.url(QStringLiteral("/VARUZ/JaxoNetUp.zip")), target), c.ok);
+        const DownloadResult r = DownloadPackage(server.url(QStringLiteral("/VARUZ/JaxoNetUp.zip")), target);
+        EXPECT_EQ(r.ok, c.ok);
+        // A refused package is explained, in Korean.
+        EXPECT_EQ(r.error.isEmpty(), c.ok);
+        EXPECT_FALSE(r.error.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << r.error.toStdString();
         EXPECT_EQ(fileBytes(target), c.ok ? c.body : QByteArray("previous"));
         EXPECT_FALSE(QFile::exists(target + QStringLiteral(".part")));
     }
@@ -290,11 +296,27 @@ TEST_F(ProgramUpdateCommand, FailedDownloadKeepsTheProgramOpenWithTheHandOverWri
     UpdateRecorder rec;
     EXPECT_EQ(RunProgramUpdate(rec.host(server.url())), UpdateOutcome::DownloadFailed);
     EXPECT_EQ(rec.steps, (QStringList{"confirm " + UpdateConfirmMsg, "wait " + DownloadingMsg, "hide"}));
-    EXPECT_TRUE(rec.told.isEmpty());
+    ASSERT_EQ(rec.told.size(), 1);
+    EXPECT_TRUE(rec.told.first().startsWith(QStringLiteral("업그레이드 파일을 받지 못했습니다."))) << rec.told.first().toStdString();
     EXPECT_TRUE(rec.started.isEmpty());
     EXPECT_FALSE(QFile::exists(ProgramPath(UpdatePackageName)));
     EXPECT_EQ(zipList("Tempday"), QString());
     EXPECT_EQ(zipList("ZipName"), QStringLiteral("JaxoNetUp.zip"));
+}
+
+TEST_F(ProgramUpdateCommand, ADamagedDownloadIsRefusedAndTheUserToldWhy)
+{
+    QByteArray damaged = goodPackage();
+    damaged[40] = char(damaged[40] ^ 0x55);
+    CannedHttpServer server([&](const QByteArray &head) { return response(head, 200, damaged); });
+    UpdateRecorder rec;
+    EXPECT_EQ(RunProgramUpdate(rec.host(server.url())), UpdateOutcome::DownloadFailed);
+    EXPECT_TRUE(rec.started.isEmpty());
+    EXPECT_FALSE(QFile::exists(ProgramPath(UpdatePackageName)));
+    ASSERT_EQ(rec.told.size(), 1);
+    EXPECT_TRUE(rec.told.first().startsWith(QStringLiteral("받은 업그레이드 파일이 손상되었거나")))
+        << rec.told.first().toStdString();
+    EXPECT_TRUE(rec.told.first().contains(QStringLiteral("손상되었습니다"))) << rec.told.first().toStdString();
 }
 
 TEST(ProgramUpdateWindow, ShrinkAndCloseEndsWithTheWindowClosed)

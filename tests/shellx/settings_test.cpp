@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -164,6 +166,41 @@ TEST_F(SettingsTest, SavingWritesTheUserRowAndTheFileAndKeepsNameplateBlanks)
     EXPECT_EQ(back.mem[2], f.mem[2]);
     EXPECT_EQ(back.tel, TelToEdit(storedTel));
     EXPECT_EQ(back.kind, 3);
+}
+
+TEST_F(SettingsTest, AValueWiderThanItsColumnIsRefusedAndNothingWritten)
+{
+    struct Case {
+        const char *what;
+        std::function<void(CfgFields &)> change;
+        const char *field;
+    };
+    const Case cases[] = {
+        // Stored as "( 031)12345-6789": 16 bytes for a 15-byte column.
+        {"telephone", [](CfgFields &f) { f.tel = QStringLiteral("031-1234-56789"); }, "전화번호"},
+        {"company name", [](CfgFields &f) { f.sangho = QString(14, QChar(u'가')); }, "상호"},
+        {"nameplate", [](CfgFields &f) { f.mem[4] = QString(46, QChar(u'x')); }, "인쇄 명판"},
+    };
+    const QString telBefore = puser("MTEL");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Answerer answers;
+        CfgFields f = sampleFields();
+        c.change(f);
+        EXPECT_FALSE(SaveUserSettings(f, &conn));
+        ASSERT_EQ(answers.told.size(), 1);
+        EXPECT_TRUE(answers.told.first().startsWith(QString::fromUtf8(c.field))) << answers.told.first().toStdString();
+        EXPECT_FALSE(QFile::exists(ConfigFilePath()));
+        EXPECT_EQ(puser("MTEL"), telBefore);
+    }
+
+    // The longest number that fits is kept the same in both places.
+    Answerer answers;
+    CfgFields f = sampleFields();
+    f.tel = QStringLiteral("031-1234-5678");
+    ASSERT_TRUE(SaveUserSettings(f, &conn));
+    EXPECT_EQ(puser("MTEL"), QStringLiteral("( 031)1234-5678"));
+    EXPECT_EQ(ini(QStringLiteral("등록"), QStringLiteral("fTel")), puser("MTEL"));
 }
 
 TEST_F(SettingsTest, SavingAddsAUserRowThatWentMissing)
@@ -340,6 +377,17 @@ TEST_F(SettingsTest, DialogFieldRulesLanModeFolderPickerAndHelp)
     EXPECT_EQ(dlg.TelEdt->text(), QStringLiteral("02-123-45"));
     QTest::keyClick(dlg.TelEdt, Qt::Key_Return);
     EXPECT_EQ(dlg.focusWidget(), dlg.UpteaEdt);
+    // It holds what fits its column as stored ("( 031)1234-5678", 15
+    // bytes): the last digit of a longer number is refused, also typed in
+    // the middle.
+    dlg.TelEdt->clear();
+    dlg.TelEdt->setFocus();
+    QTest::keyClicks(dlg.TelEdt, QStringLiteral("031-1234-56789"));
+    EXPECT_EQ(dlg.TelEdt->text(), QStringLiteral("031-1234-5678"));
+    dlg.TelEdt->setCursorPosition(4);
+    QTest::keyClicks(dlg.TelEdt, QStringLiteral("9"));
+    EXPECT_EQ(dlg.TelEdt->text(), QStringLiteral("031-1234-5678"));
+    EXPECT_EQ(StoredTel(dlg.fields().tel), QStringLiteral("( 031)1234-5678"));
 
     // Widths count bytes: the company name holds at most 26.
     dlg.SanghoEdt->clear();
@@ -375,6 +423,32 @@ TEST_F(SettingsTest, DialogFieldRulesLanModeFolderPickerAndHelp)
     dlg.folderPicker = [](int, int, int, int, const QString &) { return false; };
     dlg.PathEdtButtonClick();
     EXPECT_EQ(dlg.PathEdt->text(), answer);
+}
+
+TEST_F(SettingsTest, TheDialogKeepsItsHeightWithEveryFieldInView)
+{
+    QSize size;
+    int needed = 0;
+    QStringList outside;
+    OpenSettingsDialog(nullptr, {}, [&](TCfgUntf &dlg) {
+        QTimer::singleShot(0, &dlg, [&] {
+            size = dlg.size();
+            needed = dlg.layout()->minimumSize().height();
+            for (int tab = 0; tab < dlg.pControl->count(); ++tab) {
+                dlg.pControl->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                for (QWidget *w : dlg.pControl->currentWidget()->findChildren<QWidget *>()) {
+                    if (!w->isVisible()) continue;
+                    const QRect r(w->mapTo(&dlg, QPoint(0, 0)), w->size());
+                    if (!dlg.rect().contains(r)) outside << w->metaObject()->className() + QStringLiteral(" ") + w->objectName();
+                }
+            }
+            dlg.reject();
+        });
+    });
+    EXPECT_EQ(size, QSize(460, 437));
+    EXPECT_LE(needed, 437);
+    EXPECT_TRUE(outside.isEmpty()) << outside.join(u',').toStdString();
 }
 
 TEST_F(SettingsTest, ServerPathStepOnlyFromThePriceTab)

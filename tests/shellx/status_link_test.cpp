@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -146,6 +149,97 @@ TEST_F(StatusLinkTest, PeersLeaveTheListAndDeactivationClosesTheRest)
     EXPECT_TRUE(waitFor([&] { return second->state() == QAbstractSocket::UnconnectedState; }));
 }
 
+namespace {
+// Set in the second installation the test below starts: the port of the
+// first one's link.
+constexpr char kFirstInstallationPort[] = "JAXO_TEST_FIRST_INSTALLATION_PORT";
+} // namespace
+
+TEST(StatusLinkInstallations, TwoProgramsSideBySideEachHearOnlyTheirOwnModule)
+{
+    if (qEnvironmentVariableIsSet(kFirstInstallationPort)) GTEST_SKIP() << "runs in the first installation only";
+    StatusLinkServer first;
+    ASSERT_TRUE(first.activate());
+    EXPECT_EQ(StatusLinkPort(), first.port());
+    QSignalSpy heard(&first, &StatusLinkServer::statusText);
+
+    // The second installation: another program folder, another process.
+    QTemporaryDir otherFolder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFirstInstallationPort), QString::number(first.port()));
+    env.insert(QStringLiteral("JAXO_HOME"), otherFolder.path());
+    env.remove(QString::fromLatin1(kStatusLinkPortVariable));
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=StatusLinkInstallations.SecondInstallation")});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    // This program keeps serving its link while the other one runs.
+    QElapsedTimer t;
+    t.start();
+    while (second.state() != QProcess::NotRunning && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QByteArray output = second.readAll();
+    ASSERT_EQ(second.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    // Nothing of the other installation reached this status bar; this
+    // program's own module still does.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(heard.count(), 0);
+    EXPECT_TRUE(first.peers().isEmpty());
+    auto own = connectClient(StatusLinkPort());
+    send(*own, TStatusLinkRec::make({QStringLiteral("추가")}));
+    ASSERT_TRUE(waitFor([&] { return heard.count() == 1; }));
+    EXPECT_EQ(heard.at(0).at(0).toString(), QStringLiteral("추가"));
+}
+
+// The second installation of the test above, in a process of its own.
+TEST(StatusLinkInstallations, SecondInstallation)
+{
+    bool ok = false;
+    const quint16 firstPort = quint16(qEnvironmentVariable(kFirstInstallationPort).toUInt(&ok));
+    if (!ok) GTEST_SKIP() << "started by the test above";
+    StatusLinkServer server;
+    ASSERT_TRUE(server.activate());
+    EXPECT_NE(server.port(), firstPort);
+    QSignalSpy heard(&server, &StatusLinkServer::statusText);
+
+    // Its module reaches its own program.
+    auto own = connectClient(StatusLinkPort());
+    send(*own, TStatusLinkRec::make({QStringLiteral("삽입")}));
+    ASSERT_TRUE(waitFor([&] { return heard.count() == 1; }));
+    EXPECT_EQ(heard.at(0).at(0).toString(), QStringLiteral("삽입"));
+
+    // A module that tries the first installation's port is turned away.
+    auto astray = connectClient(firstPort);
+    astray->write(TStatusLinkRec::make({QStringLiteral("삽입")}));
+    astray->waitForBytesWritten(2000);
+    QElapsedTimer t;
+    t.start();
+    while (astray->state() == QAbstractSocket::ConnectedState && t.elapsed() < 10000)
+        astray->waitForReadyRead(100);
+    EXPECT_NE(astray->state(), QAbstractSocket::ConnectedState);
+}
+
+TEST(StatusLinkInstallations, ThePortIsTheModulesOnlyWhileTheLinkListens)
+{
+    {
+        StatusLinkServer a;
+        StatusLinkServer b;
+        ASSERT_TRUE(a.activate());
+        EXPECT_EQ(StatusLinkPort(), a.port());
+        // A second link of the same program takes a port of its own.
+        ASSERT_TRUE(b.activate());
+        EXPECT_NE(a.port(), b.port());
+        EXPECT_EQ(StatusLinkPort(), b.port());
+        b.deactivate();
+    }
+    EXPECT_EQ(StatusLinkPort(), 0);
+}
+
 TEST(ProgressModule, PlacementByScreenWidth)
 {
     const QRect main(10, 20, 1400, 900);
@@ -210,6 +304,33 @@ TEST(ProgressModule, StatusShownWhileTheModuleRunsThenAppendModeAgain)
     EXPECT_EQ(rec.calls, (QStringList{"hide bar", "show bar", "edit mode 추가", "TmpBtn"}));
     EXPECT_FALSE(server.isActive());
     EXPECT_FALSE(server.hasPeerList());
+}
+
+TEST(ProgressModule, ATakenPortIsToldAndTheModuleRunsAllTheSame)
+{
+    const QString lib = testing_support::programFolder() + ProgressModuleLib;
+    QFile::remove(lib);
+    ASSERT_TRUE(QFile::copy(testing_support::buildBinFolder() + ProgressModuleLib, lib));
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+
+    QStringList told;
+    MessageHandler old = SetMessageHandler([&](MsgKind, const QString &t, const QString &) { told << t; return true; });
+    StatusLinkServer server;
+    HostRecorder rec;
+    ProgressModuleHost host = rec.host();
+    host.linkPort = holder.serverPort();
+    bool ran = false;
+    host.callEntry = [&](void *, const QRect &) {
+        ran = true;
+        EXPECT_FALSE(server.isActive());
+        EXPECT_EQ(StatusLinkPort(), 0);
+    };
+    EXPECT_TRUE(RunProgressModule(host, server));
+    SetMessageHandler(old);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(told, QStringList{StatusLinkUnavailableMsg});
+    EXPECT_EQ(rec.calls, (QStringList{"hide bar", "show bar", "edit mode 추가", "TmpBtn"}));
 }
 
 TEST(ProgressModule, MissingLibraryIsToldAndNothingChanges)

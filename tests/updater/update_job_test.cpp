@@ -8,7 +8,10 @@
 #include "update_hand_over.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace zip_fixture;
 
@@ -95,6 +98,35 @@ TEST_F(UpdateJob, UnpacksThePackageOverTheFolderAndKeepsIt)
     EXPECT_EQ(readFile(root + "JaxoWnt"), "new program");
     EXPECT_EQ(readFile(root + "도움말.htm"), "help");
     EXPECT_TRUE(QFile::exists(root + "JaxoNetUp.zip"));
+}
+
+TEST_F(UpdateJob, AHostilePackageReplacesNothing)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        QByteArray linkEntry;
+    };
+    const Case cases[] = {
+        {"link in place of the program", {{"readme.txt", "new"}, {"JaxoWnt", "/bin/sh"}}, "JaxoWnt"},
+        {"resource name", {{"readme.txt", "new"}, {":JaxoWnt", "evil"}}, {}},
+        {"climbs out", {{"readme.txt", "new"}, {"../JaxoWnt", "evil"}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(root + "JaxoWnt", "old program");
+        QFile::remove(root + "readme.txt");
+        writeRawArchive(root + "JaxoNetUp.zip", c.entries);
+        if (!c.linkEntry.isEmpty()) setEntryMode(root + "JaxoNetUp.zip", c.linkEntry, S_IFLNK | 0777);
+        upd::UpdateSettings s = upd::LoadUpdateSettings();
+        s.zipName = "JaxoNetUp.zip";
+        const zip_layer::ZipOutcome r = upd::UnpackPackage(s);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_EQ(readFile(root + "JaxoWnt"), "old program");
+        EXPECT_FALSE(QFileInfo(root + "JaxoWnt").isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(root + "readme.txt"));
+    }
 }
 
 } // namespace
