@@ -52,18 +52,13 @@ void SetAfterSide(ChangeRow &r, const BoqRow &b)
     r.CTCTAL = b.CSTTAL;
 }
 
-bool PostsOwnAmounts(char kind)
-{
-    // Breakdown rows keep what they carry: there are no lines to price them.
-    return kind == 'P' || kind == 'L' || kind == 'C' || kind == 'N';
-}
 
 // One side of the sheet, in order: amounts, ratio rows, sum rows; returns
 // that side's totals.
 rollup::LevelTotals CalcSide(std::vector<BoqRow> &rows)
 {
     for (BoqRow &row : rows)
-        if (PostsOwnAmounts(rollup::RowKind(row))) PostItemAmounts(row);
+        if (rollup::PostsOwnAmounts(rollup::RowKind(row))) PostItemAmounts(row);
     std::vector<const BoqRow *> bases;
     for (const BoqRow &row : rows)
         if (rollup::IsRatioBaseKind(rollup::RowKind(row))) bases.push_back(&row);

@@ -7,6 +7,7 @@
 #include "message_box.h"
 #include "price_kind.h"
 #include "program_values.h"
+#include "select_on_focus.h"
 #include "sum_rows.h"
 #include "tool_launchers.h"
 #include "tree_level.h"
@@ -44,6 +45,7 @@ QLineEdit *NumberField(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setAlignment(Qt::AlignRight);
+    SelectAllOnFocus(e);
     return e;
 }
 

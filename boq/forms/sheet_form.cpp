@@ -5,6 +5,7 @@
 #include "db_grid.h"
 #include "effect_label.h"
 #include "forms_common.h"
+#include "grid_commit.h"
 #include "ini_access.h"
 #include "input_form.h"
 #include "message_box.h"
@@ -13,6 +14,7 @@
 #include "program_values.h"
 #include "rollup.h"
 #include "row_move.h"
+#include "sheet_commands.h"
 #include "sheet_dialogs.h"
 #include "sheet_formula.h"
 #include "sheet_pages.h"
@@ -31,7 +33,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,8 +40,6 @@ using namespace boq;
 using namespace boqforms;
 
 namespace {
-
-bool IsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 constexpr int kFormulaMode = 77;
 
@@ -166,12 +165,26 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     if (const std::optional<int> code = CurrentCode(parentLevel_))
         scope_ = SheetScope::of(ListOfLevel(parentLevel_), *code);
     mover_ = std::make_unique<sheet::RowMover>(sheet::Page::Boq, scope_);
-    qApp->installEventFilter(this);
+
+    // Formula mode takes only a formula's characters, and only in its column.
+    grid->setCharFilter([this](const QModelIndex &cell, QChar ch) {
+        return mode() != kFormulaMode || (cell.column() == 4 && pricing::FormulaCharAccepted(ch));
+    });
+    commands_ = new ItemListCommands(this, GrdSlst,
+                                     {[this] { return std::optional<SheetScope>(scope_); },
+                                      [this] { return storePending(); },
+                                      [this](std::optional<int> order) { afterDialog(order); },
+                                      [this] { SetEnterDirection(2); }});
+    GridCommit *commit = grid->commitRule();
+    commit->setKeyWalk([this](int key) {
+        keyWalk(key);
+        return true;
+    });
+    commit->guard(this);
 }
 
 TSlstFm::~TSlstFm()
 {
-    qApp->removeEventFilter(this);
     if (SlstFm == this) SlstFm = nullptr;
 }
 
@@ -210,6 +223,7 @@ QString TSlstFm::kindOfCurrent() const
 bool TSlstFm::storePending()
 {
     Dataset &ds = dMf->TSlst;
+    if (!GridCommit::commitAll(this)) return false;
     if (!ds.isOpen()) return true;
     return RunCommand([&] {
         if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
@@ -273,6 +287,8 @@ void TSlstFm::ItemListIO(int mode)
 void TSlstFm::CalcSheetTotals()
 {
     if (!storePending()) return;
+    // Reading the rows again resets the grid; the cursor keeps its column.
+    const int column = GrdSlst->currentIndex().column();
     RunCommand([&] {
         const rollup::LevelTotals t = boq::CalcSheetTotals(WorkDb(), scope_);
         if (dMf->TSlst.isOpen()) dMf->TSlst.refresh();
@@ -282,7 +298,7 @@ void TSlstFm::CalcSheetTotals()
         LCSTTAL->setText(WholeUnits(t.T));
         totals_ = t;
     });
-    syncGrid();
+    syncGrid(column >= 0 ? column : -1);
     GrdSlst->setFocus();
 }
 
@@ -413,6 +429,16 @@ void TSlstFm::done(int result)
     QDialog::done(result);
 }
 
+void TSlstFm::keyWalk(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        enterWalk();
+        return;
+    }
+    commands_->tabWalk(key, mode() == 0 ? std::function<void()>([this] { CalcSheetTotals(); }) : nullptr,
+                       [this](int column) { syncGrid(column); });
+}
+
 void TSlstFm::enterWalk()
 {
     Dataset &ds = dMf->TSlst;
@@ -483,33 +509,23 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress || !isVisible()) return QDialog::eventFilter(watched, event);
-    auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || (w != GrdSlst && !GrdSlst->isAncestorOf(w))) return QDialog::eventFilter(watched, event);
+    if (watched != GrdSlst) return QDialog::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);
     Dataset &ds = dMf->TSlst;
-    const bool editing = w != GrdSlst;
+    const bool editing = GridCommit::of(GrdSlst)->editing();
     const bool empty = !ds.isOpen() || ds.isEmpty();
-    if (mode() == kFormulaMode && !k->text().isEmpty() && k->text().at(0).isPrint() && !IsEnter(k)) {
-        // Only the formula column takes typing, and only a formula's characters.
-        if (GrdSlst->currentIndex().column() != 4) {
-            syncGrid(4);
-            return true;
-        }
-        if (!pricing::FormulaCharAccepted(k->text().at(0))) return true;
-        return QDialog::eventFilter(watched, event);
-    }
-    if (IsEnter(k)) {
-        if (empty) return true;
-        if (editing) {
-            // The editor stores its text first; the walk follows.
-            QTimer::singleShot(0, this, [this] { enterWalk(); });
-            return false;
-        }
-        enterWalk();
+    if (mode() == kFormulaMode && !editing && !k->text().isEmpty() && k->text().at(0).isPrint() &&
+        GrdSlst->currentIndex().column() != 4) {
+        // Typing goes to the formula column.
+        syncGrid(4);
         return true;
     }
-    if (editing && k->key() != Qt::Key_F11) return false;
+    if (empty && IsConfirmKey(k->key())) return true;
     const bool alt = k->modifiers() & Qt::AltModifier;
+    // Keys the open editor does not take reach the grid; command keys among
+    // them work as on the grid (each command commits the editor first).
+    const bool commandKey = (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) || alt;
+    if (editing && !commandKey) return false;
     switch (k->key()) {
     case Qt::Key_Escape:
         // In move mode Esc leaves it (cut rows go back to their places).
@@ -599,15 +615,6 @@ int TSlstFm::currentOrder() const
     return ds.isOpen() && !ds.isEmpty() ? ds.asInt(u"ODRF") : 0;
 }
 
-std::set<int> TSlstFm::selectedOrders() const
-{
-    std::set<int> orders;
-    if (!GrdSlst->selectionModel()) return orders;
-    for (const QModelIndex &i : GrdSlst->selectionModel()->selectedIndexes())
-        orders.insert(GrdSlst->model()->index(i.row(), 13).data(Qt::EditRole).toInt());
-    return orders;
-}
-
 void TSlstFm::showFormulaColumns(bool formula)
 {
     dMf->dSlst.setColumns(ItemSheetColumns(formula));
@@ -653,12 +660,7 @@ void TSlstFm::afterDialog(std::optional<int> order)
 
 void TSlstFm::openPicker(int page)
 {
-    if (modeOn()) return;
-    SetEnterDirection(2);
-    if (!storePending()) return;
-    DlgTag = 1;
-    pricing_forms::OpenBasePicker(this, page, SheetPlace(), pricing_forms::ModuleRefresh(pricing::Target::BoqSheet));
-    afterDialog();
+    if (!modeOn()) commands_->pickBaseData(page);
 }
 
 void TSlstFm::sF5BtnClick() { openPicker(0); }
@@ -666,10 +668,7 @@ void TSlstFm::sF6BtnClick() { openPicker(1); }
 
 void TSlstFm::sF8BtnClick()
 {
-    if (modeOn() || !storePending()) return;
-    if (pricing_forms::OpenNewRatioRow(this, SheetPlace(), pricing_forms::ModuleRefresh(pricing::Target::BoqSheet)))
-        afterDialog();
-    GrdSlst->setFocus();
+    if (!modeOn()) commands_->newRatioRow();
 }
 
 void TSlstFm::GrdSlstDblClick(int row)
@@ -684,61 +683,17 @@ void TSlstFm::GrdSlstDblClick(int row)
         return;
     }
     if (modeOn()) return;
-    // The breakdown workbench of a 'D' row comes with the workbench itself.
-    if (kindOfCurrent() != u"R" || !storePending()) return;
-    const int order = currentOrder();
-    if (pricing_forms::OpenRatioEdit(this, SheetPlace(), order, pricing_forms::ModuleRefresh(pricing::Target::BoqSheet)))
-        afterDialog(order);
+    commands_->openRow(row);
 }
 
 void TSlstFm::SmLabrClick()
 {
-    Dataset &ds = dMf->TSlst;
-    if (modeOn()) return;
-    if (!ds.isOpen() || ds.isEmpty()) {
-        QApplication::beep();
-        return;
-    }
-    if (!storePending()) return;
-    GrdSlst->setFocus();
-    if (!sheet::MayReplaceHeadCounts(sheet::Page::Boq, scope_)) return;
-    sheet::PremiumRequest target;
-    target.dlgTag = 1;
-    target.list = scope_;
-    target.insertMode = InsertMode;
-    target.currentOdrf = currentOrder();
-    TInPutf dialog(this);
-    auto *page = new TPremiumPage;
-    page->setTarget(target);
-    dialog.installPage(1, page);
-    connect(page, &TPremiumPage::closeRequested, &dialog, &QDialog::accept);
-    dialog.applySetup(PremiumRateSetup(1));
-    dialog.exec();
-    if (DlgTag == 99) afterDialog();
+    if (!modeOn()) commands_->labourCount();
 }
 
 void TSlstFm::rSCostClick()
 {
-    Dataset &ds = dMf->TSlst;
-    if (modeOn() || !ds.isOpen() || ds.isEmpty() || !storePending()) return;
-    std::set<int> marked = selectedOrders();
-    // One selected row is the cursor, not a choice: the whole sheet is adjusted.
-    if (marked.size() < 2) {
-        GrdSlst->clearSelection();
-        marked.clear();
-    }
-    sheet::BulkRequest target;
-    target.list = scope_;
-    target.marked = marked;
-    TInPutf dialog(this);
-    auto *page = new TBulkPage;
-    page->setTarget(sheet::AdjustScopeFor(1, false), target);
-    dialog.installPage(2, page);
-    connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
-    dialog.applySetup(BulkAdjustSetup(1));
-    page->EdtBiul->setText(QStringLiteral("0"));
-    dialog.exec();
-    if (WorkModified) afterDialog();
+    if (!modeOn()) commands_->bulkAdjust();
 }
 
 void TSlstFm::sNoBtnClick()

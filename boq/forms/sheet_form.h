@@ -27,6 +27,9 @@ class TLabelE;
 namespace sheet {
 class RowMover;
 }
+namespace boqforms {
+class ItemListCommands;
+}
 
 class TSlstFm : public QDialog {
     Q_OBJECT
@@ -98,6 +101,8 @@ private:
     // Stores the edits typed into the grid; false when the database refused.
     bool storePending();
     void syncGrid(int column = -1);
+    // The follow-up of Enter and Tab, once the typed value is stored.
+    void keyWalk(int key);
     void enterWalk();
     QString kindOfCurrent() const;
     bool modeOn() const;
@@ -108,8 +113,6 @@ private:
     void openPicker(int page);
     void setMode(int mode);
     void showFormulaColumns(bool formula);
-    // Order numbers of the rows selected in the grid.
-    std::set<int> selectedOrders() const;
     int currentOrder() const;
 
     boq::SheetScope scope_;
@@ -118,6 +121,7 @@ private:
     bool shown_ = false;
     bool closing_ = false;
     std::unique_ptr<sheet::RowMover> mover_;
+    boqforms::ItemListCommands *commands_ = nullptr;
     // The grid's editing and selection as the sheet opened, for normal mode.
     int normalTriggers_ = 0;
     int normalBehavior_ = 0;

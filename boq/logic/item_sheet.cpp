@@ -2,7 +2,6 @@
 
 #include "rollup.h"
 #include "row_columns.h"
-#include "row_rules.h"
 
 #include <algorithm>
 #include <set>
@@ -259,20 +258,12 @@ void ClearDeleteQueue(db::Database &work)
 
 // ---- recalculation ----------------------------------------------------------
 
-void PostItemAmounts(BoqRow &row)
-{
-    const Money l = row_rules::itemAmount(row.LCST11, row.INO);
-    const Money s = row_rules::itemAmount(row.SCST11, row.INO);
-    const Money p = row.RECV != 0 ? Money() : row_rules::itemMaterialAmount(row.PCST11, row.INO);
-    row.PCST12 = p.toDouble();
-    row.LCST12 = l.toDouble();
-    row.SCST12 = s.toDouble();
-    row.CSTTAL = (p + l + s).toDouble();
-}
-
 rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines &lines, std::vector<size_t> *changed)
 {
     const std::vector<BoqRow> before = rows;
+    // Amounts follow quantities and prices however they were written.
+    for (BoqRow &row : rows)
+        if (rollup::PostsOwnAmounts(rollup::RowKind(row))) PostItemAmounts(row);
     // Breakdown rows first, so that a ratio row above one of them is priced
     // from its new prices in the same walk.
     for (BoqRow &row : rows) {

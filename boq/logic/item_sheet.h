@@ -92,9 +92,7 @@ void ClearDeleteQueue(db::Database &work);
 using BreakdownKey = std::tuple<int, int, int>;
 using BreakdownLines = std::map<BreakdownKey, std::vector<BoqRow>>;
 
-// The posted amounts of an item row from its unit prices and quantity
-// (whole units; supplied material leaves the material out).
-void PostItemAmounts(BoqRow &row);
+using rollup::PostItemAmounts;
 
 // The recalculation of one item list in order, in memory: breakdown rows
 // priced from their lines first, then ratio rows from the rows they are

@@ -1,6 +1,6 @@
 #include "bulk_adjust.h"
 
-#include "row_rules.h"
+#include "rollup_rules.h"
 
 #include "firebird.h"
 #include "program_values.h"
@@ -105,17 +105,10 @@ void adjustList(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
                                   {row.*member, r.key});
             continue;
         }
-        Money sum;
-        for (int k = 0; k < 3; ++k) {
-            const Money a = k == 0 ? (row.RECV != 0 ? Money()
-                                                    : row_rules::itemMaterialAmount(row.*side.price[0], row.*side.quantity))
-                                   : row_rules::itemAmount(row.*side.price[k], row.*side.quantity);
-            row.*side.amount[k] = a.toDouble();
-            sum += a;
-        }
+        const rollup::ItemAmounts a = rollup::PostedItemAmounts(row.*side.quantity, row.*side.price[0],
+                                                                row.*side.price[1], row.*side.price[2], row.RECV != 0);
         work.executeImmediate(tr, update,
-                              {row.*member, row.*side.amount[0], row.*side.amount[1], row.*side.amount[2],
-                               sum.toDouble(), r.key});
+                              {row.*member, a.P.toDouble(), a.L.toDouble(), a.S.toDouble(), a.T.toDouble(), r.key});
         if (useMarks && r.row.TAG == u"L") markedTrades.insert(r.row.ICD3);
     }
     if (!headCounts) return;

@@ -1,6 +1,7 @@
 #include "tree_view_form.h"
 
 #include "breakdown_list_export.h"
+#include "grid_commit.h"
 #include "document_exports.h"
 
 #include "arrow_button.h"
@@ -8,6 +9,7 @@
 #include "branch_copy.h"
 #include "db_grid.h"
 #include "forms_common.h"
+#include "sheet_commands.h"
 #include "ini_access.h"
 #include "input_form.h"
 #include "message_box.h"
@@ -78,8 +80,6 @@ void SetNode(QStandardItem *item, const TreeNode &node)
     item->setData(node.path, kPathRole);
     item->setData(node.target.level, kLevelRole);
 }
-
-bool IsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 void RefreshTopList()
 {
@@ -316,6 +316,28 @@ QWidget *TTreVewf::buildTreePage()
     });
     connect(sClose1, &QToolButton::clicked, this, &TTreVewf::sClose1Click);
     connect(HlpBtn1, &QToolButton::clicked, this, [] { ShowHelpPage(QStringLiteral("flst02.htm")); });
+    // The item sheet's commands, on the list of the selected node.
+    commands_ = new boqforms::ItemListCommands(
+        this, GrdSlst,
+        {[this] { return session_->scope(); }, [this] { return StoreTreeItems(); },
+         [this](std::optional<int> order) {
+             boqforms::RefreshAt(dMf->TSlst, order);
+             RecalcTreeItems(false);
+             WorkModified = true;
+         },
+         [this] { SetEnterDirection(2); }});
+    connect(sF5Btn, &QToolButton::clicked, this, [this] { commands_->pickBaseData(0); });
+    connect(sF6Btn, &QToolButton::clicked, this, [this] { commands_->pickBaseData(1); });
+    connect(sF8Btn, &QToolButton::clicked, this, [this] { commands_->newRatioRow(); });
+    connect(SmLabr, &QToolButton::clicked, this, [this] { commands_->labourCount(); });
+    connect(rSCost, &QToolButton::clicked, this, [this] { commands_->bulkAdjust(); });
+    GrdSlst->viewport()->installEventFilter(this);
+    GridCommit *commit = static_cast<THDBGrid *>(GrdSlst)->commitRule();
+    commit->setKeyWalk([this](int key) {
+        keyWalk(key);
+        return true;
+    });
+    commit->guard(page);
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] {
         if (nPage->currentIndex() == 1) ShowHelpPage(QStringLiteral("flst02.htm"));
@@ -412,10 +434,9 @@ void TTreVewf::BuildTree()
 void TTreVewf::enableItemTools(bool on)
 {
     GrdSlst->setEnabled(on);
-    for (QToolButton *b : {AppDt1, DelDt1, SlCalc, SmBtn1, slExcl}) b->setEnabled(on);
-    // Commands whose dialogs, reports or exports are not part of the program
-    // yet stay off.
-    for (QToolButton *b : {sF5Btn, sF6Btn, sF8Btn, SmLabr, rSCost, sNoBtn, sPeple, prtBn1}) b->setEnabled(false);
+    for (QToolButton *b : {AppDt1, DelDt1, SlCalc, SmBtn1, slExcl, sF5Btn, sF6Btn, sF8Btn, SmLabr, rSCost}) b->setEnabled(on);
+    // Commands whose windows are wired elsewhere stay off until then.
+    for (QToolButton *b : {sNoBtn, sPeple, prtBn1}) b->setEnabled(false);
 }
 
 void TTreVewf::showTotals(const rollup::LevelTotals &t)
@@ -430,6 +451,7 @@ void TTreVewf::TrViewClick()
 {
     const QString path = pathText();
     if (path == session_->lastPath() && !path.isEmpty()) return;
+    if (!GridCommit::commitAll(this)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TreeItemSession::Selection sel = session_->select(path);
     QApplication::restoreOverrideCursor();
@@ -465,15 +487,17 @@ void TTreVewf::syncGrid(int column)
 
 void TTreVewf::RecalcTreeItems(bool toFirst)
 {
-    if (!session_->scope()) return;
+    if (!session_->scope() || !GridCommit::commitAll(this)) return;
+    // Reading the rows again resets the grid; the cursor keeps its column.
+    const int column = GrdSlst->currentIndex().column();
     showTotals(session_->recalc());
     Dataset &ds = dMf->TSlst;
     if (toFirst && ds.isOpen() && !ds.isEmpty()) ds.first();
-    syncGrid();
+    syncGrid(column >= 0 ? column : -1);
     GrdSlst->setFocus();
 }
 
-bool TTreVewf::StoreTreeItems() { return session_->flush(); }
+bool TTreVewf::StoreTreeItems() { return GridCommit::commitAll(this) && session_->flush(); }
 
 // ---- tree panel -----------------------------------------------------------
 
@@ -810,9 +834,18 @@ void TTreVewf::done(int result)
         boqforms::RunCommand([&] { WriteIniInt(kIni, QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });
         // Nothing typed is lost: when the list cannot be stored the window
         // stays open.
-        if (!session_->close()) return;
+        if (!GridCommit::commitAll(this) || !session_->close()) return;
     }
     QDialog::done(result);
+}
+
+void TTreVewf::keyWalk(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        enterWalk();
+        return;
+    }
+    commands_->tabWalk(key, [this] { RecalcTreeItems(false); }, [this](int column) { syncGrid(column); });
 }
 
 void TTreVewf::enterWalk()
@@ -860,24 +893,22 @@ bool TTreVewf::eventFilter(QObject *watched, QEvent *event)
         }
         if (event->type() == QEvent::MouseButtonRelease) dragging_ = false;
     }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == GrdSlst->viewport()) {
+        // Ratio and breakdown rows open their windows; they are never edited in the grid.
+        const QModelIndex at = GrdSlst->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return at.isValid() && commands_->openRow(at.row());
+    }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || (w != GrdSlst && !GrdSlst->isAncestorOf(w))) return QDialog::eventFilter(watched, event);
+    if (watched != GrdSlst) return QDialog::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);
     Dataset &ds = dMf->TSlst;
-    const bool editing = w != GrdSlst;
+    const bool editing = GridCommit::of(GrdSlst)->editing();
     const bool empty = !ds.isOpen() || ds.isEmpty();
-    if (IsEnter(k)) {
-        if (empty) return true;
-        if (editing) {
-            QTimer::singleShot(0, this, [this] { enterWalk(); });
-            return false;
-        }
-        enterWalk();
-        return true;
-    }
-    if (editing) return false;
+    if (empty && IsConfirmKey(k->key())) return true;
     const bool alt = k->modifiers() & Qt::AltModifier;
+    // Keys the open editor does not take reach the grid; command keys among
+    // them work as on the grid (each command commits the editor first).
+    if (editing && !((k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) || alt)) return false;
     switch (k->key()) {
     case Qt::Key_Escape:
         sClose1Click();
@@ -910,7 +941,11 @@ bool TTreVewf::eventFilter(QObject *watched, QEvent *event)
         return true;
     case Qt::Key_F5:
     case Qt::Key_F6:
+        commands_->pickBaseData(k->key() == Qt::Key_F5 ? 0 : 1);
+        return true;
     case Qt::Key_F8:
+        commands_->newRatioRow();
+        return true;
     case Qt::Key_F9:
         return true;
     case Qt::Key_R:

@@ -4,10 +4,9 @@
 // lists the breakdowns the BOQ uses. While the window exists its path text
 // (the status bar's second panel) is the scope of every item operation.
 //
-// Both pages send their lists to Excel. Print waits for the report layer:
-// its buttons are disabled, as are the commands of dialogs not built yet
-// (pickers, ratio rows, labour count, bulk adjustment, formula mode, labour
-// summary).
+// Both pages send their lists to Excel. The item grid shares the item
+// sheet's dialog commands (pickers, ratio rows, labour count, bulk
+// adjustment); print, formula mode and the labour summary are disabled.
 
 #include "tree_items.h"
 #include "work_tree.h"
@@ -26,6 +25,9 @@ class QToolButton;
 class QTreeView;
 class TArrowButton;
 class TInPutf;
+namespace boqforms {
+class ItemListCommands;
+}
 
 class TTreVewf : public QDialog {
     Q_OBJECT
@@ -109,6 +111,8 @@ private:
     void enableItemTools(bool on);
     void setTreeWidth(int width);
     void syncGrid(int column = -1);
+    // The follow-up of Enter and Tab, once the typed value is stored.
+    void keyWalk(int key);
     void enterWalk();
     bool gridEditing() const;
     QString kindOfCurrent() const;
@@ -117,6 +121,7 @@ private:
     void afterStructureChange();
 
     std::unique_ptr<boqtree::TreeItemSession> session_;
+    boqforms::ItemListCommands *commands_ = nullptr;
     QStandardItemModel *model_ = nullptr;
     QString projectName_;
     int page_ = 1;

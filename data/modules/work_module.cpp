@@ -4,6 +4,7 @@
 #include "formula.h"
 #include "money_text.h"
 #include "program_values.h"
+#include "rollup_rules.h"
 #include "row_rules.h"
 #include "text_helpers.h"
 #include "tree_level.h"
@@ -91,23 +92,36 @@ void addItemSide(Dataset &ds, const Side &s, const QString &p22, const QString &
 
 Money calcMoney(const Dataset &ds, QStringView field) { return moneyOf(ds.value(field)); }
 
-// Copies the calculated amounts of the current row into its stored columns.
-void postAmounts(Dataset &ds, const QString &p12, const QString &l12, const QString &s12, const QString &total,
-                 QStringView p22, QStringView l22, QStringView s22)
+// Copies the calculated amounts of the current breakdown line into its
+// stored columns (the line rules of its calculated fields).
+void postLineAmounts(Dataset &ds)
 {
-    const Money l = calcMoney(ds, l22);
-    const Money s = calcMoney(ds, s22);
-    ds.setValue(l12, l.toDouble());
-    ds.setValue(s12, s.toDouble());
+    const Money l = calcMoney(ds, u"LCST22");
+    const Money s = calcMoney(ds, u"SCST22");
+    ds.setValue(u"LCST12", l.toDouble());
+    ds.setValue(u"SCST12", s.toDouble());
     if (ds.asDouble(u"RECV") != 0) {
-        ds.setValue(p12, 0.0);
-        ds.setValue(total, (l + s).toDouble());
+        ds.setValue(u"PCST12", 0.0);
+        ds.setValue(u"CSTTAL", (l + s).toDouble());
     } else {
         // The amount itself, never a text read back: no amount is too wide.
-        const Money p = calcMoney(ds, p22);
-        ds.setValue(p12, p.toDouble());
-        ds.setValue(total, (p + l + s).toDouble());
+        const Money p = calcMoney(ds, u"PCST22");
+        ds.setValue(u"PCST12", p.toDouble());
+        ds.setValue(u"CSTTAL", (p + l + s).toDouble());
     }
+}
+
+// Stores the amounts of the current row by the posting rule of item rows.
+void postAmounts(Dataset &ds, const Side &side, const QString &p12, const QString &l12, const QString &s12,
+                 const QString &total)
+{
+    const rollup::ItemAmounts a = rollup::PostedItemAmounts(ds.asDouble(side.qty), ds.asDouble(side.p11),
+                                                            ds.asDouble(side.l11), ds.asDouble(side.s11),
+                                                            ds.asDouble(u"RECV") != 0);
+    ds.setValue(p12, a.P.toDouble());
+    ds.setValue(l12, a.L.toDouble());
+    ds.setValue(s12, a.S.toDouble());
+    ds.setValue(total, a.T.toDouble());
 }
 
 void zeroFields(Dataset &ds, std::initializer_list<const char *> names)
@@ -469,19 +483,23 @@ void TdMf::TdtailNewRecord(Dataset &ds)
 void TdMf::TSlstBeforePost(Dataset &ds)
 {
     if (ds.text(u"TAG") == QLatin1String("T")) return;   // sum rows keep their stored sums
-    postAmounts(ds, QStringLiteral("PCST12"), QStringLiteral("LCST12"), QStringLiteral("SCST12"),
-                QStringLiteral("CSTTAL"), u"PCST22", u"LCST22", u"SCST22");
+    postAmounts(ds, kBefore, QStringLiteral("PCST12"), QStringLiteral("LCST12"), QStringLiteral("SCST12"),
+                QStringLiteral("CSTTAL"));
 }
 
-void TdMf::TdtailBeforePost(Dataset &ds) { TSlstBeforePost(ds); }
+void TdMf::TdtailBeforePost(Dataset &ds)
+{
+    if (ds.text(u"TAG") == QLatin1String("T")) return;
+    postLineAmounts(ds);
+}
 
 void TdMf::TScstBeforePost(Dataset &ds)
 {
     if (ds.text(u"TAG") == QLatin1String("T")) return;
-    postAmounts(ds, QStringLiteral("PCST12"), QStringLiteral("LCST12"), QStringLiteral("SCST12"),
-                QStringLiteral("CSTTAL"), u"PCST22", u"LCST22", u"SCST22");
-    postAmounts(ds, QStringLiteral("PCTC12"), QStringLiteral("LCTC12"), QStringLiteral("SCTC12"),
-                QStringLiteral("CTCTAL"), u"PCTC22", u"LCTC22", u"SCTC22");
+    postAmounts(ds, kBefore, QStringLiteral("PCST12"), QStringLiteral("LCST12"), QStringLiteral("SCST12"),
+                QStringLiteral("CSTTAL"));
+    postAmounts(ds, kAfter, QStringLiteral("PCTC12"), QStringLiteral("LCTC12"), QStringLiteral("SCTC12"),
+                QStringLiteral("CTCTAL"));
 }
 
 void TdMf::TSlstBeforeDelete(Dataset &ds)

@@ -1,6 +1,8 @@
 #include "rollup_rules.h"
 
 #include "breakdown_rules.h"
+#include "row_rules.h"
+
 #include "decimal.h"
 
 #include <algorithm>
@@ -139,6 +141,27 @@ ItemAmounts BreakdownItemAmounts(double quantity, const CostSplit &unitPrices)
     a.T = a.P + a.L + a.S;
     return a;
 }
+
+ItemAmounts PostedItemAmounts(double quantity, double material, double labour, double expense, bool supplied)
+{
+    ItemAmounts a;
+    a.P = supplied ? Money() : row_rules::itemMaterialAmount(material, quantity);
+    a.L = row_rules::itemAmount(labour, quantity);
+    a.S = row_rules::itemAmount(expense, quantity);
+    a.T = a.P + a.L + a.S;
+    return a;
+}
+
+void PostItemAmounts(BoqRow &row)
+{
+    const ItemAmounts a = PostedItemAmounts(row.INO, row.PCST11, row.LCST11, row.SCST11, row.RECV != 0);
+    row.PCST12 = a.P.toDouble();
+    row.LCST12 = a.L.toDouble();
+    row.SCST12 = a.S.toDouble();
+    row.CSTTAL = a.T.toDouble();
+}
+
+bool PostsOwnAmounts(char kind) { return kind == 'P' || kind == 'L' || kind == 'C' || kind == 'N'; }
 
 namespace {
 

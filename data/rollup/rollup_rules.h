@@ -110,6 +110,21 @@ struct ItemAmounts {
 };
 ItemAmounts BreakdownItemAmounts(double quantity, const CostSplit &unitPrices);
 
+// ---- the posting rule of an item row ----------------------------------------
+
+// The amounts an item row stores whenever its quantity or a unit price is
+// written, by whatever writer (the grid's post, formula mode, the bulk
+// adjustment, the sheet's recalculation): whole units, each amount
+// truncated after a bias of 0.001 toward its sign, the material price
+// rounded to whole units first; supplied material leaves the material out.
+ItemAmounts PostedItemAmounts(double quantity, double material, double labour, double expense, bool supplied);
+// The same written into a row (its before-change side).
+void PostItemAmounts(BoqRow &row);
+// Kinds whose rows carry amounts of their own making: typed, material,
+// labour and equipment rows. Breakdown, ratio and sum rows are priced by
+// their own rules.
+bool PostsOwnAmounts(char kind);
+
 // ---- sum rows -------------------------------------------------------------
 
 // The running sums behind sum rows, for N columns summed each by itself.

@@ -2,6 +2,7 @@
 
 #include "base_picker.h"
 #include "firebird.h"
+#include "grid_commit.h"
 #include "money_text.h"
 #include "pricing_values.h"
 #include "text_helpers.h"
@@ -40,6 +41,8 @@ TinPutUntf::TinPutUntf(QWidget *parent) : QDialog(parent)
     nPage->addWidget(buildCopyPage());
     layout->addWidget(nPage, 1);
     connect(mExit, &QToolButton::clicked, this, &QDialog::close);
+    // A typed cell is kept whichever button or key comes next.
+    GridCommit::of(PeoplG)->guard(this);
 }
 
 TinPutUntf::~TinPutUntf() = default;

@@ -4,6 +4,7 @@
 #include "base_module.h"
 #include "config_file.h"
 #include "cp949.h"
+#include "grid_commit.h"
 #include "ini_access.h"
 #include "labour_qty_form.h"
 #include "labour_quantity.h"
@@ -79,6 +80,8 @@ TStanUntf::TStanUntf(QWidget *parent) : QDialog(parent)
     nPage->addWidget(buildBreakdownPage());
     layout->addWidget(nPage, 1);
     connect(mExit, &QToolButton::clicked, this, &QDialog::close);
+    // A typed cell is kept whichever button or key comes next.
+    GridCommit::of(pStang)->guard(this);
     resize(610, 480);
 }
 

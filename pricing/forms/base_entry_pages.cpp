@@ -3,6 +3,7 @@
 #include "cp949.h"
 #include "form_helpers.h"
 #include "program_values.h"
+#include "select_on_focus.h"
 #include "sheet_pages.h"
 #include "text_helpers.h"
 #include "tool_launchers.h"
@@ -124,6 +125,7 @@ TLabourTradePage::TLabourTradePage(QWidget *parent) : TBaseEntryPage(parent)
     EdtLName = textField(15, true, [this] { EdtCost->setFocus(); });
     EdtCost = textField(20, false, [this] { EdtLEtc->setFocus(); });
     EdtCost->setAlignment(Qt::AlignRight);
+    SelectAllOnFocus(EdtCost);
     EdtLEtc = textField(15, false, [this] { mOk5Click(); });
     EdtLName->setProperty("Tag", 1);
     EdtCost->setProperty("Tag", 2);

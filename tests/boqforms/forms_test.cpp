@@ -3,6 +3,7 @@
 // line-entry dialog's keys; quitting with unsaved work; moving rows.
 
 #include "alst_form.h"
+#include "base_entry_pages.h"
 #include "base_module.h"
 #include "base_picker_form.h"
 #include "bitmap_check_box.h"
@@ -943,5 +944,202 @@ TEST_F(SheetCommandsTest, MovingRowsNeverLosesOne)
         ASSERT_TRUE(CommitWork());
         form->page0->dataset().first();
         form->page0->syncGrid();
+    }
+}
+
+namespace {
+
+// The open cell editor of a grid (nullptr when none).
+QLineEdit *CellEditor(QAbstractItemView *grid)
+{
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+// Types `text` into the current cell as a user does: the first key opens
+// the cell's editor, the rest go into it.
+void TypeIntoCell(QAbstractItemView *grid, const QString &text)
+{
+    QTest::keyClicks(grid, text.left(1));
+    QLineEdit *editor = CellEditor(grid);
+    ASSERT_NE(editor, nullptr) << "typing opened no editor";
+    QTest::keyClicks(editor, text.mid(1));
+}
+
+// Lets queued work run out.
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) QTest::qWait(5);
+}
+
+} // namespace
+
+TEST_F(SheetCommandsTest, TypedValuesAreKeptWhicheverWayTheEditEnds)
+{
+    // Every row holds 1 at a material price of 100, so the sheet totals 500.
+    enum class End { Enter, Tab, SortButton, ClickElsewhere, CommandKey };
+    struct Case {
+        const char *name;
+        int direction;       // Enter direction: 1 right, 2 down
+        int row, column;     // the cell typed into
+        const char *typed;
+        End end;
+        const char *field;   // what the cell stores
+        double stored;
+        double material, total;   // the row's amounts after the edit
+        const char *sheetTotal;   // the footer, "" when the edit does not recalculate
+        int nextRow, nextColumn;  // where the cursor stands after
+    };
+    const Case cases[] = {
+        {"quantity, Enter down", 2, 0, 4, "100", End::Enter, "INO", 100, 10000, 10000, "10,400", 1, 4},
+        {"material price, Enter right", 1, 1, 5, "250", End::Enter, "PCST11", 250, 250, 250, "650", 1, 7},
+        {"labour price, Enter right", 1, 2, 7, "30", End::Enter, "LCST11", 30, 100, 130, "530", 2, 9},
+        {"expense price, Enter down", 2, 3, 9, "5", End::Enter, "SCST11", 5, 100, 105, "505", 4, 9},
+        {"quantity, Tab", 2, 2, 4, "3", End::Tab, "INO", 3, 300, 300, "700", 2, 5},
+        {"quantity, then the sort button", 2, 3, 4, "4", End::SortButton, "INO", 4, 400, 400, "800", 3, 4},
+        {"quantity, then a click on another cell", 2, 4, 4, "2", End::ClickElsewhere, "INO", 2, 200, 200, "", 0, 1},
+        {"name, then Alt+R", 2, 1, 1, "새이름", End::CommandKey, "NAME", 0, 100, 100, "", 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSql(true, QStringLiteral("delete from NDTAIL"));
+        ASSERT_TRUE(CommitWork());
+        OpenSeeded(form, false);
+        inSheet([&](TSlstFm *s) {
+            Dataset &items = module->TSlst;
+            ASSERT_EQ(items.rowCount(), 5);
+            s->SetEnterDirection(c.direction);
+            select(s, c.row, c.column);
+            s->GrdSlst->setFocus();
+            if (QString::fromUtf8(c.typed).at(0).unicode() > 127) {
+                // Hangul arrives by composition; the name column opens on it.
+                s->GrdSlst->edit(s->GrdSlst->currentIndex());
+                QLineEdit *editor = CellEditor(s->GrdSlst);
+                ASSERT_NE(editor, nullptr);
+                editor->selectAll();
+                TypeText(editor, QString::fromUtf8(c.typed));
+            } else {
+                TypeIntoCell(s->GrdSlst, QString::fromUtf8(c.typed));
+            }
+            QLineEdit *editor = CellEditor(s->GrdSlst);
+            ASSERT_NE(editor, nullptr);
+            switch (c.end) {
+            case End::Enter: QTest::keyClick(editor, Qt::Key_Return); break;
+            case End::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+            case End::SortButton: QTest::mouseClick(s->SlCalc, Qt::LeftButton); break;
+            case End::ClickElsewhere: {
+                const QRect cell = s->GrdSlst->visualRect(s->GrdSlst->model()->index(0, 1));
+                QTest::mouseClick(s->GrdSlst->viewport(), Qt::LeftButton, {}, cell.center());
+                break;
+            }
+            case End::CommandKey: QTest::keyClick(editor, Qt::Key_R, Qt::AltModifier); break;
+            }
+            Settle();
+            EXPECT_EQ(CellEditor(s->GrdSlst), nullptr) << "the editor stays open";
+            items.locate(u"ODRF", c.row + 1);
+            if (QString::fromLatin1(c.field) == u"NAME") {
+                EXPECT_EQ(items.text(u"NAME"), QString::fromUtf8(c.typed));
+            } else {
+                EXPECT_EQ(items.asDouble(QString::fromLatin1(c.field)), c.stored);
+            }
+            EXPECT_EQ(items.asDouble(u"PCST12"), c.material);
+            EXPECT_EQ(items.asDouble(u"CSTTAL"), c.total);
+            if (*c.sheetTotal) {
+                EXPECT_EQ(s->LCSTTAL->text(), QString::fromLatin1(c.sheetTotal));
+            }
+            EXPECT_EQ(s->GrdSlst->currentIndex().row(), c.nextRow) << "one walk per key press";
+            EXPECT_EQ(s->GrdSlst->currentIndex().column(), c.nextColumn);
+            // The recalculation ran once and does not start again by itself.
+            int resets = 0;
+            auto watch = QObject::connect(&items, &Dataset::resetDone, [&] { ++resets; });
+            QTest::qWait(50);
+            QObject::disconnect(watch);
+            EXPECT_EQ(resets, 0) << "the sheet keeps recalculating";
+        });
+        // Closing the sheet stores what it holds.
+        db::Query &q = RunSql(false, QStringLiteral("select %1, PCST12, CSTTAL from NDTAIL where ABFS = 'S' and ACODE = 1 "
+                                                    "and ODRF = ?").arg(QString::fromLatin1(c.field)),
+                              {c.row + 1});
+        if (QString::fromLatin1(c.field) == u"NAME") {
+            EXPECT_EQ(q.text(0).trimmed(), QString::fromUtf8(c.typed));
+        } else {
+            EXPECT_EQ(q.toDouble(0), c.stored);
+        }
+        EXPECT_EQ(q.toDouble(1), c.material);
+        EXPECT_EQ(q.toDouble(2), c.total);
+        q.close();
+    }
+}
+
+TEST_F(SheetCommandsTest, FormulaModeQuantitiesCarryTheirAmounts)
+{
+    OpenSeeded(form, false);
+    RunSql(true, QStringLiteral("update NDTAIL set PCST11 = 12000 where ABFS = 'S' and ACODE = 1 and ODRF = 1"));
+    ASSERT_TRUE(CommitWork());
+    inSheet([&](TSlstFm *s) {
+        Dataset &items = module->TSlst;
+        QTest::mouseClick(s->sNoBtn, Qt::LeftButton);
+        ASSERT_EQ(s->mode(), 77);
+        select(s, 0, 4);
+        s->GrdSlst->setFocus();
+        // Letters are no part of a formula: they never reach the cell.
+        TypeIntoCell(s->GrdSlst, QStringLiteral("(30+1)"));
+        QLineEdit *editor = CellEditor(s->GrdSlst);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        EXPECT_EQ(editor->text(), QStringLiteral("(30+1)"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(s->GrdSlst->currentIndex().row(), 1) << "Enter goes down the formula column";
+        QTest::mouseClick(s->sNoBtn, Qt::LeftButton);
+        Settle();
+        ASSERT_EQ(s->mode(), 0);
+        items.first();
+        EXPECT_EQ(items.asDouble(u"INO"), 31);
+        EXPECT_EQ(items.asDouble(u"PCST12"), 372000);
+        EXPECT_EQ(items.asDouble(u"CSTTAL"), 372000);
+        EXPECT_EQ(s->LCSTTAL->text(), QStringLiteral("372,400"));
+    });
+    db::Query &q = RunSql(false, QStringLiteral("select INO, PCST12, CSTTAL from NDTAIL where ABFS = 'S' and ACODE = 1 and ODRF = 1"));
+    EXPECT_EQ(q.toDouble(0), 31);
+    EXPECT_EQ(q.toDouble(1), 372000);
+    EXPECT_EQ(q.toDouble(2), 372000);
+    q.close();
+    top().first();
+    EXPECT_EQ(top().asDouble(u"CSTTAL"), 372400) << "the new amount flows into the work type";
+}
+
+TEST_F(BoqFormsTest, AmountFieldsTakeATypedNumberInPlaceOfWhatTheyShow)
+{
+    TInPutf dialog(form);
+    TLabourTradePage labour;
+    struct Case {
+        const char *name;
+        QWidget *window;
+        QLineEdit *field;
+        bool byMouse;
+    };
+    const Case cases[] = {
+        {"quantity of the line dialog", &dialog, dialog.EdtNo, false},
+        {"material of the line dialog, clicked", &dialog, dialog.EdtPCST12, true},
+        {"day rate of the labour page", &labour, labour.EdtCost, false},
+        {"day rate of the labour page, clicked", &labour, labour.EdtCost, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.window->show();
+        QApplication::setActiveWindow(c.window);
+        c.field->setText(QStringLiteral("0"));
+        c.field->clearFocus();
+        if (c.byMouse) {
+            QTest::mouseClick(c.field, Qt::LeftButton, {}, c.field->rect().center());
+        } else {
+            c.field->setFocus(Qt::TabFocusReason);
+        }
+        QTest::qWait(5);
+        QTest::keyClicks(c.field, QStringLiteral("2000"));
+        EXPECT_EQ(c.field->text(), QStringLiteral("2000"));
+        c.window->hide();
     }
 }

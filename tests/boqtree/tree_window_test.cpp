@@ -271,3 +271,75 @@ TEST_F(TreeWindow, CopyOverwrittenByAnItemMoveEndsThePendingCopy)
     w.gCopy->click();
     EXPECT_TRUE(w.copyPending());
 }
+
+namespace {
+
+QLineEdit *CellEditor(QAbstractItemView *grid)
+{
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(TreeWindow, TypedValuesInTheItemGridAreKept)
+{
+    // 토공 holds 터파기 (2 at a labour price of 1,000) and 운반 (1 at 300).
+    enum class End { Enter, Tab, SortButton, OtherNode };
+    struct Case {
+        const char *name;
+        int row, column;
+        const char *typed;
+        End end;
+        const char *field;
+        double stored, labour, total;   // the row as stored
+        const char *listTotal;          // the footer ("" when the list is left)
+        int nextRow, nextColumn;
+    };
+    const Case cases[] = {
+        {"quantity, Enter", 0, 4, "20", End::Enter, "INO", 20, 20000, 20000, "20,300", 1, 4},
+        {"labour price, Tab", 1, 7, "500", End::Tab, "LCST11", 500, 500, 500, "2,500", 1, 8},
+        {"quantity, then the sort button", 1, 4, "3", End::SortButton, "INO", 3, 900, 900, "2,900", 1, 4},
+        {"quantity, then another node", 0, 4, "5", End::OtherNode, "INO", 5, 5000, 5000, "", -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTreVewf &w = open();
+        w.SetEnterDirection(2);
+        choose(QStringLiteral("0101] 토공"));
+        dm->TSlst.setRecNo(c.row);
+        w.GrdSlst->setCurrentIndex(w.GrdSlst->model()->index(c.row, c.column));
+        w.GrdSlst->setFocus();
+        const QString typed = QString::fromLatin1(c.typed);
+        QTest::keyClicks(w.GrdSlst, typed.left(1));
+        QLineEdit *editor = CellEditor(w.GrdSlst);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, typed.mid(1));
+        switch (c.end) {
+        case End::Enter: QTest::keyClick(editor, Qt::Key_Return); break;
+        case End::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+        case End::SortButton: QTest::mouseClick(w.SlCalc, Qt::LeftButton); break;
+        case End::OtherNode: choose(QStringLiteral("0102] 포장")); break;
+        }
+        for (int i = 0; i < 5; ++i) QTest::qWait(5);
+        const QString name = c.row == 0 ? QStringLiteral("터파기") : QStringLiteral("운반");
+        const BoqRow stored = rows(QStringLiteral("NAME = ?"), {name})[0];
+        EXPECT_EQ(c.field == std::string("INO") ? stored.INO : stored.LCST11, c.stored);
+        EXPECT_EQ(stored.LCST12, c.labour);
+        EXPECT_EQ(stored.CSTTAL, c.total);
+        if (*c.listTotal) {
+            EXPECT_EQ(w.LCSTTAL->text(), QString::fromLatin1(c.listTotal));
+            EXPECT_EQ(w.GrdSlst->currentIndex().row(), c.nextRow) << "one walk per key press";
+            EXPECT_EQ(w.GrdSlst->currentIndex().column(), c.nextColumn);
+        }
+        // Put the list back for the next case.
+        window.reset();
+        boq::InTransaction(work(), [&](db::Transaction &tr) {
+            work().executeImmediate(tr, QStringLiteral("UPDATE NDTAIL SET INO = 2, LCST11 = 1000, LCST12 = 2000, "
+                                                       "CSTTAL = 2000 WHERE NAME = '터파기'"));
+            work().executeImmediate(tr, QStringLiteral("UPDATE NDTAIL SET INO = 1, LCST11 = 300, LCST12 = 300, "
+                                                       "CSTTAL = 300 WHERE NAME = '운반'"));
+        });
+    }
+}

@@ -447,3 +447,35 @@ TEST_F(Manager, TypedStandardQuantitiesAreStoredAsShown)
         }
     }
 }
+
+TEST_F(Manager, APriceTypedIntoTheSpecificationListIsKeptByTheNextButton)
+{
+    // The price is typed as a user types it; the close button comes next,
+    // with the cell editor still open.
+    onStan = [](TStanUntf &s) {
+        key(s.pStang, Qt::Key_F2);
+        const int row = s.pStang->currentRow();
+        s.pStang->item(row, 1)->setText(QStringLiteral("D"));
+        s.pStang->setCurrentCell(row, 3);
+        s.pStang->setFocus();
+        QTest::keyClicks(s.pStang, QStringLiteral("2"));
+        QLineEdit *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "typing opened no cell editor";
+        QTest::keyClicks(editor, QStringLiteral("500"));
+        QTest::mouseClick(s.sClose0, Qt::LeftButton);
+    };
+    onManager = [](TInBsDtf &f) {
+        f.mName->setText(QStringLiteral("테스트%자재"));
+        f.GKndCmbChange();
+        key(f.pNameG, Qt::Key_Return);
+    };
+    OpenBaseDataManager(nullptr, 0);
+    db::Transaction t(base.iDatabase());
+    t.start();
+    db::Query q(base.iDatabase(), t);
+    q.setSql("SELECT C.PCSTA FROM PSTAN S JOIN PCOSTA C ON C.PCODE1 = S.PCODE1 AND C.PCODE2 = S.PCODE2 "
+             "AND C.PCODE3 = S.PCODE3 WHERE S.PCODE1 = 5 AND S.PCODE2 = 1 AND S.PSTAN = 'D'");
+    q.open();
+    ASSERT_FALSE(q.eof()) << "the row was not saved";
+    EXPECT_EQ(q.toDouble(0), 2500.0);
+}

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
 
 namespace {
 
@@ -220,5 +221,56 @@ TEST_F(BreakdownWindow, CutLinesComeBackWhenTheMoveEndsWithoutAPaste)
         EXPECT_EQ(names(), (QStringList{"L1:1", "L2:2", "L3:3", "L4:4", "L5:5"}));
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE MVE <> 'F'")), 0);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(BreakdownWindow, TypedValuesAreKeptWhicheverWayTheEditEnds)
+{
+    // Line 1: 2 at a material price of 1,000; the ratio line takes 10 % of
+    // the lines' prices × quantities.
+    enum class End { Enter, Tab, SumButton };
+    struct Case {
+        const char *name;
+        int column;
+        const char *typed;
+        End end;
+        const char *field;
+        double stored, material;   // the line as stored
+        const char *materialTotal;     // the page's material total
+    };
+    const Case cases[] = {
+        {"quantity, Enter", 4, "3", End::Enter, "INO", 3, 3000, "3,310"},
+        {"material price, Tab", 5, "1500", End::Tab, "PCST11", 1500, 3000, "3,310"},
+        {"quantity, then the sum button", 4, "4", End::SumButton, "INO", 4, 4000, "4,410"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSudetaif window({});
+        window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+        window.show();
+        BreakdownPage *page = window.itemBreakdownPage();
+        page->SetArrowDirection(2);
+        dMf->Tdtail.setRecNo(0);
+        page->GrdDetail->setCurrentIndex(page->GrdDetail->model()->index(0, c.column));
+        page->GrdDetail->setFocus();
+        const QString typed = QString::fromLatin1(c.typed);
+        QTest::keyClicks(page->GrdDetail, typed.left(1));
+        QLineEdit *editor = page->GrdDetail->inplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, typed.mid(1));
+        switch (c.end) {
+        case End::Enter: QTest::keyClick(editor, Qt::Key_Return); break;
+        case End::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+        case End::SumButton: QTest::mouseClick(page->dlCalc, Qt::LeftButton); break;
+        }
+        for (int i = 0; i < 5; ++i) QTest::qWait(5);
+        if (c.end == End::Tab) page->dlCalcClick();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM NDTAIL WHERE ABFS = 'X' AND ODRF = 1").arg(QLatin1String(c.field))),
+                  c.stored);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT PCST12 FROM NDTAIL WHERE ABFS = 'X' AND ODRF = 1")), c.material);
+        EXPECT_EQ(page->totalLabel(0)->text().trimmed(), QString::fromLatin1(c.materialTotal));
+        window.mExit0->click();
+        // Put the line back for the next case.
+        exec(QStringLiteral("UPDATE NDTAIL SET INO = 2, PCST11 = 1000, PCST12 = 2000 WHERE ABFS = 'X' AND ODRF = 1"));
     }
 }

@@ -106,6 +106,12 @@ BreakdownPage::BreakdownPage(bool editable, QWidget *parent) : QWidget(parent), 
         GrdDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdDetail->installEventFilter(this);
     connect(GrdDetail, &QAbstractItemView::doubleClicked, this, [this] { GrdDetailDblClick(); });
+    // Enter walks once the typed value is in; Tab keeps the grid's own move.
+    GrdDetail->commitRule()->setKeyWalk([this](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (editable_ && moveState_ == 0) EnterWalk();
+        return true;
+    });
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("   계  ≫"), this));
@@ -121,6 +127,7 @@ BreakdownPage::BreakdownPage(bool editable, QWidget *parent) : QWidget(parent), 
     layout->addLayout(bar);
     layout->addWidget(GrdDetail, 1);
     layout->addLayout(bottom);
+    GrdDetail->commitRule()->guard(this);
 }
 
 bool BreakdownPage::Load(const BreakdownKey &key)
@@ -160,6 +167,7 @@ int BreakdownPage::currentOrder() const { return empty() ? 0 : Lines().asInt(u"O
 
 bool BreakdownPage::storePending()
 {
+    if (!GrdDetail->CommitEdit()) return false;
     try {
         if (Lines().isOpen()) {
             if (Lines().state() != Dataset::State::Browse) Lines().post();

@@ -1,0 +1,162 @@
+#include "sheet_commands.h"
+
+#include "input_form.h"
+#include "line_entry.h"
+#include "module_place.h"
+#include "premium_labour.h"
+#include "program_values.h"
+#include "sheet_dialogs.h"
+#include "sheet_pages.h"
+#include "work_module.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace boqforms {
+
+namespace {
+
+pricing_forms::PlaceSource ListPlace() { return pricing_forms::ModulePlace(pricing::Target::BoqSheet); }
+pricing_forms::InsertedHook ListRefresh() { return pricing_forms::ModuleRefresh(pricing::Target::BoqSheet); }
+
+} // namespace
+
+ItemListCommands::ItemListCommands(QWidget *window, QAbstractItemView *grid, Hooks hooks)
+    : QObject(window), window_(window), grid_(grid), hooks_(std::move(hooks))
+{
+}
+
+ItemListCommands::BreakdownOpener &ItemListCommands::breakdownOpener()
+{
+    static BreakdownOpener opener;
+    return opener;
+}
+
+int ItemListCommands::currentOrder() const
+{
+    const Dataset &ds = dMf->TSlst;
+    return ds.isOpen() && !ds.isEmpty() ? ds.asInt(u"ODRF") : 0;
+}
+
+std::set<int> ItemListCommands::selectedOrders() const
+{
+    std::set<int> orders;
+    const Dataset &ds = dMf->TSlst;
+    if (!grid_->selectionModel() || !ds.isOpen()) return orders;
+    const int odrf = ds.fieldIndex(u"ODRF");
+    for (const QModelIndex &i : grid_->selectionModel()->selectedIndexes())
+        if (i.row() < ds.rowCount()) orders.insert(ds.valueAt(i.row(), odrf).toInt());
+    return orders;
+}
+
+void ItemListCommands::tabWalk(int key, const std::function<void()> &recalc,
+                               const std::function<void(int column)> &moveTo)
+{
+    const Dataset &ds = dMf->TSlst;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    const int col = grid_->currentIndex().column();
+    const QString kind = ds.text(u"TAG").trimmed();
+    if (recalc && (col == 4 || col == 5 || col == 7 || col == 9) && kind != u"E" && kind != u"R" && kind != u"T") {
+        recalc();
+        WorkModified = true;
+    }
+    const int step = key == Qt::Key_Backtab ? -1 : 1;
+    int next = col + step;
+    auto *table = qobject_cast<QTableView *>(grid_);
+    while (table && next >= 1 && next <= 12 && table->isColumnHidden(next)) next += step;
+    moveTo(std::clamp(next, 1, 12));
+}
+
+void ItemListCommands::pickBaseData(int page)
+{
+    if (!hooks_.scope()) return;
+    if (hooks_.enterDown) hooks_.enterDown();
+    if (!hooks_.store()) return;
+    DlgTag = 1;
+    pricing_forms::OpenBasePicker(window_, page, ListPlace(), ListRefresh());
+    hooks_.reload(currentOrder());
+}
+
+void ItemListCommands::newRatioRow()
+{
+    if (!hooks_.scope() || !hooks_.store()) return;
+    if (pricing_forms::OpenNewRatioRow(window_, ListPlace(), ListRefresh())) hooks_.reload(currentOrder());
+    grid_->setFocus();
+}
+
+bool ItemListCommands::openRow(int row)
+{
+    Dataset &ds = dMf->TSlst;
+    if (!ds.isOpen() || row < 0 || row >= ds.rowCount()) return false;
+    ds.setRecNo(row);
+    const QString kind = ds.text(u"TAG").trimmed();
+    if (kind == u"D") {
+        if (breakdownOpener() && hooks_.store()) {
+            const int order = currentOrder();
+            breakdownOpener()(window_, order);
+            hooks_.reload(order);
+        }
+        return true;
+    }
+    if (kind != u"R") return false;
+    if (!hooks_.store()) return true;
+    const int order = currentOrder();
+    if (pricing_forms::OpenRatioEdit(window_, ListPlace(), order, ListRefresh())) hooks_.reload(order);
+    return true;
+}
+
+void ItemListCommands::labourCount()
+{
+    const std::optional<boq::SheetScope> scope = hooks_.scope();
+    Dataset &ds = dMf->TSlst;
+    if (!scope || !ds.isOpen() || ds.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (!hooks_.store()) return;
+    grid_->setFocus();
+    if (!sheet::MayReplaceHeadCounts(sheet::Page::Boq, *scope)) return;
+    sheet::PremiumRequest target;
+    target.dlgTag = 1;
+    target.list = *scope;
+    target.insertMode = InsertMode;
+    target.currentOdrf = currentOrder();
+    TInPutf dialog(window_);
+    auto *page = new TPremiumPage;
+    page->setTarget(target);
+    dialog.installPage(1, page);
+    connect(page, &TPremiumPage::closeRequested, &dialog, &QDialog::accept);
+    dialog.applySetup(boq::PremiumRateSetup(1));
+    dialog.exec();
+    if (DlgTag == 99) hooks_.reload(currentOrder());
+}
+
+void ItemListCommands::bulkAdjust()
+{
+    const std::optional<boq::SheetScope> scope = hooks_.scope();
+    Dataset &ds = dMf->TSlst;
+    if (!scope || !ds.isOpen() || ds.isEmpty() || !hooks_.store()) return;
+    std::set<int> marked = selectedOrders();
+    // One selected row is the cursor, not a choice: the whole list is adjusted.
+    if (marked.size() < 2) {
+        grid_->clearSelection();
+        marked.clear();
+    }
+    sheet::BulkRequest target;
+    target.list = *scope;
+    target.marked = marked;
+    TInPutf dialog(window_);
+    auto *page = new TBulkPage;
+    page->setTarget(sheet::AdjustScopeFor(1, false), target);
+    dialog.installPage(2, page);
+    connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
+    dialog.applySetup(boq::BulkAdjustSetup(1));
+    page->EdtBiul->setText(QStringLiteral("0"));
+    dialog.exec();
+    if (WorkModified) hooks_.reload(currentOrder());
+}
+
+} // namespace boqforms

@@ -1,0 +1,148 @@
+// The commit rule of the grids: a typed value reaches the model before the
+// window's follow-up of the key, whichever way the edit ends, and the
+// follow-up runs once per key press.
+#include "db_grid.h"
+#include "grid_commit.h"
+#include "string_grid.h"
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A model that refuses texts starting with "x", as a dataset refuses a
+// text that is no number.
+class PickyModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (value.toString().startsWith(u'x')) return false;
+        return QStandardItemModel::setData(index, value, role);
+    }
+};
+
+QLineEdit *OpenEditor(QAbstractItemView *grid)
+{
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(GridCommit, TypedValueIsInTheModelBeforeTheFollowUp)
+{
+    enum class End { Enter, Tab, Button, CommandKey, Close };
+    struct Case {
+        const char *name;
+        bool stringGrid;
+        End end;
+        const char *typed;
+        const char *stored;   // the model's value when the follow-up runs / after
+        int walks;            // follow-ups run
+        bool editorOpen;      // after the edit ended
+    };
+    const Case cases[] = {
+        {"Enter, data grid", false, End::Enter, "100", "100", 1, false},
+        {"Enter, string grid", true, End::Enter, "100", "100", 1, false},
+        {"Tab, data grid", false, End::Tab, "7", "7", 1, false},
+        {"a button of the window", false, End::Button, "12", "12", 0, false},
+        {"a command key", false, End::CommandKey, "5", "5", 0, false},
+        {"the window closing", true, End::Close, "9", "9", 0, false},
+        {"a refused value", false, End::Enter, "x1", "1", 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *button = new QToolButton(&window);
+        layout->addWidget(button);
+        QAbstractItemView *grid = nullptr;
+        PickyModel model(2, 2);
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 2; ++col) model.setItem(r, col, new QStandardItem(QStringLiteral("1")));
+        if (c.stringGrid) {
+            auto *g = new THStringGrid(2, 2, &window);
+            for (int r = 0; r < 2; ++r)
+                for (int col = 0; col < 2; ++col) g->setCell(col, r, QStringLiteral("1"));
+            grid = g;
+        } else {
+            auto *g = new THDBGrid(&window);
+            g->setModel(&model);
+            grid = g;
+        }
+        layout->addWidget(grid);
+        GridCommit *rule = GridCommit::of(grid);
+        int walks = 0;
+        QString seen;
+        rule->setKeyWalk([&](int) {
+            ++walks;
+            seen = grid->model()->index(0, 0).data().toString();
+            return true;
+        });
+        rule->guard(&window);
+        QString atClick;
+        QObject::connect(button, &QToolButton::clicked, [&] { atClick = grid->model()->index(0, 0).data().toString(); });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        grid->setFocus();
+        const QString typed = QString::fromLatin1(c.typed);
+        QTest::keyClicks(grid, typed.left(1));
+        QLineEdit *editor = OpenEditor(grid);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, typed.mid(1));
+        switch (c.end) {
+        case End::Enter: QTest::keyClick(editor, Qt::Key_Return); break;
+        case End::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+        case End::Button: QTest::mouseClick(button, Qt::LeftButton); break;
+        case End::CommandKey: QTest::keyClick(editor, Qt::Key_F5); break;
+        case End::Close: window.close(); break;
+        }
+        QTest::qWait(10);
+        EXPECT_EQ(walks, c.walks) << "the follow-up runs once per key press";
+        EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QString::fromLatin1(c.stored));
+        if (c.walks) {
+            EXPECT_EQ(seen, QString::fromLatin1(c.stored)) << "the follow-up saw the old value";
+        }
+        if (c.end == End::Button) {
+            EXPECT_EQ(atClick, QString::fromLatin1(c.stored)) << "the command saw the old value";
+        }
+        EXPECT_EQ(OpenEditor(grid) != nullptr, c.editorOpen);
+        if (c.editorOpen) {
+            EXPECT_EQ(OpenEditor(grid)->text(), typed) << "a refused text is not thrown away";
+            QTest::keyClick(OpenEditor(grid), Qt::Key_Escape);
+        }
+    }
+}
+
+TEST(GridCommit, EnterOnTheGridRunsTheFollowUpAndTabMovesWithoutOne)
+{
+    THDBGrid grid;
+    QStandardItemModel model(2, 3);
+    grid.setModel(&model);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setCurrentIndex(model.index(0, 0));
+    // Without a follow-up Tab moves one cell on, as in any grid.
+    QTest::keyClicks(&grid, QStringLiteral("4"));
+    ASSERT_NE(OpenEditor(&grid), nullptr);
+    QTest::keyClick(OpenEditor(&grid), Qt::Key_Tab);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("4"));
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+    // With one, Enter pressed on the grid itself runs it once.
+    if (QLineEdit *e = OpenEditor(&grid)) QTest::keyClick(e, Qt::Key_Escape);
+    int walks = 0;
+    grid.commitRule()->setKeyWalk([&](int key) {
+        walks += key == Qt::Key_Return;
+        return true;
+    });
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(walks, 1);
+}
