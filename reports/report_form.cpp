@@ -3,13 +3,16 @@
 #include "report_text.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
+#include <QRawFont>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace report {
@@ -60,16 +63,36 @@ PageSetup WithUserOffsets(PageSetup setup, int topOffset, int leftOffset)
 
 // ---- Fonts ---------------------------------------------------------------------------
 
+namespace {
+
+// The PDF writer names each glyph in the text layer by the lowest code point
+// the font maps to it: a font that maps control characters to its blank, or
+// the Kangxi radicals to the ideographs of "一金", prints a page whose text
+// cannot be searched or copied.
+bool TextLayerReadsBack(const QString &family)
+{
+    const QRawFont raw = QRawFont::fromFont(QFont(family));
+    if (!raw.isValid()) return false;
+    const QList<quint32> g = raw.glyphIndexesForString(QString::fromUtf16(u"\u0001 \u2F00\u4E00\u2F8A\u91D1"));
+    return g.size() == 6 && g[0] != g[1] && g[2] != g[3] && g[4] != g[5];
+}
+
+} // namespace
+
 QString ReportFontFamily()
 {
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
-        for (const char16_t *name : {u"굴림", u"Gulim", u"NanumGothic", u"나눔고딕", u"Noto Sans CJK KR",
-                                     u"Noto Sans KR", u"UnDotum", u"Baekmuk Gulim"}) {
+        QString first;
+        for (const char16_t *name : {u"굴림", u"Gulim", u"NanumGothic", u"나눔고딕", u"NanumBarunGothic",
+                                     u"나눔바른고딕", u"Noto Sans CJK KR", u"Noto Sans KR", u"UnDotum",
+                                     u"Baekmuk Gulim"}) {
             const QString n = QString::fromUtf16(name);
-            if (installed.contains(n, Qt::CaseInsensitive)) return n;
+            if (!installed.contains(n, Qt::CaseInsensitive)) continue;
+            if (TextLayerReadsBack(n)) return n;
+            if (first.isEmpty()) first = n;
         }
-        return QFont().defaultFamily();
+        return first.isEmpty() ? QFont().defaultFamily() : first;
     }();
     return family;
 }
@@ -154,6 +177,7 @@ void PainterCanvas::beginPage(int, bool first)
     } else if (painter_) {
         device_->newPage();
     }
+    rules_.clear();
 }
 
 QRectF PainterCanvas::toDevice(const QRectF &mm) const
@@ -162,12 +186,29 @@ QRectF PainterCanvas::toDevice(const QRectF &mm) const
                   mm.width() * scaleX_, mm.height() * scaleY_);
 }
 
+double PainterCanvas::snapRule(double x, double top, double bottom)
+{
+    // One design pixel of the forms is about 0.26 mm.
+    constexpr double kPixel = 0.3;
+    for (const Rule &r : rules_)
+        if (std::abs(r.x - x) < kPixel && r.top <= bottom + kPixel && top <= r.bottom + kPixel) return r.x;
+    rules_.push_back({x, top, bottom});
+    return x;
+}
+
 void PainterCanvas::drawRect(const QRectF &mm)
 {
     if (!painter_) return;
-    const QRectF r = toDevice(mm);
-    if (mm.height() == 0 || mm.width() == 0) painter_->drawLine(r.topLeft(), r.bottomRight());
-    else painter_->drawRect(r);
+    if (mm.height() == 0 || mm.width() == 0) {
+        QRectF line = mm;
+        if (mm.width() == 0) line.moveLeft(snapRule(mm.left(), mm.top(), mm.bottom()));
+        const QRectF r = toDevice(line);
+        painter_->drawLine(r.topLeft(), r.bottomRight());
+        return;
+    }
+    const double left = snapRule(mm.left(), mm.top(), mm.bottom());
+    const double right = snapRule(mm.right(), mm.top(), mm.bottom());
+    painter_->drawRect(toDevice(QRectF(QPointF(left, mm.top()), QPointF(right, mm.bottom()))));
 }
 
 void PainterCanvas::drawText(const QRectF &mm, const QString &text, const FontSpec &font, Align align,
@@ -178,9 +219,20 @@ void PainterCanvas::drawText(const QRectF &mm, const QString &text, const FontSp
     int flags = align == Align::Left ? Qt::AlignLeft : align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
     flags |= wordWrap ? (Qt::AlignTop | Qt::TextWordWrap) : (Qt::AlignVCenter | Qt::TextSingleLine);
     painter_->save();
-    painter_->setFont(ReportFont(font));
+    const QFont f = ReportFont(font);
+    painter_->setFont(f);
     painter_->setClipRect(r);
-    painter_->drawText(r, flags, text);
+    // A line wider than its cell is condensed to the cell's width: a figure
+    // is never cut.
+    const double needed = wordWrap ? 0 : QFontMetricsF(f, device_).horizontalAdvance(text);
+    if (needed > r.width() && r.width() > 0) {
+        const double squeeze = r.width() / needed;
+        painter_->translate(r.left(), 0);
+        painter_->scale(squeeze, 1);
+        painter_->drawText(QRectF(0, r.top(), r.width() / squeeze, r.height()), flags, text);
+    } else {
+        painter_->drawText(r, flags, text);
+    }
     painter_->restore();
 }
 

@@ -10,6 +10,7 @@
 #include "message_box.h"
 #include "module_place.h"
 #include "premium_labour.h"
+#include "print_dialogs.h"
 #include "program_values.h"
 #include "row_move.h"
 #include "sheet_dialogs.h"
@@ -19,6 +20,7 @@
 #include "tool_launchers.h"
 #include "tree_level.h"
 #include "wait_window.h"
+#include "window_openers.h"
 #include "work_module.h"
 
 #include <QApplication>
@@ -160,6 +162,9 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     connect(rIndex, &QToolButton::clicked, this, &TSlstFm::rIndexClick);
     connect(sClose, &QToolButton::clicked, this, &TSlstFm::sCloseClick);
     connect(ArrowBtn, &TArrowButton::clicked, this, &TSlstFm::ArrowBtnClick);
+    connect(sPeple, &QToolButton::clicked, this, &TSlstFm::sPepleClick);
+    connect(slExcl, &QToolButton::clicked, this, &TSlstFm::slExclClick);
+    connect(prtBn0, &QToolButton::clicked, this, &TSlstFm::prtBn0Click);
 
     parentLevel_ = std::clamp(CurrentLevel(), 0, 2);
     if (const std::optional<int> code = CurrentCode(parentLevel_))
@@ -617,10 +622,13 @@ void TSlstFm::showFormulaColumns(bool formula)
 
 void TSlstFm::SetToolMode(int mode)
 {
-    // The buttons whose windows the program does not have yet stay off.
-    const QList<QToolButton *> available{AppDt0, DelDt0, sF5Btn, sF6Btn, sF8Btn, SmLabr, SlCalc,
-                                         rSCost, SmBtn0, sNoBtn, rIndex};
-    for (QToolButton *b : available) b->setEnabled(mode == 0 || (mode == 2 && b == sNoBtn));
+    const QList<QToolButton *> tools{AppDt0, DelDt0, sF5Btn, sF6Btn, sF8Btn, SmLabr, SlCalc, rSCost,
+                                     SmBtn0, sNoBtn, sPeple, rIndex, slExcl, prtBn0};
+    for (QToolButton *b : tools) b->setEnabled(mode == 0 || (mode == 2 && b == sNoBtn));
+    // Windows built elsewhere need their openers.
+    if (!openers().workbench) sPeple->setEnabled(false);
+    if (!openers().excel) slExcl->setEnabled(false);
+    if (!openers().print) prtBn0->setEnabled(false);
     sClose->setVisible(mode == 0);
     DrPnl->setVisible(mode == 0);
     ArrowBtn->setVisible(mode == 0);
@@ -682,7 +690,13 @@ void TSlstFm::GrdSlstDblClick(int row)
         return;
     }
     if (modeOn()) return;
-    // The breakdown workbench of a 'D' row comes with the workbench itself.
+    if (kindOfCurrent() == u"D") {
+        if (!storePending()) return;
+        const int order = currentOrder();
+        openWorkbench(0, QString());
+        afterDialog(order);
+        return;
+    }
     if (kindOfCurrent() != u"R" || !storePending()) return;
     const int order = currentOrder();
     if (pricing_forms::OpenRatioEdit(this, SheetPlace(), order, pricing_forms::ModuleRefresh(pricing::Target::BoqSheet)))
@@ -700,8 +714,13 @@ void TSlstFm::SmLabrClick()
     if (!storePending()) return;
     GrdSlst->setFocus();
     if (!sheet::MayReplaceHeadCounts(sheet::Page::Boq, scope_)) return;
+    if (runLabourCount(1)) afterDialog();
+}
+
+bool TSlstFm::runLabourCount(int dlgTag)
+{
     sheet::PremiumRequest target;
-    target.dlgTag = 1;
+    target.dlgTag = dlgTag;
     target.list = scope_;
     target.insertMode = InsertMode;
     target.currentOdrf = currentOrder();
@@ -710,9 +729,71 @@ void TSlstFm::SmLabrClick()
     page->setTarget(target);
     dialog.installPage(1, page);
     connect(page, &TPremiumPage::closeRequested, &dialog, &QDialog::accept);
-    dialog.applySetup(PremiumRateSetup(1));
+    dialog.applySetup(PremiumRateSetup(dlgTag));
     dialog.exec();
-    if (DlgTag == 99) afterDialog();
+    return DlgTag == 99;
+}
+
+void TSlstFm::openWorkbench(int page, const QString &title)
+{
+    if (!openers().workbench) return;
+    WorkbenchRequest request;
+    request.page = page;
+    request.owner = this;
+    const QRect g = geometry();
+    request.place = QRect(g.left() + 55, g.top() + 42, g.width() - 58, g.height() - 50);
+    request.title = title;
+    request.branch = scope_.codes();
+    request.lsNo = LsNo->text();
+    request.ljName = LjName->text();
+    sClose->setAutoRaise(true);
+    openers().workbench(request);
+    sClose->setAutoRaise(false);
+}
+
+void TSlstFm::sPepleClick()
+{
+    Dataset &ds = dMf->TSlst;
+    if (modeOn()) return;
+    if (!ds.isOpen() || ds.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (!storePending()) return;
+    const int headCounts = sheet::CountHeadCountRows(sheet::Page::Boq, scope_);
+    GrdSlst->setFocus();
+    if (headCounts > 0) {
+        openWorkbench(1, QStringLiteral("인건비산출집계표"));
+        // The summary's close writes changed premium rates into the rows.
+        afterDialog();
+        return;
+    }
+    if (sheet::WantsLabourCountNow() && runLabourCount(1)) afterDialog();
+}
+
+void TSlstFm::slExclClick()
+{
+    Dataset &ds = dMf->TSlst;
+    if (modeOn() || !ds.isOpen() || ds.isEmpty() || !openers().excel || !storePending()) return;
+    ExcelRequest request;
+    request.what = ExportKind::BoqItemSheet;
+    request.acode = scope_.acode;
+    request.bcode = scope_.bcode;
+    request.scode = scope_.scode;
+    request.depth = scope_.depth;
+    request.lsNo = LsNo->text();
+    request.ljName = LjName->text();
+    openers().excel(request);
+}
+
+void TSlstFm::prtBn0Click()
+{
+    Dataset &ds = dMf->TSlst;
+    if (modeOn() || !ds.isOpen() || ds.isEmpty() || !openers().print || !storePending()) return;
+    report::PrintContext context;
+    context.heading = report::HeadingOfList(LsNo->text(), LjName->text());
+    context.scope = {scope_.acode, scope_.bcode, scope_.scode, scope_.depth};
+    openers().print(PrintButton::SlstBoq, context, this, AlstFm ? AlstFm->height() : 0);
 }
 
 void TSlstFm::rSCostClick()
