@@ -2,6 +2,7 @@
 
 #include "alst_form.h"
 #include "document_exports.h"
+#include "forms_common.h"
 #include "labour_summary_export.h"
 #include "print_dialogs.h"
 #include "program_values.h"

@@ -830,7 +830,7 @@ void TTreVewf::openWorkbench(int page, const QRect &place, const QString &title)
 void TTreVewf::GrdSlstDblClick()
 {
     Dataset &ds = dMf->TSlst;
-    if (gridEditing() || ToPnl1->property("Tag").toInt() != 0 || !ds.isOpen() || ds.isEmpty()) return;
+    if (ToPnl1->property("Tag").toInt() != 0 || !ds.isOpen() || ds.isEmpty()) return;
     if (kindOfCurrent() != u"D" || !StoreTreeItems()) return;
     const QRect g = geometry();
     openWorkbench(0, QRect(g.left() + 55, g.top() + 42, g.width() - 58, g.height() - 50), QString());
