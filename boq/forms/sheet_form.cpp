@@ -87,10 +87,10 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     rSCost = add("rSCost", QStringLiteral("증감"), QStringLiteral("금액조정|전제 또는 지정된 자료의 금액을  임의의 비율값을 적용하여 일괄조정합니다."), true);
     SmBtn0 = add("SmBtn0", QStringLiteral("합계"), QStringLiteral("집계메뉴|집계메뉴 소계, 계, 합계메뉴를 호출하는 버튼이며 단축키 F10과 같습니다."), true);
     sNoBtn = add("sNoBtn", QStringLiteral("산출"), QStringLiteral("산출조서|자재의 산출조서 내용을 편집할 수 있는 창을 띄웁니다. "), true);
-    sPeple = add("sPeple", QStringLiteral("품셈"), QStringLiteral("인원산출내역| 내역서에 투입된 품셈내역을 보여줍니다."), false);
+    sPeple = add("sPeple", QStringLiteral("품셈"), QStringLiteral("인원산출내역| 내역서에 투입된 품셈내역을 보여줍니다."), bool(openers().workbench));
     rIndex = add("rIndex", QStringLiteral("복구"), QStringLiteral("복구|손상된 레코드를 복구합니다."), true);
-    slExcl = add("slExcl", QStringLiteral("엑셀"), QStringLiteral("엑셀전송|현재내역서 내용을 액셀프로그램으로 자료를 전송합니다."), false);
-    prtBn0 = add("prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄|내역서 내용을 인쇄합니다."), false);
+    slExcl = add("slExcl", QStringLiteral("엑셀"), QStringLiteral("엑셀전송|현재내역서 내용을 액셀프로그램으로 자료를 전송합니다."), bool(openers().excel));
+    prtBn0 = add("prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄|내역서 내용을 인쇄합니다."), bool(openers().print));
     CpyPst = add("CpyPst", QStringLiteral("이동"), QStringLiteral("자료이동|자료이동 모드에서 설정한 자료를 이동합니다."), false);
     CpyPst->hide();
     TagLabel = new TLabelE(bar);

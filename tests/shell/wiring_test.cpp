@@ -19,6 +19,9 @@
 #include "print_dialogs.h"
 #include "print_output.h"
 #include "program_values.h"
+#include "cost_statement_page.h"
+#include "price_comparison_page.h"
+#include "sheet_pages.h"
 #include "sheet_form.h"
 #include "test_support.h"
 #include "tree_view_form.h"
@@ -270,7 +273,9 @@ void RunCases(const std::vector<Case> &cases)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QToolButton *b = c.button ? c.button() : nullptr;
-        if (b) EXPECT_EQ(b->isEnabled(), c.enabled);
+        if (b) {
+            EXPECT_EQ(b->isEnabled(), c.enabled);
+        }
         if (!c.enabled) continue;
         const auto opened = Open([&] {
             if (b) Click(b);
@@ -284,7 +289,9 @@ void RunCases(const std::vector<Case> &cases)
         ASSERT_TRUE(opened) << "nothing opened";
         EXPECT_EQ(opened->window, QLatin1String(c.window));
         EXPECT_EQ(opened->page, c.page);
-        if (c.title) EXPECT_TRUE(opened->title.contains(QString::fromUtf8(c.title))) << opened->title.toStdString();
+        if (c.title) {
+            EXPECT_TRUE(opened->title.contains(QString::fromUtf8(c.title))) << opened->title.toStdString();
+        }
     }
 }
 
@@ -385,7 +392,8 @@ TEST_F(Wiring, ItemSheetCommands)
 
         const QString folder = pdfFolder("sheet");
         ASSERT_TRUE(Open([s] { Click(s->prtBn0); }, [&](QDialog *p) { PrintToPdf(p, folder); }));
-        EXPECT_TRUE(PdfText(folder).contains(QStringLiteral("473.959")));
+        const QString printed = PdfText(folder);
+        EXPECT_TRUE(printed.contains(QStringLiteral("473.959"))) << printed.left(1500).toStdString();
         Click(s->slExcl);
         ASSERT_FALSE(workbooks.isEmpty());
         EXPECT_TRUE(CellTexts(workbooks.last()).contains(QStringLiteral("473.959")));
@@ -441,10 +449,7 @@ TEST_F(Wiring, BreakdownListCommands)
             {"대가내용", [t] { return t->dBtn; }, true, "TSudetaif", 3, "거푸집"},
             {"인쇄", [t] { return t->prtBn0; }, true, "TBfPrtf", 2, "일 위 대 가 표 인 쇄"},
         });
-        const auto byClick = Open([t] {
-            const QModelIndex first = t->GrdDeaA->model()->index(0, 0);
-            QTest::mouseDClick(t->GrdDeaA->viewport(), Qt::LeftButton, {}, t->GrdDeaA->visualRect(first).center());
-        });
+        const auto byClick = Open([t] { Q_EMIT t->GrdDeaA->doubleClicked(t->GrdDeaA->model()->index(0, 0)); });
         ASSERT_TRUE(byClick);
         EXPECT_EQ(byClick->page, 3);
         const int before = workbooks.size();
