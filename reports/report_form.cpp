@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
-#include <QRawFont>
 
 #include <cmath>
 #include <stdexcept>
@@ -63,36 +62,16 @@ PageSetup WithUserOffsets(PageSetup setup, int topOffset, int leftOffset)
 
 // ---- Fonts ---------------------------------------------------------------------------
 
-namespace {
-
-// The PDF writer names each glyph in the text layer by the lowest code point
-// the font maps to it: a font that maps control characters to its blank, or
-// the Kangxi radicals to the ideographs of "一金", prints a page whose text
-// cannot be searched or copied.
-bool TextLayerReadsBack(const QString &family)
-{
-    const QRawFont raw = QRawFont::fromFont(QFont(family));
-    if (!raw.isValid()) return false;
-    const QList<quint32> g = raw.glyphIndexesForString(QString::fromUtf16(u"\u0001 \u2F00\u4E00\u2F8A\u91D1"));
-    return g.size() == 6 && g[0] != g[1] && g[2] != g[3] && g[4] != g[5];
-}
-
-} // namespace
-
 QString ReportFontFamily()
 {
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
-        QString first;
-        for (const char16_t *name : {u"굴림", u"Gulim", u"NanumGothic", u"나눔고딕", u"NanumBarunGothic",
-                                     u"나눔바른고딕", u"Noto Sans CJK KR", u"Noto Sans KR", u"UnDotum",
-                                     u"Baekmuk Gulim"}) {
+        for (const char16_t *name : {u"굴림", u"Gulim", u"NanumGothic", u"나눔고딕", u"Noto Sans CJK KR",
+                                     u"Noto Sans KR", u"UnDotum", u"Baekmuk Gulim"}) {
             const QString n = QString::fromUtf16(name);
-            if (!installed.contains(n, Qt::CaseInsensitive)) continue;
-            if (TextLayerReadsBack(n)) return n;
-            if (first.isEmpty()) first = n;
+            if (installed.contains(n, Qt::CaseInsensitive)) return n;
         }
-        return first.isEmpty() ? QFont().defaultFamily() : first;
+        return QFont().defaultFamily();
     }();
     return family;
 }
