@@ -3,6 +3,7 @@
 #include "report_text.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -10,6 +11,7 @@
 #include <QPen>
 #include <QPrinter>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace report {
@@ -154,6 +156,7 @@ void PainterCanvas::beginPage(int, bool first)
     } else if (painter_) {
         device_->newPage();
     }
+    rules_.clear();
 }
 
 QRectF PainterCanvas::toDevice(const QRectF &mm) const
@@ -162,12 +165,29 @@ QRectF PainterCanvas::toDevice(const QRectF &mm) const
                   mm.width() * scaleX_, mm.height() * scaleY_);
 }
 
+double PainterCanvas::snapRule(double x, double top, double bottom)
+{
+    // One design pixel of the forms is about 0.26 mm.
+    constexpr double kPixel = 0.3;
+    for (const Rule &r : rules_)
+        if (std::abs(r.x - x) < kPixel && r.top <= bottom + kPixel && top <= r.bottom + kPixel) return r.x;
+    rules_.push_back({x, top, bottom});
+    return x;
+}
+
 void PainterCanvas::drawRect(const QRectF &mm)
 {
     if (!painter_) return;
-    const QRectF r = toDevice(mm);
-    if (mm.height() == 0 || mm.width() == 0) painter_->drawLine(r.topLeft(), r.bottomRight());
-    else painter_->drawRect(r);
+    if (mm.height() == 0 || mm.width() == 0) {
+        QRectF line = mm;
+        if (mm.width() == 0) line.moveLeft(snapRule(mm.left(), mm.top(), mm.bottom()));
+        const QRectF r = toDevice(line);
+        painter_->drawLine(r.topLeft(), r.bottomRight());
+        return;
+    }
+    const double left = snapRule(mm.left(), mm.top(), mm.bottom());
+    const double right = snapRule(mm.right(), mm.top(), mm.bottom());
+    painter_->drawRect(toDevice(QRectF(QPointF(left, mm.top()), QPointF(right, mm.bottom()))));
 }
 
 void PainterCanvas::drawText(const QRectF &mm, const QString &text, const FontSpec &font, Align align,
@@ -178,9 +198,20 @@ void PainterCanvas::drawText(const QRectF &mm, const QString &text, const FontSp
     int flags = align == Align::Left ? Qt::AlignLeft : align == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
     flags |= wordWrap ? (Qt::AlignTop | Qt::TextWordWrap) : (Qt::AlignVCenter | Qt::TextSingleLine);
     painter_->save();
-    painter_->setFont(ReportFont(font));
+    const QFont f = ReportFont(font);
+    painter_->setFont(f);
     painter_->setClipRect(r);
-    painter_->drawText(r, flags, text);
+    // A line wider than its cell is condensed to the cell's width: a figure
+    // is never cut.
+    const double needed = wordWrap ? 0 : QFontMetricsF(f, device_).horizontalAdvance(text);
+    if (needed > r.width() && r.width() > 0) {
+        const double squeeze = r.width() / needed;
+        painter_->translate(r.left(), 0);
+        painter_->scale(squeeze, 1);
+        painter_->drawText(QRectF(0, r.top(), r.width() / squeeze, r.height()), flags, text);
+    } else {
+        painter_->drawText(r, flags, text);
+    }
     painter_->restore();
 }
 

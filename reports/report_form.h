@@ -156,9 +156,16 @@ public:
 
 private:
     QRectF toDevice(const QRectF &mm) const;
+    // A vertical rule within a design pixel of one already on the page
+    // takes its place, so neighbouring cells share one line.
+    double snapRule(double x, double top, double bottom);
     QPagedPaintDevice *device_;
     PageSetup setup_;
     std::unique_ptr<QPainter> painter_;
+    struct Rule {
+        double x, top, bottom;
+    };
+    std::vector<Rule> rules_;
     double scaleX_ = 1, scaleY_ = 1;
     bool ok_ = true;
 };

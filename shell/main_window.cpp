@@ -1,9 +1,8 @@
 #include "main_window.h"
 
 #include "alst_form.h"
-#include "tree_view_form.h"
-#include "document_exports.h"
-#include "print_dialogs.h"
+#include "program_openers.h"
+#include "window_openers.h"
 #include "work_module.h"
 #include "base_entry_pages.h"
 #include "base_picker_form.h"
@@ -111,37 +110,7 @@ bool mainButtonWindowAvailable(const Tmainf &w, const QToolButton *b)
     return b != w.mBtnB;
 }
 
-// The tree window on `page` (1: work-type tree, 0: breakdown list) over the
-// top-level list, titled with the project name.
-void runTreeWindow(TAlstFm &list, int page)
-{
-    TTreVewf tree(&list, page);
-    tree.setProjectName(list.dGongSa->text());
-    BoqWindowRunner()(tree);
-}
-
 } // namespace
-
-std::function<void(QDialog &)> &BoqWindowRunner()
-{
-    static std::function<void(QDialog &)> runner = [](QDialog &d) { d.exec(); };
-    return runner;
-}
-
-void InstallBoqWindows()
-{
-    TAlstFm::Windows &w = TAlstFm::windows();
-    w.tree = [](TAlstFm &list) { runTreeWindow(list, 1); };
-    w.breakdownList = [](TAlstFm &list) { runTreeWindow(list, 0); };
-    w.excel = [](TAlstFm &list) { document_export::ExportBoqWorkbook(*dMf, list.dGongSa->text()); };
-    // The list runs this only when it has rows.
-    w.print = [](TAlstFm &list) {
-        report::PrintContext context;
-        context.projectName = list.dGongSa->text();
-        context.grandTotal = list.totals().T;
-        OpenPrintDialog(PrintButton::AlstBoq, context, 1, &list, list.height());
-    };
-}
 
 Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
 {
@@ -193,7 +162,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
 
     buildCommands();
     connect(mBtnA, &QToolButton::clicked, this, &Tmainf::mBtnAClick);
-    InstallBoqWindows();
+    InstallOpeners();
     connect(mBtnC, &QToolButton::clicked, this, &Tmainf::mBtnCClick);
     connect(mBtnD, &QToolButton::clicked, this, [this] { OpenBaseData(0); });
     connect(mBtnE, &QToolButton::clicked, this, [this] { OpenBaseData(1); });
@@ -210,7 +179,8 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
         Msgbar->setPanelText(panel, text);
     });
     // The editors keep the edit mode through the main window's status bar.
-    boqforms::editModeHooks() = {[this](const QString &mode) { SetEditMode(mode); }, [this] { MsgbarClick(); }};
+    openers().setEditMode = [this](const QString &mode) { SetEditMode(mode); };
+    openers().toggleInsertMode = [this] { MsgbarClick(); };
     setMainButtonsEnabled(false);
     SetMainWindowFrame([this] { return frameGeometry(); });
     resize(1024, 700);
@@ -220,7 +190,8 @@ Tmainf::~Tmainf()
 {
     if (mainf == this) {
         mainf = nullptr;
-        boqforms::editModeHooks() = {};
+        openers().setEditMode = {};
+        openers().toggleInsertMode = {};
         SetMainStatusHook({});
         SetMainWindowFrame({});
     }

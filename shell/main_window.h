@@ -135,11 +135,6 @@ class TBaseEntryPage;
 namespace boq { struct DialogPageSetup; }
 void HostEntryPageInLineDialog(const boq::DialogPageSetup &setup, TBaseEntryPage *page);
 
-// The windows the BOQ list opens (tree, breakdown list, Excel, print), installed by the
-// main window; they run modally through BoqWindowRunner (tests replace it).
-class QDialog;
-void InstallBoqWindows();
-std::function<void(QDialog &)> &BoqWindowRunner();
 
 class SingleInstance;
 // The single-instance rule of the program start: true when another start of

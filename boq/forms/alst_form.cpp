@@ -1,17 +1,23 @@
 #include "alst_form.h"
 
+#include "bulk_adjust.h"
 #include "cp949.h"
 #include "effect_label.h"
 #include "forms_common.h"
 #include "input_form.h"
 #include "level_forms.h"
 #include "level_list.h"
+#include "line_entry.h"
 #include "message_box.h"
+#include "print_dialogs.h"
 #include "program_values.h"
 #include "sheet_form.h"
+#include "sheet_pages.h"
+#include "system_gui.h"
 #include "text_helpers.h"
 #include "tool_launchers.h"
 #include "wait_window.h"
+#include "window_openers.h"
 #include "work_folder.h"
 #include "work_module.h"
 #include "work_table_file.h"
@@ -149,15 +155,14 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     WgaBtn = Button("WgaBtn", QStringLiteral("원가서"), QStringLiteral("원가계산|공사원가계산서를 작성합니다."));
     for (QToolButton *b : {TreVewDir, OpnBtn0, NewBtn0, SavBtn0, SavAs0, AlstCost, DtailBtn, ComBtn, WgaBtn})
         page0->addToolButton(b);
-    // These open windows built elsewhere; without them the buttons stay off.
-    const Windows &w = windows();
-    TreVewDir->setEnabled(bool(w.tree));
-    DtailBtn->setEnabled(bool(w.breakdownList));
-    ComBtn->setEnabled(bool(w.priceComparison));
-    WgaBtn->setEnabled(bool(w.costStatement));
-    AlstCost->setEnabled(bool(w.bulkAdjust));
-    page0->prtBtn0->setEnabled(bool(w.print));
-    page0->ExcelBtn->setEnabled(bool(w.excel));
+    // These open windows built elsewhere; without their openers the buttons stay off.
+    const Openers &o = openers();
+    TreVewDir->setEnabled(bool(o.tree));
+    DtailBtn->setEnabled(bool(o.tree));
+    ComBtn->setEnabled(bool(o.workbench));
+    WgaBtn->setEnabled(bool(o.workbench));
+    page0->prtBtn0->setEnabled(bool(o.print));
+    page0->ExcelBtn->setEnabled(bool(o.excel));
     p0->addWidget(page0, 1);
     nPage->addWidget(shet0);
     auto *shet1 = new QWidget(nPage);
@@ -417,30 +422,44 @@ void TAlstFm::openChild(int sub)
     if (WorkModified) ShowTotals();
 }
 
-TAlstFm::Windows &TAlstFm::windows()
-{
-    static Windows w;
-    return w;
-}
-
 bool TAlstFm::listEmpty() const
 {
     const Dataset &ds = page0->dataset();
     return !ds.isOpen() || ds.isEmpty();
 }
 
-void TAlstFm::runWindow(const std::function<void(TAlstFm &)> &window)
+void TAlstFm::runWindow(const std::function<void()> &window)
 {
-    if (!window) return;
     QuitBtn->setAutoRaise(true);
-    window(*this);
+    window();
     QuitBtn->setAutoRaise(false);
+}
+
+void TAlstFm::openWorkbench(int page, const QRect &place, const QString &title)
+{
+    if (!openers().workbench) return;
+    WorkbenchRequest request;
+    request.page = page;
+    request.owner = this;
+    request.place = place;
+    request.title = title;
+    request.projectName = dGongSa->text();
+    // The cost statement starts from the totals bar.
+    request.totals = {totals().P, totals().L, totals().S};
+    runWindow([&] { openers().workbench(request); });
 }
 
 void TAlstFm::AlstCostClick()
 {
-    if (listEmpty() || !windows().bulkAdjust) return;
-    windows().bulkAdjust(*this);
+    if (listEmpty()) return;
+    TInPutf dialog(this);
+    auto *page = new TBulkPage;
+    page->setTarget(sheet::AdjustScopeFor(2, false), sheet::BulkRequest{});
+    dialog.installPage(2, page);
+    connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
+    dialog.applySetup(BulkAdjustSetup(2));
+    page->EdtBiul->setText(QStringLiteral("0"));
+    dialog.exec();
     // Earlier changes count too: the document is recalculated whenever it
     // is not saved.
     if (WorkModified) page0->RecalcClick();
@@ -448,20 +467,21 @@ void TAlstFm::AlstCostClick()
 
 void TAlstFm::TreVewDirClick()
 {
-    if (listEmpty()) return;
+    if (listEmpty() || !openers().tree) return;
     SetEditMode(QStringLiteral("추가"));
-    runWindow(windows().tree);
+    runWindow([this] { openers().tree(*this, 1); });
     // The tree edits every level: the totals bar is recomputed after it.
     ShowTotals();
 }
 
 void TAlstFm::DtailBtnClick()
 {
+    if (!openers().tree) return;
     if (CountRows(QStringLiteral("ABFS = 'S' AND TAG = 'D'")) == 0) {
         InfoMsg(QStringLiteral("표를 작성할 대가내용이 없습니다."));
         return;
     }
-    runWindow(windows().breakdownList);
+    runWindow([this] { openers().tree(*this, 0); });
 }
 
 void TAlstFm::ComBtnClick()
@@ -470,25 +490,38 @@ void TAlstFm::ComBtnClick()
         InfoMsg(QStringLiteral("대비표를 작성할 자료가 없습니다."));
         return;
     }
-    runWindow(windows().priceComparison);
+    const QRect g = geometry();
+    openWorkbench(2, QRect(g.left() + g.width() - 875, g.top() + 177, 873, g.height() - 135),
+                  QStringLiteral("자재단가대비표"));
 }
 
 void TAlstFm::WgaBtnClick()
 {
     if (listEmpty()) return;
-    runWindow(windows().costStatement);
+    const QRect g = geometry();
+    const int captionAdjust = CaptionAdjust;
+    const QRect place = ScreenTallerThan(768)
+                            ? QRect(g.left() + g.width() - 765, g.top() - captionAdjust + 155, 760, 730 - captionAdjust)
+                            : QRect(g.left() + g.width() - 785, g.top() - captionAdjust + 155, 780, g.height() - 117);
+    openWorkbench(4, place, QStringLiteral("공사원가계산서"));
 }
 
 void TAlstFm::prtBtn0Click()
 {
-    if (listEmpty()) return;
-    runWindow(windows().print);
+    if (listEmpty() || !openers().print) return;
+    report::PrintContext context;
+    context.projectName = dGongSa->text();
+    context.grandTotal = totals().T;
+    runWindow([&] { openers().print(PrintButton::AlstBoq, context, this, height()); });
 }
 
 void TAlstFm::ExcelBtn0Click()
 {
-    if (listEmpty()) return;
-    runWindow(windows().excel);
+    if (listEmpty() || !openers().excel) return;
+    ExcelRequest request;
+    request.what = ExportKind::BoqWorkbook;
+    request.title = dGongSa->text();
+    runWindow([&] { openers().excel(request); });
 }
 
 bool TAlstFm::eventFilter(QObject *watched, QEvent *event)

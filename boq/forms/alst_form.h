@@ -7,6 +7,7 @@
 
 #include "rollup_rules.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -60,20 +61,8 @@ public:
     void AlstCostClick();
     void GrdAlstDblClick();
 
-    // The windows other parts of the program build, opened from the toolbar:
-    // each is shown modally by the function set here. A button whose window
-    // is not set stays disabled.
-    struct Windows {
-        std::function<void(TAlstFm &)> tree;              // 공종구조
-        std::function<void(TAlstFm &)> breakdownList;     // 대가목록
-        std::function<void(TAlstFm &)> priceComparison;   // 단가대비
-        std::function<void(TAlstFm &)> costStatement;     // 원가서
-        std::function<void(TAlstFm &)> print;             // 인쇄
-        std::function<void(TAlstFm &)> excel;             // 액셀전송
-        std::function<void(TAlstFm &)> bulkAdjust;        // 증감: fills page 2 of the line-entry dialog
-    };
-    static Windows &windows();
-
+    // The windows other parts of the program build open through the
+    // program's openers; a button whose opener is not installed stays off.
     void TreVewDirClick();
     void DtailBtnClick();
     void ComBtnClick();
@@ -103,8 +92,10 @@ private:
     bool confirmQuit();
     bool writeDocument();
     void openChild(int sub);
-    // Runs a window of `windows()` with QuitBtn shown flat meanwhile.
-    void runWindow(const std::function<void(TAlstFm &)> &window);
+    // Runs `window` with QuitBtn shown flat meanwhile.
+    void runWindow(const std::function<void()> &window);
+    // The workbench on `page` placed by the top-level list.
+    void openWorkbench(int page, const QRect &place, const QString &title);
     bool listEmpty() const;
 
     bool quitting_ = false;

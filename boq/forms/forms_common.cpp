@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "program_values.h"
 #include "tree_level.h"
+#include "window_openers.h"
 #include "work_module.h"
 
 #include "alst_form.h"
@@ -25,21 +26,15 @@ TInPutf *InPutf = nullptr;
 
 namespace boqforms {
 
-EditModeHooks &editModeHooks()
-{
-    static EditModeHooks hooks;
-    return hooks;
-}
-
 void SetEditMode(const QString &mode)
 {
-    if (editModeHooks().setEditMode) editModeHooks().setEditMode(mode);
+    if (openers().setEditMode) openers().setEditMode(mode);
     else InsertMode = mode == QStringLiteral("삽입");
 }
 
 void ToggleInsertMode()
 {
-    if (editModeHooks().toggleInsertMode) editModeHooks().toggleInsertMode();
+    if (openers().toggleInsertMode) openers().toggleInsertMode();
     else InsertMode = !InsertMode;
 }
 

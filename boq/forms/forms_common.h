@@ -1,6 +1,6 @@
 #pragma once
 // What the BOQ editor's forms share: the open form instances other windows
-// read, the hooks through which the main window keeps the edit mode, the
+// read, the edit mode the main window keeps, the
 // list and row the line-entry dialog works on, running a command with its
 // failure shown, and the number texts of the totals bars.
 
@@ -36,13 +36,8 @@ extern TInPutf *InPutf;
 
 namespace boqforms {
 
-// The main window's handling of the insert/append mode and its status text.
-// Without a main window the mode is kept in InsertMode alone.
-struct EditModeHooks {
-    std::function<void(const QString &mode)> setEditMode;   // "추가" or "삽입"
-    std::function<void()> toggleInsertMode;
-};
-EditModeHooks &editModeHooks();
+// The insert/append mode through the main window's status bar (its
+// openers); without a main window the mode is kept in InsertMode alone.
 void SetEditMode(const QString &mode);
 void ToggleInsertMode();
 

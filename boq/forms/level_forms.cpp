@@ -1,6 +1,9 @@
 #include "level_forms.h"
 
 #include "forms_common.h"
+#include "print_dialogs.h"
+#include "window_openers.h"
+#include "alst_form.h"
 #include "level_list.h"
 #include "program_values.h"
 #include "sheet_form.h"
@@ -53,6 +56,8 @@ TLowerListFm::TLowerListFm(int level, QWidget *owner) : QDialog(owner, Qt::Dialo
     page0->escape = [this] { close(); };
     page0->drillDown = [this] { drillDown(); };
     connect(HelpBtn, &QToolButton::clicked, this, help);
+    connect(page0->ExcelBtn, &QToolButton::clicked, this, &TLowerListFm::ExcelBtnClick);
+    connect(page0->prtBtn0, &QToolButton::clicked, this, &TLowerListFm::prtBtn0Click);
     connect(sClose, &QToolButton::clicked, this, &TLowerListFm::sCloseClick);
 }
 
@@ -74,6 +79,36 @@ void TLowerListFm::showEvent(QShowEvent *event)
 }
 
 void TLowerListFm::ShowTotals() { page0->ShowTotals(); }
+
+void TLowerListFm::ExcelBtnClick()
+{
+    Dataset &ds = page0->dataset();
+    if (!ds.isOpen() || ds.isEmpty() || !openers().excel || !dMf->TAlst.isOpen() || dMf->TAlst.isEmpty()) return;
+    ExcelRequest request;
+    request.what = page0->level() == 1 ? ExportKind::BoqMiddleList : ExportKind::BoqSmallList;
+    request.acode = dMf->TAlst.asInt(u"ACODE");
+    request.topOrder = dMf->TAlst.asInt(u"ODRF");
+    if (page0->level() == 2) {
+        if (!dMf->TBlst.isOpen() || dMf->TBlst.isEmpty()) return;
+        request.bcode = dMf->TBlst.asInt(u"BCODE");
+        request.middleOrder = dMf->TBlst.asInt(u"ODRF");
+    }
+    request.lsNo = LsNo->text();
+    request.ljName = LjName->text();
+    openers().excel(request);
+}
+
+void TLowerListFm::prtBtn0Click()
+{
+    Dataset &ds = page0->dataset();
+    if (!ds.isOpen() || ds.isEmpty() || !openers().print) return;
+    report::PrintContext context;
+    context.heading = report::HeadingOfList(LsNo->text(), LjName->text());
+    const boq::WorkTypeList list = page0->list();
+    context.scope = {list.acode, list.bcode, 0, page0->level()};
+    openers().print(page0->level() == 1 ? PrintButton::BlstBoq : PrintButton::FlstBoq, context, this,
+                    AlstFm ? AlstFm->height() : 0);
+}
 
 void TLowerListFm::writeParent()
 {

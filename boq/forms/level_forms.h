@@ -25,6 +25,9 @@ public:
 
     void sCloseClick() { close(); }
     void ShowTotals();
+    // The branch the list shows to Excel, and to the print dialog.
+    void ExcelBtnClick();
+    void prtBtn0Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -3,6 +3,7 @@
 #include "alst_form.h"
 #include "effect_label.h"
 #include "forms_common.h"
+#include "window_openers.h"
 #include "input_form.h"
 #include "message_box.h"
 #include "program_values.h"
@@ -63,9 +64,9 @@ LevelListPage::LevelListPage(int level, QWidget *parent) : QWidget(parent), leve
     ExcelBtn = toolButton(top ? QStringLiteral("ExcelBtn0") : QStringLiteral("ExcelBtn"), QStringLiteral("엑셀"),
                           QStringLiteral("액셀전송|내역서 작업 내용을 액셀파일 형태로 넘깁니다."));
     prtBtn0 = toolButton(QStringLiteral("prtBtn0"), QStringLiteral("인쇄"), QStringLiteral("인쇄|내역서를 인쇄합니다."));
-    // The spreadsheet export and the print dialog come with their own windows.
-    ExcelBtn->setEnabled(false);
-    prtBtn0->setEnabled(false);
+    // The export and the print dialog are reached through the program's openers.
+    ExcelBtn->setEnabled(bool(openers().excel));
+    prtBtn0->setEnabled(bool(openers().print));
     tools_->addStretch();
     TagLabel = new TLabelE(ToPnl0);
     TagLabel->setObjectName(QStringLiteral("TagLabel"));

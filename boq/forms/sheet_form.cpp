@@ -11,6 +11,7 @@
 #include "message_box.h"
 #include "module_place.h"
 #include "premium_labour.h"
+#include "print_dialogs.h"
 #include "program_values.h"
 #include "rollup.h"
 #include "row_move.h"
@@ -22,6 +23,7 @@
 #include "tool_launchers.h"
 #include "tree_level.h"
 #include "wait_window.h"
+#include "window_openers.h"
 #include "work_module.h"
 
 #include <QApplication>
@@ -85,10 +87,10 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     rSCost = add("rSCost", QStringLiteral("증감"), QStringLiteral("금액조정|전제 또는 지정된 자료의 금액을  임의의 비율값을 적용하여 일괄조정합니다."), true);
     SmBtn0 = add("SmBtn0", QStringLiteral("합계"), QStringLiteral("집계메뉴|집계메뉴 소계, 계, 합계메뉴를 호출하는 버튼이며 단축키 F10과 같습니다."), true);
     sNoBtn = add("sNoBtn", QStringLiteral("산출"), QStringLiteral("산출조서|자재의 산출조서 내용을 편집할 수 있는 창을 띄웁니다. "), true);
-    sPeple = add("sPeple", QStringLiteral("품셈"), QStringLiteral("인원산출내역| 내역서에 투입된 품셈내역을 보여줍니다."), false);
+    sPeple = add("sPeple", QStringLiteral("품셈"), QStringLiteral("인원산출내역| 내역서에 투입된 품셈내역을 보여줍니다."), bool(openers().workbench));
     rIndex = add("rIndex", QStringLiteral("복구"), QStringLiteral("복구|손상된 레코드를 복구합니다."), true);
-    slExcl = add("slExcl", QStringLiteral("엑셀"), QStringLiteral("엑셀전송|현재내역서 내용을 액셀프로그램으로 자료를 전송합니다."), false);
-    prtBn0 = add("prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄|내역서 내용을 인쇄합니다."), false);
+    slExcl = add("slExcl", QStringLiteral("엑셀"), QStringLiteral("엑셀전송|현재내역서 내용을 액셀프로그램으로 자료를 전송합니다."), bool(openers().excel));
+    prtBn0 = add("prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄|내역서 내용을 인쇄합니다."), bool(openers().print));
     CpyPst = add("CpyPst", QStringLiteral("이동"), QStringLiteral("자료이동|자료이동 모드에서 설정한 자료를 이동합니다."), false);
     CpyPst->hide();
     TagLabel = new TLabelE(bar);
@@ -160,6 +162,9 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     connect(rIndex, &QToolButton::clicked, this, &TSlstFm::rIndexClick);
     connect(sClose, &QToolButton::clicked, this, &TSlstFm::sCloseClick);
     connect(ArrowBtn, &TArrowButton::clicked, this, &TSlstFm::ArrowBtnClick);
+    connect(sPeple, &QToolButton::clicked, this, &TSlstFm::sPepleClick);
+    connect(slExcl, &QToolButton::clicked, this, &TSlstFm::slExclClick);
+    connect(prtBn0, &QToolButton::clicked, this, &TSlstFm::prtBn0Click);
 
     parentLevel_ = std::clamp(CurrentLevel(), 0, 2);
     if (const std::optional<int> code = CurrentCode(parentLevel_))
@@ -626,10 +631,13 @@ void TSlstFm::showFormulaColumns(bool formula)
 
 void TSlstFm::SetToolMode(int mode)
 {
-    // The buttons whose windows the program does not have yet stay off.
-    const QList<QToolButton *> available{AppDt0, DelDt0, sF5Btn, sF6Btn, sF8Btn, SmLabr, SlCalc,
-                                         rSCost, SmBtn0, sNoBtn, rIndex};
-    for (QToolButton *b : available) b->setEnabled(mode == 0 || (mode == 2 && b == sNoBtn));
+    const QList<QToolButton *> tools{AppDt0, DelDt0, sF5Btn, sF6Btn, sF8Btn, SmLabr, SlCalc, rSCost,
+                                     SmBtn0, sNoBtn, sPeple, rIndex, slExcl, prtBn0};
+    for (QToolButton *b : tools) b->setEnabled(mode == 0 || (mode == 2 && b == sNoBtn));
+    // Windows built elsewhere need their openers.
+    if (!openers().workbench) sPeple->setEnabled(false);
+    if (!openers().excel) slExcl->setEnabled(false);
+    if (!openers().print) prtBn0->setEnabled(false);
     sClose->setVisible(mode == 0);
     DrPnl->setVisible(mode == 0);
     ArrowBtn->setVisible(mode == 0);
@@ -683,12 +691,81 @@ void TSlstFm::GrdSlstDblClick(int row)
         return;
     }
     if (modeOn()) return;
+    if (kindOfCurrent() == u"D") {
+        if (!storePending()) return;
+        const int order = currentOrder();
+        openWorkbench(0, QString());
+        afterDialog(order);
+        return;
+    }
     commands_->openRow(row);
 }
 
 void TSlstFm::SmLabrClick()
 {
     if (!modeOn()) commands_->labourCount();
+}
+
+void TSlstFm::openWorkbench(int page, const QString &title)
+{
+    if (!openers().workbench) return;
+    WorkbenchRequest request;
+    request.page = page;
+    request.owner = this;
+    const QRect g = geometry();
+    request.place = QRect(g.left() + 55, g.top() + 42, g.width() - 58, g.height() - 50);
+    request.title = title;
+    request.branch = scope_.codes();
+    request.lsNo = LsNo->text();
+    request.ljName = LjName->text();
+    sClose->setAutoRaise(true);
+    openers().workbench(request);
+    sClose->setAutoRaise(false);
+}
+
+void TSlstFm::sPepleClick()
+{
+    Dataset &ds = dMf->TSlst;
+    if (modeOn()) return;
+    if (!ds.isOpen() || ds.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (!storePending()) return;
+    const int headCounts = sheet::CountHeadCountRows(sheet::Page::Boq, scope_);
+    GrdSlst->setFocus();
+    if (headCounts > 0) {
+        openWorkbench(1, QStringLiteral("인건비산출집계표"));
+        // The summary's close writes changed premium rates into the rows.
+        afterDialog();
+        return;
+    }
+    if (sheet::WantsLabourCountNow()) commands_->labourCount();
+}
+
+void TSlstFm::slExclClick()
+{
+    Dataset &ds = dMf->TSlst;
+    if (modeOn() || !ds.isOpen() || ds.isEmpty() || !openers().excel || !storePending()) return;
+    ExcelRequest request;
+    request.what = ExportKind::BoqItemSheet;
+    request.acode = scope_.acode;
+    request.bcode = scope_.bcode;
+    request.scode = scope_.scode;
+    request.depth = scope_.depth;
+    request.lsNo = LsNo->text();
+    request.ljName = LjName->text();
+    openers().excel(request);
+}
+
+void TSlstFm::prtBn0Click()
+{
+    Dataset &ds = dMf->TSlst;
+    if (modeOn() || !ds.isOpen() || ds.isEmpty() || !openers().print || !storePending()) return;
+    report::PrintContext context;
+    context.heading = report::HeadingOfList(LsNo->text(), LjName->text());
+    context.scope = {scope_.acode, scope_.bcode, scope_.scode, scope_.depth};
+    openers().print(PrintButton::SlstBoq, context, this, AlstFm ? AlstFm->height() : 0);
 }
 
 void TSlstFm::rSCostClick()

@@ -6,8 +6,8 @@
 // change-BOQ editor. The base-data picker, the ratio rows, the labour count
 // and the bulk adjustment go through their dialogs; formula mode, moving rows,
 // the duplicate-row repair and help are the sheet's own. The labour summary,
-// the breakdown workbench, printing and the Excel export wait for their
-// windows: their buttons stay disabled.
+// the breakdown workbench, printing and the Excel export open through the
+// program's openers.
 
 #include "item_sheet.h"
 
@@ -74,10 +74,15 @@ public:
     void sF8BtnClick();
     void SmLabrClick();
     void rSCostClick();
+    // The labour summary of the sheet (workbench page 1); without head-count
+    // rows it offers the labour count first.
+    void sPepleClick();
+    void slExclClick();
+    void prtBn0Click();
     // Formula mode on and off (Tag 77 of TagLabel).
     void sNoBtnClick();
     // A double click on the row at grid row `row`: marks it in move mode,
-    // edits a ratio row otherwise.
+    // edits a ratio row, opens the breakdown of a 'D' row otherwise.
     void GrdSlstDblClick(int row);
     // Moving rows: F9 enters or leaves move mode; the move button cuts the
     // marked rows, then places them before the current row.
@@ -111,6 +116,10 @@ private:
     void afterDialog(std::optional<int> order = std::nullopt);
     // F5 (page 0) and F6 (page 1): the base-data picker on this sheet.
     void openPicker(int page);
+    // The labour count (line-entry dialog page 1) with `dlgTag`; true when it
+    // rebuilt the rows.
+    // The workbench on `page` over the sheet, sClose flat meanwhile.
+    void openWorkbench(int page, const QString &title);
     void setMode(int mode);
     void showFormulaColumns(bool formula);
     int currentOrder() const;

@@ -7,9 +7,14 @@
 #include "arrow_button.h"
 #include "bitmap_check_box.h"
 #include "branch_copy.h"
+#include "dataset_model.h"
 #include "db_grid.h"
+#include "alst_form.h"
 #include "forms_common.h"
+#include "premium_labour.h"
+#include "print_dialogs.h"
 #include "sheet_commands.h"
+#include "window_openers.h"
 #include "ini_access.h"
 #include "input_form.h"
 #include "message_box.h"
@@ -136,6 +141,23 @@ TTreVewf::~TTreVewf()
     }
 }
 
+namespace {
+
+// The columns of the breakdown list, as the list is titled on screen.
+QVector<GridColumn> BreakdownListColumns()
+{
+    return {GridColumn(QStringLiteral("NAME"), QStringLiteral("대        가        명"), 0, true),
+            GridColumn(QStringLiteral("STAN"), QStringLiteral("규         격"), 0, true),
+            GridColumn(QStringLiteral("UNIT"), QStringLiteral("단위"), 0, true, {}, Qt::AlignCenter),
+            GridColumn(QStringLiteral("PCST11"), QStringLiteral("자  재  비"), 0, true),
+            GridColumn(QStringLiteral("LCST11"), QStringLiteral("노  무  비"), 0, true),
+            GridColumn(QStringLiteral("SCST11"), QStringLiteral("경      비"), 0, true),
+            GridColumn(QStringLiteral("mToTAL"), QStringLiteral("계"), 0, true),
+            GridColumn(QStringLiteral("ETC"), QStringLiteral("비    고"), 0, true)};
+}
+
+} // namespace
+
 QWidget *TTreVewf::buildListPage()
 {
     auto *page = new QWidget(nPage);
@@ -146,9 +168,10 @@ QWidget *TTreVewf::buildListPage()
     bar->setObjectName(QStringLiteral("ToPnl0"));
     auto *tools = new QHBoxLayout(bar);
     tools->setContentsMargins(2, 2, 2, 2);
-    dBtn = Tool(bar, tools, "dBtn", QStringLiteral("대가내용"), QStringLiteral("대가내용|일위대가 내용을 보여줍니다."), false);
+    dBtn = Tool(bar, tools, "dBtn", QStringLiteral("대가내용"), QStringLiteral("대가내용|일위대가 내용을 보여줍니다."),
+                bool(openers().workbench));
     slExl0 = Tool(bar, tools, "slExl0", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"));
-    prtBn0 = Tool(bar, tools, "prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄"), false);
+    prtBn0 = Tool(bar, tools, "prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄"), bool(openers().print));
     tools->addStretch();
     HlpBtn0 = Tool(bar, tools, "HlpBtn0", QStringLiteral("?"), QStringLiteral("도움말"));
     sClose0 = Tool(bar, tools, "sClose0", QStringLiteral("닫기"), QString());
@@ -162,6 +185,9 @@ QWidget *TTreVewf::buildListPage()
     connect(sClose0, &QToolButton::clicked, mExit0, &QToolButton::click);
     connect(HlpBtn0, &QToolButton::clicked, this, [] { QApplication::beep(); });
     connect(slExl0, &QToolButton::clicked, this, [this] { breakdown_export::ExportBreakdownList(*dMf, projectName_); });
+    connect(dBtn, &QToolButton::clicked, this, &TTreVewf::GrdDeaADblClick);
+    connect(GrdDeaA, &QAbstractItemView::doubleClicked, this, &TTreVewf::GrdDeaADblClick);
+    connect(prtBn0, &QToolButton::clicked, this, &TTreVewf::prtBn0Click);
     return page;
 }
 
@@ -315,6 +341,8 @@ QWidget *TTreVewf::buildTreePage()
                                          TopLabel->text());
     });
     connect(sClose1, &QToolButton::clicked, this, &TTreVewf::sClose1Click);
+    connect(sPeple, &QToolButton::clicked, this, &TTreVewf::sPepleClick);
+    connect(prtBn1, &QToolButton::clicked, this, &TTreVewf::prtBn1Click);
     connect(HlpBtn1, &QToolButton::clicked, this, [] { ShowHelpPage(QStringLiteral("flst02.htm")); });
     // The item sheet's commands, on the list of the selected node.
     commands_ = new boqforms::ItemListCommands(
@@ -381,7 +409,10 @@ void TTreVewf::showEvent(QShowEvent *event)
         TpLabel->setStyleSheet(QStringLiteral("background: #0080C0;"));
         ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 준비중입니다. 잠시만..."));
         boqforms::RunCommand([] { LoadBreakdownList(*dMf); });
+        dMf->dDList()->setColumns(BreakdownListColumns());
         GrdDeaA->setModel(dMf->dDList());
+        const int widths[] = {200, 150, 40, 103, 103, 103, 103, 105};
+        for (int c = 0; c < 8; ++c) GrdDeaA->setColumnWidth(c, widths[c]);
         HideWait();
         GrdDeaA->setFocus();
         return;
@@ -435,8 +466,10 @@ void TTreVewf::enableItemTools(bool on)
 {
     GrdSlst->setEnabled(on);
     for (QToolButton *b : {AppDt1, DelDt1, SlCalc, SmBtn1, slExcl, sF5Btn, sF6Btn, sF8Btn, SmLabr, rSCost}) b->setEnabled(on);
-    // Commands whose windows are wired elsewhere stay off until then.
-    for (QToolButton *b : {sNoBtn, sPeple, prtBn1}) b->setEnabled(false);
+    sPeple->setEnabled(on && bool(openers().workbench));
+    prtBn1->setEnabled(on && bool(openers().print));
+    // Formula mode is the item sheet's own state.
+    sNoBtn->setEnabled(false);
 }
 
 void TTreVewf::showTotals(const rollup::LevelTotals &t)
@@ -805,6 +838,85 @@ void TTreVewf::SmBtn1Click()
     syncGrid();
 }
 
+void TTreVewf::openWorkbench(int page, const QRect &place, const QString &title)
+{
+    if (!openers().workbench) return;
+    WorkbenchRequest request;
+    request.page = page;
+    request.owner = this;
+    request.place = place;
+    request.title = title;
+    if (const auto scope = session_->scope()) request.branch = scope->codes();
+    request.treePath = pathText();
+    request.projectName = projectName_;
+    openers().workbench(request);
+}
+
+void TTreVewf::GrdSlstDblClick()
+{
+    Dataset &ds = dMf->TSlst;
+    if (ToPnl1->property("Tag").toInt() != 0 || !ds.isOpen() || ds.isEmpty()) return;
+    if (kindOfCurrent() != u"D" || !StoreTreeItems()) return;
+    const QRect g = geometry();
+    openWorkbench(0, QRect(g.left() + 55, g.top() + 42, g.width() - 58, g.height() - 50), QString());
+    // The workbench re-priced the rows of the breakdown.
+    ds.refresh();
+    if (WorkModified) RecalcTreeItems(false);
+}
+
+void TTreVewf::sPepleClick()
+{
+    Dataset &ds = dMf->TSlst;
+    const auto scope = session_->scope();
+    if (!scope || !ds.isOpen() || ds.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (!StoreTreeItems()) return;
+    GrdSlst->setFocus();
+    if (sheet::CountHeadCountRows(sheet::Page::Boq, *scope) == 0) {
+        // The labour count is the grid's own command.
+        if (sheet::WantsLabourCountNow() && SmLabr->isEnabled()) SmLabr->click();
+        return;
+    }
+    const QRect g = geometry();
+    openWorkbench(1, QRect(g.left() + 260, g.top() + 44, g.width() - 263, g.height() - 50),
+                  QStringLiteral("인건비산출집계표"));
+    ds.refresh();
+    RecalcTreeItems(false);
+}
+
+void TTreVewf::prtBn1Click()
+{
+    Dataset &ds = dMf->TSlst;
+    const auto scope = session_->scope();
+    if (!scope || !ds.isOpen() || ds.isEmpty() || !openers().print || !StoreTreeItems()) return;
+    report::PrintContext context;
+    context.heading = report::HeadingOfTree(TopLabel->text());
+    context.scope = {scope->acode, scope->bcode, scope->scode, scope->depth};
+    openers().print(PrintButton::TreeItems, context, this, AlstFm ? AlstFm->height() : 0);
+}
+
+void TTreVewf::GrdDeaADblClick()
+{
+    Dataset &list = dMf->qDList;
+    if (!list.isOpen() || list.isEmpty()) return;
+    const QRect g = geometry();
+    mExit0->setAutoRaise(true);
+    // The workbench names the breakdown of the current line itself.
+    openWorkbench(3, QRect(g.left() + 1, g.top() + 25, g.width() - 2, g.height()), QString());
+    mExit0->setAutoRaise(false);
+}
+
+void TTreVewf::prtBn0Click()
+{
+    Dataset &list = dMf->qDList;
+    if (!list.isOpen() || list.isEmpty() || !openers().print) return;
+    report::PrintContext context;
+    context.projectName = projectName_;
+    openers().print(PrintButton::TreeBreakdowns, context, this, AlstFm ? AlstFm->height() : 0);
+}
+
 void TTreVewf::sClose1Click()
 {
     if (!ConfirmMsg(QStringLiteral(" 현재의 작업을 끝마치겠습니까 ?"))) return;
@@ -896,7 +1008,16 @@ bool TTreVewf::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonDblClick && watched == GrdSlst->viewport()) {
         // Ratio and breakdown rows open their windows; they are never edited in the grid.
         const QModelIndex at = GrdSlst->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        return at.isValid() && commands_->openRow(at.row());
+        if (!at.isValid()) return false;
+        Dataset &ds = dMf->TSlst;
+        if (ds.isOpen() && at.row() < ds.rowCount()) {
+            ds.setRecNo(at.row());
+            if (kindOfCurrent() == u"D") {
+                GrdSlstDblClick();
+                return true;
+            }
+        }
+        return commands_->openRow(at.row());
     }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     if (watched != GrdSlst) return QDialog::eventFilter(watched, event);

@@ -4,9 +4,11 @@
 // lists the breakdowns the BOQ uses. While the window exists its path text
 // (the status bar's second panel) is the scope of every item operation.
 //
-// Both pages send their lists to Excel. The item grid shares the item
-// sheet's dialog commands (pickers, ratio rows, labour count, bulk
-// adjustment); print, formula mode and the labour summary are disabled.
+// Both pages send their lists to Excel and to the print dialog. The item
+// grid shares the item sheet's dialog commands (pickers, ratio rows, labour
+// count, bulk adjustment); a breakdown opens in the breakdown workbench, the
+// labour summary of the selected work type too (through the program's
+// openers).
 
 #include "tree_items.h"
 #include "work_tree.h"
@@ -91,6 +93,14 @@ public:
     void SlCalcClick();
     void SmBtn1Click();
     void sClose1Click();
+    // A double click on an item: the breakdown of a 'D' row in the workbench.
+    void GrdSlstDblClick();
+    void sPepleClick();
+    void prtBn1Click();
+    // Page 0: the breakdown of the current line (dBtn and a double click),
+    // and the print of the breakdown table.
+    void GrdDeaADblClick();
+    void prtBn0Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -119,6 +129,8 @@ private:
     // Opens the line dialog for the tree; `write` runs on "확인".
     bool runLineDialog(TInPutf &dialog, const std::function<bool()> &write);
     void afterStructureChange();
+    // The workbench on `page` over this window at `place`.
+    void openWorkbench(int page, const QRect &place, const QString &title);
 
     std::unique_ptr<boqtree::TreeItemSession> session_;
     boqforms::ItemListCommands *commands_ = nullptr;

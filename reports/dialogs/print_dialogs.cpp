@@ -31,8 +31,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-int32_t &PrtFromPage = PriceKind;
-int32_t &PrtToPage = DlgTag;
+int32_t PrtFromPage = 0;
+int32_t PrtToPage = 0;
 TBfPrtf *BfPrtf = nullptr;
 
 namespace {
@@ -460,15 +460,16 @@ void TBfPrtf::runPage(int page, bool orientation,
 {
     try {
         const QString top = topEdit(page)->text(), left = leftEdit(page)->text();
+        // An offset refused here never reaches the settings.
+        report::PrintOptions options;
+        options.topOffset = report::OffsetValue(top);
+        options.leftOffset = report::OffsetValue(left);
         if (orientation) {
             RadioGroup *group = page == 0 ? rPtGbn0 : rPtGbn1;
             WriteIniInt(ConfigIniName, kSection, QStringLiteral("Gubn"), group->itemIndex());
         }
         WriteIniStr(ConfigIniName, kSection, QStringLiteral("fpTop"), top);
         WriteIniStr(ConfigIniName, kSection, QStringLiteral("fpLft"), left);
-        report::PrintOptions options;
-        options.topOffset = report::OffsetValue(top);
-        options.leftOffset = report::OffsetValue(left);
         if (!store) throw report::PrintError(QStringLiteral("작업 데이타베이스가 연결되지 않았습니다."));
         auto output = makeOutput(PrtComb->currentText());
         report::PrintJob printJob(store, *output, context, State);

@@ -26,11 +26,10 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 
-// The page range of the last answer: kept in the storage of the price kind
-// and of the dialog selector (the base-data windows load the price kind
-// again when they open; print jobs read DlgTag before they ask).
-extern int32_t &PrtFromPage;
-extern int32_t &PrtToPage;
+// The page range of the last answer, in storage of its own: the price kind
+// and the dialog selector keep their values across a print.
+extern int32_t PrtFromPage;
+extern int32_t PrtToPage;
 
 // A box of radio buttons answering an item index (-1: none chosen).
 class RadioGroup : public QGroupBox {

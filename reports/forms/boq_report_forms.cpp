@@ -476,7 +476,8 @@ TPrqScstf::TPrqScstf(DatasetStore *store, const PrintState &state)
                     {"LGb3", FixedCell(kChange)},
                     {"LINO", QuantityCell("INO")},
                     {"LCNO", QuantityCell("CNO")},
-                    {"LmNo", [](const RowRef &r) { return ZeroRule(QuantityText(r.value(u"mNo"))); }},
+                    // The difference as the change sheet's grid shows it.
+                    {"LmNo", DisplayCell("mNo")},
                     {"LPCST11", MoneyCell("PCST11", 14)},
                     {"LPCTC11", MoneyCell("PCTC11", 14)},
                     {"LPCST22", DisplayCell("PCST22")},

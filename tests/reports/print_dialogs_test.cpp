@@ -161,8 +161,8 @@ TEST_F(PrintDialog, AFractionalOffsetIsRefusedAndTheDialogStaysOpen)
     EXPECT_TRUE(sent.empty());
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("1.5"));
-    // The options were stored before the offset was read.
-    EXPECT_EQ(ini("fpTop"), "1.5");
+    // A refused offset is not kept for the next print.
+    EXPECT_NE(ini("fpTop"), "1.5");
 }
 
 TEST_F(PrintDialog, PageThreeSelectorsAndAmounts)
@@ -208,7 +208,7 @@ TEST_F(PrintDialog, SpecialCharacterPickerCancelledChangesNothing)
     EXPECT_EQ(d->EdtMesg->text(), "비고");
 }
 
-TEST(PageRangeDialog, AnswersTheRangeInThePriceKindAndSelector)
+TEST(PageRangeDialog, AnswersTheRangeAndLeavesThePriceKindAndSelector)
 {
     auto old = SetMsgBoxAnswerer([](MsgKind, const QString &, const QString &) { return true; });
     const struct {
@@ -237,7 +237,8 @@ TEST(PageRangeDialog, AnswersTheRangeInThePriceKindAndSelector)
         else d.reject();
         EXPECT_EQ(PrtFromPage, c.wantFrom) << c.from;
         EXPECT_EQ(PrtToPage, c.wantTo) << c.to;
-        EXPECT_EQ(PriceKind, c.wantFrom);
+        EXPECT_EQ(PriceKind, 4);
+        EXPECT_EQ(DlgTag, 7);
     }
     SetMsgBoxAnswerer(old);
 }

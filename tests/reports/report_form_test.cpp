@@ -290,12 +290,52 @@ TEST(ReportPdf, EmptyPortraitSummaryPrintsOnePageOfEmptyRows)
     EXPECT_EQ(detailRows(canvas.pages[0], 4.0 + 35.7 + kRowHeight), 32);
 }
 
-TEST(ReportFonts, KoreanFamilyIsInstalledOrFallsBack)
+TEST(ReportPdf, CellsHoldTheirWholeText)
 {
-    const QString family = ReportFontFamily();
-    EXPECT_FALSE(family.isEmpty());
-    if (QFontDatabase::families().contains("NanumGothic")) {
-        EXPECT_TRUE(family == "NanumGothic" || family == "굴림" || family == "Gulim") << family.toStdString();
+    // Each text in a cell of `width` mm; the PDF's words are read back with
+    // their boxes.
+    const struct {
+        const char *text;
+        double width;
+        Align align;
+    } cases[] = {
+        {"473.959", 7.0, Align::Right},               // a quantity wider than its cell
+        {"35,481,975", 11.0, Align::Right},
+        {"토공사 및 터파기", 14.0, Align::Left},          // Korean, squeezed
+    };
+    ReportForm form(StandardPageSetup(PageSetupKind::Portrait));
+    Band &title = form.title(60);
+    double y = 0;
+    for (const auto &c : cases) {
+        title.addLabel(QString::fromUtf8(c.text), QRectF(20, y, c.width, 5), c.align).text = QString::fromUtf8(c.text);
+        y += 10;
+    }
+    const QString pdf = printPdf(form, "cells.pdf");
+    const QString boxes = run("pdftotext", {"-bbox", pdf, "-"});
+    const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    const double toPoints = 72 / 25.4;
+    const double left = form.pageSetup().margins.left + 20;
+    y = form.pageSetup().margins.top;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const double top = y * toPoints, bottom = (y + 5) * toPoints;
+        QStringList words;
+        double xMin = 1e9, xMax = 0;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const auto m = it.next();
+            const double wordTop = m.captured(2).toDouble();
+            if (wordTop < top - 1 || wordTop > bottom) continue;
+            words << m.captured(4);
+            xMin = std::min(xMin, m.captured(1).toDouble());
+            xMax = std::max(xMax, m.captured(3).toDouble());
+        }
+        // Blanks may read back as control characters with some fonts.
+        const QRegularExpression blanks(QStringLiteral("[\\s\\p{Cc}]"));
+        EXPECT_EQ(words.join(QString()).remove(blanks), QString::fromUtf8(c.text).remove(blanks));
+        EXPECT_GE(xMin, left * toPoints - 0.5);
+        EXPECT_LE(xMax, (left + c.width) * toPoints + 0.5) << "the text runs out of its cell";
+        y += 10;
     }
 }
 

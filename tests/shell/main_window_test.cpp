@@ -23,6 +23,7 @@
 #include "message_box.h"
 #include "msg_bar.h"
 #include "program_folder.h"
+#include "program_openers.h"
 #include "program_values.h"
 #include "shell_databases.h"
 #include "single_instance.h"

@@ -9,6 +9,16 @@
 
 #include <initializer_list>
 
+// A button the window adds to a page's bar: after the page's own buttons,
+// before the close button.
+inline void AddPageTool(QWidget *page, QWidget *tool)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(page->layout());
+    auto *bar = layout ? qobject_cast<QHBoxLayout *>(layout->itemAt(0)->layout()) : nullptr;
+    if (!bar) return;
+    bar->insertWidget(bar->count() - 2, tool);
+}
+
 inline void LayOutPage(QWidget *page, QWidget *grid, std::initializer_list<QPushButton *> buttons, QPushButton *close)
 {
     auto *bar = new QHBoxLayout;

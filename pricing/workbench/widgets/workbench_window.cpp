@@ -4,6 +4,9 @@
 #include "ini_access.h"
 #include "cost_statement_export.h"
 #include "cost_statement_page.h"
+#include "page_frame.h"
+#include "print_dialogs.h"
+#include "window_openers.h"
 #include "labour_summary_export.h"
 #include "price_comparison_export.h"
 #include "text_helpers.h"
@@ -59,17 +62,33 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
     connect(labour_, &LabourSummaryPage::closeRequested, this, &QDialog::accept);
     connect(prices_, &PriceComparisonPage::closeRequested, this, &QDialog::accept);
     connect(prices_, &PriceComparisonPage::exportRequested, this, &TSudetaif::slExl2Click);
-    slExl1 = new QToolButton(labour_);
-    slExl1->setObjectName(QStringLiteral("slExl1"));
-    slExl1->setText(QStringLiteral("Excel"));
+    connect(prices_, &PriceComparisonPage::printRequested, this, &TSudetaif::prtBn2Click);
+    // Each page's print and Excel buttons follow its own buttons in its bar.
+    const bool printable = bool(openers().print);
+    auto tool = [](QWidget *page, const char *name, const QString &caption, const QString &hint, bool enabled) {
+        auto *b = new QToolButton(page);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setEnabled(enabled);
+        AddPageTool(page, b);
+        return b;
+    };
+    prtBn1 = tool(labour_, "prtBn1", QStringLiteral("인쇄"), QStringLiteral("인쇄"), printable);
+    slExl1 = tool(labour_, "slExl1", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"), true);
+    prtBn2 = tool(prices_, "prtBn2", QStringLiteral("인쇄"), QStringLiteral("인쇄"), printable);
+    slExl2 = tool(prices_, "slExl2", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"), true);
+    prtBn4 = tool(cost_, "prtBn4", QStringLiteral("인쇄"), QStringLiteral("인쇄"), printable);
+    slExl4 = tool(cost_, "slExl4", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"), true);
+    prtBn5 = tool(changeCost_, "prtBn5", QStringLiteral("인쇄"), QStringLiteral("인쇄"), printable);
+    slExl5 = tool(changeCost_, "slExl5", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"), true);
+    connect(prtBn1, &QToolButton::clicked, this, &TSudetaif::prtBn1Click);
     connect(slExl1, &QToolButton::clicked, this, &TSudetaif::slExl1Click);
-    slExl4 = new QToolButton(cost_);
-    slExl4->setObjectName(QStringLiteral("slExl4"));
-    slExl4->setText(QStringLiteral("Excel"));
+    connect(prtBn2, &QToolButton::clicked, this, &TSudetaif::prtBn2Click);
+    connect(slExl2, &QToolButton::clicked, this, &TSudetaif::slExl2Click);
+    connect(prtBn4, &QToolButton::clicked, this, &TSudetaif::prtBn4Click);
     connect(slExl4, &QToolButton::clicked, this, &TSudetaif::slExl4Click);
-    slExl5 = new QToolButton(changeCost_);
-    slExl5->setObjectName(QStringLiteral("slExl5"));
-    slExl5->setText(QStringLiteral("Excel"));
+    connect(prtBn5, &QToolButton::clicked, this, &TSudetaif::prtBn5Click);
     connect(slExl5, &QToolButton::clicked, this, &TSudetaif::slExl5Click);
     connect(cost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
     connect(changeCost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
@@ -103,14 +122,24 @@ void TSudetaif::done(int result)
     QDialog::done(result);
 }
 
+namespace {
+
+// The heading of a breakdown page: the item the breakdown prices.
+QString BreakdownHeading(const Dataset &item)
+{
+    return QStringLiteral("대가명: ") + RPadStr(u' ', item.text(u"NAME").trimmed(), 35) + QStringLiteral("규격: ") +
+           RPadStr(u' ', item.text(u"STAN").trimmed(), 21) + u'[' + item.text(u"UNIT") + u']';
+}
+
+} // namespace
+
 void TSudetaif::FormShow()
 {
     switch (nPage->currentIndex()) {
     case kItemBreakdown: {
         if (!dMf || !dMf->TSlst.isOpen() || dMf->TSlst.isEmpty()) break;
         const Dataset &item = dMf->TSlst;
-        TopLabel->setText(QStringLiteral("대가명: ") + RPadStr(u' ', item.text(u"NAME"), 35) + QStringLiteral("규격: ") +
-                          RPadStr(u' ', item.text(u"STAN"), 21) + u'[' + item.text(u"UNIT") + u']');
+        TopLabel->setText(BreakdownHeading(item));
         itemBreakdown_->SetArrowDirection(
             ReadIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), 2));
         itemBreakdown_->Load({item.asInt(u"ICD1"), item.asInt(u"ICD2"), item.asInt(u"ICD3")});
@@ -119,6 +148,7 @@ void TSudetaif::FormShow()
     case kListBreakdown: {
         if (!dMf || !dMf->qDList.isOpen() || dMf->qDList.isEmpty()) break;
         const Dataset &entry = dMf->qDList;
+        TopLabel->setText(BreakdownHeading(entry));
         listBreakdown_->Load({entry.asInt(u"ICD1"), entry.asInt(u"ICD2"), entry.asInt(u"ICD3")});
         break;
     }
@@ -175,4 +205,69 @@ void TSudetaif::slExl4Click()
 void TSudetaif::slExl5Click()
 {
     ExportCostStatement(changeCost_->statement(), Ask(sources_.changeProjectName), dMf && HasRows(dMf->TAcst));
+}
+
+void TSudetaif::openPrint(PrintButton button, const std::function<void(report::PrintContext &)> &fill)
+{
+    if (!openers().print) return;
+    report::PrintContext context;
+    context.projectName = Ask(sources_.boqProjectName);
+    context.changeProjectName = Ask(sources_.changeProjectName);
+    fill(context);
+    openers().print(button, context, this, sources_.listHeight ? sources_.listHeight() : 0);
+}
+
+void TSudetaif::prtBn1Click()
+{
+    openPrint(PrintButton::LabourSheet, [this](report::PrintContext &c) {
+        c.heading = Ask(sources_.labourTitle);
+        c.tradeNames = labour_->summary().TradeTitles();
+    });
+}
+
+void TSudetaif::prtBn2Click()
+{
+    // The report prints the comparison as saved.
+    if (!prices_->SaveForPrint()) return;
+    openPrint(PrintButton::PriceComparison, [this](report::PrintContext &c) {
+        QTableWidget *grid = prices_->grid();
+        for (int col : {3, 5, 7}) {
+            QTableWidgetItem *h = grid->horizontalHeaderItem(col);
+            c.priceSources << (h ? h->text() : QString());
+        }
+        for (const PriceRow &r : prices_->comparison().rows())
+            c.priceRows.push_back({r.NAME, r.STAN, r.UNIT, r.PCST11, r.PCSTA, r.PCSTB, r.PCSTC, r.PAGEA, r.PAGEB,
+                                   r.ICD1, r.ICD2, r.ICD3});
+    });
+}
+
+namespace {
+
+// The printed columns of a cost statement, heading row first.
+QVector<QStringList> PrintedRows(const CostStatementGrid &statement)
+{
+    QVector<QStringList> rows;
+    const int columns = statement.remarkColumn() + 1;
+    for (int r = 0; r < statement.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c) row << statement.cell(c, r);
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+void TSudetaif::prtBn4Click()
+{
+    if (!cost_->Store()) return;
+    openPrint(PrintButton::CostStatement,
+              [this](report::PrintContext &c) { c.costRows = PrintedRows(cost_->statement()); });
+}
+
+void TSudetaif::prtBn5Click()
+{
+    if (!changeCost_->Store()) return;
+    openPrint(PrintButton::ChangeCostStatement,
+              [this](report::PrintContext &c) { c.changeCostRows = PrintedRows(changeCost_->statement()); });
 }

@@ -21,6 +21,10 @@ class CostStatementPage;
 class LabourSummaryPage;
 class PriceComparisonPage;
 class BreakdownPage;
+enum class PrintButton;
+namespace report {
+struct PrintContext;
+}
 
 // What the pages read of the windows that open them, asked when a page is shown.
 struct WorkbenchSources {
@@ -30,7 +34,8 @@ struct WorkbenchSources {
     std::function<workbench::CostTotals()> changeAfter;        //         and after the change
     std::function<QString()> boqProjectName;                   // Excel sheets of pages 2 and 4
     std::function<QString()> changeProjectName;                // Excel sheet of page 5
-    std::function<QString()> labourTitle;                      // Excel sheet of page 1 (LabourSheetTitle)
+    std::function<QString()> labourTitle;                      // Excel sheet and print heading of page 1
+    std::function<int()> listHeight;                           // the top-level list's height (print dialogs)
 };
 
 class TSudetaif : public QDialog {
@@ -53,12 +58,20 @@ public:
     BreakdownPage *itemBreakdownPage() const { return itemBreakdown_; }
     BreakdownPage *listBreakdownPage() const { return listBreakdown_; }
 
-    // The Excel buttons of pages 2, 4 and 5 (page 3's is its page's own).
+    // The Excel buttons of pages 1, 2, 4 and 5 (page 3's is its page's own).
     void slExl1Click();
     void slExl2Click();
     void slExl4Click();
     void slExl5Click();
-    QToolButton *slExl1 = nullptr, *slExl4 = nullptr, *slExl5 = nullptr;
+    QToolButton *slExl1 = nullptr, *slExl2 = nullptr, *slExl4 = nullptr, *slExl5 = nullptr;
+    // The print buttons of pages 1, 2, 4 and 5: the labour sheet, the price
+    // comparison (saved for the report first), the cost statements (stored
+    // first).
+    void prtBn1Click();
+    void prtBn2Click();
+    void prtBn4Click();
+    void prtBn5Click();
+    QToolButton *prtBn1 = nullptr, *prtBn2 = nullptr, *prtBn4 = nullptr, *prtBn5 = nullptr;
 
     // However the window closes, breakdown lines cut and not pasted go back.
     void done(int result) override;
@@ -68,6 +81,8 @@ protected:
 
 private:
     void FormShow();
+    // The print dialog of `button` with what the pages hold.
+    void openPrint(PrintButton button, const std::function<void(report::PrintContext &)> &fill);
 
     WorkbenchSources sources_;
     LabourSummaryPage *labour_;

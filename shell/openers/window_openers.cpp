@@ -1,0 +1,7 @@
+#include "window_openers.h"
+
+Openers &openers()
+{
+    static Openers o;
+    return o;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// Driving modal windows from a test: a script of steps acting on the modal
+// windows a command opens, in the order they come up, and a check that a
+// trigger opens one window of a class.
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+// Acts on the next modal window of class T once it is up. Steps queue up,
+// so a test can lay out what happens in nested dialogs before it starts
+// the first one.
+class ModalScript {
+public:
+    ModalScript() = default;
+    ~ModalScript() { delete timer_; }
+
+    template <class T>
+    void then(std::function<void(T *)> step)
+    {
+        steps_.push_back({[](QWidget *w) { return qobject_cast<T *>(w) != nullptr; },
+                          [step](QWidget *w) { step(qobject_cast<T *>(w)); }});
+        arm();
+    }
+    bool done() const { return steps_.empty(); }
+
+private:
+    void arm()
+    {
+        if (timer_) return;
+        timer_ = new QTimer;
+        timer_->setInterval(5);
+        QObject::connect(timer_, &QTimer::timeout, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w->property("scripted").toBool()) {
+                waited_ = 0;
+                return;
+            }
+            if (!steps_.empty() && steps_.front().first(w)) {
+                w->setProperty("scripted", true);
+                auto act = steps_.front().second;
+                steps_.pop_front();
+                waited_ = 0;
+                // A step may open further modal windows: it runs from a
+                // timer of its own, so this one keeps watching meanwhile.
+                QPointer<QWidget> target(w);
+                QTimer::singleShot(0, [act, target] {
+                    if (target) act(target);
+                });
+            } else if (++waited_ > 600) {
+                // A window nobody expected would block the test for good.
+                ADD_FAILURE() << "unexpected modal window " << w->metaObject()->className();
+                w->setProperty("scripted", true);
+                if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+                else w->close();
+                waited_ = 0;
+            }
+        });
+        timer_->start();
+    }
+
+    std::deque<std::pair<std::function<bool(QWidget *)>, std::function<void(QWidget *)>>> steps_;
+    QTimer *timer_ = nullptr;
+    int waited_ = 0;
+};
+
+// Runs `trigger` and answers whether it opened a modal window of class T.
+// `look` sees the window once it is up; the window is then closed (rejected)
+// unless `look` closed it. Another modal window is closed after a while, so
+// a wrong window never blocks the test.
+template <class T>
+bool OpensModal(const std::function<void()> &trigger, const std::function<void(T *)> &look = {})
+{
+    bool seen = false;
+    int waited = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w->property("looked").toBool()) return;
+        auto *t = qobject_cast<T *>(w);
+        if (!t) {
+            if (++waited > 600) {
+                ADD_FAILURE() << "unexpected modal window " << w->metaObject()->className();
+                w->setProperty("looked", true);
+                if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+                else w->close();
+            }
+            return;
+        }
+        w->setProperty("looked", true);
+        timer.stop();
+        seen = true;
+        QPointer<T> target(t);
+        QTimer::singleShot(0, [target, look] {
+            if (target && look) look(target);
+            if (!target || !target->isVisible()) return;
+            if (auto *d = qobject_cast<QDialog *>(target.data())) d->reject();
+            else target->close();
+        });
+    });
+    timer.start();
+    trigger();
+    timer.stop();
+    QApplication::processEvents();
+    return seen;
+}
