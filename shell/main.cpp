@@ -6,9 +6,11 @@
 #include "desktop_hooks.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "program_fonts.h"
 #include "single_instance.h"
 #include "user_message.h"
 #include "wait_window.h"
+#include "window_place.h"
 #include "work_module.h"
 
 #include <QApplication>
@@ -18,6 +20,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("JaxoWnt"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelmor견적시스템"));
+    UseProgramFonts();
+    KeepWindowsOnScreen();
     InstallMsgBoxes();
     SetBeepHandler([](int, int) { QApplication::beep(); });
     InstallExportHooks();

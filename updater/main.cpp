@@ -1,6 +1,8 @@
 #include "message_box.h"
+#include "program_fonts.h"
 #include "update_window.h"
 #include "user_message.h"
+#include "window_place.h"
 
 #include <QApplication>
 
@@ -8,6 +10,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Progarm files UpDate"));
+    UseProgramFonts();
+    KeepWindowsOnScreen();
     InstallMsgBoxes();
     SetBeepHandler([](int, int) { QApplication::beep(); });
 
