@@ -4,6 +4,7 @@
 // widest value of its display format, and nothing paints black. A picture of
 // each window goes to the build folder ("screens/") for review.
 #include "alst_form.h"
+#include "column_fit.h"
 #include "forms_common.h"
 #include "level_forms.h"
 #include "level_list.h"
@@ -29,8 +30,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -74,21 +73,6 @@ QString ScreenName()
 {
     const QSize s = QGuiApplication::primaryScreen()->size();
     return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
-}
-
-// The width the item view's style needs to show `text` whole in a cell of `view`.
-int NeededWidth(const QTableView *view, const QString &text)
-{
-    QStyleOptionViewItem opt;
-    opt.initFrom(view);
-    opt.font = view->font();
-    opt.fontMetrics = view->fontMetrics();
-    opt.features = QStyleOptionViewItem::HasDisplay;
-    opt.text = text;
-    opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    opt.textElideMode = view->textElideMode();
-    const QSize size = view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), view);
-    return size.width() + (view->showGrid() ? 1 : 0);
 }
 
 // Share of pure black pixels in a picture.
@@ -153,7 +137,7 @@ protected:
         for (const ColumnCase &c : columns) {
             auto *grid = window->findChild<QTableView *>(QLatin1String(c.grid));
             ASSERT_NE(grid, nullptr) << c.grid;
-            EXPECT_LE(NeededWidth(grid, QLatin1String(c.widest)), grid->columnWidth(c.column))
+            EXPECT_LE(CellWidthFor(grid, QLatin1String(c.widest)), grid->columnWidth(c.column))
                 << c.grid << " column " << c.column << " cuts " << c.widest;
         }
         const QImage picture = window->grab().toImage();
