@@ -7,10 +7,12 @@
 #include "korean_ui.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "program_fonts.h"
 #include "single_instance.h"
 #include "termination_signals.h"
 #include "user_message.h"
 #include "wait_window.h"
+#include "window_place.h"
 #include "work_module.h"
 
 #include <QApplication>
@@ -21,6 +23,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("JaxoWnt"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelmor견적시스템"));
     InstallKoreanTranslations(app);
+    UseProgramFonts();
+    KeepWindowsOnScreen();
     InstallMsgBoxes();
     SetBeepHandler([](int, int) { QApplication::beep(); });
     InstallExportHooks();

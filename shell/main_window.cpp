@@ -443,11 +443,24 @@ void Tmainf::mBtnAClick()
         mColBar->show();
         Msgbar->setPanelText(1, QStringLiteral("Kelmor소프트"));
     });
-    if (QScreen *screen = this->screen(); screen && screen->geometry().width() <= 1024)
-        form->move(5, form->y());
+    placeBoqList(form);
     SetEditMode(QStringLiteral("추가"));
     TmpBtn->setChecked(true);
     form->show();
+}
+
+void Tmainf::placeBoqList(QWidget *form) const
+{
+    // The list stands in the client area below the title row and ends above
+    // the status bar, whose edit mode and key help stay in sight.
+    const QPoint clientTop = m_client->mapToGlobal(QPoint(0, TitleRowHeight));
+    const int top = clientTop.y() + CaptionAdjust + 5;
+    const int bottom = m_client->mapToGlobal(QPoint(0, m_client->height())).y() - 5;
+    QRect r = form->geometry();
+    r.setTop(top);
+    r.setHeight(std::min(height() - 65, bottom - top));
+    if (QScreen *screen = this->screen(); screen && screen->geometry().width() <= 1024) r.moveLeft(5);
+    form->setGeometry(r);
 }
 
 void Tmainf::BtnCfgClick()

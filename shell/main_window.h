@@ -112,6 +112,8 @@ protected:
 
 private:
     void FormResize();
+    // Places the BOQ list `form` in the client area, above the status bar.
+    void placeBoqList(QWidget *form) const;
     void FormClose();
     void buildTitleRow(QWidget *client);
     void buildButtonBar(QWidget *client);

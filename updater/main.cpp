@@ -1,7 +1,9 @@
 #include "korean_ui.h"
 #include "message_box.h"
+#include "program_fonts.h"
 #include "update_window.h"
 #include "user_message.h"
+#include "window_place.h"
 
 #include <QApplication>
 
@@ -10,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Progarm files UpDate"));
     InstallKoreanTranslations(app);
+    UseProgramFonts();
+    KeepWindowsOnScreen();
     InstallMsgBoxes();
     SetBeepHandler([](int, int) { QApplication::beep(); });
 

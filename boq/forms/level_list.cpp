@@ -1,6 +1,7 @@
 #include "level_list.h"
 
 #include "alst_form.h"
+#include "column_fit.h"
 #include "effect_label.h"
 #include "forms_common.h"
 #include "window_openers.h"
@@ -106,8 +107,8 @@ LevelListPage::LevelListPage(int level, QWidget *parent) : QWidget(parent), leve
                       GridColumn(QStringLiteral("CSTTAL"), QStringLiteral("계"), 0, true),
                       GridColumn(QStringLiteral("ETC"), QStringLiteral("비        고"), 0, true)});
     grid_->setModel(&model);
-    const int widths[] = {30, top ? 270 : 287, 50, 45, 100, 100, 100, 110, top ? 145 : 140};
-    for (int c = 0; c < 9; ++c) grid_->setColumnWidth(c, widths[c]);
+    FitColumnWidths(grid_, {{30}, {top ? 270 : 287}, {50, kQuantityFormat}, {45}, {100, kAmountFormat},
+                            {100, kAmountFormat}, {100, kAmountFormat}, {110, kAmountFormat}, {top ? 145 : 140}});
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
         if (cur.isValid() && dataset().isOpen() && dataset().recNo() != cur.row()) dataset().setRecNo(cur.row());
     });

@@ -2,6 +2,7 @@
 
 #include "alst_form.h"
 #include "arrow_button.h"
+#include "column_fit.h"
 #include "db_grid.h"
 #include "effect_label.h"
 #include "forms_common.h"
@@ -623,8 +624,10 @@ int TSlstFm::currentOrder() const
 void TSlstFm::showFormulaColumns(bool formula)
 {
     dMf->dSlst.setColumns(ItemSheetColumns(formula));
-    const int widths[] = {20, 175, 120, 30, formula ? 570 : 49, formula ? 50 : 75, 85, 75, 85, 75, 85, 85, 93, 0};
-    for (int c = 0; c < 14; ++c) GrdSlst->setColumnWidth(c, widths[c]);
+    FitColumnWidths(GrdSlst, {{20}, {175}, {120}, {30}, formula ? ColumnFit{570} : ColumnFit{49, kQuantityFormat},
+                              formula ? ColumnFit{50, kQuantityFormat} : ColumnFit{75, kTenthsFormat},
+                              {85, kAmountFormat}, {75, kAmountFormat}, {85, kAmountFormat}, {75, kAmountFormat},
+                              {85, kAmountFormat}, {85, kAmountFormat}, {93}, {0}});
     for (int c = 6; c <= 11; ++c) GrdSlst->setColumnHidden(c, formula);
     GrdSlst->setColumnHidden(13, true);
 }

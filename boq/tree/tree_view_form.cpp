@@ -1,6 +1,7 @@
 #include "tree_view_form.h"
 
 #include "breakdown_list_export.h"
+#include "column_fit.h"
 #include "grid_commit.h"
 #include "document_exports.h"
 
@@ -291,8 +292,9 @@ QWidget *TTreVewf::buildTreePage()
     columns.removeLast();
     dMf->dSlst.setColumns(columns);
     GrdSlst->setModel(&dMf->dSlst);
-    const int widths[] = {20, 175, 120, 30, 49, 72, 82, 72, 82, 72, 82, 82, 90};
-    for (int c = 0; c < 13; ++c) GrdSlst->setColumnWidth(c, widths[c]);
+    FitColumnWidths(GrdSlst, {{20}, {175}, {120}, {30}, {49, kQuantityFormat}, {72, kTenthsFormat},
+                              {82, kAmountFormat}, {72, kAmountFormat}, {82, kAmountFormat}, {72, kAmountFormat},
+                              {82, kAmountFormat}, {82, kAmountFormat}, {90}});
     GrdSlst->installEventFilter(this);
     connect(GrdSlst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
         Dataset &ds = dMf->TSlst;

@@ -1,5 +1,6 @@
 #include "breakdown_dialogs.h"
 
+#include "column_fit.h"
 #include "message_box.h"
 #include "money_text.h"
 #include "text_helpers.h"
@@ -148,8 +149,9 @@ TsEtcUntf::TsEtcUntf(const ViewerLines &v, const QString &label, QWidget *parent
                             MoneyCell(l.nPcost, 1), number(l.lcost, 2), MoneyCell(l.nLcost, 1), number(l.scstt, 2),
                             MoneyCell(l.nScost, 1), l.petc};
     detaileG->setRows(rows, {4, 5, 6, 7, 8, 9, 10});
-    const int widths[] = {23, 180, 120, 30, 50, 60, 60, 60, 60, 60, 60, 74};
-    for (int i = 0; i < 12; ++i) detaileG->setColumnWidth(i, widths[i]);
+    FitColumnWidths(detaileG, {{23}, {180}, {120}, {30}, {50, kQuantityFormat}, {60, kTenthsFormat},
+                               {60, kTenthsFormat}, {60, kTenthsFormat}, {60, kTenthsFormat}, {60, kTenthsFormat},
+                               {60, kTenthsFormat}, {74}});
     detaileG->escape = [this] { reject(); };
     layout->addWidget(detaileG);
     auto *bar = new QHBoxLayout;

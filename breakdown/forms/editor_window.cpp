@@ -2,6 +2,7 @@
 
 #include "byte_limit.h"
 #include "breakdown_dialogs.h"
+#include "column_fit.h"
 #include "cp949.h"
 #include "form_helpers.h"
 #include "message_box.h"
@@ -143,8 +144,9 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
         GridColumn(QStringLiteral("PETC"), QStringLiteral("비   고"), 0, true),
     });
     detaileG->setModel(model);
-    const int widths[] = {24, 200, 135, 30, 55, 63, 63, 63, 63, 63, 70, 75};
-    for (int i = 0; i < 12; ++i) detaileG->setColumnWidth(i, widths[i]);
+    FitColumnWidths(detaileG, {{24}, {200}, {135}, {30}, {55, kQuantityFormat}, {63, kTenthsFormat},
+                               {63, kTenthsFormat}, {63, kTenthsFormat}, {63, kTenthsFormat}, {63, kTenthsFormat},
+                               {70, kTenthsFormat}, {75}});
     detaileG->installEventFilter(this);
     layout->addWidget(detaileG, 1);
 

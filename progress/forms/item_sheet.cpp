@@ -1,5 +1,6 @@
 #include "item_sheet.h"
 
+#include "column_fit.h"
 #include "db_grid.h"
 #include "entry_dialog.h"
 #include "ini_access.h"
@@ -130,8 +131,9 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
         GridColumn(QStringLiteral("ETC"), QStringLiteral("비       고")),
     });
     GrdSmst->setModel(&model);
-    const int widths[] = {20, 170, 115, 30, 45, 73, 78, 73, 78, 73, 78, 78, 53, 88};
-    for (int i = 0; i < 14; ++i) GrdSmst->setColumnWidth(i, widths[i]);
+    FitColumnWidths(GrdSmst, {{20}, {170}, {115}, {30}, {45, kQuantityFormat}, {73, kTenthsFormat},
+                              {78, kAmountFormat}, {73, kAmountFormat}, {78, kAmountFormat}, {73, kAmountFormat},
+                              {78, kAmountFormat}, {78, kAmountFormat}, {53, kRateFormat}, {88}});
     GrdSmst->installEventFilter(this);
     outer->addWidget(GrdSmst, 1);
 

@@ -1,5 +1,6 @@
 #include "level_list.h"
 
+#include "column_fit.h"
 #include "db_grid.h"
 #include "item_sheet.h"
 #include "module_values.h"
@@ -46,8 +47,8 @@ TLevelListFm::TLevelListFm(QWidget *owner, int level)
         GridColumn(QStringLiteral("mCstrB"), QStringLiteral("비 율")),
         GridColumn(QStringLiteral("ETC"), QStringLiteral("비     고")),
     });
-    const int widths[] = {30, 280, 38, 45, 98, 98, 98, 100, 45, level == 1 ? 130 : 125};
-    for (int i = 0; i < 10; ++i) grid->setColumnWidth(i, widths[i]);
+    FitColumnWidths(grid, {{30}, {280}, {38, kQuantityFormat}, {45}, {98, kAmountFormat}, {98, kAmountFormat},
+                           {98, kAmountFormat}, {100, kAmountFormat}, {45, kRateFormat}, {level == 1 ? 130 : 125}});
 }
 
 ListScope TLevelListFm::scope() const

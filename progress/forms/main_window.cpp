@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "column_fit.h"
 #include "cp949.h"
 #include "db_grid.h"
 #include "item_sheet.h"
@@ -44,8 +45,8 @@ void SetGridColumns(THDBGrid *grid, DatasetModel &model)
         GridColumn(QStringLiteral("mCstrB"), QStringLiteral("비 율"), 0, true, {}, Qt::AlignRight | Qt::AlignVCenter),
         GridColumn(QStringLiteral("ETC"), QStringLiteral("비     고")),
     });
-    const int widths[] = {30, 270, 38, 40, 98, 98, 98, 100, 45, 135};
-    for (int i = 0; i < 10; ++i) grid->setColumnWidth(i, widths[i]);
+    FitColumnWidths(grid, {{30}, {270}, {38, kQuantityFormat}, {40}, {98, kAmountFormat}, {98, kAmountFormat},
+                           {98, kAmountFormat}, {100, kAmountFormat}, {45, kRateFormat}, {135}});
 }
 
 } // namespace

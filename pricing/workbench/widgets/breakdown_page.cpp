@@ -1,6 +1,7 @@
 #include "breakdown_page.h"
 
 #include "breakdown_sheet_export.h"
+#include "column_fit.h"
 #include "db_grid.h"
 #include "message_box.h"
 #include "money_text.h"
@@ -148,6 +149,10 @@ bool BreakdownPage::Load(const BreakdownKey &key)
                             GridColumn(QStringLiteral("TCST32"), QStringLiteral("계"), 0, true),
                             GridColumn(QStringLiteral("ETC"), QStringLiteral("비        고"), 0, !editable_)});
     GrdDetail->setModel(&dMf->dDtail);
+    // The lines show the columns of the item sheet, at its widths.
+    FitColumnWidths(GrdDetail, {{20}, {175}, {120}, {30}, {49, kQuantityFormat}, {75, kTenthsFormat},
+                                {85, kTenthsFormat}, {75, kAmountFormat}, {85, kTenthsFormat}, {75, kAmountFormat},
+                                {85, kTenthsFormat}, {85, kTenthsFormat}, {93}});
     connect(GrdDetail->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
         if (cur.isValid() && Lines().isOpen() && Lines().recNo() != cur.row()) Lines().setRecNo(cur.row());
     });
