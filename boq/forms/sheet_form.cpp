@@ -2,6 +2,7 @@
 
 #include "alst_form.h"
 #include "arrow_button.h"
+#include "change_sheet_page.h"
 #include "db_grid.h"
 #include "effect_label.h"
 #include "forms_common.h"
@@ -140,9 +141,6 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     bottom->setEnabled(false);
     p->addWidget(bottom);
     nPage->addWidget(sht0);
-    auto *sht1 = new QWidget(nPage);
-    sht1->setObjectName(QStringLiteral("Sht1"));
-    nPage->addWidget(sht1);
     v->addWidget(nPage, 1);
 
     connect(AppDt0, &QToolButton::clicked, this, &TSlstFm::AppDt0Click);
@@ -165,7 +163,18 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     if (const std::optional<int> code = CurrentCode(parentLevel_))
         scope_ = SheetScope::of(ListOfLevel(parentLevel_), *code);
     mover_ = std::make_unique<sheet::RowMover>(sheet::Page::Boq, scope_);
+    changePage = new TChangeSheetPage(this, scope_, parentLevel_, nPage);
+    changePage->setObjectName(QStringLiteral("Sht1"));
+    nPage->addWidget(changePage);
     qApp->installEventFilter(this);
+}
+
+bool TSlstFm::changePageShown() const { return nPage->currentIndex() == 1; }
+
+void TSlstFm::closeStored()
+{
+    closing_ = true;
+    accept();
 }
 
 TSlstFm::~TSlstFm()
@@ -238,6 +247,10 @@ void TSlstFm::showEvent(QShowEvent *event)
     if (shown_) return;
     shown_ = true;
     WorkModified = true;
+    if (changePageShown()) {
+        changePage->showSheet();
+        return;
+    }
     SetEnterDirection(2);
     ItemListIO(0);
     CalcSheetTotals();
@@ -245,6 +258,10 @@ void TSlstFm::showEvent(QShowEvent *event)
 
 void TSlstFm::ItemListIO(int mode)
 {
+    if (changePageShown()) {
+        changePage->ChangeListIO(mode);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Dataset &ds = dMf->TSlst;
     if (mode == 0) {
@@ -261,8 +278,7 @@ void TSlstFm::ItemListIO(int mode)
     QApplication::restoreOverrideCursor();
     if (!stored) return;
     if (mode == 1) {
-        closing_ = true;
-        accept();
+        closeStored();
     } else if (AlstFm) {
         AlstFm->SavBtn0Click();
     }
@@ -387,6 +403,15 @@ void TSlstFm::reject()
 void TSlstFm::done(int result)
 {
     if (!closing_) return;
+    if (changePageShown()) {
+        if (!changePage->closeSheet()) {
+            closing_ = false;
+            return;
+        }
+        if (SlstFm == this) SlstFm = nullptr;
+        QDialog::done(result);
+        return;
+    }
     // Cut rows go back where they stood; while that fails the sheet stays.
     if (!mover_->close()) {
         closing_ = false;
