@@ -608,6 +608,20 @@ void TChangeSheetPage::CpcPstClick()
     QApplication::restoreOverrideCursor();
 }
 
+void TChangeSheetPage::afterEditorCommit(const std::function<void()> &step)
+{
+    if (enterPending_) return;
+    enterPending_ = true;
+    // The editor hands its text to the grid in a queued step of its own; the
+    // walk comes after it.
+    QTimer::singleShot(0, this, [this, step] {
+        QTimer::singleShot(0, this, [this, step] {
+            enterPending_ = false;
+            step();
+        });
+    });
+}
+
 void TChangeSheetPage::mainEnter(int column)
 {
     Dataset &ds = dMf->TScst;
@@ -649,10 +663,10 @@ bool TChangeSheetPage::initialKey(QWidget *w, QKeyEvent *k)
     if (sumRow()) return true;
     if (IsEnter(k)) {
         if (editing) {
-            QTimer::singleShot(0, this, [this, col] { initialEnter(col); });
+            afterEditorCommit([this, col] { initialEnter(col); });
             return false;
         }
-        initialEnter(col);
+        if (!enterPending_) initialEnter(col);
         return true;
     }
     if (!editing && Typed(k) && !InitialSideGridKey(col, false, false).take) return true;
@@ -668,11 +682,11 @@ bool TChangeSheetPage::mainKey(QWidget *w, QKeyEvent *k)
     if (IsEnter(k)) {
         if (empty) return true;
         if (editing) {
-            // The editor stores its text first; the walk follows.
-            QTimer::singleShot(0, this, [this, col] { mainEnter(col); });
+            afterEditorCommit([this, col] { mainEnter(col); });
             return false;
         }
-        mainEnter(col);
+        // An Enter the editor left to its grid was taken above.
+        if (!enterPending_) mainEnter(col);
         return true;
     }
     if (!editing && Typed(k) && !(k->modifiers() & Qt::AltModifier) &&

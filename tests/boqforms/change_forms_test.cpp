@@ -73,7 +73,7 @@ protected:
         window->show();
         ASSERT_TRUE(finished.wait(15000));
         ASSERT_TRUE(finished.at(0).at(0).toBool());
-        jaxo = Path(QStringLiteral("Work/원안.Jaxo"));
+        jaxo = Path(QStringLiteral("원안.Jaxo"));
         SeedBoqFile(jaxo);
     }
 
@@ -109,7 +109,8 @@ protected:
                                         "PCST11, LCST11, SCST11, ICD1, ICD2, ICD3) values ") +
                              QString::fromUtf8(values));
         ASSERT_TRUE(CommitWork());
-        ASSERT_TRUE(boqfile::saveBoqDocument(boqforms::WorkDb(), path, QStringLiteral("APT")));
+        const boqfile::SaveResult saved = boqfile::saveBoqDocument(boqforms::WorkDb(), path, QStringLiteral("APT"));
+        ASSERT_TRUE(saved) << int(saved.status) << saved.message.toStdString();
         RunSql(true, QStringLiteral("delete from NDTAIL"));
         ASSERT_TRUE(CommitWork());
     }
@@ -248,7 +249,7 @@ TEST_F(ChangeForms, StartedFromABoqEditedDownToAnItemSavedAndOpenedAgain)
     EXPECT_EQ(form->page1->changeTotals->cLCSTBGo->text(), QStringLiteral("1,500"));
 
     // Saved as a ".Cms" file and opened again in a new change work.
-    saveAs = Path(QStringLiteral("Work/변경"));
+    saveAs = Path(QStringLiteral("변경"));
     QTest::mouseClick(form->SaveAsc, Qt::LeftButton);
     const QString cms = saveAs + QStringLiteral(".Cms");
     ASSERT_TRUE(QFile::exists(cms)) << messages.join(u'|').toStdString();
