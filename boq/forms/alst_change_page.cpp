@@ -169,16 +169,7 @@ void TAlstFm::rAcstCostClick()
 {
     Dataset &ds = page1->dataset();
     if (!ds.isOpen() || ds.isEmpty()) return;
-    {
-        TInPutf dialog(this);
-        auto *page = new TBulkPage;
-        page->setTarget(sheet::AdjustScopeFor(7, false), sheet::BulkRequest{});
-        dialog.installPage(2, page);
-        connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
-        dialog.applySetup(BulkAdjustSetup(7));
-        page->EdtBiul->setText(QStringLiteral("0"));
-        dialog.exec();
-    }
+    RunBulkAdjust(this, 7, sheet::BulkRequest{});
     // Earlier changes count too: the document is recalculated whenever it
     // is not saved.
     if (WorkModified) AcstCalcClick();

@@ -465,14 +465,7 @@ void TChangeSheetPage::SmLabrClick()
     target.list = scope_;
     target.insertMode = InsertMode;
     target.currentOdrf = currentOrder();
-    TInPutf dialog(sheet_);
-    auto *page = new TPremiumPage;
-    page->setTarget(target);
-    dialog.installPage(1, page);
-    connect(page, &TPremiumPage::closeRequested, &dialog, &QDialog::accept);
-    dialog.applySetup(PremiumRateSetup(2));
-    dialog.exec();
-    if (DlgTag == 99) afterDialog();
+    if (RunPremiumRate(sheet_, target)) afterDialog();
 }
 
 void TChangeSheetPage::rSCostClick()
@@ -488,14 +481,7 @@ void TChangeSheetPage::rSCostClick()
     sheet::BulkRequest target;
     target.list = scope_;
     target.marked = marked;
-    TInPutf dialog(sheet_);
-    auto *page = new TBulkPage;
-    page->setTarget(sheet::AdjustScopeFor(5, false), target);
-    dialog.installPage(2, page);
-    connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
-    dialog.applySetup(BulkAdjustSetup(5));
-    page->EdtBiul->setText(QStringLiteral("0"));
-    dialog.exec();
+    RunBulkAdjust(sheet_, 5, target);
     if (WorkModified) afterDialog();
 }
 

@@ -9,6 +9,7 @@
 #include "message_box.h"
 #include "price_kind.h"
 #include "program_values.h"
+#include "sheet_pages.h"
 #include "sum_rows.h"
 #include "tool_launchers.h"
 #include "tree_level.h"
@@ -588,4 +589,28 @@ bool TInPutf::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool RunPremiumRate(QWidget *owner, const sheet::PremiumRequest &target)
+{
+    TInPutf dialog(owner);
+    auto *page = new TPremiumPage;
+    page->setTarget(target);
+    dialog.installPage(1, page);
+    QObject::connect(page, &TPremiumPage::closeRequested, &dialog, &QDialog::accept);
+    dialog.applySetup(PremiumRateSetup(target.dlgTag));
+    dialog.exec();
+    return DlgTag == 99;
+}
+
+void RunBulkAdjust(QWidget *owner, int dlgTag, const sheet::BulkRequest &target)
+{
+    TInPutf dialog(owner);
+    auto *page = new TBulkPage;
+    page->setTarget(sheet::AdjustScopeFor(dlgTag, false), target);
+    dialog.installPage(2, page);
+    QObject::connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
+    dialog.applySetup(BulkAdjustSetup(dlgTag));
+    page->EdtBiul->setText(QStringLiteral("0"));
+    dialog.exec();
 }

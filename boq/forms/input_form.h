@@ -9,8 +9,10 @@
 // 8 (change-BOQ line). Pages 1 and 2 are installed by their callers with
 // the target they serve; pages 5 to 7 by the base-data windows.
 
+#include "bulk_adjust.h"
 #include "change_line.h"
 #include "line_entry.h"
+#include "premium_labour.h"
 
 #include <QDialog>
 
@@ -112,3 +114,10 @@ private:
     bool dragging_ = false;
     bool placeStored_ = false;
 };
+
+// Page 1 (premium rate) for `target`, shown modally over `owner`; true when
+// the labour rows were replaced (DlgTag 99).
+bool RunPremiumRate(QWidget *owner, const sheet::PremiumRequest &target);
+// Page 2 (bulk adjustment) for the scope of `dlgTag`, its rate preset to 0,
+// shown modally over `owner`; WorkModified tells whether rows changed.
+void RunBulkAdjust(QWidget *owner, int dlgTag, const sheet::BulkRequest &target);

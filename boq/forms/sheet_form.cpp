@@ -730,14 +730,7 @@ void TSlstFm::SmLabrClick()
     target.list = scope_;
     target.insertMode = InsertMode;
     target.currentOdrf = currentOrder();
-    TInPutf dialog(this);
-    auto *page = new TPremiumPage;
-    page->setTarget(target);
-    dialog.installPage(1, page);
-    connect(page, &TPremiumPage::closeRequested, &dialog, &QDialog::accept);
-    dialog.applySetup(PremiumRateSetup(1));
-    dialog.exec();
-    if (DlgTag == 99) afterDialog();
+    if (RunPremiumRate(this, target)) afterDialog();
 }
 
 void TSlstFm::rSCostClick()
@@ -753,14 +746,7 @@ void TSlstFm::rSCostClick()
     sheet::BulkRequest target;
     target.list = scope_;
     target.marked = marked;
-    TInPutf dialog(this);
-    auto *page = new TBulkPage;
-    page->setTarget(sheet::AdjustScopeFor(1, false), target);
-    dialog.installPage(2, page);
-    connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
-    dialog.applySetup(BulkAdjustSetup(1));
-    page->EdtBiul->setText(QStringLiteral("0"));
-    dialog.exec();
+    RunBulkAdjust(this, 1, target);
     if (WorkModified) afterDialog();
 }
 
