@@ -11,6 +11,7 @@
 #include "document_exports.h"
 #include "effect_label.h"
 #include "forms_common.h"
+#include "grid_commit.h"
 #include "ini_access.h"
 #include "input_form.h"
 #include "message_box.h"
@@ -46,7 +47,8 @@ namespace {
 
 const QString kIni = QStringLiteral("JaxoNCfg.ini");
 
-bool IsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool IsEnter(const QKeyEvent *k) { return IsEnterKey(k->key()); }
 
 bool Typed(const QKeyEvent *k) { return !k->text().isEmpty() && k->text().at(0).isPrint(); }
 
@@ -209,6 +211,20 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     connect(ArrowBnc, &TArrowButton::clicked, this, [this] { SetEnterDirection(enterDirection() == 2 ? 1 : 2); });
     connect(help, &QToolButton::clicked, this, [] { sheet::ShowSheetHelp(sheet::Page::Change, false); });
     connect(closeBtn, &QToolButton::clicked, sheet_, &TSlstFm::sCloseClick);
+
+    // Enter in either grid stores the typed value first, then walks on.
+    GridCommit *mainRule = GridCommit::of(GrdScst);
+    mainRule->setKeyWalk([this](int key) {
+        if (!IsEnterKey(key)) return false;
+        mainEnter(GrdScst->currentIndex().column());
+        return true;
+    });
+    mainRule->guard(this);
+    GridCommit::of(tScstGrd)->setKeyWalk([this](int key) {
+        if (!IsEnterKey(key)) return false;
+        initialEnter(tScstGrd->currentIndex().column());
+        return true;
+    });
 
     mover_ = std::make_unique<sheet::RowMover>(sheet::Page::Change, scope_);
     qApp->installEventFilter(this);
@@ -594,20 +610,6 @@ void TChangeSheetPage::CpcPstClick()
     QApplication::restoreOverrideCursor();
 }
 
-void TChangeSheetPage::afterEditorCommit(const std::function<void()> &step)
-{
-    if (enterPending_) return;
-    enterPending_ = true;
-    // The editor hands its text to the grid in a queued step of its own; the
-    // walk comes after it.
-    QTimer::singleShot(0, this, [this, step] {
-        QTimer::singleShot(0, this, [this, step] {
-            enterPending_ = false;
-            step();
-        });
-    });
-}
-
 void TChangeSheetPage::mainEnter(int column)
 {
     Dataset &ds = dMf->TScst;
@@ -647,14 +649,8 @@ bool TChangeSheetPage::initialKey(QWidget *w, QKeyEvent *k)
     const int col = tScstGrd->currentIndex().column();
     if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) return true;
     if (sumRow()) return true;
-    if (IsEnter(k)) {
-        if (editing) {
-            afterEditorCommit([this, col] { initialEnter(col); });
-            return false;
-        }
-        if (!enterPending_) initialEnter(col);
-        return true;
-    }
+    // Enter is the grid's commit rule's: the value first, then the walk.
+    if (IsEnter(k)) return false;
     if (!editing && Typed(k) && !InitialSideGridKey(col, false, false).take) return true;
     return false;
 }
@@ -665,16 +661,8 @@ bool TChangeSheetPage::mainKey(QWidget *w, QKeyEvent *k)
     const bool editing = w != GrdScst;
     const bool empty = !ds.isOpen() || ds.isEmpty();
     const int col = GrdScst->currentIndex().column();
-    if (IsEnter(k)) {
-        if (empty) return true;
-        if (editing) {
-            afterEditorCommit([this, col] { mainEnter(col); });
-            return false;
-        }
-        // An Enter the editor left to its grid was taken above.
-        if (!enterPending_) mainEnter(col);
-        return true;
-    }
+    // Enter is the grid's commit rule's: the value first, then the walk.
+    if (IsEnter(k)) return empty;
     if (!editing && Typed(k) && !(k->modifiers() & Qt::AltModifier) &&
         !ChangeSheetGridKey(col, false, false, sumRow(), empty || modeOn()).take)
         return true;

@@ -12,7 +12,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <set>
 
@@ -105,13 +104,10 @@ private:
     void initialEnter(int column);
     bool mainKey(QWidget *w, class QKeyEvent *k);
     bool initialKey(QWidget *w, class QKeyEvent *k);
-    // Runs `step` once the open cell editor has stored its text.
-    void afterEditorCommit(const std::function<void()> &step);
 
     TSlstFm *sheet_;
     boq::SheetScope scope_;
     int parentLevel_ = 0;
     rollup::ChangeLevelTotals totals_;
     std::unique_ptr<sheet::RowMover> mover_;
-    bool enterPending_ = false;
 };
