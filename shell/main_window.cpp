@@ -104,12 +104,6 @@ QPixmap programPicture()
     return pm;
 }
 
-// The change BOQ comes with its own window; until then its button stays off.
-bool mainButtonWindowAvailable(const Tmainf &w, const QToolButton *b)
-{
-    return b != w.mBtnB;
-}
-
 } // namespace
 
 Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
@@ -162,6 +156,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
 
     buildCommands();
     connect(mBtnA, &QToolButton::clicked, this, &Tmainf::mBtnAClick);
+    connect(mBtnB, &QToolButton::clicked, this, &Tmainf::mBtnAClick);
     InstallOpeners();
     connect(mBtnC, &QToolButton::clicked, this, &Tmainf::mBtnCClick);
     connect(mBtnD, &QToolButton::clicked, this, [this] { OpenBaseData(0); });
@@ -343,7 +338,7 @@ void Tmainf::buildCommands()
 
 void Tmainf::setMainButtonsEnabled(bool enabled)
 {
-    for (QToolButton *b : mainButtons()) b->setEnabled(enabled && mainButtonWindowAvailable(*this, b));
+    for (QToolButton *b : mainButtons()) b->setEnabled(enabled);
 }
 
 bool Tmainf::event(QEvent *event)
@@ -430,15 +425,18 @@ void Tmainf::SetEditMode(const QString &mode)
 
 void Tmainf::mBtnAClick()
 {
+    // "내역서작업" (Tag 0) and "변경내역서" (Tag 1) share the handler.
+    auto *button = qobject_cast<QToolButton *>(sender());
+    const bool change = button && button->property("Tag").toInt() == 1;
     mColBar->hide();
-    TAlstFm *form = TAlstFm::StartBoqWork(this);
+    TAlstFm *form = change ? TAlstFm::StartChangeWork(this) : TAlstFm::StartBoqWork(this);
     if (!form) {
         // The work database could not be prepared (the user was told).
         mColBar->show();
         TmpBtn->setChecked(true);
         return;
     }
-    Msgbar->setPanelText(1, mBtnA->text());
+    Msgbar->setPanelText(1, (change ? mBtnB : mBtnA)->text());
     connect(form, &TAlstFm::closed, this, [this] {
         mColBar->show();
         Msgbar->setPanelText(1, QStringLiteral("Kelmor소프트"));

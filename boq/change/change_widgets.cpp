@@ -1,6 +1,7 @@
 #include "change_widgets.h"
 
 #include "cp949.h"
+#include "number_field.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,10 +30,7 @@ double NumberOf(const QLineEdit *e)
     return ok ? v : 0;
 }
 
-QString NumberText(double v)
-{
-    return QLocale::c().toString(v, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
+QString NumberText(double v) { return NumberFieldText(v); }
 
 QLineEdit *Field(QWidget *parent, const char *name, int tag)
 {
@@ -123,6 +121,18 @@ ChangeLinePage::ChangeLinePage(QWidget *parent) : QWidget(parent)
         connect(e, &QLineEdit::textChanged, this, [this] { cEditCST1cChange(); });
     for (QLineEdit *e : {cEditCSTOT, cEditCSTOc})
         connect(e, &QLineEdit::textChanged, this, [this] { cEditCSTOTChange(); });
+    for (QLineEdit *e : {cEditNo, cEditCST11, cEditCST21, cEditCST31, cEditCSTOT, cEditCST1c, cEditCST2c, cEditCST3c,
+                         cEditCSTOc}) {
+        e->setAlignment(Qt::AlignRight);
+        // A typed number is shown with its thousands separated once it is left.
+        connect(e, &QLineEdit::editingFinished, e, [e] {
+            QString t = e->text().trimmed();
+            t.remove(u',');
+            bool ok = false;
+            const double v = QLocale::c().toDouble(t, &ok);
+            if (ok && NumberText(v) != e->text()) e->setText(NumberText(v));
+        });
+    }
     connect(cGbun, &QButtonGroup::idClicked, this, [this] { cGbunClick(); });
     connect(mOk8, &QPushButton::clicked, this, &ChangeLinePage::confirmed);
     connect(mVode8, &QPushButton::clicked, this, &ChangeLinePage::cancelled);

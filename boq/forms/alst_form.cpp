@@ -1,6 +1,10 @@
 #include "alst_form.h"
 
 #include "bulk_adjust.h"
+#include "change_document.h"
+#include "change_widgets.h"
+#include "tree_level.h"
+
 #include "cp949.h"
 #include "effect_label.h"
 #include "forms_common.h"
@@ -43,12 +47,26 @@
 using namespace boq;
 using namespace boqforms;
 
+// The project name goes into the document's header record, which keeps 30 bytes.
+constexpr int kProjectNameBytes = 30;
+
+void boqforms::ProjectNameEdited(QLineEdit *field, const QString &text)
+{
+    QString fixed;
+    for (QChar c : text) fixed += (c >= u'a' && c <= u'z') ? c.toUpper() : c;
+    fixed = cp949::cutToWidth(fixed, kProjectNameBytes);
+    if (fixed != text) {
+        const int caret = std::min(field->cursorPosition(), int(fixed.size()));
+        field->setText(fixed);
+        field->setCursorPosition(caret);
+    }
+    WorkModified = true;
+}
+
 namespace {
 
 const QString kUntitled = QStringLiteral("이름없음.Jaxo");
 const QString kIni = QStringLiteral("JaxoNCfg.ini");
-// The project name goes into the document's header record, which keeps 30 bytes.
-constexpr int kProjectNameBytes = 30;
 
 QToolButton *Button(const char *name, const QString &caption, const QString &hint)
 {
@@ -60,25 +78,29 @@ QString WithSuffix(const QString &name)
     return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".Jaxo") : name;
 }
 
-qint64 CountRows(const QString &where)
+qint64 CountRows(const QString &where, const QString &table = QStringLiteral("NDTAIL"))
 {
     qint64 n = 0;
     RunCommand([&] {
         InTransaction(WorkDb(), [&](db::Transaction &tr) {
-            n = ScalarInt(WorkDb(), tr, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ") + where);
+            n = ScalarInt(WorkDb(), tr, QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where);
         });
     });
     return n;
 }
 
-bool HasTopRows() { return CountRows(QStringLiteral("ABFS = 'A'")) > 0; }
+// Nothing is saved while the document has no top work type.
+bool HasTopRows(bool change)
+{
+    return CountRows(QStringLiteral("ABFS = 'A'"), change ? QStringLiteral("NCHNUS") : QStringLiteral("NDTAIL")) > 0;
+}
 
 } // namespace
 
 TAlstFm::FileChooser &TAlstFm::fileChooser()
 {
     static FileChooser chooser = [](bool save, const QString &title, const QString &folder, const QString &preset) {
-        const QString filter = QStringLiteral("내역서파일 (*.Jaxo)");
+        const QString filter = AlstFm && !AlstFm->fileFilter().isEmpty() ? AlstFm->fileFilter() : BoqStartFileFilter();
         const QString start = preset.isEmpty() ? folder : QDir(folder).filePath(QFileInfo(preset).fileName());
         return save ? QFileDialog::getSaveFileName(AlstFm, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite)
                     : QFileDialog::getOpenFileName(AlstFm, title, start, filter);
@@ -131,17 +153,7 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     dGongSa->installEventFilter(this);
     h->addWidget(dGongSa, 2);
     p0->addWidget(heading);
-    connect(dGongSa, &QLineEdit::textEdited, this, [this](const QString &text) {
-        QString fixed;
-        for (QChar c : text) fixed += (c >= u'a' && c <= u'z') ? c.toUpper() : c;
-        fixed = cp949::cutToWidth(fixed, kProjectNameBytes);
-        if (fixed != text) {
-            const int caret = std::min(dGongSa->cursorPosition(), int(fixed.size()));
-            dGongSa->setText(fixed);
-            dGongSa->setCursorPosition(caret);
-        }
-        WorkModified = true;
-    });
+    connect(dGongSa, &QLineEdit::textEdited, this, [this](const QString &text) { ProjectNameEdited(dGongSa, text); });
 
     page0 = new LevelListPage(0, shet0);
     TreVewDir = Button("TreVewDir", QStringLiteral("공종구조"), QStringLiteral("공종구조|현재 작업중인 내역서의 공종구조를 보여줍니다."));
@@ -167,7 +179,9 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     nPage->addWidget(shet0);
     auto *shet1 = new QWidget(nPage);
     shet1->setObjectName(QStringLiteral("Shet1"));
+    buildChangePage(shet1);
     nPage->addWidget(shet1);
+    levelSources().changePageShown = [this] { return changePageShown(); };
     v->addWidget(nPage, 1);
 
     LPCST11 = page0->LPCST11;
@@ -222,14 +236,22 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
 
 TAlstFm::~TAlstFm()
 {
+    levelSources().changePageShown = {};
     if (AlstFm == this) AlstFm = nullptr;
 }
 
-TAlstFm *TAlstFm::StartBoqWork(QWidget *mainWindow)
+TAlstFm *TAlstFm::StartBoqWork(QWidget *mainWindow) { return startWork(mainWindow, 0); }
+
+TAlstFm *TAlstFm::StartChangeWork(QWidget *mainWindow) { return startWork(mainWindow, 1); }
+
+TAlstFm *TAlstFm::startWork(QWidget *mainWindow, int page)
 {
-    const bool ok = RunCommand([] {
+    // Each kind of work starts on an empty table of its own; the other
+    // document's table is left as it is.
+    const QString empty = page == 0 ? QStringLiteral("DELETE FROM NDTAIL") : QStringLiteral("DELETE FROM NCHNUS");
+    const bool ok = RunCommand([&] {
         if (!dMf->Connected()) dMf->Connect();
-        InTransaction(WorkDb(), [](db::Transaction &tr) { WorkDb().executeImmediate(tr, QStringLiteral("DELETE FROM NDTAIL")); });
+        InTransaction(WorkDb(), [&](db::Transaction &tr) { WorkDb().executeImmediate(tr, empty); });
     });
     if (!ok) return nullptr;
     auto *form = new TAlstFm(mainWindow);
@@ -237,11 +259,19 @@ TAlstFm *TAlstFm::StartBoqWork(QWidget *mainWindow)
         const QRect main = mainWindow->geometry();
         form->setGeometry(form->x(), main.top() + 90, form->width(), std::max(400, main.height() - 100));
     }
-    form->nPage->setCurrentIndex(0);
-    form->mLabel->setText(QStringLiteral("견적관리시스템 [내역서작업] "));
-    WorkFileName = kUntitled;
-    form->filName->clear();
-    form->dGongSa->clear();
+    form->nPage->setCurrentIndex(page);
+    if (page == 0) {
+        form->mLabel->setText(QStringLiteral("견적관리시스템 [내역서작업] "));
+        WorkFileName = kUntitled;
+        form->filName->clear();
+        form->dGongSa->clear();
+    } else {
+        form->mLabel->setText(QStringLiteral("견적관리시스템 [변경내역서] "));
+        WorkFileName = UntitledChangeName();
+        form->page1->changeTotals->setTotals({});
+        form->cfName->clear();
+        form->cGongSa->clear();
+    }
     return form;
 }
 
@@ -254,6 +284,11 @@ void TAlstFm::showEvent(QShowEvent *event)
     shownOnce_ = true;
     WorkModified = false;
     InsertMode = false;
+    if (changePageShown()) {
+        RunCommand([&] { page1->openRows(); });
+        cGongSa->setFocus();
+        return;
+    }
     RunCommand([&] { page0->openRows(); });
     dGongSa->setFocus();
 }
@@ -263,8 +298,10 @@ void TAlstFm::ShowTotals() { page0->ShowTotals(); }
 bool TAlstFm::writeDocument()
 {
     ShowWaitGauge(30, QColor(0, 107, 159), Qt::white, QStringLiteral("자료를 저장합니다. 잠시만..."));
-    const boqfile::SaveResult result =
-        boqfile::saveBoqDocument(WorkDb(), WorkFileName, dGongSa->text(), [](int percent) { SetWaitProgress(percent); });
+    const auto progress = [](int percent) { SetWaitProgress(percent); };
+    const boqfile::SaveResult result = changePageShown()
+                                           ? SaveChangeBoq(WorkDb(), WorkFileName, cGongSa->text(), progress)
+                                           : boqfile::saveBoqDocument(WorkDb(), WorkFileName, dGongSa->text(), progress);
     if (!result) {
         HideWait();
         if (result.status == boqfile::SaveStatus::Failed) InfoMsg(result.message);
@@ -279,26 +316,28 @@ bool TAlstFm::writeDocument()
 
 bool TAlstFm::SavBtn0Click()
 {
-    if (!HasTopRows()) return true;
-    if (WorkFileName == kUntitled) return SavAs0Click();
+    if (!HasTopRows(changePageShown())) return true;
+    if (WorkFileName == (changePageShown() ? UntitledChangeName() : kUntitled)) return SavAs0Click();
     return writeDocument();
 }
 
 bool TAlstFm::SavAs0Click()
 {
-    if (!HasTopRows()) return true;
+    const bool change = changePageShown();
+    if (!HasTopRows(change)) return true;
     QString folder;
     RunCommand([&] { folder = GetWorkFolder(kIni); });
+    fileFilter_ = change ? ChangeFileFilter() : BoqStartFileFilter();
     QString name = fileChooser()(true, QStringLiteral("다른 이름으로 저장"), folder, WorkFileName);
     if (name.isEmpty()) return false;
-    name = WithSuffix(name);
+    name = change ? WithChangeExtension(name) : WithSuffix(name);
     const QString previous = WorkFileName;
     WorkFileName = name;
     if (!writeDocument()) {
         WorkFileName = previous;
         return false;
     }
-    filName->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
+    (change ? cfName : filName)->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
     return true;
 }
 
@@ -312,6 +351,7 @@ void TAlstFm::OpnBtn0Click()
     if (!saveChangedDocument()) return;
     QString folder;
     RunCommand([&] { folder = GetWorkFolder(kIni); });
+    fileFilter_ = BoqStartFileFilter();
     QString name = fileChooser()(false, QStringLiteral("파일명을 확인하세요."), folder, QString());
     if (name.isEmpty()) return;
     name = WithSuffix(name);
@@ -382,7 +422,8 @@ void TAlstFm::closeEvent(QCloseEvent *event)
         }
         quitting_ = true;
     }
-    if (page0->moveMode()) RunCommand([&] { ClearMoveMarks(WorkDb(), page0->list()); });
+    for (LevelListPage *page : {page0, page1})
+        if (page->moveMode()) RunCommand([&] { ClearMoveMarks(WorkDb(), page->list()); });
     dMf->TAlst.close();
     dMf->TAcst.close();
     dMf->Disconnect();
@@ -402,7 +443,9 @@ void TAlstFm::GrdAlstDblClick()
 
 void TAlstFm::openChild(int sub)
 {
-    Dataset &ds = page0->dataset();
+    LevelListPage *page = changePageShown() ? page1 : page0;
+    Dataset &ds = page->dataset();
+    const int childPage = changePageShown() ? 1 : 0;
     QuitBtn->setAutoRaise(true);
     SetEditMode(QStringLiteral("추가"));
     const QString lsNo = LPadStr(u'0', QString::number(ds.asInt(u"ODRF")), 2);
@@ -410,16 +453,18 @@ void TAlstFm::openChild(int sub)
     if (sub == 1) {
         TBlstFm child(this);
         child.setGeometry(ChildGeometry());
+        child.nPage->setCurrentIndex(childPage);
         child.setHeadings(lsNo, ljName);
         child.exec();
     } else {
         TSlstFm child(this);
         child.setGeometry(ChildGeometry());
+        child.nPage->setCurrentIndex(childPage);
         child.setHeadings(lsNo, ljName);
         child.exec();
     }
     QuitBtn->setAutoRaise(false);
-    if (WorkModified) ShowTotals();
+    if (WorkModified) page->ShowTotals();
 }
 
 bool TAlstFm::listEmpty() const

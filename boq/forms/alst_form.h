@@ -2,8 +2,8 @@
 // TAlstFm: the window in which a BOQ is worked on. It holds the document
 // (new, open, save, save as), shows the top work types with the totals bar,
 // and leads to every other editor of the document. Non-modal: it stays open
-// until the user quits it. Page 0 is the BOQ; page 1 (the change BOQ) is
-// built with the change-BOQ editor.
+// until the user quits it. Page 0 is the BOQ; page 1 is the change BOQ,
+// whose document commands live in alst_change_page.cpp.
 
 #include "rollup_rules.h"
 
@@ -31,6 +31,8 @@ public:
     // untitled. Returns the window (also in AlstFm); nullptr when the work
     // database could not be prepared (the user has been told).
     static TAlstFm *StartBoqWork(QWidget *mainWindow);
+    // The same for change-BOQ work: NCHNUS emptied, page 1, "이름없음.Cms".
+    static TAlstFm *StartChangeWork(QWidget *mainWindow);
 
     // ---- controls other windows read ----
     QStackedWidget *nPage = nullptr;
@@ -47,6 +49,16 @@ public:
     QToolButton *TreVewDir = nullptr, *OpnBtn0 = nullptr, *NewBtn0 = nullptr, *SavBtn0 = nullptr, *SavAs0 = nullptr,
                 *AlstCost = nullptr, *DtailBtn = nullptr, *ComBtn = nullptr, *WgaBtn = nullptr;
     QAction *JaxoSave = nullptr, *mJaxoCal = nullptr, *mDbwse = nullptr, *InStBtn = nullptr, *mHelpPop = nullptr;
+
+    // ---- page 1: the change BOQ ----
+    QLabel *cfName = nullptr;
+    QLineEdit *cGongSa = nullptr;          // project name of the change BOQ
+    LevelListPage *page1 = nullptr;        // its toolbar holds ExcelBtn1 and prtBtn1
+    QToolButton *OpnBtn2 = nullptr, *NewBtnc = nullptr, *SaveBtnc = nullptr, *SaveAsc = nullptr,
+                *rAcstCost = nullptr, *WgcBtn = nullptr;
+    bool changePageShown() const;
+    // Both sides' totals and their difference, as page 1 shows them.
+    const rollup::ChangeLevelTotals &changeTotals() const;
 
     // ---- commands ----
     void ShowTotals();
@@ -70,11 +82,26 @@ public:
     void prtBtn0Click();
     void ExcelBtn0Click();
 
+    // Page 1 commands.
+    void ShowChangeTotals();
+    void NewBtncClick();
+    void OpnBtn2Click();
+    bool SaveBtncClick();
+    bool SaveAscClick();
+    void AcstCalcClick();
+    void rAcstCostClick();
+    void WgcBtnClick();
+    void prtBtn1Click();
+    void ExcelBtn1Click();
+    void GrdAcstDblClick();
+
     // A file chooser for tests and for the platform's own dialogs: returns
     // the chosen full name, or empty when cancelled.
     using FileChooser = std::function<QString(bool save, const QString &title, const QString &folder,
                                               const QString &preset)>;
     static FileChooser &fileChooser();
+    // The filter of the dialog the chooser is asked for now.
+    const QString &fileFilter() const { return fileFilter_; }
 
 Q_SIGNALS:
     void closed();
@@ -96,8 +123,13 @@ private:
     void runWindow(const std::function<void()> &window);
     // The workbench on `page` placed by the top-level list.
     void openWorkbench(int page, const QRect &place, const QString &title);
+    static TAlstFm *startWork(QWidget *mainWindow, int page);
+    void buildChangePage(QWidget *shet1);
+    // The project name field of the page shown.
+    QLineEdit *shownProjectName() const;
     bool listEmpty() const;
 
+    QString fileFilter_;
     bool quitting_ = false;
     bool shownOnce_ = false;
 };

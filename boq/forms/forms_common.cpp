@@ -4,6 +4,7 @@
 
 #include "config_error.h"
 #include "message_box.h"
+#include "number_field.h"
 #include "program_values.h"
 #include "tree_level.h"
 #include "window_openers.h"
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <QToolButton>
 #include <QRegularExpression>
+#include <QScreen>
 
 TAlstFm *AlstFm = nullptr;
 TBlstFm *BlstFm = nullptr;
@@ -58,12 +60,19 @@ bool RunCommand(const std::function<void()> &command)
 
 db::Database &WorkDb() { return dMf->database(); }
 
-Dataset &DatasetOfLevel(int level)
+boq::DocTable ShownTable()
 {
+    const LevelSources &src = levelSources();
+    return src.changePageShown && src.changePageShown() ? boq::DocTable::Change : boq::DocTable::Boq;
+}
+
+Dataset &DatasetOfLevel(int level, boq::DocTable table)
+{
+    const bool change = table == boq::DocTable::Change;
     switch (level) {
-    case 0: return dMf->TAlst;
-    case 1: return dMf->TBlst;
-    default: return dMf->TFlst;
+    case 0: return change ? dMf->TAcst : dMf->TAlst;
+    case 1: return change ? dMf->TBcst : dMf->TBlst;
+    default: return change ? dMf->TFcst : dMf->TFlst;
     }
 }
 
@@ -74,12 +83,14 @@ int CodeIn(Dataset &ds, const char16_t *field)
 }
 } // namespace
 
-boq::WorkTypeList ListOfLevel(int level)
+boq::WorkTypeList ListOfLevel(int level, boq::DocTable table)
 {
+    Dataset &top = DatasetOfLevel(0, table);
+    Dataset &middle = DatasetOfLevel(1, table);
     switch (level) {
-    case 0: return boq::WorkTypeList::top();
-    case 1: return boq::WorkTypeList::middle(CodeIn(dMf->TAlst, u"ACODE"));
-    default: return boq::WorkTypeList::small(CodeIn(dMf->TAlst, u"ACODE"), CodeIn(dMf->TBlst, u"BCODE"));
+    case 0: return boq::WorkTypeList::top(table);
+    case 1: return boq::WorkTypeList::middle(CodeIn(top, u"ACODE"), table);
+    default: return boq::WorkTypeList::small(CodeIn(top, u"ACODE"), CodeIn(middle, u"BCODE"), table);
     }
 }
 
@@ -89,9 +100,9 @@ boq::WorkTypeList CurrentWorkTypeList()
     return ListOfLevel(level >= 0 && level <= 2 ? level : 0);
 }
 
-std::optional<int> CurrentCode(int level)
+std::optional<int> CurrentCode(int level, boq::DocTable table)
 {
-    Dataset &ds = DatasetOfLevel(level);
+    Dataset &ds = DatasetOfLevel(level, table);
     if (!ds.isOpen() || ds.isEmpty()) return std::nullopt;
     return ds.asInt(level == 0 ? u"ACODE" : level == 1 ? u"BCODE" : u"SCODE");
 }
@@ -119,8 +130,23 @@ void RefreshAt(Dataset &ds, std::optional<int> order)
 QRect ChildGeometry()
 {
     if (!AlstFm) return {};
-    const QRect a = AlstFm->geometry();
-    return {a.left() + 8, a.top() - CaptionAdjust + 153, a.width() - 5, a.height() - CaptionAdjust - 95};
+    // The formula counts from the list's outer frame, caption included.
+    const QRect a = AlstFm->frameGeometry();
+    const QRect child(a.left() + 8, a.top() - CaptionAdjust + 153, a.width() - 5, a.height() - CaptionAdjust - 95);
+    const QScreen *screen = AlstFm->screen();
+    return screen ? KeptOnScreen(child, screen->availableGeometry()) : child;
+}
+
+QRect KeptOnScreen(QRect rect, const QRect &area)
+{
+    // Shifted in first; cut only where the window is larger than the area.
+    rect.setWidth(std::min(rect.width(), area.width()));
+    rect.setHeight(std::min(rect.height(), area.height()));
+    if (rect.right() > area.right()) rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
+    if (rect.left() < area.left()) rect.moveLeft(area.left());
+    if (rect.top() < area.top()) rect.moveTop(area.top());
+    return rect;
 }
 
 QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
@@ -179,10 +205,7 @@ std::optional<double> ParseNumber(const QString &text)
     return m->toDouble();
 }
 
-QString NumberText(double value)
-{
-    return QLocale::c().toString(value, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
+QString NumberText(double value) { return NumberFieldText(value); }
 
 QVector<GridColumn> ItemSheetColumns(bool formula)
 {

@@ -48,13 +48,21 @@ bool RunCommand(const std::function<void()> &command);
 // The work database of the open document.
 db::Database &WorkDb();
 
+// The document the top-level list shows: the BOQ on its page 0, the change
+// BOQ on its page 1. The level helpers below serve that document unless told
+// otherwise, so a list or sheet opened from the change page works on it.
+boq::DocTable ShownTable();
+
 // The work-type list of `level` as the open lists place it, and its dataset.
-boq::WorkTypeList ListOfLevel(int level);
-Dataset &DatasetOfLevel(int level);
+boq::WorkTypeList ListOfLevel(int level, boq::DocTable table);
+Dataset &DatasetOfLevel(int level, boq::DocTable table);
+inline boq::WorkTypeList ListOfLevel(int level) { return ListOfLevel(level, ShownTable()); }
+inline Dataset &DatasetOfLevel(int level) { return DatasetOfLevel(level, ShownTable()); }
 // The work-type list the line-entry dialog and the sum menu serve now.
 boq::WorkTypeList CurrentWorkTypeList();
 // The code of the current row of a level dataset; nullopt on an empty list.
-std::optional<int> CurrentCode(int level);
+std::optional<int> CurrentCode(int level, boq::DocTable table);
+inline std::optional<int> CurrentCode(int level) { return CurrentCode(level, ShownTable()); }
 // Where a new row goes in a list: before the current row in insert mode,
 // else after the last (nullopt).
 std::optional<int> InsertionPoint(const Dataset &ds);
@@ -65,8 +73,11 @@ boq::SheetScope CurrentSheetScope();
 // is `order`, or on the last row when there is none.
 void RefreshAt(Dataset &ds, std::optional<int> order);
 
-// Place of the windows opened over the top-level list.
+// Place of the windows opened over the top-level list, kept inside the
+// screen's available area.
 QRect ChildGeometry();
+// `rect` moved into `area` (and cut to it only where it is larger).
+QRect KeptOnScreen(QRect rect, const QRect &area);
 
 // A flat toolbar button; `hint` is "tool tip|status-bar help".
 QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
@@ -81,6 +92,10 @@ QHBoxLayout *MakeHeading(QWidget *bar, QLabel *&lsNo, QLabel *&ljName);
 // hidden order; in formula mode the formula and its value stand in place of
 // the quantity and the material price.
 QVector<GridColumn> ItemSheetColumns(bool formula = false);
+
+// A project name typed into `field`: upper case, cut to the 30 bytes the
+// document's header keeps; the document counts as changed.
+void ProjectNameEdited(QLineEdit *field, const QString &text);
 
 // A whole-unit amount as the totals bars show it ("1,234", "-1,234").
 QString WholeUnits(Money value);

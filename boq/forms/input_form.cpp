@@ -1,6 +1,8 @@
 #include "input_form.h"
 
 #include "bitmap_check_box.h"
+#include "change_list.h"
+#include "change_widgets.h"
 #include "cp949.h"
 #include "forms_common.h"
 #include "config_error.h"
@@ -8,6 +10,7 @@
 #include "price_kind.h"
 #include "program_values.h"
 #include "select_on_focus.h"
+#include "sheet_pages.h"
 #include "sum_rows.h"
 #include "tool_launchers.h"
 #include "tree_level.h"
@@ -46,6 +49,13 @@ QLineEdit *NumberField(QWidget *parent)
     auto *e = new QLineEdit(parent);
     e->setAlignment(Qt::AlignRight);
     SelectAllOnFocus(e);
+    // A typed number is shown with its thousands separated once it is left.
+    QObject::connect(e, &QLineEdit::editingFinished, e, [e] {
+        if (const std::optional<double> v = ParseNumber(e->text())) {
+            const QString shown = NumberText(*v);
+            if (shown != e->text()) e->setText(shown);
+        }
+    });
     return e;
 }
 
@@ -94,12 +104,36 @@ TInPutf::TInPutf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     nPage = new QStackedWidget(this);
     nPage->setObjectName(QStringLiteral("nPage"));
     for (int page = 0; page < 9; ++page) {
-        QWidget *w = page == 0 ? buildLinePage() : page == 3 ? buildSumPage() : page == 4 ? buildPricePage()
-                                                                                          : new QWidget(nPage);
+        QWidget *w = page == 0 ? buildLinePage()
+                     : page == 3 ? buildSumPage()
+                     : page == 4 ? buildPricePage()
+                     : page == 8 ? buildChangeLinePage()
+                                 : new QWidget(nPage);
         w->setObjectName(QStringLiteral("Shet%1").arg(page));
         nPage->addWidget(w);
     }
     outer->addWidget(nPage, 1);
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+    connect(nPage, &QStackedWidget::currentChanged, this, [this] { fitToShownPage(); });
+    fitToShownPage();
+}
+
+void TInPutf::fitToShownPage()
+{
+    for (int i = 0; i < nPage->count(); ++i) {
+        const bool shown = i == nPage->currentIndex();
+        nPage->widget(i)->setSizePolicy(shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                        shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    setMinimumSize(0, 0);
+}
+
+QWidget *TInPutf::buildChangeLinePage()
+{
+    changeLine = new ChangeLinePage(nPage);
+    connect(changeLine, &ChangeLinePage::confirmed, this, &TInPutf::mOk8Click);
+    connect(changeLine, &ChangeLinePage::cancelled, this, &QDialog::reject);
+    return changeLine;
 }
 
 TInPutf::~TInPutf()
@@ -251,6 +285,7 @@ void TInPutf::installPage(int index, QWidget *replacement)
         old->deleteLater();
     }
     if (current) nPage->setCurrentIndex(index);
+    fitToShownPage();
 }
 
 // ---- page 0 ---------------------------------------------------------------------
@@ -374,6 +409,47 @@ void TInPutf::mOk0Click()
     accept();
 }
 
+// ---- page 8 ---------------------------------------------------------------------
+
+void TInPutf::setChangeEntry(const ChangeLineEntry &entry, int level, bool kindEditable)
+{
+    changeLine->setEntry(entry, level, kindEditable);
+}
+
+void TInPutf::mOk8Click()
+{
+    for (QLineEdit *e : {changeLine->cEditNo, changeLine->cEditCST11, changeLine->cEditCST21, changeLine->cEditCST31,
+                         changeLine->cEditCSTOT, changeLine->cEditCST1c, changeLine->cEditCST2c,
+                         changeLine->cEditCST3c, changeLine->cEditCSTOc}) {
+        if (!ParseNumber(e->text())) {
+            InfoMsg(QStringLiteral("숫자가 아닌 값이 입력되었습니다."));
+            e->setFocus();
+            e->selectAll();
+            return;
+        }
+    }
+    const ChangeLineEntry e = changeLine->entry();
+    // The change page's lists place the line; the tree never shows the change BOQ.
+    const int level = std::clamp(CurrentLevel(), 0, 2);
+    const WorkTypeList list = ListOfLevel(level, DocTable::Change);
+    Dataset &ds = DatasetOfLevel(level, DocTable::Change);
+    const bool ok = RunCommand([&] {
+        if (DlgTag == 2) {
+            const std::optional<int> code = CurrentCode(level, DocTable::Change);
+            if (!code) return;
+            const int order = ds.asInt(u"ODRF");
+            EditChangeLine(WorkDb(), list, *code, e);
+            RefreshAt(ds, order);
+        } else {
+            const ChangeRow row = AddChangeLine(WorkDb(), list, e, InsertionPoint(ds));
+            RefreshAt(ds, row.ODRF);
+        }
+    });
+    if (!ok) return;
+    WorkModified = true;
+    accept();
+}
+
 // ---- page 3 ---------------------------------------------------------------------
 
 void TInPutf::BtnbSum1Click(int kind)
@@ -429,6 +505,10 @@ void TInPutf::showEvent(QShowEvent *event)
         EdtName->end(false);
         break;
     case 3: BtnbSum1->setFocus(); break;
+    case 8:
+        changeLine->cEditName->setFocus();
+        changeLine->cEditName->end(false);
+        break;
     default: break;
     }
 }
@@ -511,4 +591,28 @@ bool TInPutf::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool RunPremiumRate(QWidget *owner, const sheet::PremiumRequest &target)
+{
+    TInPutf dialog(owner);
+    auto *page = new TPremiumPage;
+    page->setTarget(target);
+    dialog.installPage(1, page);
+    QObject::connect(page, &TPremiumPage::closeRequested, &dialog, &QDialog::accept);
+    dialog.applySetup(PremiumRateSetup(target.dlgTag));
+    dialog.exec();
+    return DlgTag == 99;
+}
+
+void RunBulkAdjust(QWidget *owner, int dlgTag, const sheet::BulkRequest &target)
+{
+    TInPutf dialog(owner);
+    auto *page = new TBulkPage;
+    page->setTarget(sheet::AdjustScopeFor(dlgTag, false), target);
+    dialog.installPage(2, page);
+    QObject::connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
+    dialog.applySetup(BulkAdjustSetup(dlgTag));
+    page->EdtBiul->setText(QStringLiteral("0"));
+    dialog.exec();
 }

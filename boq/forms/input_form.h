@@ -5,10 +5,14 @@
 // fields, shows it modally and frees it; the answer comes back in
 // WorkModified, DlgTag or the rows the dialog wrote.
 //
-// Pages built here: 0 (work-type line), 3 (sum rows) and 4 (price source).
-// The other pages are empty until the dialogs that use them are built.
+// Pages built here: 0 (work-type line), 3 (sum rows), 4 (price source) and
+// 8 (change-BOQ line). Pages 1 and 2 are installed by their callers with
+// the target they serve; pages 5 to 7 by the base-data windows.
 
+#include "bulk_adjust.h"
+#include "change_line.h"
 #include "line_entry.h"
+#include "premium_labour.h"
 
 #include <QDialog>
 
@@ -22,6 +26,9 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class TBitCheckBox;
+namespace boq {
+class ChangeLinePage;
+}
 
 class TInPutf : public QDialog {
     Q_OBJECT
@@ -59,6 +66,9 @@ public:
     QComboBox *KndCmb = nullptr;
     QPushButton *mOk4 = nullptr, *mVde4 = nullptr;
 
+    // ---- page 8: change-BOQ line ----
+    boq::ChangeLinePage *changeLine = nullptr;
+
     // Page 0 fields.
     void setEntry(const boq::LineEntry &entry);
     boq::LineEntry entry() const;
@@ -75,6 +85,10 @@ public:
     void mOk0Click();
     void BtnbSum1Click(int kind);
     void mOk4Click();
+    // Page 8: loads the line (`level` 2 hides the sub-level box; a work type
+    // with rows below it keeps its kind) and writes it on "확인".
+    void setChangeEntry(const boq::ChangeLineEntry &entry, int level, bool kindEditable);
+    void mOk8Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -89,6 +103,10 @@ private:
     QWidget *buildLinePage();
     QWidget *buildSumPage();
     QWidget *buildPricePage();
+    QWidget *buildChangeLinePage();
+    // Only the shown page counts for the dialog's size, so that a small page
+    // keeps the small size its caller gives it.
+    void fitToShownPage();
     QLineEdit *fieldOfTag(int tag) const;
     void storePlace();
 
@@ -96,3 +114,10 @@ private:
     bool dragging_ = false;
     bool placeStored_ = false;
 };
+
+// Page 1 (premium rate) for `target`, shown modally over `owner`; true when
+// the labour rows were replaced (DlgTag 99).
+bool RunPremiumRate(QWidget *owner, const sheet::PremiumRequest &target);
+// Page 2 (bulk adjustment) for the scope of `dlgTag`, its rate preset to 0,
+// shown modally over `owner`; WorkModified tells whether rows changed.
+void RunBulkAdjust(QWidget *owner, int dlgTag, const sheet::BulkRequest &target);

@@ -1,9 +1,11 @@
 #include "level_forms.h"
 
+#include "alst_form.h"
+#include "change_list.h"
+#include "document_exports.h"
 #include "forms_common.h"
 #include "print_dialogs.h"
 #include "window_openers.h"
-#include "alst_form.h"
 #include "level_list.h"
 #include "program_values.h"
 #include "sheet_form.h"
@@ -20,6 +22,21 @@
 
 using namespace boq;
 using namespace boqforms;
+
+namespace {
+
+bool Opens(Dataset &ds)
+{
+    if (!ds.isOpen() || ds.isEmpty()) return false;
+    const QString tag = ds.text(u"TAG").trimmed();
+    return tag != u"E" && tag != u"R" && tag != u"T";
+}
+
+QString Two(int order) { return LPadStr(u'0', QString::number(order), 2); }
+
+int CodeOrder(const Dataset &ds) { return ds.isOpen() && !ds.isEmpty() ? ds.asInt(u"ODRF") : 0; }
+
+} // namespace
 
 TLowerListFm::TLowerListFm(int level, QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -46,15 +63,21 @@ TLowerListFm::TLowerListFm(int level, QWidget *owner) : QDialog(owner, Qt::Dialo
     page0 = new LevelListPage(level, nPage);
     page0->setObjectName(QStringLiteral("Shet0"));
     nPage->addWidget(page0);
-    auto *shet1 = new QWidget(nPage);
-    shet1->setObjectName(QStringLiteral("Shet1"));
-    nPage->addWidget(shet1);
+    page1 = new LevelListPage(level, nPage, DocTable::Change);
+    page1->setObjectName(QStringLiteral("Shet1"));
+    nPage->addWidget(page1);
     v->addWidget(nPage, 1);
 
-    auto help = [] { ShowHelpPage(QStringLiteral("flst01.htm")); };
-    page0->help = help;
-    page0->escape = [this] { close(); };
-    page0->drillDown = [this] { drillDown(); };
+    auto help = [this] {
+        ShowHelpPage(shownPage() == page1 ? QStringLiteral("cms01.htm") : QStringLiteral("flst01.htm"));
+    };
+    for (LevelListPage *page : {page0, page1}) {
+        page->help = help;
+        page->escape = [this] { close(); };
+        page->drillDown = [this] { drillDown(); };
+    }
+    page1->print = [this] { prtBtn1Click(); };
+    page1->excel = [this] { ExclcBtnClick(); };
     connect(HelpBtn, &QToolButton::clicked, this, help);
     connect(page0->ExcelBtn, &QToolButton::clicked, this, &TLowerListFm::ExcelBtnClick);
     connect(page0->prtBtn0, &QToolButton::clicked, this, &TLowerListFm::prtBtn0Click);
@@ -74,11 +97,13 @@ void TLowerListFm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    RunCommand([&] { page0->openRows(); });
+    RunCommand([&] { shownPage()->openRows(); });
     ShowTotals();
 }
 
-void TLowerListFm::ShowTotals() { page0->ShowTotals(); }
+LevelListPage *TLowerListFm::shownPage() const { return nPage->currentIndex() == 1 ? page1 : page0; }
+
+void TLowerListFm::ShowTotals() { shownPage()->ShowTotals(); }
 
 void TLowerListFm::ExcelBtnClick()
 {
@@ -112,19 +137,50 @@ void TLowerListFm::prtBtn0Click()
 
 void TLowerListFm::writeParent()
 {
+    LevelListPage *page = shownPage();
     // A mark left by closing in move mode would ride along with the next move.
-    if (page0->moveMode()) RunCommand([&] { ClearMoveMarks(WorkDb(), page0->list()); });
+    if (page->moveMode()) RunCommand([&] { ClearMoveMarks(WorkDb(), page->list()); });
     ShowTotals();
-    Dataset &own = page0->dataset();
+    Dataset &own = page->dataset();
     own.close();
-    const int parentLevel = page0->level() - 1;
-    Dataset &parent = DatasetOfLevel(parentLevel);
-    const std::optional<int> code = CurrentCode(parentLevel);
+    const int parentLevel = page->level() - 1;
+    const DocTable table = page->table();
+    Dataset &parent = DatasetOfLevel(parentLevel, table);
+    const std::optional<int> code = CurrentCode(parentLevel, table);
     if (!code) return;
     RunCommand([&] {
-        WriteTotalsToRow(WorkDb(), ListOfLevel(parentLevel), *code, page0->totals());
+        if (page->changePage())
+            WriteChangeTotalsToRow(WorkDb(), ListOfLevel(parentLevel, table), *code, page->changeTotalsShown());
+        else
+            WriteTotalsToRow(WorkDb(), ListOfLevel(parentLevel, table), *code, page->totals());
         parent.refresh();
     });
+}
+
+void TLowerListFm::prtBtn1Click()
+{
+    const Dataset &ds = page1->dataset();
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    report::PrintContext context;
+    context.heading = report::HeadingOfList(LsNo->text(), LjName->text());
+    const WorkTypeList list = page1->list();
+    context.scope = {list.acode, list.bcode, 0, list.level};
+    const int ownerHeight = AlstFm ? AlstFm->height() : 0;
+    OpenPrintDialog(list.level == 1 ? PrintButton::BlstChange : PrintButton::FlstChange, context, ds.rowCount(), this,
+                    ownerHeight);
+}
+
+void TLowerListFm::ExclcBtnClick()
+{
+    const Dataset &ds = page1->dataset();
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    const WorkTypeList list = page1->list();
+    const int topOrder = CodeOrder(dMf->TAcst);
+    if (list.level == 1)
+        document_export::ExportChangeMiddleList(*dMf, list.acode, topOrder, LsNo->text(), LjName->text());
+    else
+        document_export::ExportChangeSmallList(*dMf, list.acode, topOrder, list.bcode, CodeOrder(dMf->TBcst),
+                                               LsNo->text(), LjName->text());
 }
 
 void TLowerListFm::done(int result)
@@ -139,12 +195,13 @@ void TLowerListFm::done(int result)
 template <class Child>
 void TLowerListFm::openChild(const QString &lsNo)
 {
-    Dataset &ds = page0->dataset();
+    Dataset &ds = shownPage()->dataset();
     sClose->setAutoRaise(true);
     SetEditMode(QStringLiteral("추가"));
     {
         Child child(this);
         child.setGeometry(ChildGeometry());
+        child.nPage->setCurrentIndex(nPage->currentIndex());
         child.setHeadings(lsNo, QStringLiteral(" ") + ds.text(u"NOADD").trimmed());
         child.exec();
     }
@@ -152,18 +209,6 @@ void TLowerListFm::openChild(const QString &lsNo)
     if (WorkModified) ShowTotals();
 }
 
-namespace {
-
-bool Opens(Dataset &ds)
-{
-    if (!ds.isOpen() || ds.isEmpty()) return false;
-    const QString tag = ds.text(u"TAG").trimmed();
-    return tag != u"E" && tag != u"R" && tag != u"T";
-}
-
-QString Two(int order) { return LPadStr(u'0', QString::number(order), 2); }
-
-} // namespace
 
 TBlstFm::TBlstFm(QWidget *owner) : TLowerListFm(1, owner) { BlstFm = this; }
 
@@ -174,9 +219,10 @@ TBlstFm::~TBlstFm()
 
 void TBlstFm::drillDown()
 {
-    Dataset &ds = page0->dataset();
+    Dataset &ds = shownPage()->dataset();
     if (!Opens(ds)) return;
-    const QString lsNo = Two(dMf->TAlst.asInt(u"ODRF")) + u'-' + Two(ds.asInt(u"ODRF"));
+    const DocTable table = shownPage()->table();
+    const QString lsNo = Two(DatasetOfLevel(0, table).asInt(u"ODRF")) + u'-' + Two(ds.asInt(u"ODRF"));
     if (ds.asInt(u"SUB") == 1) openChild<TFlstFm>(lsNo);
     else openChild<TSlstFm>(lsNo);
 }
@@ -190,7 +236,9 @@ TFlstFm::~TFlstFm()
 
 void TFlstFm::drillDown()
 {
-    Dataset &ds = page0->dataset();
+    Dataset &ds = shownPage()->dataset();
     if (!Opens(ds)) return;
-    openChild<TSlstFm>(Two(dMf->TAlst.asInt(u"ODRF")) + u'-' + Two(dMf->TBlst.asInt(u"ODRF")) + u'-' + Two(ds.asInt(u"ODRF")));
+    const DocTable table = shownPage()->table();
+    openChild<TSlstFm>(Two(DatasetOfLevel(0, table).asInt(u"ODRF")) + u'-' + Two(DatasetOfLevel(1, table).asInt(u"ODRF")) +
+                       u'-' + Two(ds.asInt(u"ODRF")));
 }

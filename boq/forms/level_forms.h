@@ -1,7 +1,8 @@
 #pragma once
 // TBlstFm and TFlstFm: the modal lists of the middle work types of one top
 // work type and of the small work types of one middle work type. Twins one
-// level apart; closing writes the list's totals into the parent row.
+// level apart; closing writes the list's totals into the parent row. Page 0
+// lists the BOQ, page 1 the change BOQ (both sides written into the parent).
 
 #include <QDialog>
 
@@ -20,6 +21,9 @@ public:
 
     QStackedWidget *nPage = nullptr;
     LevelListPage *page0 = nullptr;
+    LevelListPage *page1 = nullptr;
+    // The page the creator selected.
+    LevelListPage *shownPage() const;
     QLabel *LsNo = nullptr, *LjName = nullptr;
     QToolButton *HelpBtn = nullptr, *sClose = nullptr;
 
@@ -28,6 +32,9 @@ public:
     // The branch the list shows to Excel, and to the print dialog.
     void ExcelBtnClick();
     void prtBtn0Click();
+    // Change page: print dialog and workbook of the list's branch.
+    void prtBtn1Click();
+    void ExclcBtnClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -4,6 +4,13 @@
 // commands behind them (add, edit, delete, move mode, renumber, sum menu,
 // recalculation, totals). The forms around it add their own title bar and
 // what happens on drill-down, Esc and close.
+//
+// The same page serves both documents: on the change BOQ (page 1 of the
+// list forms) the grid shows the after-change side, a strip above it the
+// current row's amounts before the change, a strip below it the row's
+// differences, the totals bar both sides and their difference, and a line
+// is entered on the change line of the line-entry dialog. The controls keep
+// their page-0 members; their object names are the change page's.
 
 #include "rollup_rules.h"
 #include "work_type_list.h"
@@ -12,19 +19,25 @@
 
 #include <functional>
 
+class CurrentRowGrid;
 class Dataset;
 class QFrame;
 class QLineEdit;
 class QTableView;
 class QToolButton;
 class TLabelE;
+namespace boq {
+class ChangeTotalsBar;
+}
 
 class LevelListPage : public QWidget {
     Q_OBJECT
 public:
-    LevelListPage(int level, QWidget *parent = nullptr);
+    LevelListPage(int level, QWidget *parent = nullptr, boq::DocTable table = boq::DocTable::Boq);
 
     int level() const { return level_; }
+    boq::DocTable table() const { return table_; }
+    bool changePage() const { return table_ == boq::DocTable::Change; }
     Dataset &dataset() const;
     boq::WorkTypeList list() const;
     QTableView *grid() const { return grid_; }
@@ -37,13 +50,18 @@ public:
     TLabelE *TagLabel = nullptr;
     QFrame *BtmPnl0 = nullptr;
     QLineEdit *LPCST11 = nullptr, *LLCST11 = nullptr, *LSCST11 = nullptr, *LCSTTAL = nullptr;
+    // Change page only: the strips and the two-sided totals bar.
+    CurrentRowGrid *beforeGrid = nullptr;      // tAcstGrd / tBcstGrd / tFcstGrd
+    CurrentRowGrid *differenceGrid = nullptr;  // bAcstGrd / bBcstGrd / bFcstGrd
+    boq::ChangeTotalsBar *changeTotals = nullptr;
     // Extra toolbar buttons of a form go here, before the navigator.
     void addToolButton(QToolButton *button);
 
     // Sets the statement of the list's rows and opens them.
     void openRows();
-    // The totals the bar shows now.
+    // The totals the bar shows now (the change page: both sides).
     const rollup::LevelTotals &totals() const { return totals_; }
+    const rollup::ChangeLevelTotals &changeTotalsShown() const;
     bool moveMode() const;
 
     void ShowTotals();
@@ -63,6 +81,8 @@ public:
     std::function<void()> drillDown;
     std::function<void()> escape;
     std::function<void()> help;
+    std::function<void()> print;
+    std::function<void()> excel;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,9 +90,13 @@ protected:
 private:
     QToolButton *toolButton(const QString &name, const QString &caption, const QString &hint);
     void setTotals(const rollup::LevelTotals &totals);
+    void setTotals(const rollup::ChangeLevelTotals &totals);
+    void refreshTotals();
     void prepareLineDialog(class TInPutf &dialog, bool edit);
+    void buildStrips(class QVBoxLayout *page);
 
     int level_;
+    boq::DocTable table_;
     QTableView *grid_ = nullptr;
     class QHBoxLayout *tools_ = nullptr;
     int extraAt_ = 0;

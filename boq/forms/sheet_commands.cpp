@@ -124,14 +124,7 @@ void ItemListCommands::labourCount()
     target.list = *scope;
     target.insertMode = InsertMode;
     target.currentOdrf = currentOrder();
-    TInPutf dialog(window_);
-    auto *page = new TPremiumPage;
-    page->setTarget(target);
-    dialog.installPage(1, page);
-    connect(page, &TPremiumPage::closeRequested, &dialog, &QDialog::accept);
-    dialog.applySetup(boq::PremiumRateSetup(1));
-    dialog.exec();
-    if (DlgTag == 99) hooks_.reload(currentOrder());
+    if (RunPremiumRate(window_, target)) hooks_.reload(currentOrder());
 }
 
 void ItemListCommands::bulkAdjust()
@@ -148,14 +141,7 @@ void ItemListCommands::bulkAdjust()
     sheet::BulkRequest target;
     target.list = *scope;
     target.marked = marked;
-    TInPutf dialog(window_);
-    auto *page = new TBulkPage;
-    page->setTarget(sheet::AdjustScopeFor(1, false), target);
-    dialog.installPage(2, page);
-    connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
-    dialog.applySetup(boq::BulkAdjustSetup(1));
-    page->EdtBiul->setText(QStringLiteral("0"));
-    dialog.exec();
+    RunBulkAdjust(window_, 1, target);
     if (WorkModified) hooks_.reload(currentOrder());
 }
 

@@ -2,6 +2,7 @@
 
 #include "alst_form.h"
 #include "arrow_button.h"
+#include "change_sheet_page.h"
 #include "column_fit.h"
 #include "db_grid.h"
 #include "effect_label.h"
@@ -143,9 +144,6 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     bottom->setEnabled(false);
     p->addWidget(bottom);
     nPage->addWidget(sht0);
-    auto *sht1 = new QWidget(nPage);
-    sht1->setObjectName(QStringLiteral("Sht1"));
-    nPage->addWidget(sht1);
     v->addWidget(nPage, 1);
 
     connect(AppDt0, &QToolButton::clicked, this, &TSlstFm::AppDt0Click);
@@ -187,6 +185,17 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
         return true;
     });
     commit->guard(this);
+    changePage = new TChangeSheetPage(this, scope_, parentLevel_, nPage);
+    changePage->setObjectName(QStringLiteral("Sht1"));
+    nPage->addWidget(changePage);
+}
+
+bool TSlstFm::changePageShown() const { return nPage->currentIndex() == 1; }
+
+void TSlstFm::closeStored()
+{
+    closing_ = true;
+    accept();
 }
 
 TSlstFm::~TSlstFm()
@@ -259,6 +268,10 @@ void TSlstFm::showEvent(QShowEvent *event)
     if (shown_) return;
     shown_ = true;
     WorkModified = true;
+    if (changePageShown()) {
+        changePage->showSheet();
+        return;
+    }
     SetEnterDirection(2);
     ItemListIO(0);
     CalcSheetTotals();
@@ -266,6 +279,10 @@ void TSlstFm::showEvent(QShowEvent *event)
 
 void TSlstFm::ItemListIO(int mode)
 {
+    if (changePageShown()) {
+        changePage->ChangeListIO(mode);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Dataset &ds = dMf->TSlst;
     if (mode == 0) {
@@ -283,8 +300,7 @@ void TSlstFm::ItemListIO(int mode)
     QApplication::restoreOverrideCursor();
     if (!stored) return;
     if (mode == 1) {
-        closing_ = true;
-        accept();
+        closeStored();
     } else if (AlstFm) {
         AlstFm->SavBtn0Click();
     }
@@ -411,6 +427,15 @@ void TSlstFm::reject()
 void TSlstFm::done(int result)
 {
     if (!closing_) return;
+    if (changePageShown()) {
+        if (!changePage->closeSheet()) {
+            closing_ = false;
+            return;
+        }
+        if (SlstFm == this) SlstFm = nullptr;
+        QDialog::done(result);
+        return;
+    }
     // Cut rows go back where they stood; while that fails the sheet stays.
     if (!mover_->close()) {
         closing_ = false;

@@ -2,8 +2,8 @@
 // TSlstFm: the item sheet, the leaf editor of the BOQ. It edits the item
 // rows of one work type in the grid GrdSlst, keeps its footer totals through
 // the sheet recalculation, and writes them into the parent work-type row when
-// it closes. Page 0 is the BOQ; page 1 (the change BOQ) comes with the
-// change-BOQ editor. The base-data picker, the ratio rows, the labour count
+// it closes. Page 0 is the BOQ; page 1 (TChangeSheetPage) the change BOQ,
+// chosen by the window that opens the sheet. The base-data picker, the ratio rows, the labour count
 // and the bulk adjustment go through their dialogs; formula mode, moving rows,
 // the duplicate-row repair and help are the sheet's own. The labour summary,
 // the breakdown workbench, printing and the Excel export open through the
@@ -22,6 +22,7 @@ class QStackedWidget;
 class QTableView;
 class QToolButton;
 class TArrowButton;
+class TChangeSheetPage;
 class TLabelE;
 
 namespace sheet {
@@ -51,6 +52,10 @@ public:
     QLabel *DrPnl = nullptr;
     TArrowButton *ArrowBtn = nullptr;
     QLineEdit *LPCST11 = nullptr, *LLCST11 = nullptr, *LSCST11 = nullptr, *LCSTTAL = nullptr;
+    TChangeSheetPage *changePage = nullptr;
+    bool changePageShown() const;
+    // Closes the sheet once its rows are stored.
+    void closeStored();
 
     // Enter direction: 1 right, 2 down.
     int enterDirection() const;

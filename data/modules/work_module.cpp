@@ -380,9 +380,11 @@ TdMf::Scope TdMf::CurrentItemScope() const
     }
     const int level = CurrentLevel();
     auto code = [](const Dataset &ds, QStringView f) { return ds.isOpen() && !ds.isEmpty() ? ds.asInt(f) : 0; };
-    if (level >= 0) { s.acode = code(TAlst, u"ACODE"); s.depth = 1; }
-    if (level >= 1) { s.bcode = code(TBlst, u"BCODE"); s.depth = 2; }
-    if (level >= 2) { s.scode = code(TFlst, u"SCODE"); s.depth = 3; }
+    // The change page's lists place the change BOQ's item lists.
+    const bool change = levelSources().changePageShown && levelSources().changePageShown();
+    if (level >= 0) { s.acode = code(change ? TAcst : TAlst, u"ACODE"); s.depth = 1; }
+    if (level >= 1) { s.bcode = code(change ? TBcst : TBlst, u"BCODE"); s.depth = 2; }
+    if (level >= 2) { s.scode = code(change ? TFcst : TFlst, u"SCODE"); s.depth = 3; }
     return s;
 }
 

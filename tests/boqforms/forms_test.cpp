@@ -50,16 +50,6 @@
 
 namespace {
 
-// Types `text` as key presses carrying each character, Hangul included.
-void TypeText(QWidget *w, const QString &text)
-{
-    for (QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 class BoqFormsTest : public ::testing::Test {
 protected:

@@ -155,9 +155,7 @@ TEST_F(MainWindow, FirstStartPreparesTheFolderAndConnectsTheWorkDatabase)
     EXPECT_TRUE(w.workDbReady());
     EXPECT_FALSE(LanMode);
     EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
-    // Only the buttons whose windows are part of the program are on.
-    for (QToolButton *b : w.mainButtons())
-        EXPECT_EQ(b->isEnabled(), b != w.mBtnB) << b->text().toStdString();
+    for (QToolButton *b : w.mainButtons()) EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
 
     // The Ins key toggles the edit mode through the command menu.
     QApplication::setActiveWindow(&w);
@@ -336,8 +334,7 @@ TEST_F(MainWindow, TitleAndMainButtonsOpenTheirWindows)
     testing_support::installDatabases();
     Tmainf w;
     ASSERT_TRUE(startUp(w));
-    for (QToolButton *b : {w.BtnCfg, w.ExeUpDate, w.mBtnA, w.mBtnC, w.mBtnD, w.mBtnE}) EXPECT_TRUE(b->isEnabled());
-    EXPECT_FALSE(w.mBtnB->isEnabled()) << "its window is not part of the program yet";
+    for (QToolButton *b : {w.BtnCfg, w.ExeUpDate, w.mBtnA, w.mBtnB, w.mBtnC, w.mBtnD, w.mBtnE}) EXPECT_TRUE(b->isEnabled());
 
     // The base-data buttons open the base-data window on their page, modal;
     // no button stays down afterwards.

@@ -4,6 +4,7 @@
 // trigger opens one window of a class.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -110,4 +111,15 @@ bool OpensModal(const std::function<void()> &trigger, const std::function<void(T
     timer.stop();
     QApplication::processEvents();
     return seen;
+}
+
+// Types `text` as key presses carrying each character, Hangul included.
+inline void TypeText(QWidget *w, const QString &text)
+{
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
 }

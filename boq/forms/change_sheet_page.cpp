@@ -1,0 +1,753 @@
+#include "change_sheet_page.h"
+
+#include "alst_form.h"
+#include "arrow_button.h"
+#include "change_keys.h"
+#include "change_list.h"
+#include "change_sheet.h"
+#include "change_widgets.h"
+#include "current_row_grid.h"
+#include "db_grid.h"
+#include "document_exports.h"
+#include "effect_label.h"
+#include "forms_common.h"
+#include "grid_commit.h"
+#include "ini_access.h"
+#include "input_form.h"
+#include "message_box.h"
+#include "module_place.h"
+#include "premium_labour.h"
+#include "print_dialogs.h"
+#include "program_values.h"
+#include "row_move.h"
+#include "sheet_dialogs.h"
+#include "sheet_form.h"
+#include "sheet_pages.h"
+#include "sheet_repair.h"
+#include "tool_launchers.h"
+#include "wait_window.h"
+#include "work_module.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace boq;
+using namespace boqforms;
+
+namespace {
+
+const QString kIni = QStringLiteral("JaxoNCfg.ini");
+
+bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool IsEnter(const QKeyEvent *k) { return IsEnterKey(k->key()); }
+
+bool Typed(const QKeyEvent *k) { return !k->text().isEmpty() && k->text().at(0).isPrint(); }
+
+pricing_forms::PlaceSource ChangePlace() { return pricing_forms::ModulePlace(pricing::Target::ChangeSheet); }
+pricing_forms::InsertedHook ChangeRefresh() { return pricing_forms::ModuleRefresh(pricing::Target::ChangeSheet); }
+
+// Columns of the main grid: the after-change side; column 13 (hidden) is the
+// row's order, for the marked rows.
+QVector<GridColumn> MainColumns()
+{
+    return {GridColumn(QStringLiteral("rTg"), QStringLiteral("◎"), 0, true),
+            GridColumn(QStringLiteral("NAME"), QStringLiteral("명               칭")),
+            GridColumn(QStringLiteral("STAN"), QStringLiteral("규          격")),
+            GridColumn(QStringLiteral("UNIT"), QStringLiteral("단위")),
+            GridColumn(QStringLiteral("CNO"), QStringLiteral("수  량")),
+            GridColumn(QStringLiteral("PCTC11"), QStringLiteral("자재단가")),
+            GridColumn(QStringLiteral("PCTC22"), QStringLiteral("자재금액"), 0, true),
+            GridColumn(QStringLiteral("LCTC11"), QStringLiteral("노무단가")),
+            GridColumn(QStringLiteral("LCTC22"), QStringLiteral("노무금액"), 0, true),
+            GridColumn(QStringLiteral("SCTC11"), QStringLiteral("경비단가")),
+            GridColumn(QStringLiteral("SCTC22"), QStringLiteral("경비금액"), 0, true),
+            GridColumn(QStringLiteral("CTCTAL"), QStringLiteral("계"), 0, true),
+            GridColumn(QStringLiteral("ETC"), QStringLiteral("비       고")),
+            GridColumn(QStringLiteral("ODRF"), QString(), 0, true)};
+}
+
+} // namespace
+
+TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int parentLevel, QWidget *parent)
+    : QWidget(parent), sheet_(sheet), scope_(scope), parentLevel_(parentLevel)
+{
+    auto *p = new QVBoxLayout(this);
+    p->setContentsMargins(0, 0, 0, 0);
+    p->setSpacing(2);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("ToPnl1"));
+    auto *tools = new QHBoxLayout(bar);
+    tools->setContentsMargins(2, 2, 2, 2);
+    auto add = [&](const char *name, const QString &caption, const QString &hint) {
+        QToolButton *b = toolButton(name, caption, hint);
+        b->setParent(bar);
+        tools->addWidget(b);
+        return b;
+    };
+    AppDt1 = add("AppDt1", QStringLiteral("추가"), QStringLiteral("자료추가|기초자료를 호출하지 않고 타이프로 직접자료를 추가합니다.  F2키와 동일..."));
+    DelDt1 = add("DelDt1", QStringLiteral("삭제"), QStringLiteral("자료삭제|현재선택한 자료를 삭제합니다."));
+    cF5Btn = add("cF5Btn", QStringLiteral("자료"), QStringLiteral("기초자재|기초자재내용을 불러옵니다. F5키와 동일..."));
+    cF6Btn = add("cF6Btn", QStringLiteral("노무"), QStringLiteral("노무비|기초자료인 노무비를 불러옵니다. F6키와 동일..."));
+    cF8Btn = add("cF8Btn", QStringLiteral("비율"), QStringLiteral("비율산|비율산 내용을  입력합니다. F8키와 동일..."));
+    CmLabr = add("CmLabr", QStringLiteral("공량"), QStringLiteral("인원산출|품이 적용된 자재를 바탕으로 투입인원을 산출합니다.  설비, 전기에서 주로 사용.."));
+    ScCalc = add("ScCalc", QStringLiteral("정렬"), QStringLiteral("금액정렬|내역서 금액을 재계산합니다."));
+    rcCost = add("rcCost", QStringLiteral("증감"), QStringLiteral("금액조정|전제 또는 지정된 자료의 금액을  임의의 비율값을 적용하여 일괄조정합니다."));
+    SmBtn1 = add("SmBtn1", QStringLiteral("합계"), QStringLiteral("집계메뉴|집계메뉴 소계, 계, 합계메뉴를 호출하는 버튼이며 단축키 F10과 같습니다."));
+    clExcl = add("clExcl", QStringLiteral("엑셀"), QStringLiteral("엑셀전송|현재내역서 내용을 액셀프로그램으로 자료를 전송합니다."));
+    prtBn1 = add("prtBn1", QStringLiteral("인쇄"), QStringLiteral("인쇄|변경내역서를 인쇄합니다."));
+    CpcPst = add("CpcPst", QStringLiteral("이동"), QStringLiteral("자료이동|자료이동 모드에서 설정한 자료를 이동합니다."));
+    CpcPst->hide();
+    TagLabeC = new TLabelE(bar);
+    TagLabeC->setObjectName(QStringLiteral("TagLabeC"));
+    TagLabeC->setText(QStringLiteral("자료이동"));
+    TagLabeC->setProperty("Tag", 0);
+    TagLabeC->hide();
+    tools->addWidget(TagLabeC);
+    tools->addStretch();
+    DcPnl = new QLabel(bar);
+    DcPnl->setObjectName(QStringLiteral("DcPnl"));
+    ArrowBnc = new TArrowButton(bar);
+    ArrowBnc->setObjectName(QStringLiteral("ArrowBnc"));
+    ArrowBnc->setToolTip(QStringLiteral("진행방향"));
+    ArrowBnc->setStatusTip(QStringLiteral("작업 그리드에서 Enter키를 쳤을 때 커서의 진행방향을 설정합니다. "));
+    tools->addWidget(DcPnl);
+    tools->addWidget(ArrowBnc);
+    QToolButton *help = add("HelpBtn1", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."));
+    QToolButton *closeBtn = add("sClose1", QStringLiteral("닫기"), QString());
+    p->addWidget(bar);
+
+    // The initial side of the current row.
+    auto *band = new QWidget(this);
+    band->setObjectName(QStringLiteral("TopPnl1A"));
+    auto *bh = new QHBoxLayout(band);
+    bh->setContentsMargins(2, 0, 2, 0);
+    auto *after = new QLabel(QStringLiteral("변경후내용"), band);
+    auto *down = new QLabel(QStringLiteral("↓"), band);
+    auto *before = new QLabel(QStringLiteral("변경전내용"), band);
+    auto *right = new QLabel(QStringLiteral("→"), band);
+    for (QLabel *l : {after, down, before, right}) bh->addWidget(l);
+    TopPnl1B = new QWidget(band);
+    TopPnl1B->setObjectName(QStringLiteral("TopPnl1B"));
+    auto *th = new QHBoxLayout(TopPnl1B);
+    th->setContentsMargins(0, 0, 0, 0);
+    tScstGrd = new CurrentRowGrid(&dMf->TScst,
+                                  {GridColumn(QStringLiteral("INO"), QStringLiteral("수 량")),
+                                   GridColumn(QStringLiteral("PCST11"), QStringLiteral("자재단가")),
+                                   GridColumn(QStringLiteral("PCST22"), QStringLiteral("자재금액"), 0, true),
+                                   GridColumn(QStringLiteral("LCST11"), QStringLiteral("노무단가")),
+                                   GridColumn(QStringLiteral("LCST22"), QStringLiteral("노무금액"), 0, true),
+                                   GridColumn(QStringLiteral("SCST11"), QStringLiteral("경비단가")),
+                                   GridColumn(QStringLiteral("SCST22"), QStringLiteral("경비금액"), 0, true),
+                                   GridColumn(QStringLiteral("CSTTAL"), QStringLiteral("계"), 0, true),
+                                   GridColumn(QStringLiteral("ODRF"), QString(), 0, true)},
+                                  {50, 75, 85, 75, 85, 75, 85, 85, 40}, TopPnl1B);
+    tScstGrd->setObjectName(QStringLiteral("tScstGrd"));
+    tScstGrd->setToolTip(QStringLiteral("자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /Help F1"));
+    tScstGrd->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    th->addWidget(tScstGrd);
+    bh->addWidget(TopPnl1B, 1);
+    p->addWidget(band);
+
+    auto *grid = new THDBGrid(this);
+    GrdScst = grid;
+    GrdScst->setObjectName(QStringLiteral("GrdScst"));
+    GrdScst->setToolTip(QStringLiteral("저장Alt+S /자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /복사 Alt+Z "));
+    GrdScst->verticalHeader()->setDefaultSectionSize(20);
+    dMf->dScst.setColumns(MainColumns());
+    GrdScst->setModel(&dMf->dScst);
+    const int widths[] = {20, 175, 120, 30, 50, 75, 85, 75, 85, 75, 85, 85, 93, 0};
+    for (int c = 0; c < 14; ++c) GrdScst->setColumnWidth(c, widths[c]);
+    GrdScst->setColumnHidden(13, true);
+    GrdScst->viewport()->installEventFilter(this);
+    connect(GrdScst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
+        if (cur.isValid() && dMf->TScst.isOpen() && dMf->TScst.recNo() != cur.row()) dMf->TScst.setRecNo(cur.row());
+    });
+    p->addWidget(GrdScst, 1);
+
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("BtmPnl1"));
+    auto *bv = new QVBoxLayout(bottom);
+    bv->setContentsMargins(2, 2, 2, 2);
+    auto *strip = new QHBoxLayout;
+    strip->addWidget(new QLabel(QStringLiteral("증 감 내 역"), bottom));
+    bScstGrd = new CurrentRowGrid(&dMf->TScst,
+                                  {GridColumn(QStringLiteral("mNo"), QStringLiteral("수량"), 0, true),
+                                   GridColumn(QStringLiteral("mPST12"), QStringLiteral("자재비"), 0, true),
+                                   GridColumn(QStringLiteral("mLST12"), QStringLiteral("노무비"), 0, true),
+                                   GridColumn(QStringLiteral("mSST12"), QStringLiteral("경비"), 0, true),
+                                   GridColumn(QStringLiteral("mCTTAL"), QStringLiteral("계"), 0, true)},
+                                  {50, 85, 85, 85, 85}, bottom);
+    bScstGrd->setObjectName(QStringLiteral("bScstGrd"));
+    strip->addWidget(bScstGrd);
+    strip->addStretch();
+    bv->addLayout(strip);
+    totalsBar = new ChangeTotalsBar(bottom);
+    bv->addWidget(totalsBar);
+    bottom->setEnabled(false);
+    p->addWidget(bottom);
+
+    connect(AppDt1, &QToolButton::clicked, this, &TChangeSheetPage::AppDt1Click);
+    connect(DelDt1, &QToolButton::clicked, this, &TChangeSheetPage::DelDt1Click);
+    connect(cF5Btn, &QToolButton::clicked, this, &TChangeSheetPage::cF5BtnClick);
+    connect(cF6Btn, &QToolButton::clicked, this, &TChangeSheetPage::cF6BtnClick);
+    connect(cF8Btn, &QToolButton::clicked, this, &TChangeSheetPage::cF8BtnClick);
+    connect(CmLabr, &QToolButton::clicked, this, &TChangeSheetPage::SmLabrClick);
+    connect(ScCalc, &QToolButton::clicked, this, &TChangeSheetPage::ScCalcClick);
+    connect(rcCost, &QToolButton::clicked, this, &TChangeSheetPage::rSCostClick);
+    connect(SmBtn1, &QToolButton::clicked, this, &TChangeSheetPage::SmBtn1Click);
+    connect(clExcl, &QToolButton::clicked, this, &TChangeSheetPage::clExclClick);
+    connect(prtBn1, &QToolButton::clicked, this, &TChangeSheetPage::prtBn1Click);
+    connect(CpcPst, &QToolButton::clicked, this, &TChangeSheetPage::CpcPstClick);
+    connect(ArrowBnc, &TArrowButton::clicked, this, [this] { SetEnterDirection(enterDirection() == 2 ? 1 : 2); });
+    connect(help, &QToolButton::clicked, this, [] { sheet::ShowSheetHelp(sheet::Page::Change, false); });
+    connect(closeBtn, &QToolButton::clicked, sheet_, &TSlstFm::sCloseClick);
+
+    // Enter in either grid stores the typed value first, then walks on.
+    GridCommit *mainRule = GridCommit::of(GrdScst);
+    mainRule->setKeyWalk([this](int key) {
+        if (!IsEnterKey(key)) return false;
+        mainEnter(GrdScst->currentIndex().column());
+        return true;
+    });
+    mainRule->guard(this);
+    GridCommit::of(tScstGrd)->setKeyWalk([this](int key) {
+        if (!IsEnterKey(key)) return false;
+        initialEnter(tScstGrd->currentIndex().column());
+        return true;
+    });
+
+    mover_ = std::make_unique<sheet::RowMover>(sheet::Page::Change, scope_);
+    qApp->installEventFilter(this);
+}
+
+TChangeSheetPage::~TChangeSheetPage() { qApp->removeEventFilter(this); }
+
+QToolButton *TChangeSheetPage::toolButton(const char *name, const QString &caption, const QString &hint)
+{
+    return MakeToolButton(nullptr, QString::fromLatin1(name), caption, hint);
+}
+
+int TChangeSheetPage::enterDirection() const { return ArrowBnc->tag(); }
+
+void TChangeSheetPage::SetEnterDirection(int dir)
+{
+    ArrowBnc->setTag(dir);
+    ArrowBnc->setDirection(dir == 1 ? arwRIGHT : arwDOWN);
+    DcPnl->setText(dir == 1 ? QStringLiteral("    Right") : QStringLiteral("    Down"));
+}
+
+int TChangeSheetPage::mode() const { return TagLabeC->property("Tag").toInt(); }
+
+bool TChangeSheetPage::sumRow() const
+{
+    Dataset &ds = dMf->TScst;
+    return ds.isOpen() && !ds.isEmpty() && ds.text(u"TAG").trimmed() == u"T";
+}
+
+int TChangeSheetPage::currentOrder() const
+{
+    Dataset &ds = dMf->TScst;
+    return ds.isOpen() && !ds.isEmpty() ? ds.asInt(u"ODRF") : 0;
+}
+
+std::set<int> TChangeSheetPage::selectedOrders() const
+{
+    std::set<int> orders;
+    if (!GrdScst->selectionModel()) return orders;
+    for (const QModelIndex &i : GrdScst->selectionModel()->selectedIndexes())
+        orders.insert(GrdScst->model()->index(i.row(), 13).data(Qt::EditRole).toInt());
+    return orders;
+}
+
+bool TChangeSheetPage::storePending()
+{
+    Dataset &ds = dMf->TScst;
+    if (!ds.isOpen()) return true;
+    return RunCommand([&] {
+        if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
+        if (ds.hasPendingChanges()) ds.applyUpdates();
+    });
+}
+
+void TChangeSheetPage::syncGrid(int column)
+{
+    Dataset &ds = dMf->TScst;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    const int col = column >= 0 ? column : std::max(1, GrdScst->currentIndex().column());
+    const QModelIndex index = GrdScst->model()->index(ds.recNo(), col);
+    GrdScst->setCurrentIndex(index);
+    GrdScst->scrollTo(index);
+}
+
+void TChangeSheetPage::refreshAt(std::optional<int> order)
+{
+    RefreshAt(dMf->TScst, order);
+    syncGrid();
+}
+
+void TChangeSheetPage::showSheet()
+{
+    SetEnterDirection(2);
+    ChangeListIO(0);
+    tScstGrd->setFocus();
+    GrdScst->setFocus();
+    CalcChangeSheetTotals();
+}
+
+void TChangeSheetPage::ChangeListIO(int mode)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Dataset &ds = dMf->TScst;
+    if (mode == 0) {
+        RunCommand([&] {
+            ds.setTableSelect(QStringLiteral("NCHNUS"), scope_.where(), scope_.params(), QStringLiteral("ODRF"));
+            ds.open();
+        });
+        syncGrid(1);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    const bool stored = storePending();
+    QApplication::restoreOverrideCursor();
+    if (!stored) return;
+    if (mode == 1) sheet_->closeStored();
+    else if (AlstFm) AlstFm->SaveBtncClick();
+}
+
+bool TChangeSheetPage::closeSheet()
+{
+    if (!mover_->close()) return false;
+    setMode(0);
+    RunCommand([&] { WriteIniInt(kIni, QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });
+    CalcChangeSheetTotals();
+    dMf->TScst.close();
+    if (const std::optional<int> code = CurrentCode(parentLevel_, DocTable::Change)) {
+        RunCommand([&] {
+            WriteChangeTotalsToRow(WorkDb(), ListOfLevel(parentLevel_, DocTable::Change), *code, totals_);
+            DatasetOfLevel(parentLevel_, DocTable::Change).refresh();
+        });
+    }
+    return true;
+}
+
+void TChangeSheetPage::CalcChangeSheetTotals()
+{
+    if (!storePending()) return;
+    RunCommand([&] {
+        const rollup::ChangeLevelTotals t = boq::CalcChangeSheetTotals(WorkDb(), scope_);
+        if (dMf->TScst.isOpen()) dMf->TScst.refresh();
+        totalsBar->setTotals(t);
+        totals_ = t;
+    });
+    syncGrid();
+}
+
+void TChangeSheetPage::ScCalcClick()
+{
+    ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
+    CalcChangeSheetTotals();
+    HideWait();
+    GrdScst->setFocus();
+}
+
+void TChangeSheetPage::AppDt1Click()
+{
+    if (modeOn()) return;
+    SetEnterDirection(1);
+    Dataset &ds = dMf->TScst;
+    if (ds.isEmpty()) SetEditMode(QStringLiteral("추가"));
+    if (!storePending()) return;
+    int order = 0;
+    if (!RunCommand([&] { order = AddChangeItemRow(WorkDb(), scope_, InsertionPoint(ds), {}, {}, {}); })) return;
+    refreshAt(order);
+    syncGrid(1);
+    GrdScst->setFocus();
+    WorkModified = true;
+}
+
+void TChangeSheetPage::DelDt1Click()
+{
+    Dataset &ds = dMf->TScst;
+    if (modeOn() || ds.isEmpty() || !ConfirmMsg(QStringLiteral(" 정말로 삭제하시겠습니까??"))) {
+        GrdScst->setFocus();
+        return;
+    }
+    if (!storePending()) return;
+    const QByteArray key = ds.rowKey(ds.recNo());
+    int order = 0;
+    RunCommand([&] { order = DeleteChangeItemRow(WorkDb(), scope_, key); });
+    CalcChangeSheetTotals();
+    WorkModified = true;
+    refreshAt(order);
+    GrdScst->setFocus();
+}
+
+void TChangeSheetPage::ToggleSupplied()
+{
+    Dataset &ds = dMf->TScst;
+    if (!storePending() || ds.isEmpty()) return;
+    const QByteArray key = ds.rowKey(ds.recNo());
+    const int order = currentOrder();
+    bool changed = false;
+    if (!RunCommand([&] { changed = ToggleChangeSuppliedMaterial(WorkDb(), scope_, key); }) || !changed) return;
+    refreshAt(order);
+    CalcChangeSheetTotals();
+    WorkModified = true;
+}
+
+void TChangeSheetPage::RenumberRows()
+{
+    Dataset &ds = dMf->TScst;
+    if (!storePending() || !ds.isOpen()) return;
+    const std::optional<int> a = ds.isEmpty() ? std::nullopt : std::optional<int>(ds.asInt(u"ODRF"));
+    RunCommand([&] {
+        InTransaction(WorkDb(), [&](db::Transaction &tr) {
+            RenumberRowsWhere(WorkDb(), tr, DocTable::Change, scope_.where(), scope_.params());
+        });
+    });
+    WorkModified = true;
+    refreshAt(a);
+    GrdScst->setFocus();
+}
+
+void TChangeSheetPage::SmBtn1Click()
+{
+    Dataset &ds = dMf->TScst;
+    if (modeOn() || !storePending()) return;
+    const int before = ds.rowCount();
+    {
+        TInPutf dialog(sheet_);
+        dialog.applySetup(SumMenuSetup(true));
+        dialog.exec();
+    }
+    if (ds.rowCount() != before) CalcChangeSheetTotals();
+    syncGrid();
+}
+
+void TChangeSheetPage::afterDialog(std::optional<int> order)
+{
+    refreshAt(order ? order : std::optional<int>(currentOrder()));
+    CalcChangeSheetTotals();
+}
+
+void TChangeSheetPage::cF5BtnClick()
+{
+    if (modeOn() || !storePending()) return;
+    SetEnterDirection(2);
+    DlgTag = 2;
+    pricing_forms::OpenBasePicker(sheet_, 0, ChangePlace(), ChangeRefresh());
+    afterDialog();
+}
+
+void TChangeSheetPage::cF6BtnClick()
+{
+    if (modeOn() || !storePending()) return;
+    SetEnterDirection(2);
+    DlgTag = 2;
+    pricing_forms::OpenBasePicker(sheet_, 1, ChangePlace(), ChangeRefresh());
+    afterDialog();
+}
+
+void TChangeSheetPage::cF8BtnClick()
+{
+    if (modeOn() || !storePending()) return;
+    if (pricing_forms::OpenNewRatioRow(sheet_, ChangePlace(), ChangeRefresh())) afterDialog();
+    GrdScst->setFocus();
+}
+
+void TChangeSheetPage::SmLabrClick()
+{
+    Dataset &ds = dMf->TScst;
+    if (modeOn()) return;
+    if (!ds.isOpen() || ds.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (!storePending()) return;
+    GrdScst->setFocus();
+    if (!sheet::MayReplaceHeadCounts(sheet::Page::Change, scope_)) return;
+    sheet::PremiumRequest target;
+    target.dlgTag = 2;
+    target.list = scope_;
+    target.insertMode = InsertMode;
+    target.currentOdrf = currentOrder();
+    if (RunPremiumRate(sheet_, target)) afterDialog();
+}
+
+void TChangeSheetPage::rSCostClick()
+{
+    Dataset &ds = dMf->TScst;
+    if (modeOn() || !ds.isOpen() || ds.isEmpty() || !storePending()) return;
+    std::set<int> marked = selectedOrders();
+    // One selected row is the cursor, not a choice: the whole sheet is adjusted.
+    if (marked.size() < 2) {
+        GrdScst->clearSelection();
+        marked.clear();
+    }
+    sheet::BulkRequest target;
+    target.list = scope_;
+    target.marked = marked;
+    RunBulkAdjust(sheet_, 5, target);
+    if (WorkModified) afterDialog();
+}
+
+void TChangeSheetPage::clExclClick()
+{
+    Dataset &ds = dMf->TScst;
+    if (modeOn() || !ds.isOpen() || ds.isEmpty() || !storePending()) return;
+    const TdMf::Scope scope{scope_.acode, scope_.bcode, scope_.scode, scope_.depth};
+    document_export::ExportChangeItemSheet(*dMf, scope, sheet_->LsNo->text(), sheet_->LjName->text());
+}
+
+void TChangeSheetPage::prtBn1Click()
+{
+    Dataset &ds = dMf->TScst;
+    if (modeOn() || !ds.isOpen() || !storePending()) return;
+    report::PrintContext context;
+    context.heading = report::HeadingOfList(sheet_->LsNo->text(), sheet_->LjName->text());
+    context.scope = {scope_.acode, scope_.bcode, scope_.scode, scope_.depth};
+    OpenPrintDialog(PrintButton::SlstChange, context, ds.rowCount(), sheet_, AlstFm ? AlstFm->height() : 0);
+}
+
+void TChangeSheetPage::PriceSourceKey()
+{
+    DialogContext ctx;
+    if (AlstFm) ctx.topList = AlstFm->geometry();
+    ctx.screenWidth = screen() ? screen()->geometry().width() : 1024;
+    TInPutf dialog(sheet_);
+    dialog.applySetup(PriceSourceSetup(ctx));
+    int kind = 0;
+    RunCommand([&] { kind = ReadIniInt(kIni, QStringLiteral("자료선택"), QStringLiteral("Kind"), 0); });
+    dialog.KndCmb->setCurrentIndex(kind >= 0 && kind < dialog.KndCmb->count() ? kind : -1);
+    dialog.exec();
+}
+
+void TChangeSheetPage::GrdScstDblClick(int row)
+{
+    Dataset &ds = dMf->TScst;
+    if (!ds.isOpen() || ds.isEmpty() || row < 0 || row >= ds.rowCount()) return;
+    ds.setRecNo(row);
+    if (mode() == sheet::RowMover::Marking) {
+        if (!storePending()) return;
+        const int order = currentOrder();
+        if (mover_->toggleMark(order)) refreshAt(order);
+        return;
+    }
+    if (modeOn()) return;
+    // Only ratio rows open a dialog; breakdown rows have no breakdown here.
+    if (ds.text(u"TAG").trimmed() != u"R" || !storePending()) return;
+    const int order = currentOrder();
+    if (pricing_forms::OpenRatioEdit(sheet_, ChangePlace(), order, ChangeRefresh())) afterDialog(order);
+}
+
+void TChangeSheetPage::SetToolMode(int mode)
+{
+    for (QToolButton *b : {AppDt1, DelDt1, cF5Btn, cF6Btn, cF8Btn, CmLabr, ScCalc, rcCost, SmBtn1, clExcl, prtBn1})
+        b->setEnabled(mode == 0);
+    TopPnl1B->setEnabled(mode == 0);
+    DcPnl->setVisible(mode == 0);
+    ArrowBnc->setVisible(mode == 0);
+    CpcPst->setVisible(mode == 1);
+    CpcPst->setEnabled(mode == 1);
+}
+
+void TChangeSheetPage::setMode(int mode)
+{
+    TagLabeC->setProperty("Tag", mode);
+    const bool moving = mode == sheet::RowMover::Marking || mode == sheet::RowMover::Waiting;
+    TagLabeC->setVisible(moving);
+    SetToolMode(moving ? 1 : 0);
+    CpcPst->setCheckable(true);
+    CpcPst->setChecked(mode == sheet::RowMover::Waiting);
+}
+
+void TChangeSheetPage::MoveModeKey()
+{
+    Dataset &ds = dMf->TScst;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int before = mover_->mode();
+    const int order = currentOrder();
+    if (storePending() && mover_->toggleMoveMode()) {
+        if (before == sheet::RowMover::Normal) SetEditMode(QStringLiteral("추가"));
+        setMode(mover_->mode());
+        refreshAt(order);
+        if (before == sheet::RowMover::Waiting) CalcChangeSheetTotals();
+        if (mover_->mode() == sheet::RowMover::Normal) syncGrid(4);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TChangeSheetPage::CpcPstClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (mover_->mode() == sheet::RowMover::Marking) {
+        if (storePending() && mover_->cut()) {
+            WorkModified = true;
+            setMode(mover_->mode());
+            refreshAt(1);
+        }
+    } else if (mover_->mode() == sheet::RowMover::Waiting) {
+        if (const std::optional<int> last = mover_->place(currentOrder())) {
+            setMode(mover_->mode());
+            refreshAt(*last > 0 ? std::optional<int>(*last) : std::nullopt);
+            syncGrid(4);
+            CalcChangeSheetTotals();
+            WorkModified = true;
+        }
+    }
+    setMode(mover_->mode());
+    QApplication::restoreOverrideCursor();
+}
+
+void TChangeSheetPage::mainEnter(int column)
+{
+    Dataset &ds = dMf->TScst;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    const GridKeyAction a = ChangeSheetGridKey(column, true, enterDirection() == 2, sumRow(), modeOn());
+    if (!a.take) return;
+    if (a.recalc) {
+        CalcChangeSheetTotals();
+        WorkModified = true;
+    }
+    if (a.nextRow) {
+        if (ds.recNo() < ds.rowCount() - 1) ds.setRecNo(ds.recNo() + 1);
+        syncGrid(column);
+    } else if (a.column >= 0) {
+        syncGrid(std::min(a.column, 12));
+    }
+}
+
+void TChangeSheetPage::initialEnter(int column)
+{
+    Dataset &ds = dMf->TScst;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    const GridKeyAction a = InitialSideGridKey(column, true, sumRow());
+    if (!a.take) return;
+    if (a.recalc) {
+        const int order = currentOrder();
+        CalcChangeSheetTotals();
+        refreshAt(order);
+        WorkModified = true;
+    }
+    tScstGrd->selectColumn(a.column);
+}
+
+bool TChangeSheetPage::initialKey(QWidget *w, QKeyEvent *k)
+{
+    const bool editing = w != tScstGrd;
+    const int col = tScstGrd->currentIndex().column();
+    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) return true;
+    if (sumRow()) return true;
+    // Enter is the grid's commit rule's: the value first, then the walk.
+    if (IsEnter(k)) return false;
+    if (!editing && Typed(k) && !InitialSideGridKey(col, false, false).take) return true;
+    return false;
+}
+
+bool TChangeSheetPage::mainKey(QWidget *w, QKeyEvent *k)
+{
+    Dataset &ds = dMf->TScst;
+    const bool editing = w != GrdScst;
+    const bool empty = !ds.isOpen() || ds.isEmpty();
+    const int col = GrdScst->currentIndex().column();
+    // Enter is the grid's commit rule's: the value first, then the walk.
+    if (IsEnter(k)) return empty;
+    if (!editing && Typed(k) && !(k->modifiers() & Qt::AltModifier) &&
+        !ChangeSheetGridKey(col, false, false, sumRow(), empty || modeOn()).take)
+        return true;
+    if (editing) return false;
+    const bool alt = k->modifiers() & Qt::AltModifier;
+    switch (k->key()) {
+    case Qt::Key_Escape:
+        if (mode() == sheet::RowMover::Marking || mode() == sheet::RowMover::Waiting) MoveModeKey();
+        else if (!modeOn()) sheet_->sCloseClick();
+        return true;
+    case Qt::Key_Down:
+        return !empty && ds.recNo() >= ds.rowCount() - 1;
+    case Qt::Key_Insert:
+        ToggleInsertMode();
+        return true;
+    case Qt::Key_Delete:
+        DelDt1Click();
+        return true;
+    case Qt::Key_F2:
+        if (!modeOn()) AppDt1Click();
+        return true;
+    case Qt::Key_F3: {
+        const QString kind = empty ? QString() : ds.text(u"TAG").trimmed();
+        if (empty || modeOn()) QApplication::beep();
+        else if (kind == u"N" || kind == u"P") ToggleSupplied();
+        return true;
+    }
+    case Qt::Key_F5:
+        if (!modeOn()) cF5BtnClick();
+        return true;
+    case Qt::Key_F6:
+        if (!modeOn()) cF6BtnClick();
+        return true;
+    case Qt::Key_F9:
+        MoveModeKey();
+        return true;
+    case Qt::Key_F10:
+        SmBtn1Click();
+        return true;
+    case Qt::Key_F12:
+        if (!modeOn()) PriceSourceKey();
+        return true;
+    case Qt::Key_F1:
+        sheet::ShowSheetHelp(sheet::Page::Change, false);
+        return true;
+    case Qt::Key_R:
+        if (!alt) break;
+        RenumberRows();
+        return true;
+    case Qt::Key_S:
+        if (!alt) break;
+        ChangeListIO(2);
+        return true;
+    default: break;
+    }
+    return false;
+}
+
+bool TChangeSheetPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isVisible()) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonDblClick && watched == GrdScst->viewport()) {
+        const QModelIndex at = GrdScst->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (!at.isValid()) return true;
+        Dataset &ds = dMf->TScst;
+        if (mode() != 0) {
+            GrdScstDblClick(at.row());
+            return true;
+        }
+        if (ds.isOpen() && at.row() < ds.rowCount()) {
+            ds.setRecNo(at.row());
+            const QString kind = ds.text(u"TAG").trimmed();
+            // Ratio rows open their dialog; sum rows are never edited.
+            if (kind == u"R" || kind == u"T") {
+                GrdScstDblClick(at.row());
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w) return QWidget::eventFilter(watched, event);
+    auto *k = static_cast<QKeyEvent *>(event);
+    if (w == GrdScst || GrdScst->isAncestorOf(w)) return mainKey(w, k) || QWidget::eventFilter(watched, event);
+    if (w == tScstGrd || tScstGrd->isAncestorOf(w)) return initialKey(w, k) || QWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,51 @@
+#include "current_row_grid.h"
+
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+
+namespace {
+
+class CurrentRowFilter : public QSortFilterProxyModel {
+public:
+    explicit CurrentRowFilter(Dataset *ds, QObject *parent) : QSortFilterProxyModel(parent), ds_(ds) {}
+    void refilter() { invalidateFilter(); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &) const override
+    {
+        return ds_->isOpen() && !ds_->isEmpty() && row == ds_->recNo();
+    }
+
+private:
+    Dataset *ds_;
+};
+
+} // namespace
+
+CurrentRowGrid::CurrentRowGrid(Dataset *dataset, const QVector<GridColumn> &columns, const QVector<int> &widths,
+                               QWidget *parent)
+    : QTableView(parent), ds_(dataset)
+{
+    model_ = new DatasetModel(dataset, this);
+    model_->setColumns(columns);
+    auto *filter = new CurrentRowFilter(dataset, this);
+    proxy_ = filter;
+    proxy_->setSourceModel(model_);
+    setModel(proxy_);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(20);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int c = 0; c < widths.size(); ++c) setColumnWidth(c, widths[c]);
+    setFixedHeight(horizontalHeader()->sizeHint().height() + 22);
+    connect(dataset, &Dataset::currentRowChanged, this, [this] { follow(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { follow(); });
+}
+
+void CurrentRowGrid::follow() { static_cast<CurrentRowFilter *>(proxy_)->refilter(); }
+
+void CurrentRowGrid::selectColumn(int column)
+{
+    if (proxy_->rowCount() == 0) return;
+    setCurrentIndex(proxy_->index(0, std::clamp(column, 0, proxy_->columnCount() - 1)));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A one-line grid that shows the current row of a dataset with columns of
+// its own: the strips of the change pages that show the other side of the
+// row the main grid stands on (the amounts before the change, the
+// differences). It follows the dataset's cursor; an editable strip writes
+// through to the dataset like the main grid.
+
+#include "dataset_model.h"
+
+#include <QTableView>
+
+class QSortFilterProxyModel;
+
+class CurrentRowGrid : public QTableView {
+    Q_OBJECT
+public:
+    CurrentRowGrid(Dataset *dataset, const QVector<GridColumn> &columns, const QVector<int> &widths,
+                   QWidget *parent = nullptr);
+
+    DatasetModel *sourceModel() const { return model_; }
+    // Selects `column` of the one row.
+    void selectColumn(int column);
+
+private:
+    void follow();
+
+    Dataset *ds_;
+    DatasetModel *model_;
+    QSortFilterProxyModel *proxy_;
+};

@@ -1,0 +1,460 @@
+// The change BOQ's windows in the running program: started from the main
+// window's "변경내역서" on a small saved BOQ, drilled down to an item sheet
+// where a changed quantity is typed, saved as ".Cms" and opened again; and
+// the buttons and keys of the change pages with what each opens.
+
+#include "alst_form.h"
+#include "base_module.h"
+#include "base_picker_form.h"
+#include "change_sheet_page.h"
+#include "change_widgets.h"
+#include "current_row_grid.h"
+#include "databases.h"
+#include "effect_label.h"
+#include "excel.h"
+#include "forms_common.h"
+#include "input_form.h"
+#include "level_forms.h"
+#include "level_list.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "modal_script.h"
+#include "msg_bar.h"
+#include "print_dialogs.h"
+#include "program_values.h"
+#include "sheet_form.h"
+#include "shell_databases.h"
+#include "test_support.h"
+#include "work_database.h"
+#include "workbench_window.h"
+#include "work_module.h"
+#include "work_table_file.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+
+QString Path(const QString &name) { return testing_support::programFolder() + name; }
+
+class ChangeForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::resetProgramFolder();
+        testing_support::installDatabases();
+        InstallMsgBoxes();
+        oldAnswerer = SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
+            messages << text;
+            return true;
+        });
+        oldChooser = TAlstFm::fileChooser();
+        TAlstFm::fileChooser() = [this](bool save, const QString &, const QString &, const QString &) {
+            filters << AlstFm->fileFilter();
+            return save ? saveAs : openName;
+        };
+        oldOpener = excel::Application::SetDesktopOpener([this](const QString &path) {
+            workbooks << path;
+            return true;
+        });
+        InsertMode = false;
+        window = std::make_unique<Tmainf>();
+        window->startBarMs = 100;
+        QSignalSpy finished(window.get(), &Tmainf::startUpFinished);
+        window->show();
+        ASSERT_TRUE(finished.wait(15000));
+        ASSERT_TRUE(finished.at(0).at(0).toBool());
+        jaxo = Path(QStringLiteral("원안.Jaxo"));
+        SeedBoqFile(jaxo);
+    }
+
+    void TearDown() override
+    {
+        if (AlstFm) {
+            WorkModified = false;
+            AlstFm->QuitBtnClick();
+        }
+        QApplication::processEvents();
+        window.reset();
+        excel::Application::SetDesktopOpener(oldOpener);
+        TAlstFm::fileChooser() = oldChooser;
+        SetMsgBoxAnswerer(oldAnswerer);
+    }
+
+    // A BOQ of two top work types: "건축공사" with the middle work type
+    // "골조공사" holding a typed item and a breakdown-priced one (with its
+    // breakdown line), and "토공사" with one item of its own.
+    static void SeedBoqFile(const QString &path)
+    {
+        const char *rows[] = {
+            "(1, 0, 0, 'A', 'A', 1, 1, '건축공사', NULL, 1, 0, 0, 0, 0, 0, 0)",
+            "(1, 1, 0, 'B', 'B', 1, 0, '골조공사', NULL, 1, 0, 0, 0, 0, 0, 0)",
+            "(1, 1, 0, 'S', 'N', 1, 0, NULL, '철근', 2, 1000, 500, 0, 0, 0, 0)",
+            "(1, 1, 0, 'S', 'D', 2, 0, NULL, '콘크리트', 1, 300, 0, 0, 9, 9, 9)",
+            "(9, 9, 9, 'X', 'P', 1, 0, NULL, '시멘트', 1, 300, 0, 0, 0, 0, 0)",
+            "(2, 0, 0, 'A', 'A', 2, 0, '토공사', NULL, 1, 0, 0, 0, 0, 0, 0)",
+            "(2, 0, 0, 'S', 'N', 1, 0, NULL, '터파기', 3, 0, 0, 100, 0, 0, 0)",
+        };
+        for (const char *values : rows)
+            RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF, SUB, NOADD, NAME, INO, "
+                                        "PCST11, LCST11, SCST11, ICD1, ICD2, ICD3) values ") +
+                             QString::fromUtf8(values));
+        ASSERT_TRUE(CommitWork());
+        const boqfile::SaveResult saved = boqfile::saveBoqDocument(boqforms::WorkDb(), path, QStringLiteral("APT"));
+        ASSERT_TRUE(saved) << int(saved.status) << saved.message.toStdString();
+        RunSql(true, QStringLiteral("delete from NDTAIL"));
+        ASSERT_TRUE(CommitWork());
+    }
+
+    // Change work from the main window, started on the seeded BOQ.
+    void startChangeFromBoq()
+    {
+        QTest::mouseClick(window->mBtnB, Qt::LeftButton);
+        ASSERT_NE(AlstFm, nullptr);
+        openName = jaxo;
+        QTest::mouseClick(AlstFm->NewBtnc, Qt::LeftButton);
+        ASSERT_EQ(AlstFm->page1->dataset().rowCount(), 2) << messages.join(u'|').toStdString();
+    }
+
+    static int Count(const QString &where)
+    {
+        db::Query &q = RunSql(false, QStringLiteral("select count(*) from NCHNUS where ") + where);
+        const int n = q.toInt(0);
+        q.close();
+        return n;
+    }
+
+    // Every row of NCHNUS as text, in a fixed order.
+    static QStringList Rows()
+    {
+        QStringList out;
+        db::Query &q = RunSql(false, QStringLiteral("select ABFS, ACODE, BCODE, SCODE, ODRF, TAG, NOADD, NAME, INO, CNO, "
+                                                    "PCST11, PCTC11, LCST11, LCTC11, CSTTAL, CTCTAL from NCHNUS "
+                                                    "order by ABFS, ACODE, BCODE, SCODE, ODRF"));
+        while (!q.eof()) {
+            QStringList cells;
+            for (int i = 0; i < 16; ++i) cells << q.value(i).toString().trimmed();
+            out << cells.join(u'|');
+            q.next();
+        }
+        q.close();
+        return out;
+    }
+
+    std::unique_ptr<TdMf> workModule = std::make_unique<TdMf>();
+    std::unique_ptr<TdBMf> baseModule = std::make_unique<TdBMf>();
+    std::unique_ptr<Tmainf> window;
+    QString jaxo, saveAs, openName;
+    QStringList messages, filters, workbooks;
+    MessageHandler oldAnswerer;
+    TAlstFm::FileChooser oldChooser;
+    excel::Application::Opener oldOpener;
+};
+
+TEST_F(ChangeForms, StartedFromABoqEditedDownToAnItemSavedAndOpenedAgain)
+{
+    // A change BOQ left from before goes; the BOQ table is not touched.
+    RunSql(true, QStringLiteral("insert into NCHNUS (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (7, 0, 0, 'A', 'A', 1)"));
+    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (1, 0, 0, 'A', 'A', 1)"));
+    ASSERT_TRUE(CommitWork());
+    ASSERT_TRUE(window->mBtnB->isEnabled());
+    QTest::mouseClick(window->mBtnB, Qt::LeftButton);
+    ASSERT_NE(AlstFm, nullptr);
+    TAlstFm *form = AlstFm;
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->nPage->currentIndex(), 1);
+    EXPECT_EQ(form->mLabel->text(), QStringLiteral("견적관리시스템 [변경내역서] "));
+    EXPECT_EQ(window->Msgbar->panelText(1), QStringLiteral("변경내역서"));
+    EXPECT_EQ(WorkFileName, QStringLiteral("이름없음.Cms"));
+    EXPECT_EQ(Count(QStringLiteral("1 = 1")), 0);
+    db::Query &boq = RunSql(false, QStringLiteral("select count(*) from NDTAIL"));
+    EXPECT_EQ(boq.toInt(0), 1);
+    boq.close();
+
+    // "신규" asks for a BOQ file and copies it: breakdown lines dropped, a
+    // breakdown-priced item typed in, both sides equal.
+    openName = jaxo;
+    QTest::mouseClick(form->NewBtnc, Qt::LeftButton);
+    EXPECT_EQ(filters.value(0), QStringLiteral("내역서파일 (*.Jaxo)"));
+    EXPECT_EQ(form->cGongSa->text(), QStringLiteral("APT"));
+    EXPECT_EQ(WorkFileName, QStringLiteral("이름없음.Cms"));
+    EXPECT_EQ(form->cfName->text(), QStringLiteral(" 이름없음.Cms  "));
+    ASSERT_EQ(form->page1->dataset().rowCount(), 2);
+    EXPECT_EQ(Count(QStringLiteral("ABFS = 'X'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("TAG = 'D'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("CNO = INO AND PCTC11 = PCST11")), 6);
+    EXPECT_EQ(form->page1->changeTotals->cLCSTBGo->text(), QStringLiteral("0"));
+    EXPECT_FALSE(WorkModified);
+
+    // Enter on "건축공사" opens its middle list on the change page, Enter
+    // there the item sheet of "골조공사"; 3 typed over the changed quantity
+    // of "철근" and Enter store it and recalculate the sheet.
+    ModalScript script;
+    QStringList seen;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        seen << QStringLiteral("B%1 %2").arg(b->nPage->currentIndex()).arg(b->LsNo->text());
+        EXPECT_TRUE(b->screen()->availableGeometry().contains(b->frameGeometry()));
+        ASSERT_EQ(b->shownPage(), b->page1);
+        script.then<TSlstFm>([&](TSlstFm *s) {
+            seen << QStringLiteral("S%1 %2").arg(s->nPage->currentIndex()).arg(s->LsNo->text());
+            TChangeSheetPage *page = s->changePage;
+            Dataset &items = workModule->TScst;
+            ASSERT_EQ(items.rowCount(), 2);
+            items.first();
+            ASSERT_EQ(items.text(u"NAME").trimmed(), QStringLiteral("철근"));
+            page->GrdScst->setFocus();
+            page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(0, 4));
+            QTest::keyClicks(page->GrdScst, QStringLiteral("3"));
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_NE(editor, page->GrdScst) << "typing opens the cell editor";
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::qWait(20);
+            QApplication::processEvents();
+            EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND NAME = '철근' AND CNO = 3 AND INO = 2 AND CTCTAL = 4500")), 1)
+                << Rows().join(u'\n').toStdString();
+            EXPECT_EQ(page->totalsBar->cLCSTotA->text(), QStringLiteral("3,300"));
+            EXPECT_EQ(page->totalsBar->cLCSTotB->text(), QStringLiteral("4,800"));
+            EXPECT_EQ(page->totalsBar->cLCSTBGo->text(), QStringLiteral("1,500"));
+            EXPECT_TRUE(WorkModified);
+            QTest::keyClick(page->GrdScst, Qt::Key_Escape);
+        });
+        b->page1->dataset().first();
+        b->page1->syncGrid();
+        QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+        EXPECT_EQ(b->page1->changeTotals->cLCSTotB->text(), QStringLiteral("4,800"));
+        EXPECT_EQ(b->page1->changeTotals->cLCSTotA->text(), QStringLiteral("3,300"));
+        QTest::keyClick(b->page1->grid(), Qt::Key_Escape);
+    });
+    form->page1->dataset().first();
+    form->page1->syncGrid();
+    QTest::keyClick(form->page1->grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("B1 01"), QStringLiteral("S1 01-01")}));
+    // Both sides of every level above the sheet follow.
+    EXPECT_EQ(Count(QStringLiteral("ABFS = 'B' AND PCST11 = 2300 AND LCST11 = 1000 AND CSTTAL = 3300 "
+                                   "AND PCTC11 = 3300 AND LCTC11 = 1500 AND CTCTAL = 4800")),
+              1)
+        << Rows().join(u'\n').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("ABFS = 'A' AND ACODE = 1 AND CSTTAL = 3300 AND CTCTAL = 4800")), 1);
+    EXPECT_EQ(form->page1->changeTotals->cLCSTotB->text(), QStringLiteral("4,800"));
+    EXPECT_EQ(form->page1->changeTotals->cLCSTBGo->text(), QStringLiteral("1,500"));
+
+    // Saved as a ".Cms" file and opened again in a new change work.
+    saveAs = Path(QStringLiteral("변경"));
+    QTest::mouseClick(form->SaveAsc, Qt::LeftButton);
+    const QString cms = saveAs + QStringLiteral(".Cms");
+    ASSERT_TRUE(QFile::exists(cms)) << messages.join(u'|').toStdString();
+    EXPECT_EQ(filters.last(), QStringLiteral("변경내역서 (*.Cms)"));
+    EXPECT_EQ(form->cfName->text(), QStringLiteral(" ") + cms + QStringLiteral("  "));
+    EXPECT_FALSE(WorkModified);
+    const QStringList saved = Rows();
+    EXPECT_TRUE(form->QuitBtnClick());
+    QApplication::processEvents();
+    ASSERT_EQ(AlstFm, nullptr);
+
+    QTest::mouseClick(window->mBtnB, Qt::LeftButton);
+    ASSERT_NE(AlstFm, nullptr);
+    form = AlstFm;
+    EXPECT_EQ(Count(QStringLiteral("1 = 1")), 0);
+    openName = saveAs;   // typed without its extension
+    QTest::mouseClick(form->OpnBtn2, Qt::LeftButton);
+    EXPECT_EQ(WorkFileName, cms);
+    EXPECT_EQ(form->cGongSa->text(), QStringLiteral("APT"));
+    EXPECT_EQ(Rows(), saved);
+    EXPECT_EQ(form->page1->changeTotals->cLCSTotA->text(), QStringLiteral("3,300"));
+    EXPECT_EQ(form->page1->changeTotals->cLCSTotB->text(), QStringLiteral("4,800"));
+    EXPECT_EQ(form->page1->changeTotals->cLCSTBGo->text(), QStringLiteral("1,500"));
+}
+
+// What one button or key of a change page opens: the class of the modal
+// window, the page of its notebook and the DlgTag it runs with.
+struct Trigger {
+    const char *control;   // object name of a tool button; empty: the key
+    Qt::Key key;
+    const char *opens;     // class name of the modal window
+    int page;
+    int dlgTag;            // -1: not checked
+};
+
+// Runs `t` on `form` (the page's grid for a key) and tells what came up.
+QString Fire(QWidget *form, QWidget *grid, const Trigger &t)
+{
+    QString seen = QStringLiteral("nothing");
+    QTimer::singleShot(0, [&seen] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) return;
+        int page = -1;
+        if (auto *d = qobject_cast<TInPutf *>(w)) page = d->nPage->currentIndex();
+        if (auto *d = qobject_cast<TBfPrtf *>(w)) page = d->nPage->currentIndex();
+        if (auto *d = qobject_cast<TLowerListFm *>(w)) page = d->nPage->currentIndex();
+        if (auto *d = qobject_cast<TSlstFm *>(w)) page = d->nPage->currentIndex();
+        if (auto *d = qobject_cast<TSudetaif *>(w)) page = d->nPage->currentIndex();
+        seen = QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(w->metaObject()->className())).arg(page).arg(DlgTag);
+        if (auto *s = qobject_cast<TSlstFm *>(w)) s->closeStored();
+        else if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+        else w->close();
+    });
+    if (*t.control) {
+        auto *b = form->findChild<QToolButton *>(QString::fromLatin1(t.control));
+        if (!b) return QStringLiteral("no button");
+        if (!b->isEnabled()) return QStringLiteral("disabled");
+        QTest::mouseClick(b, Qt::LeftButton);
+    } else {
+        QTest::keyClick(grid, t.key);
+    }
+    QApplication::processEvents();
+    return seen;
+}
+
+// The window a trigger should open, in Fire's words; a DlgTag of -1 is
+// taken from what came up.
+QString Expected(const Trigger &t, const QString &got)
+{
+    const QString tag = t.dlgTag < 0 ? got.section(u' ', 2) : QString::number(t.dlgTag);
+    return QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(t.opens)).arg(t.page).arg(tag);
+}
+
+#define EXPECT_OPENS(form, grid, t)                                       \
+    do {                                                                  \
+        const QString got = Fire(form, grid, t);                          \
+        EXPECT_EQ(got, Expected(t, got)) << (t).control << " " << (t).key; \
+    } while (false)
+
+TEST_F(ChangeForms, ButtonsAndKeysOfTheChangePagesOpenTheirWindows)
+{
+    startChangeFromBoq();
+    TAlstFm *form = AlstFm;
+    Dataset &top = form->page1->dataset();
+    top.first();
+    form->page1->syncGrid();
+
+    const Trigger topList[] = {
+        {"AppcBtn", Qt::Key_unknown, "TInPutf", 8, 1},
+        {"", Qt::Key_F2, "TInPutf", 8, 1},
+        {"EdtcBtn", Qt::Key_unknown, "TInPutf", 8, 2},
+        {"", Qt::Key_F3, "TInPutf", 8, 2},
+        {"SumBtn2", Qt::Key_unknown, "TInPutf", 3, 2},
+        {"", Qt::Key_F10, "TInPutf", 3, 2},
+        {"rAcstCost", Qt::Key_unknown, "TInPutf", 2, 7},
+        {"WgcBtn", Qt::Key_unknown, "TSudetaif", 5, -1},
+        {"prtBtn1", Qt::Key_unknown, "TBfPrtf", 4, -1},
+        {"", Qt::Key_Return, "TBlstFm", 1, -1},
+    };
+    for (const Trigger &t : topList) EXPECT_OPENS(form, form->page1->grid(), t);
+    // The workbook of the whole change BOQ goes to the desktop.
+    QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("ExcelBtn1")), Qt::LeftButton);
+    EXPECT_EQ(workbooks.size(), 1);
+
+    // The middle list's change page and the item sheet's, from inside.
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        b->page1->dataset().first();
+        b->page1->syncGrid();
+        const Trigger middle[] = {
+            {"AppBtnc", Qt::Key_unknown, "TInPutf", 8, 1},
+            {"EdtBtnc", Qt::Key_unknown, "TInPutf", 8, 2},
+            {"SumBtn2", Qt::Key_unknown, "TInPutf", 3, 2},
+            {"prtBtn1", Qt::Key_unknown, "TBfPrtf", 3, 4},
+        };
+        for (const Trigger &t : middle) EXPECT_OPENS(b->page1, b->page1->grid(), t);
+        QTest::mouseClick(b->page1->findChild<QToolButton *>(QStringLiteral("ExclcBtn")), Qt::LeftButton);
+        EXPECT_EQ(workbooks.size(), 2);
+
+        script.then<TSlstFm>([&](TSlstFm *s) {
+            TChangeSheetPage *page = s->changePage;
+            EXPECT_TRUE(page->isVisible());
+            EXPECT_FALSE(s->GrdSlst->isVisible());
+            const Trigger sheet[] = {
+                {"CmLabr", Qt::Key_unknown, "TInPutf", 1, 2},
+                {"rcCost", Qt::Key_unknown, "TInPutf", 2, 5},
+                {"SmBtn1", Qt::Key_unknown, "TInPutf", 3, 2},
+                {"", Qt::Key_F10, "TInPutf", 3, 2},
+                {"", Qt::Key_F12, "TInPutf", 4, -1},
+                {"prtBn1", Qt::Key_unknown, "TBfPrtf", 3, 2},
+                {"cF5Btn", Qt::Key_unknown, "TInBsDtf", -1, 2},
+                {"", Qt::Key_F6, "TInBsDtf", -1, 2},
+            };
+            for (const Trigger &t : sheet) EXPECT_OPENS(page, page->GrdScst, t);
+            QTest::mouseClick(page->clExcl, Qt::LeftButton);
+            EXPECT_EQ(workbooks.size(), 3);
+            // F2 adds a typed row; Del takes it away again.
+            const int rows = workModule->TScst.rowCount();
+            QTest::keyClick(page->GrdScst, Qt::Key_F2);
+            EXPECT_EQ(workModule->TScst.rowCount(), rows + 1);
+            QTest::keyClick(page->GrdScst, Qt::Key_Delete);
+            EXPECT_EQ(workModule->TScst.rowCount(), rows);
+            s->closeStored();
+        });
+        QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+        b->close();
+    });
+    top.first();
+    form->page1->syncGrid();
+    QTest::keyClick(form->page1->grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+}
+
+TEST(ChildPlacement, WindowsAreShiftedIntoTheScreenAndCutOnlyWhenLarger)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        QRect rect, expected;
+    } cases[] = {
+        {{8, 200, 1110, 800}, {8, 200, 1110, 800}},     // inside: unchanged
+        {{8, 300, 1110, 782}, {8, 242, 1110, 782}},     // 58 px below the screen: shifted up
+        {{600, 100, 900, 500}, {380, 100, 900, 500}},   // off the right edge: shifted left
+        {{-20, -10, 300, 200}, {0, 0, 300, 200}},       // above and left of it
+        {{0, 100, 1400, 1200}, {0, 0, 1280, 1024}},     // larger than the screen: cut to it
+    };
+    for (const auto &c : cases) EXPECT_EQ(boqforms::KeptOnScreen(c.rect, screen), c.expected) << c.rect.y();
+}
+
+TEST_F(ChangeForms, SmallDialogsKeepTheSizeTheirCallerGives)
+{
+    TInPutf dialog;
+    const struct {
+        boq::DialogPageSetup setup;
+    } cases[] = {{boq::SumMenuSetup(true)}, {boq::PremiumRateSetup(2)}, {boq::BulkAdjustSetup(7)},
+                 {boq::PriceSourceSetup({})}};
+    for (const auto &c : cases) {
+        dialog.applySetup(c.setup);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.size(), c.setup.size) << c.setup.page;
+        dialog.hide();
+    }
+}
+
+TEST_F(ChangeForms, LineEntryFieldsShowThousandsSeparators)
+{
+    TInPutf dialog;
+    boq::ChangeLineEntry e = boq::NewChangeLineEntry();
+    e.before.quantity = 1234.5;
+    e.before.material = 1250000;
+    e.material = 1300000;
+    dialog.setChangeEntry(e, 0, true);
+    EXPECT_EQ(dialog.changeLine->cEditNo->text(), QStringLiteral("1,234.5"));
+    EXPECT_EQ(dialog.changeLine->cEditCST11->text(), QStringLiteral("1,250,000"));
+    EXPECT_EQ(dialog.changeLine->cEditCSTOc->text(), QStringLiteral("1,300,000"));
+    EXPECT_EQ(dialog.changeLine->entry().material, 1300000);
+
+    boq::LineEntry line;
+    line.material = 98765;
+    dialog.setEntry(line);
+    EXPECT_EQ(dialog.EdtPCST12->text(), QStringLiteral("98,765"));
+    EXPECT_EQ(dialog.entry().material, 98765);
+    dialog.EdtLCST12->setText(QStringLiteral("4500000"));
+    Q_EMIT dialog.EdtLCST12->editingFinished();
+    EXPECT_EQ(dialog.EdtLCST12->text(), QStringLiteral("4,500,000"));
+    EXPECT_EQ(dialog.EdtCSTTAL->text(), QStringLiteral("4,598,765"));
+}
+
+} // namespace
