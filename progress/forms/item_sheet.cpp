@@ -487,11 +487,8 @@ void TSlstFm::ptBtn2Click()
     applyPending();
     TBfPrtf dialog(this, 0);
     const TfmstUntf *main = mainWindow();
-    const QRect frame = main ? main->geometry() : geometry();
-    dialog.setGeometry(frame.left() + (frame.width() - 250) / 2, frame.top() + (frame.height() - 210) / 2, 250, 210);
+    dialog.Prepare(main ? main->geometry() : geometry(), QSize(250, 210), 42);
     DlgTag = 2;
-    dialog.TopTitle->setText(CenterStr(QStringLiteral("기 성 내 역 서 인 쇄"), 42));
-    dialog.LoadSettings();
     dialog.items = scope();
     dialog.heading = LsNo->text() + QLatin1Char(' ') + LjName->text();
     dialog.exec();

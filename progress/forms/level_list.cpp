@@ -28,18 +28,8 @@ TLevelListFm::TLevelListFm(QWidget *owner, int level)
     ExclBtn = AddTool(level == 1 ? QStringLiteral("ExclmBtn") : QStringLiteral("mlExcl"), QStringLiteral("액셀전송"),
                       QStringLiteral("내역서 작업 내용을 액셀파일 형태로 넘깁니다."));
     prtBtn2 = AddTool(QStringLiteral("prtBtn2"), QStringLiteral("인쇄"), QStringLiteral("인쇄"));
-    HelpBtn = new QToolButton(this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-    HelpBtn->setText(QStringLiteral("도움말"));
-    HelpBtn->setToolTip(QStringLiteral("도움말 내용을 보여줍니다."));
-    HelpBtn->setAutoRaise(true);
-    navRow()->addWidget(HelpBtn);
-    sClose = new QToolButton(this);
-    sClose->setObjectName(QStringLiteral("sClose"));
-    sClose->setText(QStringLiteral("닫기"));
-    sClose->setToolTip(QStringLiteral("닫기"));
-    sClose->setAutoRaise(true);
-    navRow()->addWidget(sClose);
+    HelpBtn = AddNavTool(QStringLiteral("HelpBtn"), QStringLiteral("도움말"), QStringLiteral("도움말 내용을 보여줍니다."));
+    sClose = AddNavTool(QStringLiteral("sClose"), QStringLiteral("닫기"), QStringLiteral("닫기"));
     connect(HelpBtn, &QToolButton::clicked, this, [] { ShowProgressHelp(QStringLiteral("mcs01.htm")); });
     connect(sClose, &QToolButton::clicked, this, [this] { reject(); });
     connect(ExclBtn, &QToolButton::clicked, this, [this] { ExclBtnClick(); });
@@ -120,12 +110,9 @@ void TLevelListFm::prtBtn2Click()
 {
     if (!list().isOpen() || list().isEmpty()) return;
     if (list().hasPendingChanges()) list().applyUpdates();
-    const QRect frame = mainFrame();
     TBfPrtf dialog(this, 0);
-    dialog.setGeometry(frame.left() + (frame.width() - 250) / 2, frame.top() + (frame.height() - 210) / 2, 250, 210);
+    dialog.Prepare(mainFrame(), QSize(250, 210), 42);
     DlgTag = level_ == 1 ? 0 : 1;
-    dialog.TopTitle->setText(CenterStr(QStringLiteral("기 성 내 역 서 인 쇄"), 42));
-    dialog.LoadSettings();
     const ListScope s = scope();
     dialog.listLevel = level_;
     dialog.acode = s.acode;

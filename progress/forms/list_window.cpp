@@ -51,19 +51,10 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
     navRow_ = new QHBoxLayout;
     toolRow->addLayout(navRow_);
     outer->addLayout(toolRow);
-    const auto navButton = [this](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setAutoRaise(true);
-        navRow_->addWidget(b);
-        return b;
-    };
-    NavFirst = navButton("NavFirst", QStringLiteral("|◀"), QStringLiteral("처음 자료"));
-    NavPrior = navButton("NavPrior", QStringLiteral("◀"), QStringLiteral("이전 자료"));
-    NavNext = navButton("NavNext", QStringLiteral("▶"), QStringLiteral("다음 자료"));
-    NavLast = navButton("NavLast", QStringLiteral("▶|"), QStringLiteral("마지막 자료"));
+    NavFirst = AddNavTool(QStringLiteral("NavFirst"), QStringLiteral("|◀"), QStringLiteral("처음 자료"));
+    NavPrior = AddNavTool(QStringLiteral("NavPrior"), QStringLiteral("◀"), QStringLiteral("이전 자료"));
+    NavNext = AddNavTool(QStringLiteral("NavNext"), QStringLiteral("▶"), QStringLiteral("다음 자료"));
+    NavLast = AddNavTool(QStringLiteral("NavLast"), QStringLiteral("▶|"), QStringLiteral("마지막 자료"));
     const auto step = [this](QToolButton *b, void (Dataset::*move)()) {
         connect(b, &QToolButton::clicked, this, [this, move] {
             if (!list_.isOpen() || list_.isEmpty()) return;
@@ -139,6 +130,17 @@ void TProgressListWindow::reject()
     // Nothing closes the window while rows are marked for moving.
     if (moveMode()) return;
     Quit();
+}
+
+QToolButton *TProgressListWindow::AddNavTool(const QString &name, const QString &caption, const QString &hint)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    navRow_->addWidget(b);
+    return b;
 }
 
 bool TProgressListWindow::moveMode() const { return TagLabeM->isVisible() && TagLabeM->property("tag").toInt() == 1; }

@@ -76,8 +76,8 @@ protected:
     virtual bool extraKey(QKeyEvent *) { return false; }
     void reopenOn(int order);
     QToolButton *AddTool(const QString &name, const QString &caption, const QString &hint);
-
-    QHBoxLayout *navRow() const { return navRow_; }
+    // A button at the right of the tool panel, after the navigator.
+    QToolButton *AddNavTool(const QString &name, const QString &caption, const QString &hint);
 
 private:
     void updateStrips();

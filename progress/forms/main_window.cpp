@@ -358,11 +358,8 @@ void TfmstUntf::prtBtnClick()
 {
     if (!list().isOpen() || list().isEmpty()) return;
     if (list().hasPendingChanges()) list().applyUpdates();
-    const QRect frame = geometry();
     TBfPrtf dialog(this, 1);
-    dialog.setGeometry(frame.left() + (frame.width() - 270) / 2, frame.top() + (frame.height() - 240) / 2, 270, 240);
-    dialog.TopTitle->setText(CenterStr(QStringLiteral("기 성 내 역 서 인 쇄"), 45));
-    dialog.LoadSettings();
+    dialog.Prepare(geometry(), QSize(270, 240), 45);
     const progress_rules::TotalLines lines = progress_rules::TotalLinesOf(shownTotals());
     dialog.summary = {mGongSa->text(), lines.line[0][3], lines.line[1][3], lines.line[2][3]};
     dialog.exec();

@@ -7,6 +7,7 @@
 #include "print_runs.h"
 #include "progress_module.h"
 #include "system_queries.h"
+#include "text_helpers.h"
 #include "window_drag.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ QLineEdit *OffsetEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(QStringLiteral("0"), parent);
     e->setMaxLength(3);
+    e->setMaximumWidth(48);
     e->setAlignment(Qt::AlignRight);
     return e;
 }
@@ -66,26 +68,29 @@ TBfPrtf::TBfPrtf(QWidget *owner, int page) : QDialog(owner, Qt::Dialog | Qt::Fra
     nPage = new QStackedWidget(this);
     box->addWidget(nPage, 1);
 
-    auto offsets = [](QGridLayout *g, int row, QWidget *p, QLineEdit *&top, QLineEdit *&left) {
-        g->addWidget(new QLabel(QStringLiteral("위쪽여백"), p), row, 0);
+    // The offsets stand in two rows of two cells from (row, column).
+    auto offsets = [](QGridLayout *g, int row, int column, QWidget *p, QLineEdit *&top, QLineEdit *&left) {
+        g->addWidget(new QLabel(QStringLiteral("위쪽여백"), p), row, column);
         top = OffsetEdit(p);
-        g->addWidget(top, row, 1);
-        g->addWidget(new QLabel(QStringLiteral("좌측여백"), p), row + 1, 0);
+        g->addWidget(top, row, column + 1);
+        g->addWidget(new QLabel(QStringLiteral("좌측여백"), p), row + 1, column);
         left = OffsetEdit(p);
-        g->addWidget(left, row + 1, 1);
+        g->addWidget(left, row + 1, column + 1);
     };
-    // Page 0: one list or item sheet.
+    // Page 0: one list or item sheet; the offsets beside the type.
     auto *p0 = new QWidget(nPage);
     auto *g0 = new QGridLayout(p0);
     g0->setContentsMargins(0, 0, 0, 0);
     g0->setVerticalSpacing(2);
     pTypm = TypeGroup(p0);
-    g0->addWidget(pTypm, 0, 0, 2, 2);
-    offsets(g0, 2, p0, TopEdt0, LftEdt0);
+    g0->addWidget(pTypm, 0, 0, 2, 1);
+    offsets(g0, 0, 1, p0, TopEdt0, LftEdt0);
     mOk0 = new QPushButton(QStringLiteral("확인"), p0);
     mVode0 = new QPushButton(QStringLiteral("취소"), p0);
-    g0->addWidget(mOk0, 4, 0);
-    g0->addWidget(mVode0, 4, 1);
+    auto *buttons0 = new QHBoxLayout;
+    buttons0->addWidget(mOk0);
+    buttons0->addWidget(mVode0);
+    g0->addLayout(buttons0, 2, 0, 1, 3);
     nPage->addWidget(p0);
     // Page 1: the summary and the whole document.
     auto *p1 = new QWidget(nPage);
@@ -99,7 +104,7 @@ TBfPrtf::TBfPrtf(QWidget *owner, int page) : QDialog(owner, Qt::Dialog | Qt::Fra
     prtAmst->setChecked(true);
     g1->addWidget(prtmAll, 0, 1);
     g1->addWidget(prtAmst, 1, 1);
-    offsets(g1, 2, p1, TopEdt1, LftEdt1);
+    offsets(g1, 2, 0, p1, TopEdt1, LftEdt1);
     mOk1 = new QPushButton(QStringLiteral("확인"), p1);
     mVode1 = new QPushButton(QStringLiteral("취소"), p1);
     g1->addWidget(mOk1, 4, 0);
@@ -130,6 +135,14 @@ void TBfPrtf::LoadSettings()
     for (RadioGroup *g : {pTypm, pType}) g->setItemIndex(type);
     for (QLineEdit *e : {TopEdt0, TopEdt1}) e->setText(top);
     for (QLineEdit *e : {LftEdt0, LftEdt1}) e->setText(left);
+}
+
+void TBfPrtf::Prepare(const QRect &frame, const QSize &size, int titleWidth)
+{
+    setGeometry(frame.left() + (frame.width() - size.width()) / 2, frame.top() + (frame.height() - size.height()) / 2,
+                size.width(), size.height());
+    TopTitle->setText(CenterStr(QStringLiteral("기 성 내 역 서 인 쇄"), titleWidth));
+    LoadSettings();
 }
 
 void TBfPrtf::showEvent(QShowEvent *event)

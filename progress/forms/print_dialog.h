@@ -52,6 +52,9 @@ public:
 
     // Presets the type and offsets from the settings.
     void LoadSettings();
+    // Centres the dialog of `size` on `frame` (the main window), titles it
+    // "기 성 내 역 서 인 쇄" centred in `titleWidth` and loads the settings.
+    void Prepare(const QRect &frame, const QSize &size, int titleWidth);
     void mOk0Click();
     void mOk1Click();
 

@@ -17,6 +17,7 @@
 #include "progress_module.h"
 #include "progress_services.h"
 #include "test_support.h"
+#include "xlsx_reader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -437,6 +438,12 @@ TEST_F(ProgressForms, ItemSheetKeepsWhatIsTypedIntoTheCellEditor)
                 EXPECT_EQ(grid->inplaceEditor(), nullptr);
                 EXPECT_EQ(grid->currentIndex().row(), 1) << "Enter goes down once";
             }
+            // The strips show the item's contract and cumulative amounts.
+            dMf->TSmst.setRecNo(0);
+            EXPECT_TRUE(sheet->tSmstAmt1->text().contains(QStringLiteral("자재금액 1,000"))) << sheet->tSmstAmt1->text().toStdString();
+            EXPECT_TRUE(sheet->bSmstGrd->text().contains(QStringLiteral("수 량 4"))) << sheet->bSmstGrd->text().toStdString();
+            EXPECT_TRUE(sheet->bSmstGrd->text().contains(QStringLiteral("계 400")));
+
             sheet->accept();
         });
         QTest::keyClick(window->grid, Qt::Key_Return);
@@ -602,4 +609,73 @@ TEST_F(ProgressForms, PrintAndExcelButtonsReachTheirOutputs)
     window->ExcelBtn->click();
     excel::Application::SetDesktopOpener(oldOpener);
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(ProgressForms, ListAndSheetButtonsExportAndPrintTheirRows)
+{
+    Import();
+    QStringList opened;
+    const auto oldOpener = excel::Application::SetDesktopOpener([&](const QString &p) {
+        opened << p;
+        return true;
+    });
+    const QString folder = testing_support::programFolder() + QStringLiteral("listprints/");
+    QDir().mkpath(folder);
+    QStringList printed;
+    struct Recording : report::PdfOutput {
+        Recording(const QString &f, QStringList *n) : report::PdfOutput(f), names(n) {}
+        QStringList *names;
+        void send(report::ReportForm &form, const QString &name) override
+        {
+            report::PdfOutput::send(form, name);
+            *names << name;
+        }
+    };
+    // Answers the print dialog on page 0 with the given type.
+    const auto printOnPage0 = [&](int type, int expectedTag) {
+        OnNextModal([&, type, expectedTag](QWidget *w) {
+            auto *dialog = qobject_cast<progress::TBfPrtf *>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->nPage->currentIndex(), 0);
+            EXPECT_EQ(DlgTag, expectedTag);
+            EXPECT_EQ(dialog->size(), QSize(250, 210));
+            dialog->makeOutput = [&](const QString &) -> std::unique_ptr<report::ReportOutput> {
+                return std::make_unique<Recording>(folder, &printed);
+            };
+            dialog->pTypm->setItemIndex(type);
+            dialog->mOk0->click();
+        });
+    };
+    struct Case {
+        int acode;
+        QStringList sheets;
+        QString form;
+    };
+    const Case cases[] = {{2, {"02【중공종】", "0201기성내역서"}, "TPBfmstBf"},   // the middle list
+                          {1, {"01기성내역서"}, "TPqSmstAf"}};                  // the item sheet
+    for (const Case &c : cases) {
+        opened.clear();
+        printed.clear();
+        dMf->TAmst.locate(u"ACODE", c.acode);
+        OnNextModal([&](QWidget *w) {
+            if (auto *middle = qobject_cast<TBlstFm *>(w)) {
+                middle->ExclBtn->click();
+                printOnPage0(1, 0);
+                middle->prtBtn2->click();
+                middle->accept();
+            } else if (auto *sheet = qobject_cast<TSlstFm *>(w)) {
+                sheet->mlExcl->click();
+                printOnPage0(0, 2);
+                sheet->ptBtn2->click();
+                sheet->accept();
+            }
+        });
+        QTest::keyClick(window->grid, Qt::Key_Return);
+        ASSERT_EQ(opened.size(), 1) << c.acode;
+        QStringList names = xlsx_test::Read(opened[0]).sheetNames();
+        while (!names.isEmpty() && names.last().startsWith(QLatin1String("Sheet"))) names.removeLast();
+        EXPECT_EQ(names, c.sheets);
+        EXPECT_EQ(printed, QStringList{c.form});
+    }
+    excel::Application::SetDesktopOpener(oldOpener);
 }
