@@ -253,6 +253,11 @@ void THDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    const QString text = event->text();
+    if (m_grid && text.size() == 1 && text.at(0).isPrint() && !m_grid->acceptsChar(m_index, text.at(0))) {
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
@@ -357,7 +362,7 @@ void THDBGridInplaceEdit::focusOutEvent(QFocusEvent *event)
 // ---- THDBGridDelegate ---------------------------------------------------------
 
 THDBGridDelegate::THDBGridDelegate(THDBGrid *grid)
-    : QStyledItemDelegate(grid)
+    : GridCommitDelegate(grid)
     , m_grid(grid)
 {
 }
@@ -383,17 +388,12 @@ void THDBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     e->setText(v.toString());
 }
 
-void THDBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+bool THDBGridDelegate::writeValue(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     auto *e = qobject_cast<THDBGridInplaceEdit *>(editor);
-    if (!e) {
-        QStyledItemDelegate::setModelData(editor, model, index);
-        return;
-    }
     // A lookup cell shows the looked-up text; its choice went into the key column.
-    if (e->isReadOnly() || e->editStyle() == TEditStyle::DataList) return;
-    if (index.data(Qt::EditRole).toString() == e->text()) return;
-    model->setData(index, e->text(), Qt::EditRole);
+    if (e && (e->isReadOnly() || e->editStyle() == TEditStyle::DataList)) return true;
+    return GridCommitDelegate::writeValue(editor, model, index);
 }
 
 bool THDBGridDelegate::eventFilter(QObject *object, QEvent *event)
@@ -409,7 +409,7 @@ bool THDBGridDelegate::eventFilter(QObject *object, QEvent *event)
         // Keys of an open list belong to the list.
         if (e && e->listVisible()) return false;
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    return GridCommitDelegate::eventFilter(object, event);
 }
 
 void THDBGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -423,7 +423,18 @@ THDBGrid::THDBGrid(QWidget *parent)
     : HangulGridBase<QTableView>(kCompositionBytes, parent)
 {
     setItemDelegate(new THDBGridDelegate(this));
+    GridCommit::of(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void THDBGrid::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).isPrint() && !acceptsChar(currentIndex(), text.at(0))) {
+        event->accept();
+        return;
+    }
+    HangulGridBase<QTableView>::keyPressEvent(event);
 }
 
 THDBGridColumn THDBGrid::columnSettings(int column) const

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include "grid_commit.h"
 #include "hangul_grid_base.h"
 
 #include <functional>
@@ -113,7 +114,7 @@ private:
     bool m_tracking = false;
 };
 
-class THDBGridDelegate : public QStyledItemDelegate
+class THDBGridDelegate : public GridCommitDelegate
 {
     Q_OBJECT
 public:
@@ -121,11 +122,11 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
+    bool writeValue(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
 private:
     THDBGrid *m_grid;
@@ -149,9 +150,24 @@ public:
     // Called by the editor's button and by Ctrl+Enter in an ellipsis cell.
     void EditButtonClick();
 
+    // The grid's commit rule: the open editor reaches the model before any
+    // follow-up (see GridCommit).
+    GridCommit *commitRule() { return GridCommit::of(this); }
+    bool CommitEdit() { return commitRule()->commit(); }
+
+    // Which typed characters a cell takes (all when unset): typing refused
+    // here neither opens the editor nor reaches it.
+    using CharFilter = std::function<bool(const QModelIndex &cell, QChar ch)>;
+    void setCharFilter(CharFilter filter) { m_charFilter = std::move(filter); }
+    bool acceptsChar(const QModelIndex &cell, QChar ch) const { return !m_charFilter || m_charFilter(cell, ch); }
+
 Q_SIGNALS:
     void editButtonClick(const QModelIndex &index);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QHash<int, THDBGridColumn> m_columns;
+    CharFilter m_charFilter;
 };

@@ -1,14 +1,16 @@
 #include "string_grid.h"
 
+#include "grid_commit.h"
+
 namespace {
 
 // The string grid hands exactly one syllable (two bytes) to its editor.
 constexpr int kCompositionBytes = 2;
 
-class THInplaceDelegate : public QStyledItemDelegate
+class THInplaceDelegate : public GridCommitDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridCommitDelegate::GridCommitDelegate;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
@@ -17,11 +19,6 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         static_cast<THInplaceEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        const QString text = static_cast<THInplaceEdit *>(editor)->text();
-        if (index.data(Qt::EditRole).toString() != text) model->setData(index, text, Qt::EditRole);
     }
 };
 
@@ -43,6 +40,7 @@ THStringGrid::THStringGrid(int rows, int columns, QWidget *parent)
     : HangulGridBase<QTableWidget>(kCompositionBytes, rows, columns, parent)
 {
     setItemDelegate(new THInplaceDelegate(this));
+    GridCommit::of(this);
 }
 
 QString THStringGrid::cell(int col, int row) const

@@ -1,5 +1,7 @@
 #include "dataset_model.h"
 
+#include "user_message.h"
+
 DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), ds_(dataset)
 {
     connect(ds_, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
@@ -123,6 +125,8 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     }
     if (!lastError_.isEmpty()) {
         if (ds_->state() == Dataset::State::Edit) ds_->cancel();
+        // A typed value is never dropped unseen: the user learns why.
+        UserMessage(MsgKind::Warning, lastError_);
         Q_EMIT editFailed(lastError_);
         return false;
     }
