@@ -1,6 +1,7 @@
 #include "item_sheet.h"
 
 #include "db_grid.h"
+#include "grid_commit.h"
 #include "entry_dialog.h"
 #include "ini_access.h"
 #include "main_window.h"
@@ -174,6 +175,15 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     connect(sClose, &QToolButton::clicked, this, [this] { sCloseClick(); });
     connect(HelpBtn, &QToolButton::clicked, this, [] { ShowProgressHelp(QStringLiteral("mcs02.htm")); });
     connect(ArrowBnm, &QToolButton::clicked, this, [this] { SetEnterDirection(direction_ == 2 ? 1 : 2); });
+    // The grids' commit rule: a typed value is in the row before Enter's
+    // follow-up, a button's command or the closing of the sheet.
+    GridCommit *commit = GridCommit::of(GrdSmst);
+    commit->setKeyWalk([this](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        enterFollowUp(GrdSmst->currentIndex().column());
+        return true;
+    });
+    commit->guard(this);
     connect(GrdSmst, &QAbstractItemView::doubleClicked, this, [this] {
         if (moveMode_ == 1) ToggleMark(dMf->TSmst);
     });
@@ -621,13 +631,6 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
     const bool sumRow = !empty && ds.text(u"TAG") == QLatin1String("T");
     if (enter) {
         if (empty || moveMode_ != 0 || sumRow) return true;
-        if (GrdSmst->inplaceEditor()) {
-            // Enter reaches the grid from the open cell editor, whose own
-            // commit is already queued: the sheet moves on once the value
-            // is in the row, never before.
-            QTimer::singleShot(0, this, [this, column] { enterFollowUp(column); });
-            return true;
-        }
         enterFollowUp(column);
         return true;
     }
