@@ -1,3 +1,4 @@
+#include "desktop_hooks.h"
 #include "export.h"
 #include "main_window.h"
 #include "message_box.h"
@@ -15,6 +16,7 @@
 JAXO_EXPORT void jaxomcst(int32_t ATop, int32_t ALeft, int32_t AHeight, int32_t AWidth)
 {
     InstallMsgBoxes();
+    InstallExportHooks();
     auto module = std::make_unique<progress::TdMf>();
     try {
         auto window = std::make_unique<progress::TfmstUntf>();

@@ -41,34 +41,54 @@ void forEachRatio(Row &row, Fn fn)
 
 } // namespace
 
-template <int Size, int Shift>
-int32_t FileRecord<Size, Shift>::int32At(int offset) const
-{
-    return qFromLittleEndian<qint32>(bytes.data() + offset);
-}
+int32_t ReadInt32(const unsigned char *at) { return qFromLittleEndian<qint32>(at); }
 
-template <int Size, int Shift>
-int64_t FileRecord<Size, Shift>::moneyRawAt(int offset) const
-{
-    return qFromLittleEndian<qint64>(bytes.data() + offset);
-}
+int64_t ReadMoneyRaw(const unsigned char *at) { return qFromLittleEndian<qint64>(at); }
 
-template <int Size, int Shift>
-QString FileRecord<Size, Shift>::text(int offset, int width) const
+QString ReadText(const unsigned char *field, int width)
 {
-    // A length byte past the width (damaged file) reads no further than the
-    // field; readers that care refuse such records through textsFit().
-    const int n = std::min<int>(bytes[offset], width);
-    const unsigned char *p = bytes.data() + offset + 1;
+    // Readers that care refuse an overlong length through textsFit().
+    const int n = std::min<int>(field[0], width);
+    const unsigned char *p = field + 1;
     if (isAscii(p, n)) return QString::fromLatin1(reinterpret_cast<const char *>(p), n);
     return cp949::decode(QByteArray(reinterpret_cast<const char *>(p), n));
+}
+
+void WriteInt32(unsigned char *at, int32_t value) { qToLittleEndian<qint32>(value, at); }
+
+bool WriteMoney(unsigned char *at, double value, const QString &column, EncodeError *error)
+{
+    // 2^63 is exact in a double; anything at or beyond it has no int64 form.
+    constexpr double kLimit = 9223372036854775808.0;
+    const double scaled = value * double(Money::kScale);
+    if (!std::isfinite(scaled) || scaled >= kLimit || scaled < -kLimit) {
+        if (error) *error = EncodeError{column, value};
+        return false;
+    }
+    qToLittleEndian<qint64>(Money::fromDouble(value).raw(), at);
+    return true;
+}
+
+void WriteText(unsigned char *field, int width, const QString &text)
+{
+    // Cut before a double-byte character that would not fit whole: half a
+    // Hangul syllable would spoil the text for every reader.
+    QByteArray b;
+    if (isAscii(text)) {
+        b = text.left(width).toLatin1();
+    } else {
+        b = cp949::encode(cp949::cutToWidth(text, width));
+        if (b.size() > width) b.truncate(width);
+    }
+    field[0] = static_cast<unsigned char>(b.size());
+    std::memcpy(field + 1, b.constData(), size_t(b.size()));
+    std::memset(field + 1 + b.size(), 0, size_t(width - b.size()));
 }
 
 template <int Size, int Shift>
 bool FileRecord<Size, Shift>::isHeader() const
 {
-    const auto isG = [this](int offset) { return bytes[offset] == 1 && bytes[offset + 1] == 'G'; };
-    return isG(kOffTAG + Shift) && isG(kOffABFS + Shift);
+    return this->headerMarks(kOffTAG + Shift, kOffABFS + Shift);
 }
 
 template <int Size, int Shift>
@@ -84,43 +104,6 @@ bool FileRecord<Size, Shift>::textsFit() const
     for (const Field &f : fields)
         if (bytes[f.offset] > f.width) return false;
     return true;
-}
-
-template <int Size, int Shift>
-void FileRecord<Size, Shift>::putInt32(int offset, int32_t value)
-{
-    qToLittleEndian<qint32>(value, bytes.data() + offset);
-}
-
-template <int Size, int Shift>
-bool FileRecord<Size, Shift>::putMoney(int offset, double value, const char *column, EncodeError *error)
-{
-    // 2^63 is exact in a double; anything at or beyond it has no int64 form.
-    constexpr double kLimit = 9223372036854775808.0;
-    const double scaled = value * double(Money::kScale);
-    if (!std::isfinite(scaled) || scaled >= kLimit || scaled < -kLimit) {
-        if (error) *error = EncodeError{QString::fromLatin1(column), value};
-        return false;
-    }
-    qToLittleEndian<qint64>(Money::fromDouble(value).raw(), bytes.data() + offset);
-    return true;
-}
-
-template <int Size, int Shift>
-void FileRecord<Size, Shift>::putText(int offset, int width, const QString &text)
-{
-    // Cut before a double-byte character that would not fit whole: half a
-    // Hangul syllable would spoil the text for every reader.
-    QByteArray b;
-    if (isAscii(text)) {
-        b = text.left(width).toLatin1();
-    } else {
-        b = cp949::encode(cp949::cutToWidth(text, width));
-        if (b.size() > width) b.truncate(width);
-    }
-    bytes[offset] = static_cast<unsigned char>(b.size());
-    std::memcpy(bytes.data() + offset + 1, b.constData(), size_t(b.size()));
-    std::memset(bytes.data() + offset + 1 + b.size(), 0, size_t(width - b.size()));
 }
 
 template <int Size, int Shift>

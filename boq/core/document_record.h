@@ -47,9 +47,23 @@ struct EncodeError {
     double value = 0;
 };
 
-// Common code of the two records; `Size` bytes, `Shift` the tail offset.
-template <int Size, int Shift>
-class FileRecord {
+// The field codec of every record file (the BOQ, change-BOQ and progress
+// records): little-endian integers, money as ten-thousandths, short strings.
+int32_t ReadInt32(const unsigned char *at);
+int64_t ReadMoneyRaw(const unsigned char *at);
+// A short string whose length byte is at `field`; a length past `width`
+// (a damaged file) reads no further than the field.
+QString ReadText(const unsigned char *field, int width);
+void WriteInt32(unsigned char *at, int32_t value);
+// False, with `error` filled, when the value has no 64-bit ten-thousandths form.
+bool WriteMoney(unsigned char *at, double value, const QString &column, EncodeError *error);
+// The text cut to `width` bytes (never inside a double-byte character),
+// zero-filled to the width.
+void WriteText(unsigned char *field, int width, const QString &text);
+
+// A record as its raw bytes, with the codec at field offsets.
+template <int Size>
+class RecordBytes {
 public:
     static constexpr int kSize = Size;
 
@@ -57,6 +71,35 @@ public:
 
     const char *data() const { return reinterpret_cast<const char *>(bytes.data()); }
     char *data() { return reinterpret_cast<char *>(bytes.data()); }
+
+    int32_t int32At(int offset) const { return ReadInt32(bytes.data() + offset); }
+    int64_t moneyRawAt(int offset) const { return ReadMoneyRaw(bytes.data() + offset); }
+    QString text(int offset, int width) const { return ReadText(bytes.data() + offset, width); }
+    // Both one-character fields hold exactly "G" (the mark of a header).
+    bool headerMarks(int tagOffset, int abfsOffset) const
+    {
+        const auto isG = [this](int at) { return bytes[size_t(at)] == 1 && bytes[size_t(at) + 1] == 'G'; };
+        return isG(tagOffset) && isG(abfsOffset);
+    }
+
+protected:
+    void putInt32(int offset, int32_t value) { WriteInt32(bytes.data() + offset, value); }
+    bool putMoney(int offset, double value, const QString &column, EncodeError *error)
+    {
+        return WriteMoney(bytes.data() + offset, value, column, error);
+    }
+    void putText(int offset, int width, const QString &text) { WriteText(bytes.data() + offset, width, text); }
+};
+
+// Common code of the two BOQ records; `Size` bytes, `Shift` the tail offset.
+template <int Size, int Shift>
+class FileRecord : public RecordBytes<Size> {
+public:
+    using Base = RecordBytes<Size>;
+    using Base::bytes;
+    using Base::int32At;
+    using Base::moneyRawAt;
+    using Base::text;
 
     // A header: TAG and ABFS are exactly "G". Position and version text are
     // never looked at.
@@ -71,15 +114,10 @@ public:
     // damaged or foreign file fails this.
     bool textsFit() const;
 
-    // Field access by offset (offsets of the record itself).
-    int32_t int32At(int offset) const;
-    int64_t moneyRawAt(int offset) const;
-    QString text(int offset, int width) const;
-
 protected:
-    void putInt32(int offset, int32_t value);
-    bool putMoney(int offset, double value, const char *column, EncodeError *error);
-    void putText(int offset, int width, const QString &text);
+    using Base::putInt32;
+    using Base::putMoney;
+    using Base::putText;
     void putHeader(const QString &projectName, int rowCount);
     bool putBoqFields(const BoqRow &row, const QString &mveSlot, EncodeError *error);
     void getBoqFields(BoqRow &row) const;
@@ -110,6 +148,8 @@ public:
     static TChangeFileRec header(const QString &projectName, int rowCount);
     // Fills every field from `row`, the MVE slot with the row's MVE.
     bool assign(const ChangeRow &row, docrec::EncodeError *error = nullptr);
+    // The record files' common form: a change record's slot is its row's MVE.
+    bool assign(const ChangeRow &row, const QString &, docrec::EncodeError *error) { return assign(row, error); }
     ChangeRow toRow() const;
 };
 

@@ -1,40 +1,11 @@
 #include "progress_file.h"
 
-#include "cp949.h"
+#include "document_file_impl.h"
 #include "money.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QtEndian>
-
-#include <cmath>
-#include <cstring>
 
 // ---------------------------------------------------------------- record
-
-int32_t TProgressFileRec::int32At(int offset) const { return qFromLittleEndian<qint32>(bytes.data() + offset); }
-
-int64_t TProgressFileRec::moneyRawAt(int offset) const { return qFromLittleEndian<qint64>(bytes.data() + offset); }
-
-QString TProgressFileRec::text(int offset, int width) const
-{
-    const int n = std::min<int>(bytes[size_t(offset)], width);
-    return cp949::decode(QByteArray(data() + offset + 1, n));
-}
-
-void TProgressFileRec::putInt32(int offset, int32_t value) { qToLittleEndian<qint32>(value, bytes.data() + offset); }
-
-void TProgressFileRec::putText(int offset, int width, const QString &text)
-{
-    // Cut before a double-byte character that would not fit whole.
-    QByteArray b = cp949::encode(cp949::cutToWidth(text, width));
-    if (b.size() > width) b.truncate(width);
-    bytes[size_t(offset)] = static_cast<unsigned char>(b.size());
-    std::memcpy(bytes.data() + offset + 1, b.constData(), size_t(b.size()));
-    std::memset(bytes.data() + offset + 1 + b.size(), 0, size_t(width - b.size()));
-}
 
 TProgressFileRec TProgressFileRec::header(const QString &projectName, int rowCount)
 {
@@ -47,12 +18,6 @@ TProgressFileRec TProgressFileRec::header(const QString &projectName, int rowCou
     return rec;
 }
 
-bool TProgressFileRec::isHeader() const
-{
-    const auto isG = [this](int offset) { return bytes[size_t(offset)] == 1 && bytes[size_t(offset) + 1] == 'G'; };
-    return isG(kOffTAG) && isG(kOffABFS);
-}
-
 bool TProgressFileRec::textsFit() const
 {
     static constexpr int fields[][2] = {{kOffNAME, 30}, {kOffSTAN, 20}, {kOffUNIT, 4}, {kOffETC, 15},
@@ -62,7 +27,7 @@ bool TProgressFileRec::textsFit() const
     return true;
 }
 
-bool TProgressFileRec::assign(const ProgressRow &row, docrec::EncodeError *error)
+bool TProgressFileRec::assign(const ProgressRow &row, const QString &, docrec::EncodeError *error)
 {
     bytes.fill(0);
     putInt32(kOffACODE, row.ACODE);
@@ -73,20 +38,9 @@ bool TProgressFileRec::assign(const ProgressRow &row, docrec::EncodeError *error
     putText(kOffUNIT, 4, row.UNIT);
     putText(kOffETC, 15, row.ETC);
     putText(kOffNOADD, 100, row.NOADD);
-    // 2^63 is exact in a double; anything at or beyond it has no int64 form.
-    constexpr double kLimit = 9223372036854775808.0;
-    const auto putMoney = [&](int offset, double value, const QString &column) {
-        const double scaled = value * double(Money::kScale);
-        if (!std::isfinite(scaled) || scaled >= kLimit || scaled < -kLimit) {
-            if (error) *error = docrec::EncodeError{column, value};
-            return false;
-        }
-        qToLittleEndian<qint64>(Money::fromDouble(value).raw(), bytes.data() + offset);
-        return true;
-    };
     const auto &amounts = progress_row::Amounts();
     for (size_t i = 0; i < amounts.size(); ++i)
-        if (!putMoney(kOffINO + int(i) * 8, row.*amounts[i], progress_row::Columns().at(8 + qsizetype(i))))
+        if (!putMoney(kOffINO + int(i) * 8, row.*amounts[i], progress_row::Columns().at(8 + qsizetype(i)), error))
             return false;
     putInt32(kOffICD1, row.ICD1);
     putInt32(kOffICD2, row.ICD2);
@@ -95,8 +49,8 @@ bool TProgressFileRec::assign(const ProgressRow &row, docrec::EncodeError *error
     putText(kOffABFS, 1, row.ABFS);
     putText(kOffMVE, 1, row.MVE);
     bytes[kOffSUB] = row.SUB == 1 ? 1 : 0;
-    if (!putMoney(kOffRECV, row.RECV, QStringLiteral("RECV"))) return false;
-    if (!putMoney(kOffLRTE, row.LRTE, QStringLiteral("LRTE"))) return false;
+    if (!putMoney(kOffRECV, row.RECV, QStringLiteral("RECV"), error)) return false;
+    if (!putMoney(kOffLRTE, row.LRTE, QStringLiteral("LRTE"), error)) return false;
     putInt32(kOffODRF, row.ODRF);
     return true;
 }
@@ -130,99 +84,38 @@ ProgressRow TProgressFileRec::toRow(bool keepMark) const
 
 // ---------------------------------------------------------------- files
 
+template class boqfile::DocumentFile<TProgressFileRec>;
+template class boqfile::RecordFileWriter<TProgressFileRec>;
+
 namespace progressfile {
 namespace {
 
-QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
-
-QString notSaved(const QString &path)
+bool IsProgressLevel(const QString &abfs)
 {
-    return QStringLiteral("%1\n파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.").arg(shown(path));
-}
-
-// Reads every whole record of `path`; a trailing partial record is left out.
-FileResult ReadRecords(const QString &path, std::vector<TProgressFileRec> &records)
-{
-    records.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileResult::failure(QStringLiteral("%1\n파일을 열 수 없습니다.").arg(shown(path)));
-    const qint64 whole = file.size() / TProgressFileRec::kSize;
-    records.resize(size_t(whole));
-    for (qint64 i = 0; i < whole; ++i) {
-        TProgressFileRec &rec = records[size_t(i)];
-        if (file.read(rec.data(), TProgressFileRec::kSize) != TProgressFileRec::kSize) {
-            records.clear();
-            return FileResult::failure(QStringLiteral("%1\n파일을 읽는 중 오류가 발생했습니다.").arg(shown(path)));
-        }
-        if (!rec.textsFit()) {
-            records.clear();
-            return FileResult::failure(
-                QStringLiteral("%1\n파일이 손상되었거나 이 프로그램의 파일이 아닙니다. (%2번째 기록)")
-                    .arg(shown(path)).arg(i + 1));
-        }
-    }
-    return FileResult::success();
-}
-
-FileResult WriteRecords(const QString &path, const TProgressFileRec *header,
-                        const std::vector<ProgressRow> &rows, bool keepMark, const ProgressFn &progress)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return FileResult::failure(QStringLiteral("%1\n파일을 만들 수 없습니다.").arg(shown(path)));
-    if (header && file.write(header->data(), TProgressFileRec::kSize) != TProgressFileRec::kSize) {
-        file.cancelWriting();
-        return FileResult::failure(notSaved(path));
-    }
-    boqfile::Gauge gauge(progress, qint64(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        TProgressFileRec rec;
-        docrec::EncodeError error;
-        ProgressRow row = rows[i];
-        if (!keepMark && row.MVE.isEmpty()) row.MVE = QStringLiteral("F");
-        if (!rec.assign(row, &error)) {
-            file.cancelWriting();
-            return FileResult::failure(
-                QStringLiteral("%1\n%2번째 자료의 %3 값(%4)이 너무 커서 파일에 담을 수 없습니다.\n"
-                               "파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")
-                    .arg(shown(path)).arg(i + 1).arg(error.column).arg(error.value, 0, 'g', 17));
-        }
-        if (file.write(rec.data(), TProgressFileRec::kSize) != TProgressFileRec::kSize) {
-            file.cancelWriting();
-            return FileResult::failure(notSaved(path));
-        }
-        gauge.step(qint64(i) + 1);
-    }
-    if (!file.commit()) return FileResult::failure(notSaved(path));
-    return FileResult::success();
+    return abfs == u"A" || abfs == u"B" || abfs == u"F" || abfs == u"S";
 }
 
 } // namespace
 
 FileResult ReadProgressDocument(const QString &path, ProgressDocument &doc, ProgressFn progress)
 {
-    std::vector<TProgressFileRec> records;
-    if (FileResult r = ReadRecords(path, records); !r) return r;
-    if (records.empty())
-        return FileResult::failure(
-            QStringLiteral("%1\n파일이 비어 있거나 잘려 있어 열 수 없습니다.").arg(shown(path)));
+    boqfile::DocumentFile<TProgressFileRec> file;
+    if (FileResult r = file.load(path); !r) return r;
+    // Every save writes a header first: a file without one (zeros, a file of
+    // another kind) is no progress document, whatever its records hold.
+    const QString foreign = QStringLiteral("%1\n기성내역서 파일이 아니거나 손상된 파일입니다. 열 수 없습니다.")
+                                .arg(QDir::toNativeSeparators(path));
+    if (!file.hasHeader()) return FileResult::failure(foreign);
     ProgressDocument out;
-    bool hasHeader = false;
-    for (const TProgressFileRec &rec : records) {
-        if (rec.isHeader()) {
-            hasHeader = true;
-            out.projectName = rec.headerName();
-            out.announcedRows = std::max(0, rec.headerRowCount());
-        } else {
-            out.rows.push_back(rec.toRow());
-        }
+    out.projectName = file.projectName();
+    out.announcedRows = file.announcedRows();
+    out.rows.reserve(size_t(file.rowCount()));
+    for (qsizetype i = 0; i < file.rowCount(); ++i) {
+        ProgressRow row = file.row(i);
+        if (!IsProgressLevel(row.ABFS)) return FileResult::failure(foreign);
+        out.rows.push_back(std::move(row));
     }
-    if (hasHeader && qsizetype(out.rows.size()) < out.announcedRows)
-        return FileResult::failure(
-            QStringLiteral("%1\n파일이 잘려 있어 열 수 없습니다. (자료 %2개 중 %3개만 남아 있음)")
-                .arg(shown(path)).arg(out.announcedRows).arg(out.rows.size()));
-    boqfile::Gauge gauge(progress, out.announcedRows > 0 ? out.announcedRows : 100);
+    boqfile::Gauge gauge(progress, file.gaugeTotal());
     gauge.step(qint64(out.rows.size()));
     doc = std::move(out);
     return FileResult::success();
@@ -231,8 +124,7 @@ FileResult ReadProgressDocument(const QString &path, ProgressDocument &doc, Prog
 FileResult WriteProgressDocument(const QString &path, const QString &projectName,
                                  const std::vector<ProgressRow> &rows, ProgressFn progress)
 {
-    const TProgressFileRec header = TProgressFileRec::header(projectName, int(rows.size()));
-    return WriteRecords(path, &header, rows, true, progress);
+    return boqfile::detail::writeDocument<TProgressFileRec>(path, projectName, rows, std::move(progress));
 }
 
 bool ImportsBoqRow(const BoqRow &row)
@@ -292,17 +184,12 @@ FileResult ReadBoqAsProgress(const QString &path, ProgressDocument &doc)
 
 FileResult WriteProgressTransfer(const QString &path, const std::vector<ProgressRow> &rows)
 {
-    return WriteRecords(path, nullptr, rows, true, {});
+    return boqfile::detail::writeTransfer<TProgressFileRec>(path, rows, QString());
 }
 
 FileResult ReadProgressTransfer(const QString &path, std::vector<ProgressRow> &rows)
 {
-    std::vector<TProgressFileRec> records;
-    rows.clear();
-    if (QFile::exists(path) && QFileInfo(path).size() == 0) return FileResult::success();
-    if (FileResult r = ReadRecords(path, records); !r) return r;
-    for (const TProgressFileRec &rec : records) rows.push_back(rec.toRow());
-    return FileResult::success();
+    return boqfile::detail::readTransfer<TProgressFileRec>(path, rows, nullptr);
 }
 
 } // namespace progressfile

@@ -22,9 +22,9 @@
 #include <cstdint>
 #include <vector>
 
-class TProgressFileRec {
+class TProgressFileRec : public docrec::RecordBytes<440> {
 public:
-    static constexpr int kSize = 440;
+    using Row = ProgressRow;
     // Field offsets (a file format: never move one).
     static constexpr int kOffACODE = 0, kOffBCODE = 4, kOffSCODE = 8;
     static constexpr int kOffNAME = 12, kOffSTAN = 43, kOffUNIT = 64, kOffETC = 69, kOffNOADD = 85;
@@ -33,32 +33,22 @@ public:
     static constexpr int kOffTAG = 396, kOffABFS = 398, kOffMVE = 400, kOffSUB = 402;
     static constexpr int kOffRECV = 408, kOffLRTE = 416, kOffODRF = 424;
 
-    std::array<unsigned char, kSize> bytes{};
-    const char *data() const { return reinterpret_cast<const char *>(bytes.data()); }
-    char *data() { return reinterpret_cast<char *>(bytes.data()); }
-
     // The first record of a document: project name (cut to 30 bytes),
     // "V1.7", "G"/"G" and the number of row records that follow.
     static TProgressFileRec header(const QString &projectName, int rowCount);
-    // The record of a row; false (with `error`) when a money value cannot be
-    // held by the record.
-    bool assign(const ProgressRow &row, docrec::EncodeError *error = nullptr);
+    // The record of a row, its MVE as the row has it (a progress record has
+    // no slot of other use); false (with `error`) when a money value cannot
+    // be held by the record.
+    bool assign(const ProgressRow &row, const QString &mveSlot = QString(), docrec::EncodeError *error = nullptr);
     // The row of a record as stored; `keepMark` false gives MVE "F".
     ProgressRow toRow(bool keepMark = false) const;
 
-    bool isHeader() const;
+    bool isHeader() const { return headerMarks(kOffTAG, kOffABFS); }
     QString headerName() const { return text(kOffNAME, 30); }
     int headerRowCount() const { return int32At(kOffODRF); }
+    QString mveSlot() const { return text(kOffMVE, 1); }
     // Every length byte lies within its field.
     bool textsFit() const;
-
-    int32_t int32At(int offset) const;
-    int64_t moneyRawAt(int offset) const;
-    QString text(int offset, int width) const;
-
-private:
-    void putInt32(int offset, int32_t value);
-    void putText(int offset, int width, const QString &text);
 };
 static_assert(sizeof(TProgressFileRec) == 440);
 
@@ -73,8 +63,10 @@ struct ProgressDocument {
     int announcedRows = 0;
     std::vector<ProgressRow> rows;   // MVE "F"
 };
-// Refused: a file that cannot be read, a record whose texts overrun their
-// fields, and one with fewer rows than its header announces.
+// Refused: a file that cannot be read, one without a header record, a
+// record whose texts overrun their fields or that is not a progress row
+// (no level letter A, B, F or S), and one with fewer rows than its header
+// announces.
 FileResult ReadProgressDocument(const QString &path, ProgressDocument &doc, ProgressFn progress = {});
 // Writes the header and the rows (texts cut to their fields, amounts to four
 // decimals, MVE as stored) through a temporary file.

@@ -27,6 +27,8 @@ public:
     void Disconnect();
     bool Connected() const { return SQLConect.connected(); }
     db::Database &database() { return SQLConect.database(); }
+    // The rows of the work database, for datasets of the print runs and exports.
+    DatasetStore &store() { return store_; }
 
     Dataset TAmst, TBmst, TFmst;   // work-type rows of the top, middle and small list
     Dataset TSmst;                 // items of one item list

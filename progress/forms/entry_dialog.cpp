@@ -108,6 +108,17 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
     }
     pages_->addWidget(p1);
     pages_->setCurrentIndex(page);
+    if (page == 1) {
+        // The sum menu is a small box of three buttons: the other page's
+        // fields must not widen it, nor the title the opener sets.
+        p0->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        TopTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        outer->setContentsMargins(2, 2, 2, 2);
+        outer->setSpacing(2);
+        v->setContentsMargins(4, 2, 4, 2);
+        v->setSpacing(4);
+        for (QPushButton *b : {BtnbSum1, BtnbSum2, BtnbSum3}) b->setMinimumWidth(0);
+    }
 }
 
 void TInPutf::setAmounts(const Twelve &a)

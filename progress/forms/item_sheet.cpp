@@ -2,12 +2,15 @@
 
 #include "column_fit.h"
 #include "db_grid.h"
+#include "grid_commit.h"
 #include "entry_dialog.h"
 #include "ini_access.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "module_values.h"
 #include "money_text.h"
+#include "print_dialog.h"
+#include "progress_exports.h"
 #include "progress_module.h"
 #include "program_folder.h"
 #include "progress_rules.h"
@@ -85,8 +88,6 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     ptBtn2 = tool(tools, "ptBtn2", QStringLiteral("인쇄"), QStringLiteral("인쇄"));
     CpmPst = tool(tools, "CpmPst", QStringLiteral("자료이동"), QStringLiteral("자료이동 모드에서 설정한 자료를 이동합니다."));
     CpmPst->setVisible(false);
-    mlExcl->setEnabled(false);
-    ptBtn2->setEnabled(false);
     TagLabeM = new QLabel(QStringLiteral("[이동]"), this);
     TagLabeM->setVisible(false);
     tools->addWidget(TagLabeM);
@@ -105,6 +106,11 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     tSmstGrd2 = new QLineEdit(this);
     tSmstGrd2->setObjectName(QStringLiteral("tSmstGrd2"));
     strips->addWidget(tSmstGrd2, 1, 1);
+    tSmstAmt1 = new QLabel(this);
+    tSmstAmt2 = new QLabel(this);
+    strips->addWidget(tSmstAmt1, 0, 2);
+    strips->addWidget(tSmstAmt2, 1, 2);
+    strips->setColumnStretch(2, 1);
     outer->addLayout(strips);
     tSmstGrd1->installEventFilter(this);
     tSmstGrd2->installEventFilter(this);
@@ -136,6 +142,9 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
                               {78, kAmountFormat}, {78, kAmountFormat}, {53, kRateFormat}, {88}});
     GrdSmst->installEventFilter(this);
     outer->addWidget(GrdSmst, 1);
+    bSmstGrd = new QLabel(this);
+    bSmstGrd->setObjectName(QStringLiteral("bSmstGrd"));
+    outer->addWidget(bSmstGrd);
 
     auto *panel = new QGridLayout;
     const char *const lines[4] = {"계  약  내   용", "전회까지기성", "금  회  기  성", "기  성  누  계"};
@@ -164,9 +173,20 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     });
     connect(SmBtn2, &QToolButton::clicked, this, [this] { SmBtn2Click(); });
     connect(CpmPst, &QToolButton::clicked, this, [this] { CpmPstClick(); });
+    connect(mlExcl, &QToolButton::clicked, this, [this] { mlExclClick(); });
+    connect(ptBtn2, &QToolButton::clicked, this, [this] { ptBtn2Click(); });
     connect(sClose, &QToolButton::clicked, this, [this] { sCloseClick(); });
     connect(HelpBtn, &QToolButton::clicked, this, [] { ShowProgressHelp(QStringLiteral("mcs02.htm")); });
     connect(ArrowBnm, &QToolButton::clicked, this, [this] { SetEnterDirection(direction_ == 2 ? 1 : 2); });
+    // The grids' commit rule: a typed value is in the row before Enter's
+    // follow-up, a button's command or the closing of the sheet.
+    GridCommit *commit = GridCommit::of(GrdSmst);
+    commit->setKeyWalk([this](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        enterFollowUp(GrdSmst->currentIndex().column());
+        return true;
+    });
+    commit->guard(this);
     connect(GrdSmst, &QAbstractItemView::doubleClicked, this, [this] {
         if (moveMode_ == 1) ToggleMark(dMf->TSmst);
     });
@@ -234,6 +254,27 @@ void TSlstFm::updateStrips()
     const bool any = ds.isOpen() && !ds.isEmpty();
     tSmstGrd1->setText(any ? fieldValueText(ds.value(u"INO")) : QString());
     tSmstGrd2->setText(any ? fieldValueText(ds.value(u"NOA")) : QString());
+    // The strips show the grid's own texts of the current item.
+    const auto shown = [&ds, any](std::initializer_list<const char16_t *> fields) {
+        QStringList parts;
+        if (any)
+            for (const char16_t *f : fields) parts << ds.displayText(ds.recNo(), ds.requireField(f)).trimmed();
+        return parts;
+    };
+    const auto strip = [](const QStringList &captions, const QStringList &values) {
+        QStringList out;
+        for (int i = 0; i < captions.size() && i < values.size(); ++i) out << captions[i] + QLatin1Char(' ') + values[i];
+        return out.join(QStringLiteral("   "));
+    };
+    const QStringList amountCaptions{QStringLiteral("자재금액"), QStringLiteral("노무금액"), QStringLiteral("경비금액"),
+                                     QStringLiteral("계")};
+    tSmstAmt1->setText(strip(amountCaptions + QStringList{QStringLiteral("No")},
+                             shown({u"PCST22", u"LCST22", u"SCST22", u"TCST32", u"ODRF"})));
+    tSmstAmt2->setText(strip(amountCaptions + QStringList{QStringLiteral("비율"), QStringLiteral("No")},
+                             shown({u"PSTA22", u"LSTA22", u"SSTA22", u"TSTA32", u"mCstrA", u"ODRF"})));
+    bSmstGrd->setText(QStringLiteral("기  성  누  계   ")
+                      + strip(QStringList{QStringLiteral("수 량")} + amountCaptions + QStringList{QStringLiteral("비율")},
+                              shown({u"mNO", u"PSTC22", u"LSTC22", u"SSTC22", u"TSTC32", u"mCstrC"})));
     const bool sumRow = any && ds.text(u"TAG") == QLatin1String("T");
     tSmstGrd1->setReadOnly(!any || sumRow);
     tSmstGrd2->setReadOnly(!any || sumRow || moveMode_ != 0);
@@ -444,6 +485,33 @@ void TSlstFm::sCloseClick()
     if (ConfirmMsg(QStringLiteral(" 현재의 작업을 끝마치겠습니까 ?"))) accept();
 }
 
+void TSlstFm::mlExclClick()
+{
+    Dataset &ds = dMf->TSmst;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    applyPending();
+    progress_export::ExportProgressItemSheet(dMf->store(), scope(), LsNo->text(), LjName->text());
+}
+
+void TSlstFm::ptBtn2Click()
+{
+    Dataset &ds = dMf->TSmst;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    applyPending();
+    TBfPrtf dialog(this, 0);
+    const TfmstUntf *main = mainWindow();
+    dialog.Prepare(main ? main->geometry() : geometry(), QSize(250, 210), 42);
+    DlgTag = 2;
+    dialog.items = scope();
+    dialog.heading = LsNo->text() + QLatin1Char(' ') + LjName->text();
+    dialog.exec();
+}
+
+void TSlstFm::reject()
+{
+    if (moveMode_ == 0) sCloseClick();
+}
+
 void TSlstFm::done(int result)
 {
     if (moveMode_ != 0) ToggleMove();   // nothing cut is left behind
@@ -475,6 +543,22 @@ void TSlstFm::quantityEntered(QLineEdit *edit, const char16_t *field)
     RecalcItemTotals();
 }
 
+void TSlstFm::enterFollowUp(int column)
+{
+    Dataset &ds = dMf->TSmst;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    if (IsNumberColumn(column)) {
+        WorkModified = true;
+        RecalcItemTotals();
+    }
+    const int row = ds.recNo();
+    if (direction_ == 2) {
+        if (row + 1 < ds.rowCount()) GrdSmst->setCurrentIndex(dMf->dSmst.index(row + 1, column));
+    } else {
+        GrdSmst->setCurrentIndex(dMf->dSmst.index(row, NextRightColumn(column)));
+    }
+}
+
 bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
@@ -493,7 +577,7 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
     const int column = GrdSmst->currentIndex().column();
     switch (key->key()) {
     case Qt::Key_Escape:
-        if (moveMode_ == 0) sCloseClick();
+        reject();
         return true;
     case Qt::Key_Down:
         if (!empty && ds.recNo() >= ds.rowCount() - 1) return true;
@@ -550,16 +634,7 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
     const bool sumRow = !empty && ds.text(u"TAG") == QLatin1String("T");
     if (enter) {
         if (empty || moveMode_ != 0 || sumRow) return true;
-        if (IsNumberColumn(column)) {
-            WorkModified = true;
-            RecalcItemTotals();
-        }
-        const int row = ds.recNo();
-        if (direction_ == 2) {
-            if (row + 1 < ds.rowCount()) GrdSmst->setCurrentIndex(dMf->dSmst.index(row + 1, column));
-        } else {
-            GrdSmst->setCurrentIndex(dMf->dSmst.index(row, NextRightColumn(column)));
-        }
+        enterFollowUp(column);
         return true;
     }
     if (!key->text().isEmpty() && key->text().at(0).isPrint()) {

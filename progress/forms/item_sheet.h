@@ -27,6 +27,10 @@ public:
     QToolButton *AppDt2, *DelDt2, *AlMnus, *SmCalc, *SmBtn2, *mlExcl, *ptBtn2, *CpmPst, *sClose, *HelpBtn, *ArrowBnm;
     THDBGrid *GrdSmst;
     QLineEdit *tSmstGrd1, *tSmstGrd2;   // contract and previous quantity of the current item
+    // The current item's amounts beside them: contract (material, labour,
+    // expense, total, order), previous (the same and the ratio), and the
+    // cumulative strip (quantity, the four amounts, the ratio).
+    QLabel *tSmstAmt1, *tSmstAmt2, *bSmstGrd;
     QLineEdit *totals[4][5] = {};        // contract, previous, this payment, cumulative
 
     ItemScope scope() const;
@@ -43,6 +47,11 @@ public:
     void ToggleMove();           // F9
     void CpmPstClick();          // cut, then paste
     void sCloseClick();
+    // The items to a workbook; the print dialog on page 0.
+    void mlExclClick();
+    void ptBtn2Click();
+    // Esc, the close box and every other rejection ask as the close button does.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,6 +63,8 @@ private:
     void quantityEntered(QLineEdit *edit, const char16_t *field);
     void updateStrips();
     void applyPending();
+    // What Enter does in the grid once the cell's value is in the row.
+    void enterFollowUp(int column);
     TfmstUntf *mainWindow() const;
     int level_;
     int direction_ = 2;

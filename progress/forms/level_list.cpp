@@ -4,6 +4,8 @@
 #include "db_grid.h"
 #include "item_sheet.h"
 #include "module_values.h"
+#include "print_dialog.h"
+#include "progress_exports.h"
 #include "progress_module.h"
 #include "text_helpers.h"
 #include "wait_window.h"
@@ -27,8 +29,12 @@ TLevelListFm::TLevelListFm(QWidget *owner, int level)
     ExclBtn = AddTool(level == 1 ? QStringLiteral("ExclmBtn") : QStringLiteral("mlExcl"), QStringLiteral("액셀전송"),
                       QStringLiteral("내역서 작업 내용을 액셀파일 형태로 넘깁니다."));
     prtBtn2 = AddTool(QStringLiteral("prtBtn2"), QStringLiteral("인쇄"), QStringLiteral("인쇄"));
-    ExclBtn->setEnabled(false);
-    prtBtn2->setEnabled(false);
+    HelpBtn = AddNavTool(QStringLiteral("HelpBtn"), QStringLiteral("도움말"), QStringLiteral("도움말 내용을 보여줍니다."));
+    sClose = AddNavTool(QStringLiteral("sClose"), QStringLiteral("닫기"), QStringLiteral("닫기"));
+    connect(HelpBtn, &QToolButton::clicked, this, [] { ShowProgressHelp(QStringLiteral("mcs01.htm")); });
+    connect(sClose, &QToolButton::clicked, this, [this] { reject(); });
+    connect(ExclBtn, &QToolButton::clicked, this, [this] { ExclBtnClick(); });
+    connect(prtBtn2, &QToolButton::clicked, this, [this] { prtBtn2Click(); });
     connect(AppBtnm, &QToolButton::clicked, this, [this] { AddOtherRow(); });
     connect(EdtBtm, &QToolButton::clicked, this, [this] { EditRow(); });
     connect(DelBtm, &QToolButton::clicked, this, [this] { DeleteRow(); });
@@ -86,6 +92,34 @@ void TLevelListFm::BmstCalcClick()
     RecalcProgressList(dMf->database(), s.acode, s.bcode);
     ShowTotals();
     HideWait();
+}
+
+void TLevelListFm::ExclBtnClick()
+{
+    if (!list().isOpen() || list().isEmpty()) return;
+    if (list().hasPendingChanges()) list().applyUpdates();
+    const ListScope s = scope();
+    const int topOrder = dMf->TAmst.asInt(u"ODRF");
+    if (level_ == 1)
+        progress_export::ExportProgressMiddleList(dMf->store(), s.acode, topOrder, LsNo->text(), LjName->text());
+    else
+        progress_export::ExportProgressSmallList(dMf->store(), s.acode, topOrder, s.bcode,
+                                                 dMf->TBmst.asInt(u"ODRF"), LsNo->text(), LjName->text());
+}
+
+void TLevelListFm::prtBtn2Click()
+{
+    if (!list().isOpen() || list().isEmpty()) return;
+    if (list().hasPendingChanges()) list().applyUpdates();
+    TBfPrtf dialog(this, 0);
+    dialog.Prepare(mainFrame(), QSize(250, 210), 42);
+    DlgTag = level_ == 1 ? 0 : 1;
+    const ListScope s = scope();
+    dialog.listLevel = level_;
+    dialog.acode = s.acode;
+    dialog.bcode = s.bcode;
+    dialog.heading = LsNo->text() + QLatin1Char(' ') + LjName->text();
+    dialog.exec();
 }
 
 void TLevelListFm::done(int result)

@@ -14,12 +14,15 @@ public:
     // the current middle row.
     TLevelListFm(QWidget *owner, int level);
 
-    QToolButton *AppBtnm, *EdtBtm, *DelBtm, *BmstCalc, *SumBtm, *ExclBtn, *prtBtn2;
+    QToolButton *AppBtnm, *EdtBtm, *DelBtm, *BmstCalc, *SumBtm, *ExclBtn, *prtBtn2, *HelpBtn, *sClose;
 
     ListScope scope() const override;
     void ShowTotals() override;
     // "금액정렬": the work types of the list from the level below.
     void BmstCalcClick();
+    // The list and the sheets below it to a workbook; the print dialog on page 0.
+    void ExclBtnClick();
+    void prtBtn2Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

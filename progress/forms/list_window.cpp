@@ -35,15 +35,37 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
     title->addWidget(DragsWindow(mLabel));
     title->addWidget(LsNo);
     title->addWidget(LjName, 1);
-    outer->addLayout(title);
-    ToPnl2 = new QWidget(this);
-    auto *tools = new QHBoxLayout(ToPnl2);
-    tools->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(ToPnl2);
+    // The move-mode mark shares the title row, so showing it never moves
+    // the grid under the mouse.
     TagLabeM = new QLabel(QStringLiteral("[이동]"), this);
     TagLabeM->setStyleSheet(QStringLiteral("color: red"));
     TagLabeM->setVisible(false);
-    outer->addWidget(TagLabeM);
+    title->addWidget(TagLabeM);
+    outer->addLayout(title);
+    auto *toolRow = new QHBoxLayout;
+    ToPnl2 = new QWidget(this);
+    auto *tools = new QHBoxLayout(ToPnl2);
+    tools->setContentsMargins(0, 0, 0, 0);
+    toolRow->addWidget(ToPnl2);
+    toolRow->addStretch(1);
+    navRow_ = new QHBoxLayout;
+    toolRow->addLayout(navRow_);
+    outer->addLayout(toolRow);
+    NavFirst = AddNavTool(QStringLiteral("NavFirst"), QStringLiteral("|◀"), QStringLiteral("처음 자료"));
+    NavPrior = AddNavTool(QStringLiteral("NavPrior"), QStringLiteral("◀"), QStringLiteral("이전 자료"));
+    NavNext = AddNavTool(QStringLiteral("NavNext"), QStringLiteral("▶"), QStringLiteral("다음 자료"));
+    NavLast = AddNavTool(QStringLiteral("NavLast"), QStringLiteral("▶|"), QStringLiteral("마지막 자료"));
+    const auto step = [this](QToolButton *b, void (Dataset::*move)()) {
+        connect(b, &QToolButton::clicked, this, [this, move] {
+            if (!list_.isOpen() || list_.isEmpty()) return;
+            (list_.*move)();
+            grid->setFocus();
+        });
+    };
+    step(NavFirst, &Dataset::first);
+    step(NavPrior, &Dataset::prior);
+    step(NavNext, &Dataset::next);
+    step(NavLast, &Dataset::last);
     contractStrip_ = new QLabel(this);
     previousStrip_ = new QLabel(this);
     outer->addWidget(contractStrip_);
@@ -99,6 +121,28 @@ QToolButton *TProgressListWindow::AddTool(const QString &name, const QString &ca
     return b;
 }
 
+void TProgressListWindow::reject()
+{
+    if (closing_) {
+        QDialog::reject();
+        return;
+    }
+    // Nothing closes the window while rows are marked for moving.
+    if (moveMode()) return;
+    Quit();
+}
+
+QToolButton *TProgressListWindow::AddNavTool(const QString &name, const QString &caption, const QString &hint)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    navRow_->addWidget(b);
+    return b;
+}
+
 bool TProgressListWindow::moveMode() const { return TagLabeM->isVisible() && TagLabeM->property("tag").toInt() == 1; }
 
 void TProgressListWindow::updateStrips()
@@ -120,6 +164,7 @@ void TProgressListWindow::updateStrips()
 
 void TProgressListWindow::FillTotals(const Twelve &t)
 {
+    shownTotals_ = t;
     const progress_rules::TotalLines lines = progress_rules::TotalLinesOf(t);
     for (int l = 0; l < 4; ++l) {
         for (int c = 0; c < 4; ++c) totals[l][c]->setText(MoneyStr(0, lines.line[size_t(l)][size_t(c)]).trimmed());
@@ -295,7 +340,7 @@ bool TProgressListWindow::eventFilter(QObject *watched, QEvent *event)
         move ? PlaceMarked() : DrillDown();
         return true;
     case Qt::Key_Escape:
-        if (!move) Quit();
+        reject();
         return true;
     case Qt::Key_Insert:
         SendEditMode();

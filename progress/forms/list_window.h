@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -28,6 +29,8 @@ public:
     QWidget *ToPnl2 = nullptr;        // the tool panel, disabled in move mode
     QLabel *mLabel = nullptr;         // title label
     QLabel *LsNo = nullptr, *LjName = nullptr;
+    // Navigator (first, prior, next, last) at the right of the tool panel.
+    QToolButton *NavFirst = nullptr, *NavPrior = nullptr, *NavNext = nullptr, *NavLast = nullptr;
     // The four total lines: material, labour, expense, total, ratio.
     QLineEdit *totals[4][5] = {};
 
@@ -52,22 +55,35 @@ public:
     // Append mode, reported as "추가" over the status link.
     virtual void SwitchToAppend();
 
+    // Esc anywhere in the window, the close box and every other rejection
+    // go through the window's quit path.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Closes the window past the quit path (the quit path's last step).
+    void closeNow() { closing_ = true; QDialog::reject(); closing_ = false; }
     // Fills the totals panel from a list's twelve totals.
     void FillTotals(const Twelve &totals);
+    // The totals the panel shows.
+    const Twelve &shownTotals() const { return shownTotals_; }
     // Opens the next level for the current row (a work type).
     virtual void OpenNextLevel() = 0;
     // The frame the child windows are placed by (the main window's).
     virtual QRect mainFrame() const;
-    virtual void Quit() { close(); }
+    virtual void Quit() { closeNow(); }
     virtual bool extraKey(QKeyEvent *) { return false; }
     void reopenOn(int order);
     QToolButton *AddTool(const QString &name, const QString &caption, const QString &hint);
+    // A button at the right of the tool panel, after the navigator.
+    QToolButton *AddNavTool(const QString &name, const QString &caption, const QString &hint);
 
 private:
     void updateStrips();
+    QHBoxLayout *navRow_ = nullptr;
+    Twelve shownTotals_{};
+    bool closing_ = false;
     Dataset &list_;
     QLabel *contractStrip_ = nullptr, *previousStrip_ = nullptr, *cumulativeStrip_ = nullptr;
 };

@@ -7,7 +7,10 @@
 #include "level_list.h"
 #include "message_box.h"
 #include "module_values.h"
+#include "print_dialog.h"
+#include "progress_exports.h"
 #include "progress_module.h"
+#include "progress_rules.h"
 #include "system_queries.h"
 #include "text_helpers.h"
 #include "tool_launchers.h"
@@ -94,9 +97,6 @@ TfmstUntf::TfmstUntf(QWidget *parent) : TProgressListWindow(parent, dMf->TAmst, 
     mGiSung = AddTool(QStringLiteral("mGiSung"), QStringLiteral("자료변경"), QStringLiteral("현재의 자료를 금회작업할 기성파일로 변환합니다. (금회기성내용->전회기성내용으로 옮김)"));
     ExcelBtn = AddTool(QStringLiteral("ExcelBtn"), QStringLiteral("액셀전송"), QStringLiteral("내역서 작업 내용을 액셀파일 형태로 넘깁니다."));
     prtBtn = AddTool(QStringLiteral("prtBtn"), QStringLiteral("인쇄"), QStringLiteral("기성내역서를 인쇄합니다."));
-    // The spreadsheet export and printing are not part of this module yet.
-    ExcelBtn->setEnabled(false);
-    prtBtn->setEnabled(false);
     connect(AppmBtn, &QToolButton::clicked, this, [this] {
         if (mGongSa->text().trimmed().isEmpty()) {
             InfoMsg(QStringLiteral("공사명이 입력되지 않았습니다."));
@@ -114,6 +114,8 @@ TfmstUntf::TfmstUntf(QWidget *parent) : TProgressListWindow(parent, dMf->TAmst, 
     connect(AmstCalc, &QToolButton::clicked, this, [this] { AmstCalcClick(); });
     connect(SumBtn, &QToolButton::clicked, this, [this] { SumMenu(); });
     connect(mGiSung, &QToolButton::clicked, this, [this] { mGiSungClick(); });
+    connect(ExcelBtn, &QToolButton::clicked, this, [this] { ExcelBtnClick(); });
+    connect(prtBtn, &QToolButton::clicked, this, [this] { prtBtnClick(); });
     SetGridColumns(grid, dMf->dAmst);
     resize(1041, 671);
 }
@@ -161,12 +163,12 @@ void TfmstUntf::showEvent(QShowEvent *event)
     mGongSa->setFocus();
 }
 
-void TfmstUntf::closeEvent(QCloseEvent *event)
+void TfmstUntf::done(int result)
 {
     dMf->TAmst.close();
     if (linkOn()) link_.disconnect();
     dMf->Disconnect();
-    TProgressListWindow::closeEvent(event);
+    TProgressListWindow::done(result);
 }
 
 void TfmstUntf::resizeEvent(QResizeEvent *event)
@@ -349,6 +351,24 @@ void TfmstUntf::mGiSungClick()
     AmstCalcClick();
 }
 
+void TfmstUntf::ExcelBtnClick()
+{
+    if (!list().isOpen() || list().isEmpty()) return;
+    if (list().hasPendingChanges()) list().applyUpdates();
+    progress_export::ExportProgressWorkbook(dMf->store(), mGongSa->text());
+}
+
+void TfmstUntf::prtBtnClick()
+{
+    if (!list().isOpen() || list().isEmpty()) return;
+    if (list().hasPendingChanges()) list().applyUpdates();
+    TBfPrtf dialog(this, 1);
+    dialog.Prepare(geometry(), QSize(270, 240), 45);
+    const progress_rules::TotalLines lines = progress_rules::TotalLinesOf(shownTotals());
+    dialog.summary = {mGongSa->text(), lines.line[0][3], lines.line[1][3], lines.line[2][3]};
+    dialog.exec();
+}
+
 void TfmstUntf::QuitBtnClick()
 {
     if (!ConfirmMsg(QStringLiteral(" 작업을 종료하겠습니까 ??"))) return;
@@ -356,7 +376,7 @@ void TfmstUntf::QuitBtnClick()
     if (WorkModified && !SaveBtmClick() && list().isOpen() && !list().isEmpty()
         && !ConfirmMsg(QStringLiteral("저장하지 않았습니다. 그래도 종료하겠습니까?")))
         return;
-    close();
+    closeNow();
 }
 
 bool TfmstUntf::eventFilter(QObject *watched, QEvent *event)
@@ -366,7 +386,7 @@ bool TfmstUntf::eventFilter(QObject *watched, QEvent *event)
         const bool move = moveMode();
         switch (key->key()) {
         case Qt::Key_Escape:
-            if (!move) QuitBtnClick();
+            reject();
             return true;
         case Qt::Key_Insert:
             SendEditMode();

@@ -33,6 +33,9 @@ public:
     void AmstCalcClick();
     void mGiSungClick();
     void QuitBtnClick();
+    // The whole document to a workbook; the print dialog on its page 1.
+    void ExcelBtnClick();
+    void prtBtnClick();
     void ShowTotals() override { ShowProgressTotals(); }
     void ShowProgressTotals();
     void SendEditMode() override;
@@ -41,7 +44,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
     void resizeEvent(QResizeEvent *event) override;
     void OpenNextLevel() override;
     QRect mainFrame() const override { return geometry(); }

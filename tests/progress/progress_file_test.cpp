@@ -134,7 +134,23 @@ TEST(ProgressFile, BadFilesAreRefusedAndFailedSavesKeepTheOldFile)
     QByteArray cut = good.left(2 * 440);
     QByteArray overrun = good;
     overrun[440 + 12] = char(31);   // NAME length past its field
-    const Case cases[] = {{"cut short", cut}, {"text overrun", overrun}, {"empty", QByteArray()}};
+    // A BOQ file renamed: 448-byte records whose header marks lie elsewhere.
+    const QString boq = TempPath(QStringLiteral("renamed.Jaxo"));
+    BoqRow boqRow;
+    boqRow.ABFS = boqRow.TAG = QStringLiteral("A");
+    boqRow.NOADD = QStringLiteral("토공");
+    ASSERT_TRUE(boqfile::writeBoqDocument(boq, QStringLiteral("p"), {boqRow, boqRow}));
+    const QByteArray boqBytes = [&] { QFile f(boq); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    // A header followed by records of no level the document knows.
+    QByteArray foreign = good;
+    foreign[440 + 398 + 1] = 'X';
+    const Case cases[] = {{"cut short", cut},
+                          {"text overrun", overrun},
+                          {"empty", QByteArray()},
+                          {"zeros", QByteArray(3 * 440, '\0')},
+                          {"rows without a header", good.mid(440)},
+                          {"a BOQ file", boqBytes},
+                          {"no progress rows", foreign}};
     for (const Case &c : cases) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -145,7 +161,8 @@ TEST(ProgressFile, BadFilesAreRefusedAndFailedSavesKeepTheOldFile)
         const FileResult r = ReadProgressDocument(path, doc);
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_FALSE(r.message.isEmpty());
-        EXPECT_EQ(doc.projectName, QStringLiteral("unchanged"));
+        EXPECT_EQ(doc.projectName, QStringLiteral("unchanged")) << c.what;
+        EXPECT_TRUE(doc.rows.empty()) << c.what;
     }
 
     // An amount no record can hold stops the save before the file is touched.
@@ -160,6 +177,23 @@ TEST(ProgressFile, BadFilesAreRefusedAndFailedSavesKeepTheOldFile)
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), good);
+}
+
+TEST(ProgressFile, DocumentIsItsRecordsInOrder)
+{
+    const QString path = TempPath(QStringLiteral("exact.Mcs"));
+    std::vector<ProgressRow> rows = {SampleRow(), SampleRow()};
+    rows[1].ODRF = 43;
+    ASSERT_TRUE(WriteProgressDocument(path, QStringLiteral("현장"), rows));
+    QByteArray expected(TProgressFileRec::header(QStringLiteral("현장"), 2).data(), 440);
+    for (const ProgressRow &r : rows) {
+        TProgressFileRec rec;
+        ASSERT_TRUE(rec.assign(r));
+        expected += QByteArray(rec.data(), 440);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
 }
 
 TEST(ProgressFile, TransferFileKeepsRowsInOrder)

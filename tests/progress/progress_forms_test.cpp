@@ -3,20 +3,30 @@
 #include "db_grid.h"
 #include "document_file.h"
 #include "entry_dialog.h"
+#include "excel.h"
+#include "ini_access.h"
 #include "item_sheet.h"
 #include "level_list.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "module_values.h"
+#include "print_dialog.h"
+#include "print_dialogs.h"
+#include "print_output.h"
+#include "progress_file.h"
 #include "progress_module.h"
 #include "progress_services.h"
 #include "test_support.h"
+#include "xlsx_reader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -125,8 +135,10 @@ TEST_F(ProgressForms, EmptyDocumentOffersOnlyAdding)
     EXPECT_FALSE(window->moveMode());
     EXPECT_FALSE(window->SaveBtmClick());
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_FALSE(window->prtBtn->isEnabled());
-    EXPECT_FALSE(window->ExcelBtn->isEnabled());
+    // Printing and exporting an empty document do nothing, silently.
+    window->prtBtn->click();
+    window->ExcelBtn->click();
+    EXPECT_TRUE(messages.isEmpty());
 
     QTest::keyClick(window->grid, Qt::Key_F2);
     EXPECT_EQ(messages, QStringList{QStringLiteral("공사명이 입력되지 않았습니다.")});
@@ -391,4 +403,279 @@ TEST_F(ProgressForms, SmallListOwnerTakesItsQuantityTimesTheTotals)
     QTest::keyClick(window->grid, Qt::Key_Return);
     dMf->TAmst.locate(u"ACODE", 2);
     EXPECT_EQ(dMf->TAmst.asDouble(u"PCST11"), 100);
+}
+
+TEST_F(ProgressForms, ItemSheetKeepsWhatIsTypedIntoTheCellEditor)
+{
+    Import();
+    dMf->TAmst.locate(u"ACODE", 1);
+    // Enter and Tab each end the edit; the value stays and the totals follow.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        OnNextModal([key](QWidget *w) {
+            auto *sheet = qobject_cast<TSlstFm *>(w);
+            ASSERT_NE(sheet, nullptr);
+            THDBGrid *grid = sheet->GrdSmst;
+            const QModelIndex cell = dMf->dSmst.index(0, 4);
+            grid->setCurrentIndex(cell);
+            const QPoint at = grid->visualRect(cell).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            THDBGridInplaceEdit *editor = grid->inplaceEditor();
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("4"));
+            QTest::keyClick(editor, key);
+            QTest::qWait(50);
+            QApplication::processEvents();
+            const auto rows = ReadRows(dMf->database(), ItemListWhere() + QStringLiteral(" AND ODRF = 1"),
+                                       ItemListParams({1, 0, 0}));
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].NOB, 4) << "key " << key;
+            EXPECT_EQ(dMf->dSmst.index(0, 4).data().toString(), QStringLiteral("4"));
+            EXPECT_EQ(sheet->totals[2][0]->text(), QStringLiteral("400"));
+            if (key == Qt::Key_Return) {
+                EXPECT_EQ(grid->inplaceEditor(), nullptr);
+                EXPECT_EQ(grid->currentIndex().row(), 1) << "Enter goes down once";
+            }
+            // The strips show the item's contract and cumulative amounts.
+            dMf->TSmst.setRecNo(0);
+            EXPECT_TRUE(sheet->tSmstAmt1->text().contains(QStringLiteral("자재금액 1,000"))) << sheet->tSmstAmt1->text().toStdString();
+            EXPECT_TRUE(sheet->bSmstGrd->text().contains(QStringLiteral("수 량 4"))) << sheet->bSmstGrd->text().toStdString();
+            EXPECT_TRUE(sheet->bSmstGrd->text().contains(QStringLiteral("계 400")));
+
+            sheet->accept();
+        });
+        QTest::keyClick(window->grid, Qt::Key_Return);
+    }
+    dMf->TAmst.locate(u"ACODE", 1);
+    EXPECT_EQ(dMf->TAmst.asDouble(u"PSTB12"), 400);
+}
+
+TEST_F(ProgressForms, EveryWayOutOfAChangedDocumentAsks)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TfmstUntf &)> leave;
+    };
+    const Case cases[] = {
+        {"Esc in a totals box", [](TfmstUntf &w) {
+             w.totals[2][3]->setFocus();
+             QTest::keyClick(w.totals[2][3], Qt::Key_Escape);
+         }},
+        {"Esc in the project name", [](TfmstUntf &w) { QTest::keyClick(w.mGongSa, Qt::Key_Escape); }},
+        {"the close box", [](TfmstUntf &w) { w.close(); }},
+        {"reject", [](TfmstUntf &w) { w.reject(); }},
+        {"the quit button", [](TfmstUntf &w) { w.QuitBtn->click(); }},
+    };
+    Import();
+    for (const Case &c : cases) {
+        WorkModified = true;
+        messages.clear();
+        answer = false;   // "no, stay"
+        c.leave(*window);
+        QApplication::processEvents();
+        EXPECT_EQ(messages, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")}) << c.what;
+        EXPECT_TRUE(window->isVisible()) << c.what;
+        EXPECT_EQ(dMf->TAmst.rowCount(), 2) << c.what;
+    }
+}
+
+TEST_F(ProgressForms, ItemSheetEscAndCloseBoxAsk)
+{
+    Import();
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([this](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        answer = false;
+        messages.clear();
+        sheet->totals[1][1]->setFocus();
+        QTest::keyClick(sheet->totals[1][1], Qt::Key_Escape);
+        sheet->close();
+        EXPECT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages.value(0), QStringLiteral(" 현재의 작업을 끝마치겠습니까 ?"));
+        EXPECT_TRUE(sheet->isVisible());
+        answer = true;
+        sheet->close();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ProgressForms, SumMenuAndMoveMarkKeepTheirPlace)
+{
+    Import();
+    OnNextModal([](QWidget *w) {
+        auto *menu = qobject_cast<TInPutf *>(w);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->size(), QSize(118, 140));
+        for (QPushButton *b : {menu->BtnbSum1, menu->BtnbSum2, menu->BtnbSum3})
+            EXPECT_TRUE(menu->rect().contains(b->geometry())) << b->text().toStdString();
+        menu->reject();
+    });
+    QTest::keyClick(window->grid, Qt::Key_F10);
+
+    // Showing "[이동]" does not push the grid down under the mouse.
+    QApplication::processEvents();
+    const QPoint before = window->grid->mapTo(window.get(), QPoint(0, 0));
+    QTest::keyClick(window->grid, Qt::Key_F9);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->moveMode());
+    EXPECT_EQ(window->grid->mapTo(window.get(), QPoint(0, 0)), before);
+    QTest::keyClick(window->grid, Qt::Key_F9);
+}
+
+TEST_F(ProgressForms, BadMcsFilesAreRefusedAndTheDocumentStays)
+{
+    Import();
+    window->setDocumentName(testing_support::programFolder() + QStringLiteral("open.Mcs"));
+    WorkModified = false;
+    const QString folder = testing_support::programFolder();
+    // A good file to take pieces from.
+    std::vector<ProgressRow> rows = ReadRows(dMf->database());
+    const QString good = folder + QStringLiteral("good.Mcs");
+    ASSERT_TRUE(progressfile::WriteProgressDocument(good, QStringLiteral("다른공사"), rows));
+    const QByteArray goodBytes = [&] { QFile f(good); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray jaxo = [&] { QFile f(WriteBoq()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    struct Case { const char *what; QByteArray bytes; };
+    const Case cases[] = {
+        {"no header", goodBytes.mid(440)},
+        {"zeros", QByteArray(1320, '\0')},
+        {"truncated", goodBytes.left(3 * 440 + 100)},
+        {"a .Jaxo renamed", jaxo},
+    };
+    for (const Case &c : cases) {
+        const QString path = folder + QStringLiteral("bad.Mcs");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        nextFile = path;
+        messages.clear();
+        window->OpnBtmClick();
+        EXPECT_EQ(messages.size(), 1) << c.what;
+        EXPECT_EQ(dMf->TAmst.rowCount(), 2) << c.what;
+        EXPECT_EQ(ReadRows(dMf->database()).size(), rows.size()) << c.what;
+        EXPECT_EQ(window->mGongSa->text(), QStringLiteral("도로공사")) << c.what;
+        EXPECT_TRUE(window->documentName().endsWith(QStringLiteral("open.Mcs"))) << c.what;
+    }
+}
+
+TEST_F(ProgressForms, PrintAndExcelButtonsReachTheirOutputs)
+{
+    Import();
+    // Print: the main window's dialog opens on page 1 and sends the summary.
+    const QString folder = testing_support::programFolder() + QStringLiteral("prints/");
+    QDir().mkpath(folder);
+    QStringList printed;
+    OnNextModal([&](QWidget *w) {
+        auto *dialog = qobject_cast<progress::TBfPrtf *>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->nPage->currentIndex(), 1);
+        EXPECT_EQ(dialog->size(), QSize(270, 240));
+        EXPECT_TRUE(dialog->prtAmst->isChecked());
+        struct Recording : report::PdfOutput {
+            Recording(const QString &f, QStringList *n) : report::PdfOutput(f), names(n) {}
+            QStringList *names;
+            void send(report::ReportForm &form, const QString &name) override
+            {
+                report::PdfOutput::send(form, name);
+                *names << name;
+            }
+        };
+        dialog->makeOutput = [&](const QString &) -> std::unique_ptr<report::ReportOutput> {
+            return std::make_unique<Recording>(folder, &printed);
+        };
+        dialog->pType->setItemIndex(1);
+        dialog->TopEdt1->setText(QStringLiteral("1.5"));
+        dialog->mOk1->click();
+        EXPECT_TRUE(dialog->isVisible()) << "a refused offset keeps the dialog open";
+        dialog->TopEdt1->setText(QStringLiteral("10"));
+        dialog->mOk1->click();
+    });
+    window->prtBtn->click();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("TPqAmstBf")});
+    EXPECT_EQ(ReadIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("인쇄출력"), QStringLiteral("pType"), 0), 1);
+    EXPECT_EQ(ReadIniStr(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("인쇄출력"), QStringLiteral("fpTop"), {}),
+              QStringLiteral("10"));
+
+    // Excel: the whole document goes to a workbook.
+    QStringList opened;
+    const auto oldOpener = excel::Application::SetDesktopOpener([&](const QString &p) {
+        opened << p;
+        return true;
+    });
+    window->ExcelBtn->click();
+    excel::Application::SetDesktopOpener(oldOpener);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(ProgressForms, ListAndSheetButtonsExportAndPrintTheirRows)
+{
+    Import();
+    QStringList opened;
+    const auto oldOpener = excel::Application::SetDesktopOpener([&](const QString &p) {
+        opened << p;
+        return true;
+    });
+    const QString folder = testing_support::programFolder() + QStringLiteral("listprints/");
+    QDir().mkpath(folder);
+    QStringList printed;
+    struct Recording : report::PdfOutput {
+        Recording(const QString &f, QStringList *n) : report::PdfOutput(f), names(n) {}
+        QStringList *names;
+        void send(report::ReportForm &form, const QString &name) override
+        {
+            report::PdfOutput::send(form, name);
+            *names << name;
+        }
+    };
+    // Answers the print dialog on page 0 with the given type.
+    const auto printOnPage0 = [&](int type, int expectedTag) {
+        OnNextModal([&, type, expectedTag](QWidget *w) {
+            auto *dialog = qobject_cast<progress::TBfPrtf *>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->nPage->currentIndex(), 0);
+            EXPECT_EQ(DlgTag, expectedTag);
+            EXPECT_EQ(dialog->size(), QSize(250, 210));
+            dialog->makeOutput = [&](const QString &) -> std::unique_ptr<report::ReportOutput> {
+                return std::make_unique<Recording>(folder, &printed);
+            };
+            dialog->pTypm->setItemIndex(type);
+            dialog->mOk0->click();
+        });
+    };
+    struct Case {
+        int acode;
+        QStringList sheets;
+        QString form;
+    };
+    const Case cases[] = {{2, {"02【중공종】", "0201기성내역서"}, "TPBfmstBf"},   // the middle list
+                          {1, {"01기성내역서"}, "TPqSmstAf"}};                  // the item sheet
+    for (const Case &c : cases) {
+        opened.clear();
+        printed.clear();
+        dMf->TAmst.locate(u"ACODE", c.acode);
+        OnNextModal([&](QWidget *w) {
+            if (auto *middle = qobject_cast<TBlstFm *>(w)) {
+                middle->ExclBtn->click();
+                printOnPage0(1, 0);
+                middle->prtBtn2->click();
+                middle->accept();
+            } else if (auto *sheet = qobject_cast<TSlstFm *>(w)) {
+                sheet->mlExcl->click();
+                printOnPage0(0, 2);
+                sheet->ptBtn2->click();
+                sheet->accept();
+            }
+        });
+        QTest::keyClick(window->grid, Qt::Key_Return);
+        ASSERT_EQ(opened.size(), 1) << c.acode;
+        QStringList names = xlsx_test::Read(opened[0]).sheetNames();
+        while (!names.isEmpty() && names.last().startsWith(QLatin1String("Sheet"))) names.removeLast();
+        EXPECT_EQ(names, c.sheets);
+        EXPECT_EQ(printed, QStringList{c.form});
+    }
+    excel::Application::SetDesktopOpener(oldOpener);
 }

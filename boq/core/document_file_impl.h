@@ -1,0 +1,260 @@
+#pragma once
+// The record-file layer's templates: reading and checking a whole file of
+// fixed-size records, and writing one through a temporary file. Included by
+// each library that instantiates DocumentFile and RecordFileWriter for a
+// record of its own. A record type gives: kSize, Row, data(), textsFit(),
+// isHeader(), headerName(), headerRowCount(), header(name, count),
+// toRow(), mveSlot() and assign(row, mveSlot, error).
+
+#include "document_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace boqfile {
+namespace detail {
+
+inline QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+inline QString cannotOpen(const QString &path)
+{
+    return QStringLiteral("%1\n파일을 열 수 없습니다.").arg(shown(path));
+}
+
+inline QString cannotRead(const QString &path)
+{
+    return QStringLiteral("%1\n파일을 읽는 중 오류가 발생했습니다.").arg(shown(path));
+}
+
+inline QString notSaved(const QString &path)
+{
+    return QStringLiteral("%1\n파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.").arg(shown(path));
+}
+
+// Reads the whole records of `path` into `records`; a trailing partial
+// record is left out. Every record is checked for texts that overrun their
+// fields, the mark of a damaged file or a file of another kind.
+template <class Rec>
+FileResult readRecords(const QString &path, std::vector<Rec> &records)
+{
+    records.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return FileResult::failure(cannotOpen(path));
+    const qint64 whole = file.size() / Rec::kSize;
+    records.reserve(size_t(whole));
+    constexpr qint64 kChunk = 1024;
+    while (qint64(records.size()) < whole) {
+        const qint64 n = std::min(kChunk, whole - qint64(records.size()));
+        const size_t at = records.size();
+        records.resize(at + size_t(n));
+        const qint64 want = n * Rec::kSize;
+        if (file.read(records[at].data(), want) != want) {
+            records.clear();
+            return FileResult::failure(cannotRead(path));
+        }
+        for (size_t i = at; i < records.size(); ++i) {
+            if (!records[i].textsFit()) {
+                const qint64 number = qint64(i) + 1;
+                records.clear();
+                return FileResult::failure(
+                    QStringLiteral("%1\n파일이 손상되었거나 이 프로그램의 파일이 아닙니다. (%2번째 기록)")
+                        .arg(shown(path)).arg(number));
+            }
+        }
+    }
+    return FileResult::success();
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------- reading
+
+template <class Rec>
+FileResult DocumentFile<Rec>::load(const QString &path)
+{
+    *this = DocumentFile();
+    std::vector<Rec> records;
+    if (FileResult r = detail::readRecords(path, records); !r) return r;
+    // Every writer puts a header first: a file without one whole record is
+    // what a broken copy or an interrupted save leaves behind.
+    if (records.empty())
+        return FileResult::failure(
+            QStringLiteral("%1\n파일이 비어 있거나 잘려 있어 열 수 없습니다.").arg(detail::shown(path)));
+
+    DocumentFile doc;
+    doc.rowRecords_.reserve(records.size());
+    for (Rec &rec : records) {
+        if (rec.isHeader()) {
+            doc.hasHeader_ = true;
+            doc.projectName_ = rec.headerName();
+            doc.announced_ = std::max(0, rec.headerRowCount());
+        } else {
+            doc.rowRecords_.push_back(std::move(rec));
+        }
+    }
+    if (doc.hasHeader_ && doc.rowCount() < doc.announced_)
+        return FileResult::failure(
+            QStringLiteral("%1\n파일이 잘려 있어 열 수 없습니다. (자료 %2개 중 %3개만 남아 있음)")
+                .arg(detail::shown(path)).arg(doc.announced_).arg(doc.rowCount()));
+    *this = std::move(doc);
+    return FileResult::success();
+}
+
+template <class Rec>
+std::vector<typename Rec::Row> DocumentFile<Rec>::rows() const
+{
+    std::vector<Row> out;
+    out.reserve(rowRecords_.size());
+    for (const Rec &rec : rowRecords_) out.push_back(rec.toRow());
+    return out;
+}
+
+// ---------------------------------------------------------------- writing
+
+template <class Rec>
+RecordFileWriter<Rec>::RecordFileWriter() = default;
+
+template <class Rec>
+RecordFileWriter<Rec>::~RecordFileWriter()
+{
+    if (file_) file_->cancelWriting();
+}
+
+template <class Rec>
+FileResult RecordFileWriter<Rec>::begin(const QString &path)
+{
+    if (file_) file_->cancelWriting();
+    path_ = path;
+    written_ = 0;
+    failed_ = false;
+    gauge_.reset();
+    file_ = std::make_unique<QSaveFile>(path);
+    // No writing in place, ever: without a temporary file beside the
+    // target the old document would be at stake.
+    file_->setDirectWriteFallback(false);
+    if (!file_->open(QIODevice::WriteOnly)) {
+        file_.reset();
+        failed_ = true;
+        return FileResult::failure(QStringLiteral("%1\n파일을 만들 수 없습니다.").arg(detail::shown(path)));
+    }
+    return FileResult::success();
+}
+
+template <class Rec>
+FileResult RecordFileWriter<Rec>::fail(const QString &message)
+{
+    if (file_) file_->cancelWriting();
+    file_.reset();
+    failed_ = true;
+    return FileResult::failure(message);
+}
+
+template <class Rec>
+FileResult RecordFileWriter<Rec>::writeFailure()
+{
+    return fail(detail::notSaved(path_));
+}
+
+template <class Rec>
+FileResult RecordFileWriter<Rec>::beginDocument(const QString &path, const QString &projectName,
+                                                qint64 rowCount, ProgressFn progress)
+{
+    if (rowCount < 0 || rowCount > INT32_MAX) return fail(detail::notSaved(path));
+    if (FileResult r = begin(path); !r) return r;
+    expected_ = rowCount;
+    gauge_ = std::make_unique<Gauge>(std::move(progress), rowCount);
+    const Rec header = Rec::header(projectName, int(rowCount));
+    if (file_->write(header.data(), Rec::kSize) != Rec::kSize) return writeFailure();
+    return FileResult::success();
+}
+
+template <class Rec>
+FileResult RecordFileWriter<Rec>::beginTransfer(const QString &path)
+{
+    expected_ = -1;
+    return begin(path);
+}
+
+template <class Rec>
+FileResult RecordFileWriter<Rec>::add(const Row &row, const QString &mveSlot)
+{
+    if (!file_ || failed_) return FileResult::failure(detail::notSaved(path_));
+    if (expected_ >= 0 && written_ >= expected_) return writeFailure();
+    Rec rec;
+    docrec::EncodeError error;
+    if (!rec.assign(row, mveSlot, &error))
+        return fail(QStringLiteral("%1\n%2번째 자료의 %3 값(%4)이 너무 커서 파일에 담을 수 없습니다.\n"
+                                   "파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")
+                        .arg(detail::shown(path_)).arg(written_ + 1).arg(error.column)
+                        .arg(error.value, 0, 'g', 17));
+    if (file_->write(rec.data(), Rec::kSize) != Rec::kSize) return writeFailure();
+    ++written_;
+    if (gauge_) gauge_->step(written_);
+    return FileResult::success();
+}
+
+template <class Rec>
+FileResult RecordFileWriter<Rec>::commit()
+{
+    if (!file_ || failed_) return FileResult::failure(detail::notSaved(path_));
+    // The header announced a count; a file with fewer rows would be refused
+    // by every reader, so it must never replace a good one.
+    if (expected_ >= 0 && written_ != expected_) return writeFailure();
+    if (!file_->commit()) {
+        file_.reset();
+        failed_ = true;
+        return FileResult::failure(detail::notSaved(path_));
+    }
+    file_.reset();
+    return FileResult::success();
+}
+
+// ---------------------------------------------------------------- whole files
+
+namespace detail {
+
+template <class Rec>
+FileResult writeDocument(const QString &path, const QString &projectName,
+                         const std::vector<typename Rec::Row> &rows, ProgressFn progress)
+{
+    RecordFileWriter<Rec> writer;
+    if (FileResult r = writer.beginDocument(path, projectName, qint64(rows.size()), std::move(progress)); !r)
+        return r;
+    for (const auto &row : rows)
+        if (FileResult r = writer.add(row); !r) return r;
+    return writer.commit();
+}
+
+template <class Rec>
+FileResult writeTransfer(const QString &path, const std::vector<typename Rec::Row> &rows,
+                         const QString &slot)
+{
+    RecordFileWriter<Rec> writer;
+    if (FileResult r = writer.beginTransfer(path); !r) return r;
+    for (const auto &row : rows)
+        if (FileResult r = writer.add(row, slot); !r) return r;
+    return writer.commit();
+}
+
+template <class Rec>
+FileResult readTransfer(const QString &path, std::vector<typename Rec::Row> &rows,
+                        std::vector<QString> *mveSlots)
+{
+    rows.clear();
+    if (mveSlots) mveSlots->clear();
+    std::vector<Rec> records;
+    if (FileResult r = detail::readRecords(path, records); !r) return r;
+    rows.reserve(records.size());
+    for (const Rec &rec : records) {
+        rows.push_back(rec.toRow());
+        if (mveSlots) mveSlots->push_back(rec.mveSlot());
+    }
+    return FileResult::success();
+}
+
+} // namespace detail
+
+} // namespace boqfile
