@@ -378,9 +378,9 @@ void TAlstFm::closeEvent(QCloseEvent *event)
         quitting_ = true;
     }
     if (page0->moveMode()) RunCommand([&] { ClearMoveMarks(WorkDb(), page0->list()); });
-    dMf->TAlst.close();
-    dMf->TAcst.close();
-    dMf->Disconnect();
+    // The work database stays attached: the base-data windows and the
+    // services use it after this window has gone.
+    dMf->CloseDatasets();
     if (AlstFm == this) AlstFm = nullptr;
     event->accept();
     Q_EMIT closed();
