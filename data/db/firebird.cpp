@@ -312,7 +312,9 @@ private:
                 } else {
                     c.attachment->lost = true;
                     c.attachment->att->cancelOperation(&st, fb_cancel_abort);
-                    c.deadline = std::chrono::steady_clock::time_point::max();
+                    // Done with: the call returns now. (Not time_point::max(),
+                    // which a timed wait cannot take.)
+                    c.deadline = now + std::chrono::hours(24);
                 }
             }
         }

@@ -59,15 +59,12 @@ class LanOutage : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("ISC_USER", User.toUtf8());
-        qputenv("ISC_PASSWORD", Password.toUtf8());
         testing_support::installDatabases();
-        server = new FirebirdServer(User, Password);
         QString why;
-        ASSERT_TRUE(server->start(&why)) << why.toStdString();
-        QDir().mkpath(server->dataFolder() + QStringLiteral("DbData"));
-        serverDbFile = server->dataFolder() + QStringLiteral("DbData/JAXOWDATA.GDB");
-        ASSERT_TRUE(QFile::copy(testing_support::baseDbPath(), serverDbFile));
+        server = FirebirdServer::startWithClientLogin(User, Password, &why);
+        ASSERT_NE(server, nullptr) << why.toStdString();
+        serverDbFile = server->installBaseDatabase(testing_support::baseDbPath());
+        ASSERT_FALSE(serverDbFile.isEmpty());
         // Rows only the server's base database has, to tell the two apart.
         db::Database d;
         d.attach(server->remotePath(serverDbFile));

@@ -151,6 +151,23 @@ bool FirebirdServer::start(QString *error)
     return fail(QStringLiteral("the server does not listen: ") + out);
 }
 
+QString FirebirdServer::installBaseDatabase(const QString &source) const
+{
+    QDir().mkpath(dataFolder() + QStringLiteral("DbData"));
+    const QString file = dataFolder() + QStringLiteral("DbData/JAXOWDATA.GDB");
+    return QFile::copy(source, file) ? file : QString();
+}
+
+FirebirdServer *FirebirdServer::startWithClientLogin(const QString &user, const QString &password, QString *error)
+{
+    qputenv("ISC_USER", user.toUtf8());
+    qputenv("ISC_PASSWORD", password.toUtf8());
+    auto *server = new FirebirdServer(user, password);
+    if (server->start(error)) return server;
+    delete server;
+    return nullptr;
+}
+
 void FirebirdServer::pause()
 {
     if (process_.state() != QProcess::Running || paused_) return;

@@ -18,6 +18,16 @@ public:
     bool start(QString *error = nullptr);
     void stop();
     bool running() const;
+    // A copy of `source` as the server's base database (its program
+    // folder's "DbData/JAXOWDATA.GDB"); its path on the server, empty when
+    // it could not be made.
+    QString installBaseDatabase(const QString &source) const;
+
+    // The client's log-in (ISC_USER, ISC_PASSWORD) set to `user` and
+    // `password`, and a server started with that user; nullptr, with the
+    // reason in `error`, when it could not start.
+    static FirebirdServer *startWithClientLogin(const QString &user, const QString &password, QString *error);
+
     // Freezes the server (SIGSTOP): it keeps its connections but answers
     // nothing, as a hung server PC does; resume() lets it go on.
     void pause();
