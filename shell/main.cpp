@@ -4,6 +4,7 @@
 #include "base_entry_pages.h"
 #include "base_module.h"
 #include "desktop_hooks.h"
+#include "firebird.h"
 #include "korean_ui.h"
 #include "main_window.h"
 #include "message_box.h"
@@ -27,6 +28,11 @@ int main(int argc, char *argv[])
     KeepWindowsOnScreen();
     InstallMsgBoxes();
     SetBeepHandler([](int, int) { QApplication::beep(); });
+    // A call to the LAN server shows that the program waits for it.
+    db::SetNetworkWaitHook([](bool waiting) {
+        if (waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    });
     InstallExportHooks();
     SetEntryDialogHost(&HostEntryPageInLineDialog);
 

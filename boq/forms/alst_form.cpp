@@ -424,9 +424,9 @@ void TAlstFm::closeEvent(QCloseEvent *event)
     }
     for (LevelListPage *page : {page0, page1})
         if (page->moveMode()) RunCommand([&] { ClearMoveMarks(WorkDb(), page->list()); });
-    dMf->TAlst.close();
-    dMf->TAcst.close();
-    dMf->Disconnect();
+    // The work database stays attached: the base-data windows and the
+    // services use it after this window has gone.
+    dMf->CloseDatasets();
     if (AlstFm == this) AlstFm = nullptr;
     event->accept();
     Q_EMIT closed();

@@ -222,7 +222,8 @@ PremiumOutcome ApplyPremiumRate(db::Database &base, const PremiumRequest &reques
         run(w->database(), w->transaction(), base, request);
         if (!unit.commit()) return PremiumOutcome::Failed;
     } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("공량 산출에 실패했습니다.\n") + e.message());
+        qWarning("premium rate: %s", qPrintable(e.message()));
+        UserMessage(MsgKind::Warning, QStringLiteral("공량 산출에 실패했습니다.\n") + db::UserTextOf(e));
         return PremiumOutcome::Failed;
     }
     DlgTag = 99;

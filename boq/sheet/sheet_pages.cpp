@@ -1,6 +1,7 @@
 #include "sheet_pages.h"
 
 #include "base_database.h"
+#include "base_db_locator.h"
 #include "program_values.h"
 #include "rollup.h"
 #include "shadow_label.h"
@@ -67,7 +68,7 @@ void TPremiumPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     RatEdt->setText(QStringLiteral("0"));
-    if (!m_base) OpenBaseDb(BaseDbPath);
+    if (!m_base) OpenBaseDbOrLocal();
 }
 
 void TPremiumPage::mOk1Click()

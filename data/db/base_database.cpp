@@ -64,15 +64,43 @@ void BaseConnection::connectWork()
     m_work.attach(m_workPath.isEmpty() ? WorkDbPath() : m_workPath);
 }
 
-void BaseConnection::disconnect()
+void BaseConnection::dropBase()
 {
     m_query.close();
     m_tmp.close();
     m_baseTransaction.rollbackQuietly();
     m_base.detach();
+}
+
+void BaseConnection::disconnect()
+{
+    dropBase();
+    m_lastPath.clear();
     m_workTransaction.rollbackQuietly();
     m_work.detach();
 }
+
+bool BaseConnection::AttachQuietly(const QString &path)
+{
+    if (m_base.connected()) dropBase();
+    try {
+        m_base.attach(path);
+    } catch (const db::Error &e) {
+        qWarning("base database: %s", qPrintable(e.message()));
+        return false;
+    }
+    m_lastPath = path;
+    return true;
+}
+
+bool BaseConnection::EnsureAlive()
+{
+    if (m_base.connected() && !m_base.lost() && (!m_base.remote() || m_base.ping())) return true;
+    if (m_lastPath.isEmpty()) return false;
+    return AttachQuietly(m_lastPath);
+}
+
+bool BaseConnection::UsesServer() const { return db::IsRemotePath(m_lastPath); }
 
 bool BaseConnection::TableMissing(const QString &name)
 {
@@ -88,9 +116,14 @@ bool BaseConnection::TableMissing(const QString &name)
 bool BaseConnection::OpenBaseDb(const QString &path, bool lanMode)
 {
     if (!m_work.connected()) m_workPath = WorkDbPath();
+    // A server that stopped leaves a handle that still counts as connected:
+    // only asking it tells.
+    if (m_base.connected() && (m_base.path() != path || m_base.lost() || (m_base.remote() && !m_base.ping())))
+        dropBase();
     if (!m_base.connected()) {
         try {
             m_base.attach(path);
+            m_lastPath = path;
         } catch (const db::Error &e) {
             qWarning("OpenBaseDb: %s", qPrintable(e.message()));
             Beep();

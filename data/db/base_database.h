@@ -42,10 +42,22 @@ public:
     QString mDatabasePath() const { return m_workPath; }
     void connectWork();
 
-    // Connects the base database at `path` when not connected and runs the
-    // schema upgrade; a failed connection beeps and shows the LAN or local
-    // message. True when the base database is connected afterwards.
+    // Connects the base database at `path` and runs the schema upgrade. An
+    // attachment to another path, or one whose server no longer answers, is
+    // let go first, so a server that came back is attached again. A failed
+    // connection beeps and shows the LAN or local message (the engine's text
+    // goes to the log). True when the base database is connected afterwards.
     bool OpenBaseDb(const QString &path, bool lanMode);
+    // Attaches `path` without a word to the user (the engine's text goes to
+    // the log); true when attached.
+    bool AttachQuietly(const QString &path);
+    // For a change about to be written: true when the base database answers,
+    // after attaching the database it last used once more when its server
+    // had gone. False when there is none to write to (nothing attached since
+    // the last disconnect, or the server still does not answer).
+    bool EnsureAlive();
+    // Whether the database last attached is reached through the network.
+    bool UsesServer() const;
     // True when the base database has no user table named `name`.
     bool TableMissing(const QString &name);
     // Closes both connections (what is not committed is rolled back).
@@ -56,6 +68,8 @@ public:
 private:
     void upgradeSchema();
     bool startUpgradeTransaction();
+    // Lets the base attachment go (what it held is rolled back).
+    void dropBase();
 
     db::Database m_base;
     db::Transaction m_baseTransaction;
@@ -64,6 +78,7 @@ private:
     db::Database m_work;
     db::Transaction m_workTransaction;
     QString m_workPath;
+    QString m_lastPath; // the base database attached last, until disconnect
 };
 
 // The shared base-data connection's routines (see BaseConnection), with the

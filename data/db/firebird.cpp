@@ -12,9 +12,15 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <iterator>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <list>
+#include <mutex>
+#include <thread>
 
 namespace db {
 
@@ -33,6 +39,90 @@ intptr_t Error::gdsCode() const { return m_codes.empty() ? 0 : m_codes.front(); 
 bool Error::hasCode(intptr_t code) const
 {
     return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
+}
+
+ErrorKind Error::kind() const
+{
+    // The first code decides: the later ones only add detail (a failed
+    // connect carries the network error first, the failing system call after).
+    for (const intptr_t code : m_codes) {
+        switch (code) {
+        case isc_login: return ErrorKind::LoginRefused;
+        // Only this layer's watchdog cancels a call.
+        case isc_cancelled: return ErrorKind::TimedOut;
+        case isc_net_connect_err:
+        case isc_net_event_connect_err:
+        case isc_connect_reject:
+        case isc_unavailable:
+            return ErrorKind::Unreachable;
+        case isc_network_error:
+            // "Unable to complete network request": no server at the other
+            // end when attaching, a dropped one afterwards.
+            return hasCode(isc_net_read_err) || hasCode(isc_net_write_err) ? ErrorKind::ConnectionLost
+                                                                           : ErrorKind::Unreachable;
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_conn_lost:
+        case isc_att_shutdown:
+        case isc_shutdown:
+        case isc_net_server_shutdown:
+            return ErrorKind::ConnectionLost;
+        default:
+            break;
+        }
+    }
+    return ErrorKind::Other;
+}
+
+bool Error::isConnectionFault() const
+{
+    const ErrorKind k = kind();
+    return k == ErrorKind::Unreachable || k == ErrorKind::ConnectionLost || k == ErrorKind::TimedOut;
+}
+
+QString UserTextOf(const Error &error)
+{
+    switch (error.kind()) {
+    case ErrorKind::Unreachable: return QStringLiteral("서버에 연결할 수 없습니다.");
+    case ErrorKind::LoginRefused:
+        return QStringLiteral("서버가 접속을 거부했습니다. 데이타베이스 사용자와 암호를 확인해 주세요.");
+    case ErrorKind::ConnectionLost: return QStringLiteral("서버와의 연결이 끊어졌습니다.");
+    case ErrorKind::TimedOut: return QStringLiteral("서버가 제한 시간 안에 응답하지 않았습니다.");
+    case ErrorKind::Other: break;
+    }
+    return QStringLiteral("데이타베이스 작업에 실패했습니다.");
+}
+
+namespace {
+std::mutex g_limitsMutex;
+NetworkLimits g_limits;
+NetworkWaitHook g_waitHook;
+} // namespace
+
+void SetNetworkLimits(const NetworkLimits &limits)
+{
+    std::lock_guard lock(g_limitsMutex);
+    g_limits = limits;
+}
+
+NetworkLimits CurrentNetworkLimits()
+{
+    std::lock_guard lock(g_limitsMutex);
+    return g_limits;
+}
+
+NetworkWaitHook SetNetworkWaitHook(NetworkWaitHook hook)
+{
+    std::swap(hook, g_waitHook);
+    return hook;
+}
+
+bool IsRemotePath(const QString &path)
+{
+    // "host:path" or "host/port:path"; a drive letter ("C:") is local.
+    const int colon = int(path.indexOf(u':'));
+    return colon > 1 && !path.startsWith(u'/');
 }
 
 Login InstallationLogin()
@@ -74,6 +164,8 @@ IProvider *provider()
     return p;
 }
 
+void noteFailure(const Error &e);
+
 // A status object of the client library, disposed with the scope.
 class Status {
 public:
@@ -112,7 +204,9 @@ public:
         legacy.push_back(isc_arg_end);
         // The SQL code has no counterpart in the object interface.
         const int sqlCode = int(isc_sqlcode(legacy.data()));
-        throw Error(message, std::move(codes), sqlCode);
+        Error error(message, std::move(codes), sqlCode);
+        noteFailure(error);
+        throw error;
     }
 
     void check(const char *what = nullptr)
@@ -128,16 +222,148 @@ private:
 struct CursorState;
 struct StatementState;
 struct TransactionState;
-
 struct AttachmentState {
     IAttachment *att = nullptr;
     QString path;
+    bool remote = false;
+    // Set when a call found the connection gone (or the watchdog cut it):
+    // nothing more goes over it, it is only let go.
+    std::atomic<bool> lost{false};
     std::vector<TransactionState *> transactions;
     std::vector<StatementState *> statements;
 
     ~AttachmentState() { detach(); }
     void detach();
 };
+
+
+// ---------------------------------------------------------------- watchdog
+//
+// Firebird 3 has no statement timeout. A call over the network registers a
+// deadline here; a thread of its own cancels a call that passed it through
+// the attachment's cancel operation, and when the server does not even
+// answer that (a stalled server reads nothing), cuts the connection, which
+// makes the blocked call return at once. Local (embedded) calls never wait
+// on a network and are not watched.
+
+struct WatchedCall {
+    AttachmentState *attachment = nullptr;
+    std::chrono::steady_clock::time_point deadline;
+    int graceMs = 0;
+    bool cancelled = false;
+};
+
+class Watchdog {
+public:
+    static Watchdog &instance()
+    {
+        static Watchdog w;
+        return w;
+    }
+
+    std::list<WatchedCall>::iterator arm(AttachmentState *attachment, const NetworkLimits &limits)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+        WatchedCall c;
+        c.attachment = attachment;
+        c.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.callMs);
+        c.graceMs = limits.graceMs;
+        auto it = m_calls.insert(m_calls.end(), c);
+        m_wake.notify_all();
+        return it;
+    }
+
+    void disarm(std::list<WatchedCall>::iterator it)
+    {
+        std::lock_guard lock(m_mutex);
+        m_calls.erase(it);
+    }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_wake.notify_all();
+        }
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (m_calls.empty()) {
+                m_wake.wait(lock);
+                continue;
+            }
+            auto next = std::min_element(m_calls.begin(), m_calls.end(),
+                                         [](const WatchedCall &a, const WatchedCall &b) { return a.deadline < b.deadline; });
+            if (m_wake.wait_until(lock, next->deadline) != std::cv_status::timeout) continue;
+            const auto now = std::chrono::steady_clock::now();
+            for (WatchedCall &c : m_calls) {
+                if (c.deadline > now || !c.attachment->att) continue;
+                // The list stays locked: the call cannot end and let its
+                // attachment go while it is being cancelled.
+                Status st;
+                if (!c.cancelled) {
+                    c.attachment->att->cancelOperation(&st, fb_cancel_raise);
+                    c.cancelled = true;
+                    c.deadline = now + std::chrono::milliseconds(c.graceMs);
+                } else {
+                    c.attachment->lost = true;
+                    c.attachment->att->cancelOperation(&st, fb_cancel_abort);
+                    // Done with: the call returns now. (Not time_point::max(),
+                    // which a timed wait cannot take.)
+                    c.deadline = now + std::chrono::hours(24);
+                }
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::list<WatchedCall> m_calls;
+    std::thread m_thread;
+    bool m_stop = false;
+};
+
+thread_local AttachmentState *t_currentCall = nullptr;
+
+// One call over the network: watched while it runs, announced to the wait
+// hook; a connection fault raised inside marks the attachment lost.
+class NetCall {
+public:
+    explicit NetCall(AttachmentState *attachment)
+    {
+        if (!attachment || !attachment->remote || t_currentCall) return;
+        m_attachment = attachment;
+        t_currentCall = attachment;
+        if (g_waitHook) g_waitHook(true);
+        m_it = Watchdog::instance().arm(attachment, CurrentNetworkLimits());
+    }
+    ~NetCall()
+    {
+        if (!m_attachment) return;
+        Watchdog::instance().disarm(m_it);
+        t_currentCall = nullptr;
+        if (g_waitHook) g_waitHook(false);
+    }
+    NetCall(const NetCall &) = delete;
+    NetCall &operator=(const NetCall &) = delete;
+
+private:
+    AttachmentState *m_attachment = nullptr;
+    std::list<WatchedCall>::iterator m_it;
+};
+
+void noteFailure(const Error &e)
+{
+    if (t_currentCall && (e.kind() == ErrorKind::ConnectionLost || e.kind() == ErrorKind::TimedOut))
+        t_currentCall->lost = true;
+}
 
 struct TransactionState {
     std::weak_ptr<AttachmentState> owner;
@@ -201,15 +427,27 @@ template <typename T> void eraseOne(std::vector<T *> &v, T *p)
 
 void AttachmentState::detach()
 {
-    for (TransactionState *t : std::vector<TransactionState *>(transactions)) t->closeCursors();
-    for (StatementState *s : std::vector<StatementState *>(statements)) s->free();
-    for (TransactionState *t : std::vector<TransactionState *>(transactions)) t->rollbackQuietly();
-    if (att) {
-        Status st;
-        att->detach(&st);
-        if (st.failed()) att->release();
-        att = nullptr;
+    IAttachment *held = att;
+    // Kept alive until the watch of the detach has ended.
+    if (held) held->addRef();
+    bool detached = false;
+    {
+        NetCall call(this);
+        for (TransactionState *t : std::vector<TransactionState *>(transactions)) t->closeCursors();
+        for (StatementState *s : std::vector<StatementState *>(statements)) s->free();
+        for (TransactionState *t : std::vector<TransactionState *>(transactions)) t->rollbackQuietly();
+        if (held) {
+            Status st;
+            held->detach(&st);
+            detached = !st.failed();
+        }
     }
+    if (held) {
+        if (!detached) held->release();
+        held->release();
+    }
+    att = nullptr;
+    lost = false;
 }
 
 TransactionState::~TransactionState()
@@ -227,6 +465,8 @@ void TransactionState::closeCursors()
 void TransactionState::end(bool commit)
 {
     if (!tra) throw Error(QStringLiteral("Transaction is not active"));
+    auto o = owner.lock();
+    NetCall call(o.get());
     closeCursors();
     Status st;
     if (commit) tra->commit(&st);
@@ -238,6 +478,8 @@ void TransactionState::end(bool commit)
 void TransactionState::rollbackQuietly()
 {
     if (!tra) return;
+    auto o = owner.lock();
+    NetCall call(o.get());
     closeCursors();
     Status st;
     tra->rollback(&st);
@@ -258,6 +500,8 @@ void StatementState::free()
     if (outMeta) outMeta->release();
     inMeta = outMeta = nullptr;
     if (stmt) {
+        auto o = owner.lock();
+        NetCall call(o.get());
         Status st;
         stmt->free(&st);
         if (st.failed()) stmt->release();
@@ -268,6 +512,8 @@ void StatementState::free()
 void CursorState::close()
 {
     if (rs) {
+        auto o = statement ? statement->owner.lock() : nullptr;
+        NetCall call(o.get());
         Status st;
         rs->close(&st);
         if (st.failed()) rs->release();
@@ -577,7 +823,7 @@ Database::~Database() { detach(); }
 
 namespace {
 
-std::vector<unsigned char> buildDpb(const Login &login, const CreateOptions *create)
+std::vector<unsigned char> buildDpb(const Login &login, const CreateOptions *create, int connectTimeout = 0)
 {
     Status st;
     IXpbBuilder *dpb = detail::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
@@ -588,6 +834,7 @@ std::vector<unsigned char> buildDpb(const Login &login, const CreateOptions *cre
         dpb->insertString(&st, isc_dpb_password, login.password.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    if (connectTimeout > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, connectTimeout);
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, create->pageSize);
         dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
@@ -635,14 +882,22 @@ private:
 void Database::attach(const QString &path, const Login &login)
 {
     detach();
-    const auto dpb = buildDpb(login, nullptr);
+    const bool remote = IsRemotePath(path);
+    const auto dpb = buildDpb(login, nullptr, remote ? CurrentNetworkLimits().attachSeconds : 0);
     const TerminationHandlersKept handlers;
+    struct Announce {
+        bool on;
+        explicit Announce(bool on) : on(on && g_waitHook) { if (this->on) g_waitHook(true); }
+        ~Announce() { if (on) g_waitHook(false); }
+    } announce(remote);
     Status st;
     IAttachment *att = detail::provider()->attachDatabase(&st, path.toUtf8().constData(),
                                                           unsigned(dpb.size()), dpb.data());
     st.check();
     m_state->att = att;
     m_state->path = path;
+    m_state->remote = remote;
+    m_state->lost = false;
 }
 
 void Database::create(const QString &path, const Login &login, const CreateOptions &options)
@@ -656,11 +911,28 @@ void Database::create(const QString &path, const Login &login, const CreateOptio
     st.check();
     m_state->att = att;
     m_state->path = path;
+    m_state->remote = IsRemotePath(path);
+    m_state->lost = false;
 }
 
 void Database::detach() { m_state->detach(); }
 
 bool Database::connected() const { return m_state->att != nullptr; }
+
+bool Database::remote() const { return m_state->remote; }
+
+bool Database::lost() const { return m_state->att && m_state->lost; }
+
+bool Database::ping()
+{
+    if (!m_state->att || m_state->lost) return false;
+    detail::NetCall call(m_state.get());
+    Status st;
+    m_state->att->ping(&st);
+    if (!st.failed()) return true;
+    m_state->lost = true;
+    return false;
+}
 
 QString Database::path() const { return m_state->path; }
 
@@ -719,6 +991,7 @@ void Transaction::start()
     }
     const unsigned char *b = tpb->getBuffer(&st);
     const unsigned n = tpb->getBufferLength(&st);
+    detail::NetCall call(att);
     ITransaction *tra = att->att->startTransaction(&st, n, b);
     tpb->dispose();
     st.check("Start transaction");
@@ -740,6 +1013,8 @@ void Transaction::rollback() { m_state->end(false); }
 void Transaction::commitRetaining()
 {
     if (!m_state->tra) throw Error(QStringLiteral("Transaction is not active"));
+    auto o = m_state->owner.lock();
+    detail::NetCall call(o.get());
     Status st;
     m_state->tra->commitRetaining(&st);
     st.check("Commit");
@@ -770,6 +1045,7 @@ void Statement::prepare(Database &database, Transaction &transaction, const QStr
     state->sql = sql;
 
     const QByteArray text = sql.toUtf8();
+    detail::NetCall call(att.get());
     Status st;
     state->stmt = att->att->prepare(&st, transaction.state() ? transaction.state()->tra : nullptr,
                                     unsigned(text.size()), text.constData(), 3,
@@ -897,6 +1173,7 @@ void Statement::execute(Transaction &transaction)
 {
     auto att = detail::ownerOf(*m_state);
     detail::TransactionState &tra = detail::activeState(transaction);
+    detail::NetCall call(att.get());
     if (m_state->cursor) m_state->cursor->close();
     detail::writeBlobs(*m_state, *att, tra);
     Status st;
@@ -916,6 +1193,8 @@ void Statement::execute(Transaction &transaction, const QVariantList &values)
 qint64 Statement::affectedRows()
 {
     if (!m_state || !m_state->stmt) return 0;
+    auto o = m_state->owner.lock();
+    detail::NetCall call(o.get());
     Status st;
     const ISC_UINT64 n = m_state->stmt->getAffectedRecords(&st);
     st.check();
@@ -926,6 +1205,7 @@ Cursor Statement::open(Transaction &transaction)
 {
     auto att = detail::ownerOf(*m_state);
     detail::TransactionState &tra = detail::activeState(transaction);
+    detail::NetCall call(att.get());
     if (m_state->cursor) m_state->cursor->close();
     detail::writeBlobs(*m_state, *att, tra);
     Status st;
@@ -960,6 +1240,8 @@ bool Cursor::isOpen() const { return m_state && m_state->rs; }
 bool Cursor::next()
 {
     if (!isOpen()) return false;
+    auto o = m_state->statement->owner.lock();
+    detail::NetCall call(o.get());
     Status st;
     const int r = m_state->rs->fetchNext(&st, m_state->statement->outBuf.data());
     st.check();
@@ -1107,6 +1389,7 @@ QByteArray Cursor::blob(int column) const
     auto att = m_state->statement->owner.lock();
     if (!tra || !tra->tra || !att || !att->att) throw Error(QStringLiteral("Transaction is not active"));
     ISC_QUAD id = load<ISC_QUAD>(at(m_state, s));
+    detail::NetCall call(att.get());
     Status st;
     IBlob *b = att->att->openBlob(&st, tra->tra, &id, 0, nullptr);
     st.check("Blob");

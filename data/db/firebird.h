@@ -37,6 +37,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -51,6 +52,15 @@ struct StatementState;
 struct CursorState;
 } // namespace detail
 
+// What a failure means to the user of a connection.
+enum class ErrorKind {
+    Other,
+    Unreachable,    // no server answers at the address
+    LoginRefused,   // the server refused the user name or password
+    ConnectionLost, // the connection broke while in use
+    TimedOut,       // the server did not answer within the time limit
+};
+
 // A failure reported by the engine (or a misuse of this layer).
 class Error : public std::runtime_error {
 public:
@@ -64,12 +74,42 @@ public:
     // True when `code` (an isc_... value) appears anywhere in the status vector.
     bool hasCode(intptr_t code) const;
     int sqlCode() const { return m_sqlCode; }
+    ErrorKind kind() const;
+    // Unreachable, lost or timed out: the server, not the statement, failed.
+    bool isConnectionFault() const;
 
 private:
     QString m_message;
     std::vector<intptr_t> m_codes;
     int m_sqlCode;
 };
+
+// The engine's texts are English and technical: they go to the log, and
+// the user reads this Korean text for the failure's kind instead.
+QString UserTextOf(const Error &error);
+
+// Time limits of the calls that go over the network (an attachment to
+// "host:path"). Attaching gives up after `attachSeconds`. Any other call
+// still running after `callMs` is cancelled through the attachment's cancel
+// operation; when the server does not answer even that within `graceMs`
+// (a stalled server), the connection is cut, so the call returns and the
+// attachment counts as lost.
+struct NetworkLimits {
+    int attachSeconds = 10;
+    int callMs = 15000;
+    int graceMs = 3000;
+};
+void SetNetworkLimits(const NetworkLimits &limits);
+NetworkLimits CurrentNetworkLimits();
+
+// Called on the calling thread when a call over the network begins (true)
+// and ends (false), so the program can show that it waits. Returns the hook
+// it replaces.
+using NetworkWaitHook = std::function<void(bool waiting)>;
+NetworkWaitHook SetNetworkWaitHook(NetworkWaitHook hook);
+
+// True for the server forms "host:path" and "host/port:path".
+bool IsRemotePath(const QString &path);
 
 // Login of a connection. The password is never logged or shown.
 struct Login {
@@ -118,6 +158,14 @@ public:
 
     bool connected() const;
     QString path() const;
+    // Attached through the network.
+    bool remote() const;
+    // Attached, but a call found the connection gone: it only waits to be
+    // detached.
+    bool lost() const;
+    // Asks the server whether the attachment still lives (within the time
+    // limit); false, and the attachment counts as lost, when it does not.
+    bool ping();
 
     // Runs one statement that returns no rows (DDL, or DML without reuse) in
     // `transaction`.

@@ -325,12 +325,18 @@ void TdMf::Connect(const QString &path)
 
 void TdMf::Disconnect()
 {
+    CloseDatasets();
+    SQLConect.disconnect();
+}
+
+void TdMf::CloseDatasets()
+{
     for (Dataset *ds : {&TAlst, &TBlst, &TFlst, &TSlst, &Tdtail, &mvDtail, &qDList, &qDgdel, &qLSlst,
                         &TNmu, &TABFs, &TmFst, &TpSlst, &TpBfst, &TAcst, &TBcst, &TFcst, &TScst,
                         &TmFct, &TABFc, &mvcHnus, &TpBfsc, &TpScst, &TnDtail, &TcHnus})
         ds->close();
     store_.setTransaction(nullptr);
-    SQLConect.disconnect();
+    SQLConect.transaction().rollbackQuietly();
 }
 
 DatasetModel *TdMf::SetDListSource(Dataset *dataset)

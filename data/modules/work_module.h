@@ -30,6 +30,9 @@ public:
     void Connect(const QString &path = {});
     // Closes every dataset and detaches; never throws.
     void Disconnect();
+    // Closes every dataset and rolls back what is not committed; the
+    // connection stays (it is the program's, not a window's).
+    void CloseDatasets();
     bool Connected() const { return SQLConect.connected(); }
     db::Database &database() { return SQLConect.database(); }
     db::Query &sQTmp() { return SQLConect.sQTmp(); }

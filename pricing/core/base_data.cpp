@@ -56,6 +56,7 @@ EntryResult entryResult(BaseEditResult r)
     switch (r) {
     case BaseEditResult::Done: return EntryResult::Written;
     case BaseEditResult::NoTransaction: return EntryResult::NoTransaction;
+    case BaseEditResult::ServerLost: return EntryResult::ServerLost;
     default: return EntryResult::Failed;
     }
 }

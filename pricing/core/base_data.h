@@ -34,6 +34,8 @@ enum class EntryResult {
     Refused,       // a required field was empty (told); nothing written
     NoTransaction, // told; nothing written
     Failed,        // rolled back, told
+    ServerLost,    // the server could not be reached (told); nothing written,
+                   // the entry stays open for another try
 };
 
 // A new trade gets the largest trade code + 1 and the largest order + 1 of

@@ -32,14 +32,46 @@ QString BaseFailCaption(BaseOp op)
 
 QString NoTransactionText() { return QStringLiteral("트랜잰션모드가 아닙니다."); }
 
+QString ServerLostSaveText()
+{
+    return QStringLiteral("서버에 연결할 수 없어 저장하지 못했습니다.\n입력한 내용은 그대로 남아 있으니 "
+                          "서버가 다시 작동하면 다시 저장해 주세요.");
+}
+
+QString ServerLostReadText()
+{
+    return QStringLiteral("서버에 연결할 수 없어 기초자료를 읽지 못했습니다.\n서버가 다시 작동하면 다시 시도해 주세요.");
+}
+
+bool BaseServerFault(const db::Error &error)
+{
+    if (error.isConnectionFault()) return true;
+    // Errors that passed through the dataset layer lost their codes; the
+    // connection remembers that it was lost.
+    BaseConnection *c = BaseConnection::shared();
+    return c && c->iDatabase().lost();
+}
+
+QString BaseReadFailureText(const db::Error &error, const QString &otherwise)
+{
+    qWarning("base data: %s", qPrintable(error.message()));
+    if (BaseServerFault(error)) return ServerLostReadText();
+    return otherwise.isEmpty() ? db::UserTextOf(error) : otherwise;
+}
+
 namespace {
 
 // The base-data transaction, started when the base database is connected;
-// nullptr when there is none to work in.
-db::Transaction *activeTransaction()
+// nullptr when there is none to work in. A server that went away since the
+// window read its data is attached again first.
+db::Transaction *activeTransaction(bool *serverLost = nullptr)
 {
     BaseConnection *c = BaseConnection::shared();
-    if (!c || !c->iDatabase().connected()) return nullptr;
+    if (!c) return nullptr;
+    if (!c->EnsureAlive()) {
+        if (serverLost) *serverLost = c->UsesServer();
+        return nullptr;
+    }
     try {
         c->iTranstion().ensureStarted();
     } catch (const db::Error &e) {
@@ -52,8 +84,14 @@ db::Transaction *activeTransaction()
 
 BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &steps)
 {
-    db::Transaction *t = activeTransaction();
+    bool serverLost = false;
+    db::Transaction *t = activeTransaction(&serverLost);
     if (!t) {
+        if (serverLost) {
+            Beep();
+            UserMessage(MsgKind::Warning, ServerLostSaveText(), BaseFailCaption(op));
+            return BaseEditResult::ServerLost;
+        }
         UserMessage(MsgKind::Info, NoTransactionText());
         return BaseEditResult::NoTransaction;
     }
@@ -65,6 +103,11 @@ BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &s
     } catch (const db::Error &e) {
         qWarning("base data: %s", qPrintable(e.message()));
         t->rollbackQuietly();
+        if (BaseServerFault(e)) {
+            Beep();
+            UserMessage(MsgKind::Warning, ServerLostSaveText(), BaseFailCaption(op));
+            return BaseEditResult::ServerLost;
+        }
         UserMessage(MsgKind::Warning, BaseFailText(op), BaseFailCaption(op));
         return BaseEditResult::Failed;
     }

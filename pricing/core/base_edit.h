@@ -11,6 +11,7 @@
 #include <functional>
 
 namespace db {
+class Error;
 class Query;
 }
 
@@ -24,11 +25,24 @@ QString BaseFailText(BaseOp op);
 QString BaseFailCaption(BaseOp op);
 // "트랜잰션모드가 아닙니다."
 QString NoTransactionText();
+// A change that could not reach the server: nothing was written, and what
+// the user entered stays in the window for another try.
+QString ServerLostSaveText();
+// A read that could not reach the server.
+QString ServerLostReadText();
+// True when `error` came from the server's connection, not the statement.
+bool BaseServerFault(const db::Error &error);
+// What the user is told when a read of the base database failed: the
+// server's Korean text for a lost server, else `otherwise`. The engine's
+// text goes to the log.
+QString BaseReadFailureText(const db::Error &error, const QString &otherwise = QString());
 
 enum class BaseEditResult {
     Done,          // written and committed
     NoTransaction, // no base-data transaction: told, nothing written
     Failed,        // rolled back whole, the user was told
+    ServerLost,    // the server could not be reached: told, nothing written;
+                   // the window keeps the entry so saving again can succeed
     Declined,      // the user answered No; nothing written
 };
 

@@ -30,6 +30,8 @@ namespace {
 TdBMf &module()
 {
     if (!dBMf) throw db::Error(QStringLiteral("The base-data module does not exist"));
+    // A connection an earlier read found lost is attached again first.
+    if (dBMf->iDatabase().lost()) dBMf->connection().EnsureAlive();
     return *dBMf;
 }
 

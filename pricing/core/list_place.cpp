@@ -113,6 +113,9 @@ void ReportFailedChange(const db::Error &error)
 db::Query &BaseQuery()
 {
     BaseConnection *c = BaseConnection::shared();
+    // A connection found lost by an earlier call is attached again (the
+    // server may be back); a live one is used without asking.
+    if (c && (c->iDatabase().lost() || !c->iDatabase().connected())) c->EnsureAlive();
     if (!c || !c->iDatabase().connected()) throw db::Error(QStringLiteral("The base database is not connected"));
     return c->iBQury();
 }

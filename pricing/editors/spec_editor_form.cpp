@@ -219,8 +219,10 @@ void TStanUntf::showEvent(QShowEvent *event)
         pStang->setFocus();
     } else {
         PriceKind = ReadIniInt(ConfigIniName, QStringLiteral("자료선택"), QStringLiteral("Kind"), 0);
-        LoadBaseBreakdowns(m_name, PriceKind);
-        ReloadBreakdownList(0);
+        // Without a fresh working copy the list would show another name's
+        // breakdowns: it stays empty (the failure was told).
+        if (LoadBaseBreakdowns(m_name, PriceKind)) ReloadBreakdownList(0);
+        else dStang->setRows({}, {});
     }
 }
 
@@ -412,7 +414,7 @@ void TStanUntf::sClose0Click()
     const BaseEditResult result = m_specs.save();
     restore();
     // A failed save keeps the window and its edits, so the user can try again.
-    if (result == BaseEditResult::Failed) return;
+    if (result == BaseEditResult::Failed || result == BaseEditResult::ServerLost) return;
     m_saved = true;
     accept();
 }
@@ -502,7 +504,6 @@ void TStanUntf::done(int result)
     } else if (dBMf) {
         dBMf->TdStan.close();
         dBMf->LnkStan.close();
-        dBMf->mDatabase().detach();
     }
     QDialog::done(result);
 }

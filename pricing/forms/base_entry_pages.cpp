@@ -155,7 +155,7 @@ void TLabourTradePage::mOk5Click()
     const TradeInput in{EdtLName->text(), *rate, EdtLEtc->text()};
     int code = target().code;
     const EntryResult r = target().dlgTag == 1 ? AddLabourTrade(in, &code) : EditLabourTrade(code, in);
-    if (r == EntryResult::Refused) {
+    if (r == EntryResult::Refused || r == EntryResult::ServerLost) {
         EdtLName->setFocus();
         return;
     }
@@ -181,7 +181,7 @@ void TKindPage::mOk6Click()
 {
     int code = target().code;
     const EntryResult r = target().dlgTag == 1 ? AddKind(KindEdit->text(), &code) : EditKind(code, KindEdit->text());
-    if (r == EntryResult::Refused) {
+    if (r == EntryResult::Refused || r == EntryResult::ServerLost) {
         KindEdit->setFocus();
         return;
     }
@@ -253,6 +253,10 @@ void TMaterialNamePage::mOk7Click()
     int kind = target().kind, code = target().name;
     const EntryResult r = target().dlgTag == 1 ? AddMaterialName(in, &kind, &code)
                                                : EditMaterialName(kind, code, in, &kind, &code);
+    if (r == EntryResult::ServerLost) {
+        NameEdit->setFocus();
+        return;
+    }
     if (r == EntryResult::Refused) {
         if (DelSpace(NameEdit->text()).isEmpty()) NameEdit->setFocus();
         else pKndCmb->setFocus();

@@ -2,6 +2,8 @@
 
 #include "base_data.h"
 #include "base_database.h"
+#include "base_db_locator.h"
+#include "base_edit.h"
 #include "line_entry.h"
 #include "tool_launchers.h"
 #include "config_file.h"
@@ -30,10 +32,15 @@ TInBsDtf *InBsDtf = nullptr;
 
 namespace {
 
-QString fail(const db::Error &e)
+// A list that could not be read: a lost server is told (the list stays
+// empty); other failures go to the log, as before.
+void fail(const db::Error &e)
 {
+    if (BaseServerFault(e)) {
+        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
+        return;
+    }
     qWarning("pricing: %s", qPrintable(e.message()));
-    return e.message();
 }
 
 } // namespace
@@ -82,6 +89,7 @@ void TInBsDtf::buildPage0()
                        static_cast<QWidget *>(DtApp0), static_cast<QWidget *>(DtEdit0),
                        static_cast<QWidget *>(DtDel0), static_cast<QWidget *>(mClose0)})
         search->addWidget(w);
+    for (QPushButton *b : {sNameButton, DtApp0, DtEdit0, DtDel0, mClose0}) NarrowButton(b);
     v->addWidget(mColBar00);
     TpPnl0 = new QWidget;
     auto *kind = new QHBoxLayout(TpPnl0);
@@ -98,6 +106,7 @@ void TInBsDtf::buildPage0()
     kind->addWidget(KindCmbButton);
     kind->addWidget(GKndCmb);
     kind->addWidget(StanBtn);
+    NarrowButton(StanBtn);
     v->addWidget(TpPnl0);
     auto *lists = new QHBoxLayout;
     pNameG = new PickGrid({QStringLiteral("No"), QStringLiteral("자    재    명    칭  "), QStringLiteral("구분")});
@@ -153,7 +162,10 @@ void TInBsDtf::buildPage1()
     DtDel1 = new QPushButton(QStringLiteral("삭제"));
     sClose1 = new QPushButton(QStringLiteral("닫기"));
     buttons->addStretch(1);
-    for (QPushButton *b : {DtApp1, DtEdit1, DtDel1, sClose1}) buttons->addWidget(b);
+    for (QPushButton *b : {DtApp1, DtEdit1, DtDel1, sClose1}) {
+        NarrowButton(b);
+        buttons->addWidget(b);
+    }
     v->addLayout(buttons);
     LaborG = new PickGrid({QStringLiteral("No"), QStringLiteral("직   종   명"), QStringLiteral("단   가"),
                            QStringLiteral("비    고")});
@@ -262,7 +274,7 @@ void TInBsDtf::prepare()
 {
     m_prepared = true;
     if (m_page <= 1) {
-        if (!OpenBaseDb(BaseDbPath)) return; // reported by OpenBaseDb; the lists stay empty
+        if (!OpenBaseDbOrLocal()) return; // reported there; the lists stay empty
     }
     if (m_page == 0) {
         GKndCmb->setCurrentIndex(0);
@@ -668,7 +680,7 @@ void TInBsDtf::DtDel0Click()
         const bool inUse = SelKindCode != 0 ? code == SelKindCode
                                             : nameRow >= 0 && nameRow < m_names.size() && m_names[nameRow].pcode1 == code;
         const BaseEditResult r = ConfirmAndDeleteKind(code);
-        if (r == BaseEditResult::Declined || r == BaseEditResult::NoTransaction) return;
+        if (r == BaseEditResult::Declined || r == BaseEditResult::NoTransaction || r == BaseEditResult::ServerLost) return;
         reloadKindsAt(kindRow);
         if (inUse) KindCmb->clear(); // resets the kind filter and reloads the names
         else reloadNamesAt(nameRow);
@@ -677,7 +689,7 @@ void TInBsDtf::DtDel0Click()
     }
     if (nameRow < 0 || nameRow >= m_names.size()) return;
     const BaseEditResult r = ConfirmAndDeleteName(m_names[nameRow].pcode1, m_names[nameRow].pcode2);
-    if (r == BaseEditResult::Declined || r == BaseEditResult::NoTransaction) return;
+    if (r == BaseEditResult::Declined || r == BaseEditResult::NoTransaction || r == BaseEditResult::ServerLost) return;
     reloadNamesAt(nameRow);
     pNameG->setFocus();
 }
@@ -720,7 +732,7 @@ void TInBsDtf::DtDel1Click()
     const int row = LaborG->currentRowIndex();
     if (row < 0 || row >= m_trades.size()) return;
     const BaseEditResult r = ConfirmAndDeleteTrade(m_trades[row].pcode3);
-    if (r == BaseEditResult::Declined || r == BaseEditResult::NoTransaction) return;
+    if (r == BaseEditResult::Declined || r == BaseEditResult::NoTransaction || r == BaseEditResult::ServerLost) return;
     loadTrades();
     LaborG->setCurrentRowIndex(qMin(row, LaborG->model()->rowCount() - 1));
     LaborG->setFocus();

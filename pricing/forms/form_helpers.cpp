@@ -109,6 +109,11 @@ QString MoneyCell(Money value, int decimals)
     return text;
 }
 
+void NarrowButton(QAbstractButton *button)
+{
+    button->setMaximumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
+}
+
 QVBoxLayout *FramelessLayout(QWidget *window)
 {
     window->setWindowFlag(Qt::FramelessWindowHint);

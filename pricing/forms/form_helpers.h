@@ -55,6 +55,10 @@ QString MoneyCell(Money value, int decimals = 0);
 // The pricing windows have no system title bar: their own title label
 // drags them. Returns the window's main layout.
 QVBoxLayout *FramelessLayout(QWidget *window);
+// Keeps a push button as narrow as its caption: the style's minimum width
+// for push buttons would make a bar of them wider than the narrow windows
+// that carry them.
+void NarrowButton(QAbstractButton *button);
 
 // The dark-blue title label of the pricing windows.
 QLabel *MakeTitle(const QString &text, QWidget *parent);

@@ -1,5 +1,6 @@
 #include "insertion_form.h"
 
+#include "base_edit.h"
 #include "firebird.h"
 #include "money_text.h"
 #include "pricing_values.h"
@@ -113,8 +114,7 @@ void TInStanf::load()
             dStanG->setFocus();
         }
     } catch (const db::Error &e) {
-        qWarning("pricing: %s", qPrintable(e.message()));
-        UserMessage(MsgKind::Warning, e.message());
+        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
     }
 }
 

@@ -45,6 +45,12 @@ InsertedHook ModuleRefresh(Target target)
 void OpenBasePicker(QWidget *sheet, int page, PlaceSource place, InsertedHook inserted)
 {
     TInBsDtf form(sheet);
+    if (sheet) {
+        // Right-aligned inside the calling window, over its full height.
+        const QRect g = sheet->window()->geometry();
+        if (page == 0) form.setGeometry(g.left() + g.width() - 350, g.top() + 5, 347, g.height() - 3);
+        else form.setGeometry(g.left() + g.width() - 342, g.top() + 5, 340, g.height() - 3);
+    }
     form.setPage(page);
     form.placeSource = std::move(place);
     form.onInserted = std::move(inserted);

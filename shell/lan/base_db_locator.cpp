@@ -29,7 +29,23 @@ bool usableAddress(const QHostInfo &info)
     return false;
 }
 
+// The server's base database this location step reached, kept while the
+// program works on the local one after the server failed, so the next
+// window that needs the base database tries the server again.
+QString &knownServerPath()
+{
+    static QString path;
+    return path;
+}
+
+bool completeServerPath(const QString &path)
+{
+    return path.endsWith(QStringLiteral("JAXOWDATA.GDB"), Qt::CaseInsensitive);
+}
+
 } // namespace
+
+void ForgetServerBaseDb() { knownServerPath().clear(); }
 
 uint8_t CaptionAdjustFor(int captionHeight)
 {
@@ -48,6 +64,7 @@ void BaseDbLocator::locate(int pauseMs, int captionHeight)
     if (pauseMs > 0) QThread::msleep(pauseMs);
     DlgTag = 0;
     if (disconnectBaseDb) disconnectBaseDb();
+    ForgetServerBaseDb();
     if (m_lookupId > 0) QHostInfo::abortHostLookup(m_lookupId);
     m_lookupId = -1;
 
@@ -113,6 +130,7 @@ LanResetOutcome LanReset(bool busy, const std::function<void()> &disconnectBaseD
     }
     if (!UserMessage(MsgKind::Confirm, LanResetConfirmMsg)) return LanResetOutcome::Cancelled;
     if (disconnectBaseDb) disconnectBaseDb();
+    ForgetServerBaseDb();
     const QString own = ConfigFilePath();
     LanResetOutcome outcome = LanResetOutcome::Done;
     try {
@@ -136,6 +154,7 @@ LanResetOutcome LanReset(bool busy, const std::function<void()> &disconnectBaseD
 void ApplyServerPathField(const QString &fieldText, const std::function<void()> &disconnectBaseDb)
 {
     if (disconnectBaseDb) disconnectBaseDb();
+    ForgetServerBaseDb();
     const QString own = ConfigFilePath();
     const ServerPathChoice choice = ChooseServerPath(fieldText, own);
     LanMode = choice.lanMode;
@@ -148,6 +167,13 @@ void ApplyServerPathField(const QString &fieldText, const std::function<void()> 
 
 bool OpenBaseDbOrLocal(const std::function<bool(const QString &path)> &open)
 {
+    if (LanMode && completeServerPath(BaseDbPath)) knownServerPath() = BaseDbPath;
+    if (!LanMode && !knownServerPath().isEmpty()) {
+        // Working on the local base database since the server failed: the
+        // server may be back.
+        LanMode = true;
+        BaseDbPath = knownServerPath();
+    }
     if (open(BaseDbPath)) return true;
     if (!LanMode) return false;
     LanMode = false;

@@ -218,8 +218,9 @@ TEST(ServerPathStep, StoresTheChoiceAndAsksForANewLocation)
     EXPECT_EQ(disconnects, 2);
 }
 
-TEST(OpenBaseDbOrLocal, AFailedServerAttachFallsBackOnceToTheLocalDatabase)
+TEST(OpenBaseDbOrLocal, AFailedServerAttachFallsBackToTheLocalDatabaseAndTheServerIsTriedAgainLater)
 {
+    ForgetServerBaseDb();
     QStringList tried;
     auto failServer = [&tried](const QString &path) { tried << path; return path == LocalBaseDbPath(); };
 
@@ -230,9 +231,22 @@ TEST(OpenBaseDbOrLocal, AFailedServerAttachFallsBackOnceToTheLocalDatabase)
     EXPECT_FALSE(LanMode);
     EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
 
+    // Every later opening tries the server first again: it may be back.
     tried.clear();
     EXPECT_FALSE(OpenBaseDbOrLocal([&tried](const QString &path) { tried << path; return false; }));
-    EXPECT_EQ(tried, QStringList{LocalBaseDbPath()}); // local mode: no second try
+    EXPECT_EQ(tried, (QStringList{QStringLiteral("10.0.0.9:/srv/DbData/JAXOWDATA.GDB"), LocalBaseDbPath()}));
+    tried.clear();
+    EXPECT_TRUE(OpenBaseDbOrLocal([&tried](const QString &path) { tried << path; return true; }));
+    EXPECT_EQ(tried, QStringList{QStringLiteral("10.0.0.9:/srv/DbData/JAXOWDATA.GDB")});
+    EXPECT_TRUE(LanMode);
+
+    // A new location step (or the LAN reset) forgets the server.
+    ForgetServerBaseDb();
+    LanMode = false;
+    BaseDbPath = LocalBaseDbPath();
+    tried.clear();
+    EXPECT_FALSE(OpenBaseDbOrLocal([&tried](const QString &path) { tried << path; return false; }));
+    EXPECT_EQ(tried, QStringList{LocalBaseDbPath()});
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <csignal>
+
 namespace {
 
 int freeLoopbackPort()
@@ -47,21 +49,21 @@ QString FirebirdServer::remotePath(const QString &localPath) const
 
 bool FirebirdServer::running() const { return process_.state() == QProcess::Running; }
 
-bool FirebirdServer::start(QString *error)
+// The server's own folder: its port, configuration, lock folder and
+// security database with the test's user.
+bool FirebirdServer::prepare(const QProcessEnvironment &env, QString *error)
 {
     auto fail = [error](const QString &why) {
         if (error) *error = why;
         return false;
     };
-    if (!dir_.isValid()) return fail(QStringLiteral("no temporary folder"));
     const QString root = dir_.path() + u'/';
     QDir().mkpath(dataFolder());
     QDir().mkpath(root + QStringLiteral("lock"));
 
-    const QString server = firstExisting({QStringLiteral("/usr/sbin/firebird")});
     const QString secTemplate = firstExisting({QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb")});
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
-    if (server.isEmpty() || secTemplate.isEmpty() || isql.isEmpty())
+    if (secTemplate.isEmpty() || isql.isEmpty())
         return fail(QStringLiteral("the Firebird server package is not installed"));
 
     port_ = freeLoopbackPort();
@@ -96,12 +98,6 @@ bool FirebirdServer::start(QString *error)
     if (!writeFile(root + QStringLiteral("databases.conf"), dbs))
         return fail(QStringLiteral("cannot write databases.conf"));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD"), dir_.path());
-    env.insert(QStringLiteral("FIREBIRD_LOCK"), root + QStringLiteral("lock"));
-    env.remove(QStringLiteral("ISC_USER"));
-    env.remove(QStringLiteral("ISC_PASSWORD"));
-
     // The user is made through the embedded engine on the server's own
     // security database, before the server opens it. The statement goes in
     // on standard input so the password is never on a command line.
@@ -116,6 +112,28 @@ bool FirebirdServer::start(QString *error)
     mk.closeWriteChannel();
     if (!mk.waitForFinished(30000) || mk.exitCode() != 0)
         return fail(QStringLiteral("cannot create the server user: ") + QString::fromLocal8Bit(mk.readAllStandardError()));
+    return true;
+}
+
+bool FirebirdServer::start(QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!dir_.isValid()) return fail(QStringLiteral("no temporary folder"));
+    const QString root = dir_.path() + u'/';
+    const QString server = firstExisting({QStringLiteral("/usr/sbin/firebird")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), dir_.path());
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), root + QStringLiteral("lock"));
+    env.remove(QStringLiteral("ISC_USER"));
+    env.remove(QStringLiteral("ISC_PASSWORD"));
+    if (!prepared_) {
+        if (server.isEmpty()) return fail(QStringLiteral("the Firebird server package is not installed"));
+        if (!prepare(env, error)) return false;
+        prepared_ = true;
+    }
 
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
@@ -133,9 +151,41 @@ bool FirebirdServer::start(QString *error)
     return fail(QStringLiteral("the server does not listen: ") + out);
 }
 
+QString FirebirdServer::installBaseDatabase(const QString &source) const
+{
+    QDir().mkpath(dataFolder() + QStringLiteral("DbData"));
+    const QString file = dataFolder() + QStringLiteral("DbData/JAXOWDATA.GDB");
+    return QFile::copy(source, file) ? file : QString();
+}
+
+FirebirdServer *FirebirdServer::startWithClientLogin(const QString &user, const QString &password, QString *error)
+{
+    qputenv("ISC_USER", user.toUtf8());
+    qputenv("ISC_PASSWORD", password.toUtf8());
+    auto *server = new FirebirdServer(user, password);
+    if (server->start(error)) return server;
+    delete server;
+    return nullptr;
+}
+
+void FirebirdServer::pause()
+{
+    if (process_.state() != QProcess::Running || paused_) return;
+    ::kill(pid_t(process_.processId()), SIGSTOP);
+    paused_ = true;
+}
+
+void FirebirdServer::resume()
+{
+    if (!paused_) return;
+    ::kill(pid_t(process_.processId()), SIGCONT);
+    paused_ = false;
+}
+
 void FirebirdServer::stop()
 {
     if (process_.state() == QProcess::NotRunning) return;
+    resume();
     process_.terminate();
     if (!process_.waitForFinished(10000)) {
         process_.kill();

@@ -13,10 +13,25 @@ public:
     FirebirdServer(const QString &user, const QString &password);
     ~FirebirdServer();
 
-    // Starts the server and waits until it accepts connections.
+    // Starts the server and waits until it accepts connections. A server
+    // started again after stop() keeps its port, configuration and users.
     bool start(QString *error = nullptr);
     void stop();
     bool running() const;
+    // A copy of `source` as the server's base database (its program
+    // folder's "DbData/JAXOWDATA.GDB"); its path on the server, empty when
+    // it could not be made.
+    QString installBaseDatabase(const QString &source) const;
+
+    // The client's log-in (ISC_USER, ISC_PASSWORD) set to `user` and
+    // `password`, and a server started with that user; nullptr, with the
+    // reason in `error`, when it could not start.
+    static FirebirdServer *startWithClientLogin(const QString &user, const QString &password, QString *error);
+
+    // Freezes the server (SIGSTOP): it keeps its connections but answers
+    // nothing, as a hung server PC does; resume() lets it go on.
+    void pause();
+    void resume();
 
     int port() const { return port_; }
     // The folder the server's databases may live in.
@@ -25,8 +40,12 @@ public:
     QString remotePath(const QString &localPath) const;
 
 private:
+    bool prepare(const QProcessEnvironment &env, QString *error);
+
     QString user_, password_;
     QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;
+    bool prepared_ = false; // configuration and security database made
+    bool paused_ = false;
 };

@@ -44,19 +44,16 @@ class LanServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("ISC_USER", User.toUtf8());
-        qputenv("ISC_PASSWORD", Password.toUtf8());
         testing_support::installDatabases();
-        server = new FirebirdServer(User, Password);
         QString why;
-        ASSERT_TRUE(server->start(&why)) << why.toStdString();
+        server = FirebirdServer::startWithClientLogin(User, Password, &why);
+        ASSERT_NE(server, nullptr) << why.toStdString();
 
         // The server PC's installation: its configuration file names its
         // address list and its program folder; its base database lives there.
         const QString serverFolder = server->dataFolder();
-        QDir().mkpath(serverFolder + QStringLiteral("DbData"));
-        serverDbFile = serverFolder + BaseDbRelativePath;
-        ASSERT_TRUE(QFile::copy(testing_support::baseDbPath(), serverDbFile));
+        serverDbFile = server->installBaseDatabase(testing_support::baseDbPath());
+        ASSERT_FALSE(serverDbFile.isEmpty());
         serverIniPath = serverFolder + ConfigIniName;
         writeServerAddress(QStringLiteral("127.0.0.1/%1 ").arg(server->port()));
         WriteIniStr(serverIniPath, QStringLiteral("작업폴더"), QStringLiteral("dBase"), serverIniPath);
