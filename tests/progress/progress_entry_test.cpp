@@ -6,10 +6,12 @@
 #include "databases.h"
 #include "test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QTableView>
 #include <QTest>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -112,7 +114,19 @@ TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
             QTest::keyClick(grid, Qt::Key_Insert);
             words << server.readWord();
         }
-        closed = w->close();
+        // Closing goes through the quit path, which asks first: yes.
+        std::function<void()> yes = [&yes] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(20, yes);
+                return;
+            }
+            for (QAbstractButton *b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::YesRole) b->click();
+        };
+        QTimer::singleShot(0, yes);
+        w->close();
+        closed = !w->isVisible();
     };
     QTimer::singleShot(0, step);
     entry(40, 30, 600, 1000);
