@@ -1,5 +1,7 @@
 #include "editor_window.h"
 
+#include "grid_commit.h"
+
 #include "byte_limit.h"
 #include "breakdown_dialogs.h"
 #include "column_fit.h"
@@ -18,6 +20,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+
+#include <utility>
 
 namespace sumbro {
 
@@ -191,16 +195,27 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
     // that: the recalculation itself writes the lines (the ratio lines'
     // prices) and must not set itself off again, nor may opening a
     // breakdown count as an edit.
-    connect(detaileG->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
-        if (detaileG->currentIndex().column() == kQuantityColumn) quantityTyped_ = true;
-    });
-    connect(detaileG->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                if (!quantityTyped_ || closing_) return;
-                quantityTyped_ = false;
-                const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
-                QTimer::singleShot(0, this, [this, enter] { quantityEntered(enter); });
+    GridCommit *commit = GridCommit::of(detaileG);
+    connect(static_cast<GridCommitDelegate *>(detaileG->itemDelegate()), &GridCommitDelegate::valueCommitted, this,
+            [this](const QModelIndex &index) {
+                if (index.column() == kQuantityColumn) quantityTyped_ = true;
             });
+    connect(detaileG->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (!quantityTyped_ || closing_) return;
+        quantityTyped_ = false;
+        recalcPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            const bool enter = std::exchange(enterConfirmed_, false);
+            recalcPending_ = false;
+            quantityEntered(enter);
+        });
+    });
+    // Enter confirms and walks on once the recalculation has run.
+    commit->setKeyWalk([this](int key) {
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
+        if (recalcPending_) enterConfirmed_ = true;
+        return true;
+    });
     for (QLineEdit *e : {EdSpec, EdUnit}) e->installEventFilter(this);
     connect(EdSpec, &QLineEdit::returnPressed, this, [this] {
         editor_.BreakdownModified = true;

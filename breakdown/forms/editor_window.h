@@ -67,6 +67,9 @@ private:
     BreakdownEditor &editor_;
     bool closing_ = false;
     bool quantityTyped_ = false;
+    // A committed quantity waits for its recalculation; Enter confirmed it.
+    bool recalcPending_ = false;
+    bool enterConfirmed_ = false;
 };
 
 } // namespace sumbro

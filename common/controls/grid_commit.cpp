@@ -40,6 +40,7 @@ GridCommitDelegate::GridCommitDelegate(QAbstractItemView *view)
 void GridCommitDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     m_taken = writeValue(editor, model, index);
+    if (m_taken) Q_EMIT valueCommitted(index);
 }
 
 bool GridCommitDelegate::writeValue(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const

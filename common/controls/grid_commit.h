@@ -32,6 +32,10 @@ public:
     // Closes `editor` without a further commit.
     void closeWithoutCommit(QWidget *editor, EndEditHint hint = NoHint);
 
+Q_SIGNALS:
+    // A value typed into `index`'s editor reached the model.
+    void valueCommitted(const QModelIndex &index) const;
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
     // Writes the editor's value; false when the model refused it.

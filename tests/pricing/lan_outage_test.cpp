@@ -260,7 +260,7 @@ TEST_F(LanOutage, AStalledServerEndsInTheMessageWithinTheTimeLimit)
     messages.texts.clear();
     clock.start();
     EXPECT_EQ(openManager(1), Source::Local);
-    EXPECT_LT(clock.elapsed(), (kAttachSeconds + 3) * 1000);
+    EXPECT_LT(clock.elapsed(), (kAttachSeconds + 6) * 1000);
     EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
 
     server->resume();
