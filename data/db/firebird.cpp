@@ -864,10 +864,18 @@ public:
     TerminationHandlersKept()
     {
         for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], nullptr, &m_saved[i]);
+        // The threads the client starts meanwhile inherit this mask: a
+        // termination signal must never interrupt one of them in a wait of
+        // the engine, only the program's own threads take it.
+        sigset_t block;
+        sigemptyset(&block);
+        for (int s : kSignals) sigaddset(&block, s);
+        ::pthread_sigmask(SIG_BLOCK, &block, &m_mask);
     }
     ~TerminationHandlersKept()
     {
         for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &m_saved[i], nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
     }
     TerminationHandlersKept(const TerminationHandlersKept &) = delete;
     TerminationHandlersKept &operator=(const TerminationHandlersKept &) = delete;
@@ -875,6 +883,7 @@ public:
 private:
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
     struct sigaction m_saved[std::size(kSignals)] {};
+    sigset_t m_mask {};
 };
 
 } // namespace

@@ -55,10 +55,6 @@ TEST(Termination, TheHandlerOutlivesTheDatabaseClientsAttach)
 
 TEST(Termination, TheRunningProgramEndsOnSigtermAndLetsItsDatabasesGo)
 {
-    // The embedded engine does not return from detaching the work database
-    // once the signal has reached the running program; until that is found the
-    // program is not ended this way in the suite.
-    GTEST_SKIP() << "detaching the work database on SIGTERM does not return";
     testing_support::resetProgramFolder();
     testing_support::installDatabases();
     const QString folder = testing_support::programFolder();
