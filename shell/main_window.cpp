@@ -54,6 +54,10 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 QPointer<Tmainf> mainf;
 
 namespace {
@@ -613,6 +617,13 @@ void Tmainf::EndOnSignal()
 {
     if (Server) Server->deactivate();
     SprTimer->stop();
+    // A session that ends waits only so long. Documents are written whole or
+    // not at all and the databases are safe on disk, so a detach the embedded
+    // engine does not return from ends the process instead of holding it.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::_Exit(0);
+    }).detach();
     CloseDatabases({});
     m_workDbReady = false;
     // Ends the loops that run now; the queued call also ends the main loop
