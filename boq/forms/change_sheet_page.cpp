@@ -269,25 +269,9 @@ std::set<int> TChangeSheetPage::selectedOrders() const
     return orders;
 }
 
-bool TChangeSheetPage::storePending()
-{
-    Dataset &ds = dMf->TScst;
-    if (!ds.isOpen()) return true;
-    return RunCommand([&] {
-        if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
-        if (ds.hasPendingChanges()) ds.applyUpdates();
-    });
-}
+bool TChangeSheetPage::storePending() { return StoreGridEdits(this, dMf->TScst); }
 
-void TChangeSheetPage::syncGrid(int column)
-{
-    Dataset &ds = dMf->TScst;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    const int col = column >= 0 ? column : std::max(1, GrdScst->currentIndex().column());
-    const QModelIndex index = GrdScst->model()->index(ds.recNo(), col);
-    GrdScst->setCurrentIndex(index);
-    GrdScst->scrollTo(index);
-}
+void TChangeSheetPage::syncGrid(int column) { SyncGridToRow(GrdScst, dMf->TScst, column); }
 
 void TChangeSheetPage::refreshAt(std::optional<int> order)
 {
@@ -575,39 +559,16 @@ void TChangeSheetPage::MoveModeKey()
 {
     Dataset &ds = dMf->TScst;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int before = mover_->mode();
-    const int order = currentOrder();
-    if (storePending() && mover_->toggleMoveMode()) {
-        if (before == sheet::RowMover::Normal) SetEditMode(QStringLiteral("추가"));
-        setMode(mover_->mode());
-        refreshAt(order);
-        if (before == sheet::RowMover::Waiting) CalcChangeSheetTotals();
-        if (mover_->mode() == sheet::RowMover::Normal) syncGrid(4);
-    }
-    QApplication::restoreOverrideCursor();
+    StepMoveMode(*mover_, currentOrder(), moveView());
 }
 
-void TChangeSheetPage::CpcPstClick()
+void TChangeSheetPage::CpcPstClick() { CutOrPlaceRows(*mover_, currentOrder(), moveView()); }
+
+MoveModeView TChangeSheetPage::moveView()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (mover_->mode() == sheet::RowMover::Marking) {
-        if (storePending() && mover_->cut()) {
-            WorkModified = true;
-            setMode(mover_->mode());
-            refreshAt(1);
-        }
-    } else if (mover_->mode() == sheet::RowMover::Waiting) {
-        if (const std::optional<int> last = mover_->place(currentOrder())) {
-            setMode(mover_->mode());
-            refreshAt(*last > 0 ? std::optional<int>(*last) : std::nullopt);
-            syncGrid(4);
-            CalcChangeSheetTotals();
-            WorkModified = true;
-        }
-    }
-    setMode(mover_->mode());
-    QApplication::restoreOverrideCursor();
+    return {[this] { return storePending(); }, [this](int m) { setMode(m); },
+            [this](std::optional<int> order) { refreshAt(order); }, [this] { CalcChangeSheetTotals(); },
+            [this](int column) { syncGrid(column); }};
 }
 
 void TChangeSheetPage::mainEnter(int column)

@@ -26,6 +26,9 @@ class TSlstFm;
 namespace boq {
 class ChangeTotalsBar;
 }
+namespace boqforms {
+struct MoveModeView;
+}
 namespace sheet {
 class RowMover;
 }
@@ -91,6 +94,7 @@ protected:
 private:
     QToolButton *toolButton(const char *name, const QString &caption, const QString &hint);
     bool storePending();
+    boqforms::MoveModeView moveView();
     void syncGrid(int column = -1);
     void refreshAt(std::optional<int> order);
     void afterDialog(std::optional<int> order = std::nullopt);

@@ -1,9 +1,12 @@
 #include "forms_common.h"
 
 #include "dataset_model.h"
+#include "grid_commit.h"
+#include "row_move.h"
 
 #include "config_error.h"
 #include "message_box.h"
+#include "money_text.h"
 #include "number_field.h"
 #include "program_values.h"
 #include "tree_level.h"
@@ -12,6 +15,8 @@
 
 #include "alst_form.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +24,8 @@
 #include <QToolButton>
 #include <QRegularExpression>
 #include <QScreen>
+
+#include <algorithm>
 
 TAlstFm *AlstFm = nullptr;
 TBlstFm *BlstFm = nullptr;
@@ -127,6 +134,62 @@ void RefreshAt(Dataset &ds, std::optional<int> order)
     if (!order || !ds.locate(u"ODRF", *order)) ds.last();
 }
 
+bool StoreGridEdits(QWidget *window, Dataset &ds)
+{
+    if (!GridCommit::commitAll(window)) return false;
+    if (!ds.isOpen()) return true;
+    return RunCommand([&] {
+        if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
+        if (ds.hasPendingChanges()) ds.applyUpdates();
+    });
+}
+
+void SyncGridToRow(QAbstractItemView *grid, const Dataset &ds, int column)
+{
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    const int col = column >= 0 ? column : std::max(1, grid->currentIndex().column());
+    const QModelIndex index = grid->model()->index(ds.recNo(), col);
+    grid->setCurrentIndex(index);
+    grid->scrollTo(index);
+}
+
+void StepMoveMode(sheet::RowMover &mover, int order, const MoveModeView &view)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int before = mover.mode();
+    if (view.store() && mover.toggleMoveMode()) {
+        if (before == sheet::RowMover::Normal) SetEditMode(QStringLiteral("추가"));
+        view.show(mover.mode());
+        view.refreshAt(order);
+        // Rows put back after a cut change the totals back.
+        if (before == sheet::RowMover::Waiting) view.recalc();
+        if (mover.mode() == sheet::RowMover::Normal) view.syncGrid(4);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void CutOrPlaceRows(sheet::RowMover &mover, int order, const MoveModeView &view)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (mover.mode() == sheet::RowMover::Marking) {
+        if (view.store() && mover.cut()) {
+            WorkModified = true;
+            view.show(mover.mode());
+            view.refreshAt(1);
+        }
+    } else if (mover.mode() == sheet::RowMover::Waiting) {
+        if (const std::optional<int> last = mover.place(order)) {
+            view.show(mover.mode());
+            view.refreshAt(*last > 0 ? std::optional<int>(*last) : std::nullopt);
+            view.syncGrid(4);
+            view.recalc();
+            WorkModified = true;
+        }
+    }
+    view.show(mover.mode());
+    QApplication::restoreOverrideCursor();
+}
+
 QRect ChildGeometry()
 {
     if (!AlstFm) return {};
@@ -197,12 +260,8 @@ QString WholeUnits(Money value)
 
 std::optional<double> ParseNumber(const QString &text)
 {
-    QString t = text.trimmed();
-    t.remove(u',');
-    if (t.isEmpty()) return 0.0;
-    const std::optional<Money> m = Money::parse(t);
-    if (!m) return std::nullopt;
-    return m->toDouble();
+    const std::optional<Money> m = TypedMoney(text);
+    return m ? std::optional<double>(m->toDouble()) : std::nullopt;
 }
 
 QString NumberText(double value) { return NumberFieldText(value); }

@@ -15,6 +15,8 @@
 #include <optional>
 
 class Dataset;
+class QAbstractItemView;
+namespace sheet { class RowMover; }
 struct GridColumn;
 class QHBoxLayout;
 class QLabel;
@@ -72,6 +74,28 @@ boq::SheetScope CurrentSheetScope();
 // Refreshes (or opens) a dataset and puts the cursor on the row whose ODRF
 // is `order`, or on the last row when there is none.
 void RefreshAt(Dataset &ds, std::optional<int> order);
+
+// Stores what an item grid of `window` holds: the open cell editors are
+// committed, then the row being edited is posted and the pending edits of
+// `ds` are applied. False when a value or the database refused.
+bool StoreGridEdits(QWidget *window, Dataset &ds);
+// Puts `grid`'s cursor on the current row of `ds`, in `column` (negative:
+// the column the cursor is in, at least the first after the mark column).
+void SyncGridToRow(QAbstractItemView *grid, const Dataset &ds, int column);
+
+// What an item sheet's move mode asks of its window.
+struct MoveModeView {
+    std::function<bool()> store;                              // StoreGridEdits of the sheet
+    std::function<void(int mode)> show;                       // the mover's mode on the window
+    std::function<void(std::optional<int> order)> refreshAt;  // rows read again, on a row
+    std::function<void()> recalc;                             // the sheet's totals
+    std::function<void(int column)> syncGrid;
+};
+// F9: enters, steps or leaves move mode with the cursor on row `order`.
+void StepMoveMode(sheet::RowMover &mover, int order, const MoveModeView &view);
+// The cut-and-paste button: cuts the marked rows, or places the cut rows
+// before row `order`.
+void CutOrPlaceRows(sheet::RowMover &mover, int order, const MoveModeView &view);
 
 // Place of the windows opened over the top-level list, kept inside the
 // screen's available area.

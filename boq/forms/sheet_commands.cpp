@@ -29,12 +29,6 @@ ItemListCommands::ItemListCommands(QWidget *window, QAbstractItemView *grid, Hoo
 {
 }
 
-ItemListCommands::BreakdownOpener &ItemListCommands::breakdownOpener()
-{
-    static BreakdownOpener opener;
-    return opener;
-}
-
 int ItemListCommands::currentOrder() const
 {
     const Dataset &ds = dMf->TSlst;
@@ -93,14 +87,6 @@ bool ItemListCommands::openRow(int row)
     if (!ds.isOpen() || row < 0 || row >= ds.rowCount()) return false;
     ds.setRecNo(row);
     const QString kind = ds.text(u"TAG").trimmed();
-    if (kind == u"D") {
-        if (breakdownOpener() && hooks_.store()) {
-            const int order = currentOrder();
-            breakdownOpener()(window_, order);
-            hooks_.reload(order);
-        }
-        return true;
-    }
     if (kind != u"R") return false;
     if (!hooks_.store()) return true;
     const int order = currentOrder();

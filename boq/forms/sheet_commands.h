@@ -40,9 +40,8 @@ public:
     void pickBaseData(int page);
     // F8.
     void newRatioRow();
-    // A double click on a ratio row opens its dialog; on a breakdown row the
-    // breakdown's window, when the program installed an opener. True when the
-    // row was one of these.
+    // A double click on a ratio row opens its dialog (a breakdown row opens
+    // the workbench through its window). True when the row was a ratio row.
     bool openRow(int row);
     // 공량.
     void labourCount();
@@ -53,11 +52,6 @@ public:
     // does (`recalc`, none in a mode that does not), then the cursor moves
     // one shown cell along the row (`moveTo` the column).
     void tabWalk(int key, const std::function<void()> &recalc, const std::function<void(int column)> &moveTo);
-
-    // The window a double click on a breakdown row opens (the breakdown
-    // workbench), given the item's order number.
-    using BreakdownOpener = std::function<void(QWidget *window, int order)>;
-    static BreakdownOpener &breakdownOpener();
 
 private:
     int currentOrder() const;

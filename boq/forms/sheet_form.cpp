@@ -235,26 +235,9 @@ QString TSlstFm::kindOfCurrent() const
     return ds.isOpen() && !ds.isEmpty() ? ds.text(u"TAG").trimmed() : QString();
 }
 
-bool TSlstFm::storePending()
-{
-    Dataset &ds = dMf->TSlst;
-    if (!GridCommit::commitAll(this)) return false;
-    if (!ds.isOpen()) return true;
-    return RunCommand([&] {
-        if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
-        if (ds.hasPendingChanges()) ds.applyUpdates();
-    });
-}
+bool TSlstFm::storePending() { return StoreGridEdits(this, dMf->TSlst); }
 
-void TSlstFm::syncGrid(int column)
-{
-    Dataset &ds = dMf->TSlst;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    const int col = column >= 0 ? column : std::max(1, GrdSlst->currentIndex().column());
-    const QModelIndex index = GrdSlst->model()->index(ds.recNo(), col);
-    GrdSlst->setCurrentIndex(index);
-    GrdSlst->scrollTo(index);
-}
+void TSlstFm::syncGrid(int column) { SyncGridToRow(GrdSlst, dMf->TSlst, column); }
 
 void TSlstFm::refreshAt(std::optional<int> order)
 {
@@ -836,40 +819,16 @@ void TSlstFm::MoveModeKey()
 {
     Dataset &ds = dMf->TSlst;
     if (!ds.isOpen() || ds.isEmpty() || mode() == kFormulaMode) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int before = mover_->mode();
-    const int order = currentOrder();
-    if (storePending() && mover_->toggleMoveMode()) {
-        if (before == sheet::RowMover::Normal) SetEditMode(QStringLiteral("추가"));
-        setMode(mover_->mode());
-        refreshAt(order);
-        // Rows put back after a cut change the totals back.
-        if (before == sheet::RowMover::Waiting) CalcSheetTotals();
-        if (mover_->mode() == sheet::RowMover::Normal) syncGrid(4);
-    }
-    QApplication::restoreOverrideCursor();
+    StepMoveMode(*mover_, currentOrder(), moveView());
 }
 
-void TSlstFm::CpyPstClick()
+void TSlstFm::CpyPstClick() { CutOrPlaceRows(*mover_, currentOrder(), moveView()); }
+
+MoveModeView TSlstFm::moveView()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (mover_->mode() == sheet::RowMover::Marking) {
-        if (storePending() && mover_->cut()) {
-            WorkModified = true;
-            setMode(mover_->mode());
-            refreshAt(1);
-        }
-    } else if (mover_->mode() == sheet::RowMover::Waiting) {
-        if (const std::optional<int> last = mover_->place(currentOrder())) {
-            setMode(mover_->mode());
-            refreshAt(*last > 0 ? std::optional<int>(*last) : std::nullopt);
-            syncGrid(4);
-            CalcSheetTotals();
-            WorkModified = true;
-        }
-    }
-    setMode(mover_->mode());
-    QApplication::restoreOverrideCursor();
+    return {[this] { return storePending(); }, [this](int m) { setMode(m); },
+            [this](std::optional<int> order) { refreshAt(order); }, [this] { CalcSheetTotals(); },
+            [this](int column) { syncGrid(column); }};
 }
 
 void TSlstFm::rIndexClick()

@@ -30,6 +30,7 @@ class RowMover;
 }
 namespace boqforms {
 class ItemListCommands;
+struct MoveModeView;
 }
 
 class TSlstFm : public QDialog {
@@ -110,6 +111,7 @@ private:
     QToolButton *toolButton(const char *name, const QString &caption, const QString &hint, bool enabled);
     // Stores the edits typed into the grid; false when the database refused.
     bool storePending();
+    boqforms::MoveModeView moveView();
     void syncGrid(int column = -1);
     // The follow-up of Enter and Tab, once the typed value is stored.
     void keyWalk(int key);

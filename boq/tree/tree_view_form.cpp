@@ -510,15 +510,7 @@ void TTreVewf::TrViewClick()
     TrView->setFocus();
 }
 
-void TTreVewf::syncGrid(int column)
-{
-    Dataset &ds = dMf->TSlst;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    const int col = column >= 0 ? column : std::max(1, GrdSlst->currentIndex().column());
-    const QModelIndex index = GrdSlst->model()->index(ds.recNo(), col);
-    GrdSlst->setCurrentIndex(index);
-    GrdSlst->scrollTo(index);
-}
+void TTreVewf::syncGrid(int column) { boqforms::SyncGridToRow(GrdSlst, dMf->TSlst, column); }
 
 void TTreVewf::RecalcTreeItems(bool toFirst)
 {
