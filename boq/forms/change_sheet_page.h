@@ -7,6 +7,7 @@
 // buttons and dialogs to them and writes the totals into the parent row when
 // the sheet closes.
 
+#include "forms_common.h"
 #include "item_sheet.h"
 #include "rollup_rules.h"
 
@@ -68,6 +69,9 @@ public:
     void CalcChangeSheetTotals();
     void AppDt1Click();
     void DelDt1Click();
+    // Alt+Z: a typed copy of the current row's name, specification and unit
+    // (no ratio row); the cursor stays on the row copied.
+    void DuplicateRow();
     void ToggleSupplied();
     void RenumberRows();
     void SmBtn1Click();
@@ -114,4 +118,5 @@ private:
     int parentLevel_ = 0;
     rollup::ChangeLevelTotals totals_;
     std::unique_ptr<sheet::RowMover> mover_;
+    boqforms::GridManner normalManner_;
 };
