@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
@@ -293,6 +294,10 @@ TLabelE *MakeModeLabel(QWidget *bar, QHBoxLayout *layout, const char *name)
     auto *label = new TLabelE(bar);
     label->setObjectName(QString::fromLatin1(name));
     label->setText(QStringLiteral("자료이동"));
+    // In the bar's own size, so that showing it does not make the bar taller.
+    QFont font = bar->font();
+    font.setBold(true);
+    label->setFont(font);
     label->setProperty("Tag", 0);
     label->hide();
     layout->addWidget(label);
@@ -381,6 +386,8 @@ void ShowItemColumns(QTableView *grid, bool formula, bool orderColumn, const Ite
     FitColumnWidths(grid, fits);
     for (int c = 6; c <= 11; ++c) grid->setColumnHidden(c, formula);
     if (orderColumn) grid->setColumnHidden(13, true);
+    // Back from the wide formula column, the rows show from their mark on.
+    if (!formula) grid->horizontalScrollBar()->setValue(0);
 }
 
 } // namespace boqforms
