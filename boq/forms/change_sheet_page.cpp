@@ -118,7 +118,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     tools->addWidget(DcPnl);
     tools->addWidget(ArrowBnc);
     QToolButton *help = add("HelpBtn1", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."));
-    QToolButton *closeBtn = add("sClose1", QStringLiteral("닫기"), QString());
+    sClose1 = add("sClose1", QStringLiteral("닫기"), QString());
     p->addWidget(bar);
 
     // The initial side of the current row.
@@ -206,7 +206,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     connect(CpcPst, &QToolButton::clicked, this, &TChangeSheetPage::CpcPstClick);
     connect(ArrowBnc, &TArrowButton::clicked, this, [this] { SetEnterDirection(enterDirection() == 2 ? 1 : 2); });
     connect(help, &QToolButton::clicked, this, [] { sheet::ShowSheetHelp(sheet::Page::Change, false); });
-    connect(closeBtn, &QToolButton::clicked, sheet_, &TSlstFm::sCloseClick);
+    connect(sClose1, &QToolButton::clicked, sheet_, &TSlstFm::sCloseClick);
 
     // Enter in either grid stores the typed value first, then walks on.
     GridCommit *mainRule = GridCommit::of(GrdScst);
@@ -546,6 +546,8 @@ void TChangeSheetPage::SetToolMode(int mode)
     for (QToolButton *b : {AppDt1, DelDt1, cF5Btn, cF6Btn, cF8Btn, CmLabr, ScCalc, rcCost, SmBtn1, clExcl, prtBn1})
         b->setEnabled(mode == 0);
     TopPnl1B->setEnabled(mode == 0);
+    // Rows cut wait to be placed: the sheet is not closed meanwhile.
+    sClose1->setVisible(mode == 0);
     DcPnl->setVisible(mode == 0);
     ArrowBnc->setVisible(mode == 0);
     CpcPst->setVisible(mode == 1);

@@ -42,7 +42,7 @@ public:
 
     QToolButton *AppDt1 = nullptr, *DelDt1 = nullptr, *cF5Btn = nullptr, *cF6Btn = nullptr, *cF8Btn = nullptr,
                 *CmLabr = nullptr, *ScCalc = nullptr, *rcCost = nullptr, *SmBtn1 = nullptr, *clExcl = nullptr,
-                *prtBn1 = nullptr, *CpcPst = nullptr;
+                *prtBn1 = nullptr, *CpcPst = nullptr, *sClose1 = nullptr;
     TLabelE *TagLabeC = nullptr;
     QLabel *DcPnl = nullptr;
     TArrowButton *ArrowBnc = nullptr;

@@ -477,6 +477,7 @@ TEST_F(ChangeForms, ChangeSheetCopiesRowsAndAppendsSpecialCharacters)
             cursorOn(0, 1);
             QTest::keyClick(page->GrdScst, Qt::Key_F9);
             ASSERT_EQ(page->mode(), 1);
+            EXPECT_FALSE(page->sClose1->isVisible()) << "no closing while rows may wait to be placed";
             const int rows = items.rowCount();
             QTest::keyClick(page->GrdScst, Qt::Key_Z, Qt::AltModifier);
             settle();
