@@ -75,6 +75,8 @@ QLineEdit *offsetEdit(QWidget *parent)
 
 QHBoxLayout *addOffsets(QVBoxLayout *box, QLineEdit *top, QLineEdit *left, const QString &leftCaption, QWidget *page)
 {
+    // Room the page does not need stays above the offsets and the buttons.
+    box->addStretch();
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("위쪽여백"), page));
     row->addWidget(top);
@@ -125,6 +127,7 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget
                                                   : new QHBoxLayout(this);
     box->setContentsMargins(3, 1, 3, 1);
     box->setSpacing(orientation == Qt::Vertical ? 0 : 4);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     for (int i = 0; i < items.size(); ++i) {
         auto *b = new QRadioButton(items[i], this);
         buttons_ << b;
@@ -332,6 +335,7 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     rPtGbn1->setItemIndex(0);
     choices->addWidget(rPtGbn1);
     auto *blankBox = new QGroupBox(pages[1]);
+    blankBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *blankRow = new QHBoxLayout(blankBox);
     blankRow->setContentsMargins(3, 1, 3, 1);
     blankRow->setSpacing(4);

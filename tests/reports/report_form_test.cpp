@@ -305,9 +305,13 @@ TEST(ReportPdf, CellsHoldTheirWholeText)
         {"473.959", 7.0, Align::Right},               // a quantity wider than its cell
         {"35,481,975", 11.0, Align::Right},
         {"토공사 및 터파기", 14.0, Align::Left},          // Korean, squeezed
+        // Characters whose glyphs the installed font shares with radicals,
+        // compatibility forms or control characters.
+        {"一金 壹萬貳千원整 見積書 貴下", 80.0, Align::Left},
+        {"1～3층 – 2∼4층 〜 … · ≪비고≫", 80.0, Align::Left},
     };
     ReportForm form(StandardPageSetup(PageSetupKind::Portrait));
-    Band &title = form.title(60);
+    Band &title = form.title(80);
     double y = 0;
     for (const auto &c : cases) {
         title.addLabel(QString::fromUtf8(c.text), QRectF(20, y, c.width, 5), c.align).text = QString::fromUtf8(c.text);
@@ -333,7 +337,7 @@ TEST(ReportPdf, CellsHoldTheirWholeText)
             xMin = std::min(xMin, m.captured(1).toDouble());
             xMax = std::max(xMax, m.captured(3).toDouble());
         }
-        EXPECT_EQ(words.join(u' '), QString::fromUtf8(c.text));
+        EXPECT_EQ(words.join(u' ').toStdString(), std::string(c.text));
         EXPECT_GE(xMin, left * toPoints - 0.5);
         EXPECT_LE(xMax, (left + c.width) * toPoints + 0.5) << "the text runs out of its cell";
         y += 10;
