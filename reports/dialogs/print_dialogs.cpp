@@ -54,6 +54,17 @@ QToolButton *closeButton(QWidget *parent)
     return b;
 }
 
+// Captions in the first column, their fields filling the second.
+QGridLayout *captionGrid()
+{
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
 // A line edit as wide as `sample` in its font.
 void fitWidth(QLineEdit *edit, const QString &sample)
 {
@@ -281,11 +292,7 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     addOffsets(boxes[0], TopEdt0, LftEdt0, QStringLiteral("좌측여백"), pages[0]);
     // Page 1: the most options in the least room, so its choices stand in
     // rows and its captions in one column.
-    auto *fields = new QGridLayout;
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setHorizontalSpacing(4);
-    fields->setVerticalSpacing(3);
-    fields->setColumnStretch(1, 1);
+    QGridLayout *fields = captionGrid();
     fields->addWidget(new QLabel(QStringLiteral("출력일자"), pages[1]), 0, 0);
     auto *dayRow = new QHBoxLayout;
     EdtDay = new QLineEdit(pages[1]);
@@ -305,11 +312,7 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
                           pages[1], Qt::Horizontal);
     pGbn->setItemIndex(0);
     boxes[1]->addWidget(pGbn);
-    auto *texts = new QGridLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setHorizontalSpacing(4);
-    texts->setVerticalSpacing(3);
-    texts->setColumnStretch(1, 1);
+    QGridLayout *texts = captionGrid();
     texts->addWidget(new QLabel(QStringLiteral("표지명"), pages[1]), 0, 0);
     EdtTitl = new QComboBox(pages[1]);
     EdtTitl->setEditable(true);
