@@ -265,3 +265,70 @@ TEST(ExcelFile, UnreleasedWorkbookLeavesNoFileBehind)
     }
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
+
+// A workbook using what the layer offers, in the orders exporters use it:
+// formats and borders laid before and after the values, a merge over two
+// rows with a value and a format of its own inside it, a merge replaced by
+// a wider one, heights, widths, whole-column formats, a sheet added in the
+// middle and one left empty. What it shows is compared with the
+// description kept in tests/excel/workbooks/ (taken from the layer that
+// built workbooks whole in memory); JAXO_WRITE_WORKBOOKS=1 writes it anew.
+TEST(ExcelFile, WorkbookShowsWhatItShowedWhenBuiltWholeInMemory)
+{
+    OpenedFiles opened;
+    Application xl(outFolder("content"));
+    Workbook &wb = xl.AddWorkbook();
+    Worksheet &first = wb.Worksheets(1);
+    first.setName(QStringLiteral("원가계산서"));
+    first.pageSetup().orientation = xlPortrait;
+    first.pageSetup().paperSize = xlPaperA4;
+    first.pageSetup().leftMargin = 36;
+    first.pageSetup().rightMargin = 18;
+    xl.Columns().font().setName(QStringLiteral("굴림체"));
+    xl.Columns().font().setSize(10);
+    xl.Columns(3).setColumnWidth(12.5);
+    xl.Columns(5).setColumnWidth(0);
+    xl.Columns(4).interior().setColor(RGB(255, 255, 204));
+    xl.Range("B1:H2").Merge();
+    xl.Cells(1, 2).setValue(QStringLiteral("공 사 원 가 계 산 서"));
+    xl.Cells(1, 2).font().setFontStyle(QStringLiteral("굵은 기울임꼴"));
+    xl.Cells(2, 5).setValue(QStringLiteral("merged away"));
+    xl.Cells(2, 6).interior().setColor(RGB(0, 0, 255));
+    xl.Range("B3:C3").Merge();
+    xl.Range("B3:D3").Merge();
+    xl.Cells(3, 2).setValue(QStringLiteral("공사명: 본관"));
+    for (int r = 4; r <= 40; ++r) {
+        xl.Cells(r, 2).setValue(QString::number(r * 1234.5, 'f', 1));
+        xl.Cells(r, 3).setValue(QStringLiteral("  %1 ").arg(r));
+        xl.Cells(r, 4).setValue(QStringLiteral("'%1").arg(r));
+        xl.Cells(r, 6).setValue(r % 2 ? QStringLiteral("1,234.50") : QStringLiteral("-7"));
+        if (r % 5 == 0) xl.Cells(r, 7).setValue(double(r) / 3);
+        if (r % 7 == 0) xl.Range(QStringLiteral("B%1:C%1").arg(r)).Merge();
+        if (r % 6 == 0) xl.Range(QStringLiteral("A%1").arg(r)).setRowHeight(24);
+    }
+    xl.Range("B4", "G40").Cells().borders().setLineStyle(xlContinuous);
+    xl.Range("B4", "G40").borders().Item(xlInsideHorizontal).setLineStyle(xlDot);
+    xl.Range("B4", "G40").borders().Item(xlEdgeBottom).setWeight(xlMedium);
+    xl.Range("B4", "B40").borders().Item(xlEdgeLeft).setLineStyle(xlDouble);
+    xl.Range("F4:F40").setHorizontalAlignment(xlRight);
+    xl.Range("A60").setRowHeight(30);
+    xl.Columns(8).borders().Item(xlLeft).setColor(RGB(255, 0, 0));
+    xl.Columns(2).font().setColor(RGB(0, 128, 0));
+    xl.Range("C10:C12").Select();
+
+    wb.Worksheets(2).setName(QStringLiteral("둘째"));
+    wb.Worksheets(2).Select();
+    xl.Cells(5, 5).setValue(QStringLiteral("가운데"));
+    Worksheet &middle = wb.AddSheet(&wb.Worksheets(1));
+    middle.setName(QStringLiteral("사이"));
+    xl.Columns(1).setRowHeight(15);
+    xl.Cells(1, 1).setValue(42);
+    xl.Range("A2:B3").borders().setWeight(xlThick);
+    wb.Worksheets(1).Select();
+    const QStringList files = xl.Release();
+    ASSERT_EQ(files.size(), 1);
+
+    const QString difference = xlsx_test::DifferenceFromDescription(
+        xlsx_test::Read(files[0]), testing_support::sourceFolder() + QStringLiteral("tests/excel/workbooks/layer.txt"));
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+}

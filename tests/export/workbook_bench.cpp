@@ -1,0 +1,169 @@
+// The whole document's workbook (the BOQ top list's Excel button) on
+// generated documents of 1,000, 10,000 and 100,000 items, or on a ".Jaxo"
+// file given with --document PATH.
+//
+// The document is opened into the work database once per size; each export
+// then runs in a fresh process of this program (--export-only), so its peak
+// memory (getrusage's maximum resident set) is the export's own and not the
+// opening's. Three runs per size; the median time and peak are reported.
+//
+//   bench_workbooks [--document PATH] [--runs N] [--items N ...]
+#include "document_exports.h"
+#include "export_blocks.h"
+#include "generated_boq.h"
+#include "work_module.h"
+#include "work_table_file.h"
+
+#include "databases.h"
+#include "test_support.h"
+#include "user_message.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double maxRssMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+double currentRssMiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toDouble() * double(getpagesize()) / (1024.0 * 1024.0) : 0;
+}
+
+// The child: attaches to the work database of the program folder it was
+// given, writes the workbook and prints "seconds peak_mib base_mib bytes sheets".
+int exportOnly()
+{
+    QStringList shown;
+    SetMessageHandler([&](MsgKind, const QString &text, const QString &) {
+        shown << text;
+        return true;
+    });
+    QString written;
+    excel::Application::SetDesktopOpener([&](const QString &path) {
+        written = path;
+        return true;
+    });
+    TdMf dm;
+    dm.Connect();
+    const double base = currentRssMiB();
+    QElapsedTimer t;
+    t.start();
+    const bool ok = document_export::ExportBoqWorkbook(dm, QStringLiteral("벤치마크 공사"));
+    const double seconds = double(t.nsecsElapsed()) / 1e9;
+    if (!ok || written.isEmpty()) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(shown.join(u'\n')));
+        return 1;
+    }
+    const qint64 bytes = QFileInfo(written).size();
+    QFile::remove(written);
+    std::printf("%.3f %.1f %.1f %lld\n", seconds, maxRssMiB(), base, static_cast<long long>(bytes));
+    return 0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Opens `document` into this program folder's work database.
+bool openDocument(const QString &document)
+{
+    testing_support::installDatabases();
+    boqfile::BoqDocumentFile doc;
+    if (!doc.load(document).ok) return false;
+    TdMf dm;
+    dm.Connect();
+    return boqfile::loadBoqDocument(dm.database(), doc).ok;
+}
+
+bool measure(const QString &label, const QString &document, int runs)
+{
+    if (!openDocument(document)) {
+        std::fprintf(stderr, "%s: cannot open %s\n", qPrintable(label), qPrintable(document));
+        return false;
+    }
+    std::vector<double> seconds, peaks, bases;
+    qint64 bytes = 0;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JAXO_HOME"), testing_support::programFolder());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--export-only")});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            std::fprintf(stderr, "%s: the export failed\n", qPrintable(label));
+            return false;
+        }
+        const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+        if (f.size() < 4) return false;
+        seconds.push_back(f[0].toDouble());
+        peaks.push_back(f[1].toDouble());
+        bases.push_back(f[2].toDouble());
+        bytes = f[3].toLongLong();
+    }
+    std::printf("%-22s %9.3f s %9.1f MiB peak %9.1f MiB before %12lld bytes   (runs:", qPrintable(label),
+                median(seconds), median(peaks), median(bases), static_cast<long long>(bytes));
+    for (size_t i = 0; i < seconds.size(); ++i) std::printf(" %.3f s/%.0f MiB", seconds[i], peaks[i]);
+    std::printf(")\n");
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--export-only"))) return exportOnly();
+
+    testing_support::programFolder();   // a program folder of our own
+    QString document;
+    int runs = 3;
+    std::vector<int> sizes;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == u"--document" && i + 1 < args.size()) document = args[++i];
+        else if (a == u"--runs" && i + 1 < args.size()) runs = std::max(1, args[++i].toInt());
+        else if (a == u"--items" && i + 1 < args.size()) sizes.push_back(args[++i].toInt());
+        else {
+            std::fprintf(stderr, "usage: %s [--document PATH] [--runs N] [--items N ...]\n", argv[0]);
+            return 2;
+        }
+    }
+    std::printf("whole-document workbook, median of %d runs, each in a fresh process\n", runs);
+    if (!document.isEmpty()) return measure(QFileInfo(document).fileName(), document, runs) ? 0 : 1;
+
+    if (sizes.empty()) sizes = {1000, 10000, 100000};
+    QTemporaryDir dir;
+    for (int items : sizes) {
+        const QString path = dir.filePath(QStringLiteral("generated-%1.Jaxo").arg(items));
+        if (!boqfile::writeBoqDocument(path, QStringLiteral("벤치마크 공사"), boqtest::generatedBoq(items)).ok) {
+            std::fprintf(stderr, "cannot write the generated document\n");
+            return 1;
+        }
+        if (!measure(QStringLiteral("%1 items").arg(items), path, runs)) return 1;
+    }
+    return 0;
+}
