@@ -1,5 +1,7 @@
 #include "excel.h"
 
+#include "cell_store.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -337,13 +339,18 @@ void Worksheet::checkArea(const Area &a) const
 
 CellValue Worksheet::cellValue(int row, int column) const
 {
-    const auto it = cells_.find({row, column});
-    return it == cells_.end() ? CellValue{} : it->second.value;
+    const Cell *c = findCell(row, column);
+    return c ? c->value : CellValue{};
 }
 
 CellFormat Worksheet::cellFormat(int row, int column) const
 {
-    if (const auto it = cells_.find({row, column}); it != cells_.end()) return it->second.format;
+    if (const Cell *c = findCell(row, column)) return c->format;
+    return columnOrSheetFormat(column);
+}
+
+const CellFormat &Worksheet::columnOrSheetFormat(int column) const
+{
     if (const auto it = columnFormats_.find(column); it != columnFormats_.end()) return it->second;
     return allColumns_;
 }
@@ -355,15 +362,74 @@ std::optional<double> Worksheet::columnWidth(int column) const
     return it->second;
 }
 
+detail::CellBlock &Worksheet::block(int row) const
+{
+    const int no = (row - 1) / detail::CellBlock::kRows;
+    detail::CellBlock *b = lastBlock_;
+    if (no != lastBlockNo_ || !b) {
+        b = &blocks_[no];
+        lastBlockNo_ = no;
+        lastBlock_ = b;
+    }
+    b->lastUse = book_->store().tick();
+    if (b->parked) {
+        book_->store().unpark(*b);
+        // Also a block only read is back in memory: room is made beside it.
+        relieve(row);
+    } else if (b->rows.empty()) {
+        b->rows.resize(detail::CellBlock::kRows);
+    }
+    return *b;
+}
+
+namespace {
+
+RowCells::iterator columnAt(RowCells &cells, int column)
+{
+    return std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const std::pair<int, SheetCell> &c, int col) { return c.first < col; });
+}
+
+} // namespace
+
+Worksheet::Cell *Worksheet::findCell(int row, int column) const
+{
+    const int no = (row - 1) / detail::CellBlock::kRows;
+    if (no != lastBlockNo_ && !blocks_.count(no)) return nullptr;
+    RowCells &cells = block(row).rows[size_t((row - 1) % detail::CellBlock::kRows)];
+    const auto it = columnAt(cells, column);
+    return it != cells.end() && it->first == column ? &it->second : nullptr;
+}
+
 Worksheet::Cell &Worksheet::cell(int row, int column)
 {
-    auto it = cells_.find({row, column});
-    if (it == cells_.end()) {
-        Cell c;
-        c.format = cellFormat(row, column);   // a new cell starts with its column's format
-        it = cells_.emplace(std::make_pair(row, column), c).first;
+    detail::CellBlock &b = block(row);
+    RowCells &cells = b.rows[size_t((row - 1) % detail::CellBlock::kRows)];
+    auto it = columnAt(cells, column);
+    if (it == cells.end() || it->first != column) {
+        // A new cell starts with its column's format.
+        it = cells.insert(it, {column, SheetCell{CellValue{}, columnOrSheetFormat(column)}});
+        ++b.cells;
+        book_->store().added(1);
     }
     return it->second;
+}
+
+void Worksheet::relieve(int row) const
+{
+    if (!book_->store().overBudget()) return;
+    const int k = detail::CellBlock::kRows;
+    book_->relieve(this, std::max(row - 2, 0) / k, std::min(row, kMaxRows - 1) / k);
+}
+
+void Worksheet::forEachRow(const std::function<void(int row, const RowCells &cells)> &fn) const
+{
+    for (const auto &[no, b] : blocks_) {
+        std::vector<RowCells> parked;
+        const std::vector<RowCells> &rows = b.parked ? (parked = book_->store().read(b)) : b.rows;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i].empty()) fn(no * detail::CellBlock::kRows + int(i) + 1, rows[i]);
+    }
 }
 
 CellFormat &Worksheet::columnFormat(int column)
@@ -373,28 +439,41 @@ CellFormat &Worksheet::columnFormat(int column)
     return it->second;
 }
 
+void Worksheet::changeMadeCells(int col1, int col2, const std::function<void(CellFormat &)> &fn)
+{
+    for (auto &[no, b] : blocks_) {
+        relieve(no * detail::CellBlock::kRows + 1);
+        for (RowCells &cells : block(no * detail::CellBlock::kRows + 1).rows)
+            for (auto it = columnAt(cells, col1); it != cells.end() && it->first <= col2; ++it) fn(it->second.format);
+    }
+}
+
 void Worksheet::changeFormat(const Area &a, const std::function<void(CellFormat &)> &fn)
 {
     checkArea(a);
     if (a.allColumns()) {
         fn(allColumns_);
         for (auto &[c, f] : columnFormats_) fn(f);
-        for (auto &[rc, cell] : cells_) fn(cell.format);
+        changeMadeCells(1, kMaxColumns, fn);
         return;
     }
     if (a.wholeColumns()) {
         for (int c = a.col1; c <= a.col2; ++c) fn(columnFormat(c));
-        for (auto &[rc, cell] : cells_)
-            if (rc.second >= a.col1 && rc.second <= a.col2) fn(cell.format);
+        changeMadeCells(a.col1, a.col2, fn);
         return;
     }
-    for (int r = a.row1; r <= a.row2; ++r)
+    for (int r = a.row1; r <= a.row2; ++r) {
+        relieve(r);
         for (int c = a.col1; c <= a.col2; ++c) fn(cell(r, c).format);
+    }
 }
 
 void Worksheet::changeEdge(int row, int column, Edge edge, const std::function<void(Border &)> &fn)
 {
-    fn(cell(row, column).format.borders[edge]);
+    Border &mine = cell(row, column).format.borders[edge];
+    fn(mine);
+    // Copied before the neighbour is made: making it may move this row's cells.
+    const Border line = mine;
     int nr = row, nc = column;
     switch (edge) {
     case EdgeLeft: --nc; break;
@@ -403,7 +482,7 @@ void Worksheet::changeEdge(int row, int column, Edge edge, const std::function<v
     case EdgeBottom: ++nr; break;
     }
     if (nr >= 1 && nr <= kMaxRows && nc >= 1 && nc <= kMaxColumns)
-        cell(nr, nc).format.borders[opposite(edge)] = cell(row, column).format.borders[edge];
+        cell(nr, nc).format.borders[opposite(edge)] = line;
 }
 
 void Worksheet::changeColumnEdge(int column, Edge edge, const std::function<void(Border &)> &fn)
@@ -453,6 +532,7 @@ void Worksheet::changeBorders(const Area &a, int item, const std::function<void(
         return;
     }
     for (int r = a.row1; r <= a.row2; ++r) {
+        relieve(r);
         for (int c = a.col1; c <= a.col2; ++c) {
             const bool top = r == a.row1, bottom = r == a.row2, left = c == a.col1, right = c == a.col2;
             auto edge = [&](Edge e) { changeEdge(r, c, e, fn); };
@@ -478,8 +558,10 @@ void Worksheet::setValue(const Area &a, const CellValue &v)
     checkArea(a);
     if (a.wholeColumns())
         throw ExcelError(QStringLiteral("열 전체에는 값을 넣을 수 없습니다."));
-    for (int r = a.row1; r <= a.row2; ++r)
+    for (int r = a.row1; r <= a.row2; ++r) {
+        relieve(r);
         for (int c = a.col1; c <= a.col2; ++c) cell(r, c).value = v;
+    }
 }
 
 void Worksheet::merge(const Area &a)
@@ -491,9 +573,12 @@ void Worksheet::merge(const Area &a)
     // value stays, as in the application.
     std::erase_if(merges_, [&](const Area &m) { return intersects(m, a); });
     merges_.push_back(a);
-    for (int r = a.row1; r <= a.row2; ++r)
+    for (int r = a.row1; r <= a.row2; ++r) {
+        relieve(r);
         for (int c = a.col1; c <= a.col2; ++c)
-            if ((r != a.row1 || c != a.col1) && cells_.count({r, c})) cells_[{r, c}].value = {};
+            if (r != a.row1 || c != a.col1)
+                if (Cell *made = findCell(r, c)) made->value = {};
+    }
 }
 
 void Worksheet::setColumnWidth(const Area &a, double width)
@@ -522,11 +607,33 @@ void Worksheet::setRowHeight(const Area &a, double points)
 
 // ---- Workbook -----------------------------------------------------------------------
 
-Workbook::Workbook(const QString &fileName, int sheets) : fileName_(fileName)
+Workbook::Workbook(const QString &fileName, int sheets)
+    : store_(std::make_unique<detail::CellStore>()), fileName_(fileName)
 {
     for (int i = 0; i < std::max(1, sheets); ++i)
         sheets_.push_back(std::make_unique<Worksheet>(this, QStringLiteral("Sheet%1").arg(nextSheetNumber_++)));
     active_ = sheets_.front().get();
+}
+
+Workbook::~Workbook() = default;
+
+void Workbook::relieve(const Worksheet *keep, int keepFrom, int keepTo)
+{
+    struct Held {
+        unsigned long long lastUse;
+        detail::CellBlock *block;
+    };
+    std::vector<Held> held;
+    for (const auto &s : sheets_)
+        for (auto &[no, b] : s->blocks_)
+            if (!b.parked && !b.rows.empty() && !(s.get() == keep && no >= keepFrom && no <= keepTo))
+                held.push_back({b.lastUse, &b});
+    std::sort(held.begin(), held.end(), [](const Held &a, const Held &b) { return a.lastUse < b.lastUse; });
+    const size_t target = detail::CellStore::kBudget - detail::CellStore::kBudget / 4;
+    for (const Held &h : held) {
+        if (store_->resident() <= target) break;
+        store_->park(*h.block);
+    }
 }
 
 Worksheet &Workbook::Worksheets(int index)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 using namespace excel;
@@ -331,4 +333,81 @@ TEST(ExcelFile, WorkbookShowsWhatItShowedWhenBuiltWholeInMemory)
     const QString difference = xlsx_test::DifferenceFromDescription(
         xlsx_test::Read(files[0]), testing_support::sourceFolder() + QStringLiteral("tests/excel/workbooks/layer.txt"));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+}
+
+// More cells than the workbook keeps in memory: the blocks used least lately
+// wait in the temporary file, and an export that goes back to them (a value,
+// a border, a whole column's format, a merge) finds and changes them there.
+TEST(ExcelFile, CellsParkedWhileFillingReadBackChanged)
+{
+    OpenedFiles opened;
+    Application xl(outFolder("parked"));
+    Workbook &wb = xl.AddWorkbook();
+    const int rows = 1500, columns = 120;   // 180,000 cells, more than are kept in memory
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c) xl.Cells(r, c).setValue(QStringLiteral("%1-%2").arg(r).arg(c));
+    wb.Worksheets(2).Select();
+    xl.Cells(1, 1).setValue(QStringLiteral("둘째"));
+    wb.Worksheets(1).Select();
+    Worksheet &s = wb.Worksheets(1);
+    EXPECT_EQ(s.cellValue(2, 3).text, "2-3") << "read back from the file";
+    xl.Cells(3, 4).setValue(QStringLiteral("바뀜"));
+    xl.Range("B2:C3").borders().Item(xlEdgeBottom).setWeight(xlMedium);
+    xl.Columns(5).font().setBold(true);
+    xl.Range("F2:G4").Merge();
+    EXPECT_EQ(s.cellFormat(4, 2).borders[EdgeTop].weight, xlMedium) << "the neighbour below, made anew";
+    EXPECT_TRUE(s.cellFormat(1499, 5).bold.value_or(false));
+    const QStringList files = xl.Release();
+    ASSERT_EQ(files.size(), 1);
+
+    const xlsx_test::Workbook book = xlsx_test::Read(files[0]);
+    const xlsx_test::Sheet &sheet = book.sheets[0];
+    EXPECT_EQ(sheet.cells.size(), qsizetype(rows) * columns - 5) << "five cells of the merge lost their values";
+    EXPECT_EQ(sheet.cells["A1"].text, "1-1");
+    EXPECT_EQ(sheet.cells["D3"].text, "바뀜");
+    EXPECT_EQ(sheet.cells["DP1500"].text, "1500-120");
+    EXPECT_EQ(sheet.cells["F2"].text, "2-6");
+    EXPECT_TRUE(sheet.cells["G4"].text.isEmpty());
+    EXPECT_EQ(sheet.merges, QVector<QString>{"F2:G4"});
+    EXPECT_EQ(book.styleAt(sheet, "C3").bottom.style, "medium");
+    EXPECT_EQ(book.styleAt(sheet, "C4").top.style, "medium");
+    EXPECT_TRUE(book.styleAt(sheet, "E1").bold);
+    EXPECT_TRUE(book.styleAt(sheet, "E1500").bold);
+    EXPECT_FALSE(book.styleAt(sheet, "D1500").bold);
+    EXPECT_EQ(book.sheets[1].cells["A1"].text, "둘째");
+}
+
+// A workbook of more sheets than the process may have open files: each
+// sheet's rows do not hold a file of their own until the workbook is closed.
+TEST(ExcelFile, MoreSheetsThanOpenFiles)
+{
+    OpenedFiles opened;
+    Application xl(outFolder("sheets"));
+    Workbook &wb = xl.AddWorkbook();
+    const int sheets = 300;
+    for (int i = 4; i <= sheets; ++i) wb.AddSheet(&wb.ActiveSheet());
+    for (int i = 1; i <= sheets; ++i) {
+        wb.Worksheets(i).Select();
+        xl.Range("A1:C1").Merge();
+        xl.Cells(1, 1).setValue(QStringLiteral("시트 %1").arg(i));
+        xl.Cells(2, 2).setValue(double(i));
+    }
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 128;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    QStringList files;
+    EXPECT_NO_THROW(files = xl.Release());
+    setrlimit(RLIMIT_NOFILE, &old);
+    ASSERT_EQ(files.size(), 1);
+    const xlsx_test::Workbook book = xlsx_test::Read(files[0]);
+    ASSERT_EQ(book.sheets.size(), sheets);
+    for (int i : {1, 2, 150, sheets}) {
+        SCOPED_TRACE(i);
+        const xlsx_test::Sheet &s = book.sheets[i - 1];
+        EXPECT_EQ(s.cells["A1"].text, QStringLiteral("시트 %1").arg(i));
+        EXPECT_EQ(s.cells["B2"].text, QString::number(i));
+        EXPECT_EQ(s.merges, QVector<QString>{"A1:C1"});
+    }
 }

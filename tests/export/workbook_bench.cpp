@@ -7,7 +7,10 @@
 // memory (getrusage's maximum resident set) is the export's own and not the
 // opening's. Three runs per size; the median time and peak are reported.
 //
-//   bench_workbooks [--document PATH] [--runs N] [--items N ...]
+//   bench_workbooks [--document PATH] [--runs N] [--items N ...] [--in-process]
+//
+// --in-process exports in this process instead, after opening (for a
+// profiler, which follows one process); its peak then includes the opening.
 #include "document_exports.h"
 #include "export_blocks.h"
 #include "generated_boq.h"
@@ -96,7 +99,7 @@ bool openDocument(const QString &document)
     return boqfile::loadBoqDocument(dm.database(), doc).ok;
 }
 
-bool measure(const QString &label, const QString &document, int runs)
+bool measure(const QString &label, const QString &document, int runs, bool inProcess)
 {
     if (!openDocument(document)) {
         std::fprintf(stderr, "%s: cannot open %s\n", qPrintable(label), qPrintable(document));
@@ -104,7 +107,9 @@ bool measure(const QString &label, const QString &document, int runs)
     }
     std::vector<double> seconds, peaks, bases;
     qint64 bytes = 0;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < runs && inProcess; ++i)
+        if (exportOnly() != 0) return false;
+    for (int i = 0; i < runs && !inProcess; ++i) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("JAXO_HOME"), testing_support::programFolder());
@@ -141,19 +146,21 @@ int main(int argc, char **argv)
     testing_support::programFolder();   // a program folder of our own
     QString document;
     int runs = 3;
+    bool inProcess = false;
     std::vector<int> sizes;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == u"--document" && i + 1 < args.size()) document = args[++i];
         else if (a == u"--runs" && i + 1 < args.size()) runs = std::max(1, args[++i].toInt());
         else if (a == u"--items" && i + 1 < args.size()) sizes.push_back(args[++i].toInt());
+        else if (a == u"--in-process") inProcess = true;
         else {
-            std::fprintf(stderr, "usage: %s [--document PATH] [--runs N] [--items N ...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--document PATH] [--runs N] [--items N ...] [--in-process]\n", argv[0]);
             return 2;
         }
     }
     std::printf("whole-document workbook, median of %d runs, each in a fresh process\n", runs);
-    if (!document.isEmpty()) return measure(QFileInfo(document).fileName(), document, runs) ? 0 : 1;
+    if (!document.isEmpty()) return measure(QFileInfo(document).fileName(), document, runs, inProcess) ? 0 : 1;
 
     if (sizes.empty()) sizes = {1000, 10000, 100000};
     QTemporaryDir dir;
@@ -163,7 +170,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot write the generated document\n");
             return 1;
         }
-        if (!measure(QStringLiteral("%1 items").arg(items), path, runs)) return 1;
+        if (!measure(QStringLiteral("%1 items").arg(items), path, runs, inProcess)) return 1;
     }
     return 0;
 }
