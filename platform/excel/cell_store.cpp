@@ -67,6 +67,34 @@ unsigned FormatTable::id(const CellFormat &f)
     return it->second;
 }
 
+// The results are looked up in a short list: a change meets a handful of
+// formats; one that meets many starts the list again now and then.
+constexpr size_t kRemembered = 64;
+
+unsigned FormatChange::operator()(unsigned id)
+{
+    for (const auto &[from, to] : made_)
+        if (from == id) return to;
+    CellFormat f = table_.format(id);
+    fn_(f);
+    const unsigned to = table_.id(f);
+    if (made_.size() == kRemembered) made_.clear();
+    made_.emplace_back(id, to);
+    return to;
+}
+
+unsigned BorderCopy::operator()(unsigned id, Edge edge, const Border &line)
+{
+    for (const Made &m : made_)
+        if (m.from == id && m.edge == edge && m.line == line) return m.to;
+    CellFormat f = table_.format(id);
+    f.borders[edge] = line;
+    const unsigned to = table_.id(f);
+    if (made_.size() == kRemembered) made_.clear();
+    made_.push_back({id, edge, line, to});
+    return to;
+}
+
 CellStore::~CellStore()
 {
     if (file_) std::fclose(file_);
@@ -87,7 +115,7 @@ void CellStore::park(CellBlock &b)
         put(buffer_, qint32(row.size()));
         for (const auto &[column, c] : row) {
             put(buffer_, qint32(column));
-            put(buffer_, quint32(formats_.id(c.format)));
+            put(buffer_, quint32(c.format));
             put(buffer_, quint8(c.value.kind));
             put(buffer_, quint8(c.value.thousands));
             put(buffer_, qint32(c.value.decimals));
@@ -132,7 +160,7 @@ std::vector<RowCells> CellStore::read(const CellBlock &b)
         for (qint32 k = 0; k < count; ++k) {
             const int column = in.get<qint32>();
             SheetCell c;
-            c.format = formats_.format(in.get<quint32>());
+            c.format = in.get<quint32>();
             c.value.kind = CellValue::Kind(in.get<quint8>());
             c.value.thousands = in.get<quint8>() != 0;
             c.value.decimals = in.get<qint32>();

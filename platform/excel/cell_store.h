@@ -7,6 +7,7 @@
 #include "excel.h"
 
 #include <cstdio>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,37 @@ public:
 private:
     std::vector<CellFormat> list_;
     std::unordered_map<CellFormat, unsigned, FormatHash> ids_;
+};
+
+// One change of formats (a font, a colour, a side of a border) over many
+// cells: a change meets few distinct formats, so each one's result is
+// worked out once.
+class FormatChange {
+public:
+    FormatChange(FormatTable &table, std::function<void(CellFormat &)> fn) : table_(table), fn_(std::move(fn)) {}
+    unsigned operator()(unsigned id);
+
+private:
+    FormatTable &table_;
+    std::function<void(CellFormat &)> fn_;
+    std::vector<std::pair<unsigned, unsigned>> made_;   // from, to
+};
+
+// Gives a format one side's line, for the facing sides of neighbours.
+class BorderCopy {
+public:
+    explicit BorderCopy(FormatTable &table) : table_(table) {}
+    unsigned operator()(unsigned id, Edge edge, const Border &line);
+
+private:
+    struct Made {
+        unsigned from;
+        Edge edge;
+        Border line;
+        unsigned to;
+    };
+    FormatTable &table_;
+    std::vector<Made> made_;
 };
 
 class CellStore {

@@ -20,6 +20,87 @@ ExcelError::ExcelError(const QString &message)
 
 // ---- Entries and addresses ----------------------------------------------------
 
+namespace {
+
+// The parts of a plain number: sign, whole digits (with their separators),
+// decimals, exponent.
+struct NumberParts {
+    QString sign, whole, decimals, exponent;
+};
+
+const QRegularExpression &plainNumber()
+{
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*([+-]?)(\d{1,3}(?:,\d{3})+|\d+|(?=\.\d))(?:\.(\d+))?(?:[eE]([+-]?\d+))?\s*$)"));
+    return plain;
+}
+
+bool asciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool asciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// What plainNumber() finds in a text of ASCII characters only, without
+// the expression engine: the number texts of a large export are many.
+std::optional<NumberParts> asciiNumber(QStringView t)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) { return k < n ? t[k].unicode() : char16_t(0); };
+    auto digitsFrom = [&](qsizetype k) {
+        qsizetype e = k;
+        while (e < n && asciiDigit(t[e].unicode())) ++e;
+        return e;
+    };
+    while (i < n && asciiSpace(t[i].unicode())) ++i;
+    NumberParts p;
+    if (at(i) == u'+' || at(i) == u'-') p.sign = t.mid(i++, 1).toString();
+    const qsizetype wholeStart = i;
+    i = digitsFrom(i);
+    if (at(i) == u',') {
+        // Separated thousands: one to three digits, then groups of three.
+        if (i - wholeStart > 3 || i == wholeStart) return std::nullopt;
+        while (at(i) == u',' && asciiDigit(at(i + 1)) && asciiDigit(at(i + 2)) && asciiDigit(at(i + 3))) i += 4;
+        if (at(i) == u',' || asciiDigit(at(i)) || at(i - 4) != u',') return std::nullopt;
+    } else if (i == wholeStart && !(at(i) == u'.' && asciiDigit(at(i + 1)))) {
+        return std::nullopt;
+    }
+    p.whole = t.mid(wholeStart, i - wholeStart).toString();
+    if (at(i) == u'.' && asciiDigit(at(i + 1))) {
+        const qsizetype e = digitsFrom(i + 1);
+        p.decimals = t.mid(i + 1, e - i - 1).toString();
+        i = e;
+    }
+    if (at(i) == u'e' || at(i) == u'E') {
+        qsizetype k = i + 1;
+        if (at(k) == u'+' || at(k) == u'-') ++k;
+        if (asciiDigit(at(k))) {
+            const qsizetype e = digitsFrom(k);
+            p.exponent = t.mid(i + 1, e - i - 1).toString();
+            i = e;
+        }
+    }
+    while (i < n && asciiSpace(t[i].unicode())) ++i;
+    if (i != n) return std::nullopt;
+    return p;
+}
+
+std::optional<NumberParts> numberParts(const QString &entered)
+{
+    bool ascii = true;
+    for (QChar ch : entered) {
+        const char16_t c = ch.unicode();
+        if (c < 128) continue;
+        ascii = false;
+        // Beyond ASCII the expression matches only spaces and digits.
+        if (!ch.isSpace() && !ch.isDigit() && c != 0x180E) return std::nullopt;
+    }
+    if (ascii) return asciiNumber(entered);
+    const QRegularExpressionMatch m = plainNumber().match(entered);
+    if (!m.hasMatch()) return std::nullopt;
+    return NumberParts{m.captured(1), m.captured(2), m.captured(3), m.captured(4)};
+}
+
+} // namespace
+
 CellValue ConvertEntry(const QString &entered)
 {
     CellValue v;
@@ -30,24 +111,21 @@ CellValue ConvertEntry(const QString &entered)
         if (v.text.isEmpty()) v.kind = CellValue::Kind::Empty;
         return v;
     }
-    static const QRegularExpression plain(
-        QStringLiteral(R"(^\s*([+-]?)(\d{1,3}(?:,\d{3})+|\d+|(?=\.\d))(?:\.(\d+))?(?:[eE]([+-]?\d+))?\s*$)"));
-    const QRegularExpressionMatch m = plain.match(entered);
-    if (m.hasMatch()) {
-        QString digits = m.captured(2);
+    if (const std::optional<NumberParts> m = numberParts(entered)) {
+        QString digits = m->whole;
         const bool thousands = digits.contains(u',');
         digits.remove(u',');
-        QString number = m.captured(1) + (digits.isEmpty() ? QStringLiteral("0") : digits);
-        if (m.capturedLength(3) > 0) number += u'.' + m.captured(3);
-        if (m.capturedLength(4) > 0) number += u'e' + m.captured(4);
+        QString number = m->sign + (digits.isEmpty() ? QStringLiteral("0") : digits);
+        if (!m->decimals.isEmpty()) number += u'.' + m->decimals;
+        if (!m->exponent.isEmpty()) number += u'e' + m->exponent;
         bool ok = false;
         const double d = number.toDouble(&ok);
-        if (ok && !(thousands && m.capturedLength(4) > 0)) {
+        if (ok && !(thousands && !m->exponent.isEmpty())) {
             v.kind = CellValue::Kind::Number;
             v.number = d;
             v.text = entered;
             v.thousands = thousands;
-            v.decimals = int(m.capturedLength(3));
+            v.decimals = int(m->decimals.size());
             return v;
         }
     }
@@ -345,8 +423,16 @@ CellValue Worksheet::cellValue(int row, int column) const
 
 CellFormat Worksheet::cellFormat(int row, int column) const
 {
-    if (const Cell *c = findCell(row, column)) return c->format;
+    if (const Cell *c = findCell(row, column)) return book_->format(c->format);
     return columnOrSheetFormat(column);
+}
+
+unsigned Worksheet::columnFormatId(int column) const
+{
+    auto it = columnFormatIds_.find(column);
+    if (it == columnFormatIds_.end())
+        it = columnFormatIds_.emplace(column, book_->store().formats().id(columnOrSheetFormat(column))).first;
+    return it->second;
 }
 
 const CellFormat &Worksheet::columnOrSheetFormat(int column) const
@@ -408,7 +494,7 @@ Worksheet::Cell &Worksheet::cell(int row, int column)
     auto it = columnAt(cells, column);
     if (it == cells.end() || it->first != column) {
         // A new cell starts with its column's format.
-        it = cells.insert(it, {column, SheetCell{CellValue{}, columnOrSheetFormat(column)}});
+        it = cells.insert(it, {column, SheetCell{CellValue{}, columnFormatId(column)}});
         ++b.cells;
         book_->store().added(1);
     }
@@ -439,41 +525,48 @@ CellFormat &Worksheet::columnFormat(int column)
     return it->second;
 }
 
-void Worksheet::changeMadeCells(int col1, int col2, const std::function<void(CellFormat &)> &fn)
+void Worksheet::changeMadeCells(int col1, int col2, detail::FormatChange &change)
 {
     for (auto &[no, b] : blocks_) {
         relieve(no * detail::CellBlock::kRows + 1);
         for (RowCells &cells : block(no * detail::CellBlock::kRows + 1).rows)
-            for (auto it = columnAt(cells, col1); it != cells.end() && it->first <= col2; ++it) fn(it->second.format);
+            for (auto it = columnAt(cells, col1); it != cells.end() && it->first <= col2; ++it)
+                it->second.format = change(it->second.format);
     }
 }
 
 void Worksheet::changeFormat(const Area &a, const std::function<void(CellFormat &)> &fn)
 {
     checkArea(a);
-    if (a.allColumns()) {
-        fn(allColumns_);
-        for (auto &[c, f] : columnFormats_) fn(f);
-        changeMadeCells(1, kMaxColumns, fn);
-        return;
-    }
+    detail::FormatChange change(book_->store().formats(), fn);
     if (a.wholeColumns()) {
-        for (int c = a.col1; c <= a.col2; ++c) fn(columnFormat(c));
-        changeMadeCells(a.col1, a.col2, fn);
+        columnFormatIds_.clear();
+        if (a.allColumns()) {
+            fn(allColumns_);
+            for (auto &[c, f] : columnFormats_) fn(f);
+        } else {
+            for (int c = a.col1; c <= a.col2; ++c) fn(columnFormat(c));
+        }
+        changeMadeCells(a.col1, a.col2, change);
         return;
     }
     for (int r = a.row1; r <= a.row2; ++r) {
         relieve(r);
-        for (int c = a.col1; c <= a.col2; ++c) fn(cell(r, c).format);
+        for (int c = a.col1; c <= a.col2; ++c) {
+            Cell &made = cell(r, c);
+            made.format = change(made.format);
+        }
     }
 }
 
-void Worksheet::changeEdge(int row, int column, Edge edge, const std::function<void(Border &)> &fn)
+const CellFormat &Workbook::format(unsigned id) const { return store_->formats().format(id); }
+
+void Worksheet::changeEdge(int row, int column, Edge edge, detail::FormatChange &side, detail::BorderCopy &facing)
 {
-    Border &mine = cell(row, column).format.borders[edge];
-    fn(mine);
+    Cell &mine = cell(row, column);
+    mine.format = side(mine.format);
     // Copied before the neighbour is made: making it may move this row's cells.
-    const Border line = mine;
+    const Border line = book_->format(mine.format).borders[edge];
     int nr = row, nc = column;
     switch (edge) {
     case EdgeLeft: --nc; break;
@@ -481,8 +574,10 @@ void Worksheet::changeEdge(int row, int column, Edge edge, const std::function<v
     case EdgeTop: --nr; break;
     case EdgeBottom: ++nr; break;
     }
-    if (nr >= 1 && nr <= kMaxRows && nc >= 1 && nc <= kMaxColumns)
-        cell(nr, nc).format.borders[opposite(edge)] = line;
+    if (nr >= 1 && nr <= kMaxRows && nc >= 1 && nc <= kMaxColumns) {
+        Cell &next = cell(nr, nc);
+        next.format = facing(next.format, opposite(edge), line);
+    }
 }
 
 void Worksheet::changeColumnEdge(int column, Edge edge, const std::function<void(Border &)> &fn)
@@ -531,11 +626,16 @@ void Worksheet::changeBorders(const Area &a, int item, const std::function<void(
         }
         return;
     }
+    detail::FormatTable &table = book_->store().formats();
+    std::vector<detail::FormatChange> sides;
+    for (Edge e : {EdgeLeft, EdgeTop, EdgeRight, EdgeBottom})
+        sides.emplace_back(table, [&fn, e](CellFormat &f) { fn(f.borders[e]); });
+    detail::BorderCopy facing(table);
     for (int r = a.row1; r <= a.row2; ++r) {
         relieve(r);
         for (int c = a.col1; c <= a.col2; ++c) {
             const bool top = r == a.row1, bottom = r == a.row2, left = c == a.col1, right = c == a.col2;
-            auto edge = [&](Edge e) { changeEdge(r, c, e, fn); };
+            auto edge = [&](Edge e) { changeEdge(r, c, e, sides[size_t(e)], facing); };
             switch (item) {
             case 0: edge(EdgeLeft); edge(EdgeTop); edge(EdgeRight); edge(EdgeBottom); break;
             case xlLeft: edge(EdgeLeft); break;

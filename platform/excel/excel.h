@@ -148,16 +148,19 @@ class Range;
 
 // ---- Cell storage -----------------------------------------------------------------
 
-// A cell that was made: its value and the format it shows.
+// A cell that was made: its value and the number of the format it shows
+// in its workbook's table of formats (Workbook::format).
 struct SheetCell {
     CellValue value;
-    CellFormat format;
+    unsigned format = 0;
 };
 // The cells made in one row, by column.
 using RowCells = std::vector<std::pair<int, SheetCell>>;
 
 namespace detail {
 class CellStore;
+class FormatChange;
+class BorderCopy;
 // The rows of a sheet, kRows at a time. The workbook keeps the blocks used
 // last in memory and parks the others in its temporary file.
 struct CellBlock {
@@ -300,19 +303,21 @@ private:
     Cell &cell(int row, int column);
     // The format of a cell not made yet: its column's, else the sheet's.
     const CellFormat &columnOrSheetFormat(int column) const;
+    unsigned columnFormatId(int column) const;
     // Called between rows: lets the workbook park blocks when it holds too
     // many cells, never those of `row` and its neighbours, which the
     // operation under way may hold.
     void relieve(int row) const;
     // `fn` on every cell made in columns col1..col2 (every block, one at a time).
-    void changeMadeCells(int col1, int col2, const std::function<void(CellFormat &)> &fn);
+    void changeMadeCells(int col1, int col2, detail::FormatChange &change);
     CellFormat &columnFormat(int column);
     // Changes the format of every cell of `a` (whole columns: their column
     // formats and every cell already made in them).
     void changeFormat(const Area &a, const std::function<void(CellFormat &)> &fn);
-    // Changes one side of one cell and the facing side of its neighbour, so
-    // the line between two cells reads the same from both.
-    void changeEdge(int row, int column, Edge edge, const std::function<void(Border &)> &fn);
+    // Changes one side of one cell (`side` changes that side) and the facing
+    // side of its neighbour, so the line between two cells reads the same
+    // from both.
+    void changeEdge(int row, int column, Edge edge, detail::FormatChange &side, detail::BorderCopy &facing);
     void changeColumnEdge(int column, Edge edge, const std::function<void(Border &)> &fn);
     void changeBorders(const Area &a, int item, const std::function<void(Border &)> &fn);
     void setValue(const Area &a, const CellValue &v);
@@ -329,6 +334,7 @@ private:
     std::optional<double> defaultRowHeight_;
     std::map<int, double> rowHeights_;
     mutable std::map<int, detail::CellBlock> blocks_;   // by block number
+    mutable std::map<int, unsigned> columnFormatIds_;   // numbers of columnOrSheetFormat, as asked
     mutable int lastBlockNo_ = -1;
     mutable detail::CellBlock *lastBlock_ = nullptr;
     std::vector<Area> merges_;
@@ -362,6 +368,8 @@ public:
     void saveAs(const QString &path) const;
 
     detail::CellStore &store() const { return *store_; }
+    // A format of the workbook's table by its number (SheetCell::format).
+    const CellFormat &format(unsigned id) const;
 
 private:
     friend class Worksheet;

@@ -77,13 +77,15 @@ class Formats {
 public:
     Formats(lxw_workbook *wb, detail::FormatTable &table) : wb_(wb), table_(table) {}
 
-    lxw_format *get(const CellFormat &f, const CellValue &v = {})
+    lxw_format *get(const CellFormat &f) { return get(table_.id(f)); }
+
+    lxw_format *get(unsigned id, const CellValue &v = {})
     {
         // A number entered with separators shows them, with its decimals.
         const unsigned shown = v.kind == CellValue::Kind::Number && v.thousands ? unsigned(v.decimals) + 1 : 0;
-        const unsigned long long key = (static_cast<unsigned long long>(table_.id(f)) << 32) | shown;
+        const unsigned long long key = (static_cast<unsigned long long>(id) << 32) | shown;
         if (auto it = made_.find(key); it != made_.end()) return it->second;
-        lxw_format *x = make(f, shown);
+        lxw_format *x = make(table_.format(id), shown);
         made_.emplace(key, x);
         return x;
     }
@@ -338,8 +340,8 @@ void writeSheet(lxw_workbook *wb, Formats &formats, SheetData &sheetData, const 
             const auto it = std::lower_bound(cells.begin(), cells.end(), first,
                                              [](const std::pair<int, SheetCell> &c, int col) { return c.first < col; });
             const auto column = s.columnFormats().find(first);
-            mergeFormats[nextMerge] = formats.get(it != cells.end() && it->first == first ? it->second.format
-                                                  : column != s.columnFormats().end() ? column->second
+            mergeFormats[nextMerge] = it != cells.end() && it->first == first ? formats.get(it->second.format)
+                                      : formats.get(column != s.columnFormats().end() ? column->second
                                                                                       : s.allColumnsFormat());
             openMerges.push_back(nextMerge);
         }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sys/resource.h>
 
@@ -72,6 +73,63 @@ TEST(ExcelEntry, TextsBecomeNumbersOnlyWhenTheyArePlainNumbers)
             EXPECT_EQ(v.text, QString::fromUtf8(c.text));
         }
     }
+}
+
+// The conversion reads ASCII texts without the regular expression that
+// defines a plain number; on every short text of the characters that matter
+// (and on texts beyond ASCII) it decides as the expression does.
+TEST(ExcelEntry, ConversionDecidesAsThePlainNumberExpression)
+{
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*([+-]?)(\d{1,3}(?:,\d{3})+|\d+|(?=\.\d))(?:\.(\d+))?(?:[eE]([+-]?\d+))?\s*$)"));
+    auto expected = [](const QString &entered) {
+        CellValue v;
+        v.kind = CellValue::Kind::Text;
+        v.text = entered;
+        const QRegularExpressionMatch m = plain.match(entered);
+        if (!m.hasMatch()) return v;
+        QString digits = m.captured(2);
+        const bool thousands = digits.contains(u',');
+        digits.remove(u',');
+        QString number = m.captured(1) + (digits.isEmpty() ? QStringLiteral("0") : digits);
+        if (m.capturedLength(3) > 0) number += u'.' + m.captured(3);
+        if (m.capturedLength(4) > 0) number += u'e' + m.captured(4);
+        bool ok = false;
+        const double d = number.toDouble(&ok);
+        if (ok && !(thousands && m.capturedLength(4) > 0)) {
+            v.kind = CellValue::Kind::Number;
+            v.number = d;
+            v.thousands = thousands;
+            v.decimals = int(m.capturedLength(3));
+        }
+        return v;
+    };
+    QStringList texts = {QStringLiteral("   1,234,567"), QStringLiteral("1,234,5678"), QStringLiteral("1234,567"),
+                         QStringLiteral("12,345.25e3"), QStringLiteral("-0.000125E-7 "), QStringLiteral("+.5"),
+                         QStringLiteral("\t 42 \r\n"), QStringLiteral("1,234.5"), QStringLiteral("9,999,999,999,999"),
+                         QStringLiteral("\u3000" "1,234"), QStringLiteral("\uFF11\uFF12"), QStringLiteral("12\u00A0"),
+                         QStringLiteral("\u180E" "7"), QStringLiteral("지급"), QStringLiteral("1e400"),
+                         QStringLiteral("\u0661\u0662")};
+    const QString alphabet = QStringLiteral(" 1,.e-0");
+    for (int length = 1; length <= 6; ++length) {
+        std::vector<int> at(size_t(length), 0);
+        for (;;) {
+            QString t;
+            for (int k : at) t += alphabet[k];
+            texts << t;
+            int k = length - 1;
+            while (k >= 0 && ++at[size_t(k)] == alphabet.size()) at[size_t(k--)] = 0;
+            if (k < 0) break;
+        }
+    }
+    int differences = 0;
+    for (const QString &t : texts) {
+        const CellValue want = expected(t), got = ConvertEntry(t);
+        const bool same = want.kind == got.kind && want.text == got.text && want.number == got.number
+                          && want.thousands == got.thousands && want.decimals == got.decimals;
+        if (!same && ++differences <= 5) ADD_FAILURE() << "differs on \"" << t.toStdString() << '"';
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST(ExcelAddress, ParsesCellsRangesAndColumns)
