@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 
 namespace excel {
 
@@ -627,15 +628,17 @@ void Worksheet::changeBorders(const Area &a, int item, const std::function<void(
         return;
     }
     detail::FormatTable &table = book_->store().formats();
-    std::vector<detail::FormatChange> sides;
-    for (Edge e : {EdgeLeft, EdgeTop, EdgeRight, EdgeBottom})
-        sides.emplace_back(table, [&fn, e](CellFormat &f) { fn(f.borders[e]); });
+    std::array<std::optional<detail::FormatChange>, 4> sides;   // made as met
     detail::BorderCopy facing(table);
     for (int r = a.row1; r <= a.row2; ++r) {
         relieve(r);
         for (int c = a.col1; c <= a.col2; ++c) {
             const bool top = r == a.row1, bottom = r == a.row2, left = c == a.col1, right = c == a.col2;
-            auto edge = [&](Edge e) { changeEdge(r, c, e, sides[size_t(e)], facing); };
+            auto edge = [&](Edge e) {
+                auto &side = sides[size_t(e)];
+                if (!side) side.emplace(table, [&fn, e](CellFormat &f) { fn(f.borders[e]); });
+                changeEdge(r, c, e, *side, facing);
+            };
             switch (item) {
             case 0: edge(EdgeLeft); edge(EdgeTop); edge(EdgeRight); edge(EdgeBottom); break;
             case xlLeft: edge(EdgeLeft); break;

@@ -43,6 +43,16 @@ double maxRssMiB()
     return double(u.ru_maxrss) / 1024.0;
 }
 
+// Processor time of this process so far (user and system), which a busy
+// machine disturbs less than the time on the clock.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 double currentRssMiB()
 {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -52,7 +62,7 @@ double currentRssMiB()
 }
 
 // The child: attaches to the work database of the program folder it was
-// given, writes the workbook and prints "seconds peak_mib base_mib bytes sheets".
+// given, writes the workbook and prints "seconds peak_mib base_mib bytes cpu_seconds".
 int exportOnly()
 {
     QStringList shown;
@@ -68,17 +78,19 @@ int exportOnly()
     TdMf dm;
     dm.Connect();
     const double base = currentRssMiB();
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer t;
     t.start();
     const bool ok = document_export::ExportBoqWorkbook(dm, QStringLiteral("벤치마크 공사"));
     const double seconds = double(t.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
     if (!ok || written.isEmpty()) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(shown.join(u'\n')));
         return 1;
     }
     const qint64 bytes = QFileInfo(written).size();
     QFile::remove(written);
-    std::printf("%.3f %.1f %.1f %lld\n", seconds, maxRssMiB(), base, static_cast<long long>(bytes));
+    std::printf("%.3f %.1f %.1f %lld %.3f\n", seconds, maxRssMiB(), base, static_cast<long long>(bytes), cpu);
     return 0;
 }
 
@@ -105,7 +117,7 @@ bool measure(const QString &label, const QString &document, int runs, bool inPro
         std::fprintf(stderr, "%s: cannot open %s\n", qPrintable(label), qPrintable(document));
         return false;
     }
-    std::vector<double> seconds, peaks, bases;
+    std::vector<double> seconds, peaks, bases, cpu;
     qint64 bytes = 0;
     for (int i = 0; i < runs && inProcess; ++i)
         if (exportOnly() != 0) return false;
@@ -121,14 +133,15 @@ bool measure(const QString &label, const QString &document, int runs, bool inPro
             return false;
         }
         const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-        if (f.size() < 4) return false;
+        if (f.size() < 5) return false;
         seconds.push_back(f[0].toDouble());
         peaks.push_back(f[1].toDouble());
         bases.push_back(f[2].toDouble());
         bytes = f[3].toLongLong();
+        cpu.push_back(f[4].toDouble());
     }
-    std::printf("%-22s %9.3f s %9.1f MiB peak %9.1f MiB before %12lld bytes   (runs:", qPrintable(label),
-                median(seconds), median(peaks), median(bases), static_cast<long long>(bytes));
+    std::printf("%-16s %8.3f s %8.3f s cpu %8.1f MiB peak %8.1f MiB before %11lld bytes  (runs:", qPrintable(label),
+                median(seconds), median(cpu), median(peaks), median(bases), static_cast<long long>(bytes));
     for (size_t i = 0; i < seconds.size(); ++i) std::printf(" %.3f s/%.0f MiB", seconds[i], peaks[i]);
     std::printf(")\n");
     std::fflush(stdout);
