@@ -7,7 +7,11 @@
 // memory (getrusage's maximum resident set) is the export's own and not the
 // opening's. Three runs per size; the median time and peak are reported.
 //
-//   bench_workbooks [--document PATH] [--runs N] [--items N ...] [--in-process]
+//   bench_workbooks [--document PATH] [--runs N] [--items N ...] [--shape TxMxN] [--in-process]
+//
+// --shape 23x23x189 regroups the generated items into T top work types of M
+// middle work types with one item sheet of N lines each (the generated
+// document has sheets of forty lines under small work types).
 //
 // --in-process exports in this process instead, after opening (for a
 // profiler, which follows one process); its peak then includes the opening.
@@ -31,6 +35,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -61,9 +66,13 @@ double currentRssMiB()
     return parts.size() > 1 ? parts[1].toDouble() * double(getpagesize()) / (1024.0 * 1024.0) : 0;
 }
 
-// The child: attaches to the work database of the program folder it was
-// given, writes the workbook and prints "seconds peak_mib base_mib bytes cpu_seconds".
-int exportOnly()
+struct Run {
+    double seconds = 0, peak = 0, base = 0, cpu = 0;
+    qint64 bytes = 0;
+};
+
+// Attaches to the work database of the program folder and writes the workbook.
+std::optional<Run> exportOnce()
 {
     QStringList shown;
     SetMessageHandler([&](MsgKind, const QString &text, const QString &) {
@@ -86,12 +95,57 @@ int exportOnly()
     const double cpu = cpuSeconds() - cpuBefore;
     if (!ok || written.isEmpty()) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(shown.join(u'\n')));
-        return 1;
+        return std::nullopt;
     }
-    const qint64 bytes = QFileInfo(written).size();
+    Run run{seconds, maxRssMiB(), base, cpu, QFileInfo(written).size()};
     QFile::remove(written);
-    std::printf("%.3f %.1f %.1f %lld %.3f\n", seconds, maxRssMiB(), base, static_cast<long long>(bytes), cpu);
+    return run;
+}
+
+// The child: prints "seconds peak_mib base_mib bytes cpu_seconds".
+int exportOnly()
+{
+    const std::optional<Run> r = exportOnce();
+    if (!r) return 1;
+    std::printf("%.3f %.1f %.1f %lld %.3f\n", r->seconds, r->peak, r->base, static_cast<long long>(r->bytes), r->cpu);
     return 0;
+}
+
+std::vector<BoqRow> shapedBoq(int tops, int middles, int lines)
+{
+    const std::vector<BoqRow> generated = boqtest::generatedBoq(tops * middles * lines);
+    std::vector<BoqRow> rows;
+    rows.reserve(generated.size());
+    auto workType = [&](const char *level, int a, int b, int sub) {
+        BoqRow r;
+        r.ACODE = a;
+        r.BCODE = b;
+        r.TAG = r.ABFS = QString::fromLatin1(level);
+        r.NOADD = QStringLiteral("철근콘크리트 구조물 공사 %1").arg(b ? b : a);
+        r.UNIT = QStringLiteral("식");
+        r.INO = 1;
+        r.SUB = sub;
+        r.ODRF = b ? b : a;
+        r.MVE = QStringLiteral("F");
+        rows.push_back(r);
+    };
+    int k = 0;
+    for (const BoqRow &g : generated) {
+        if (g.ABFS != u"S") continue;
+        const int sheet = k / lines, a = sheet / middles + 1, b = sheet % middles + 1;
+        if (k % lines == 0) {
+            if (b == 1) workType("A", a, 0, 1);
+            workType("B", a, b, 0);
+        }
+        BoqRow r = g;
+        r.ACODE = a;
+        r.BCODE = b;
+        r.SCODE = 0;
+        r.ODRF = k % lines + 1;
+        rows.push_back(r);
+        ++k;
+    }
+    return rows;
 }
 
 double median(std::vector<double> v)
@@ -119,8 +173,15 @@ bool measure(const QString &label, const QString &document, int runs, bool inPro
     }
     std::vector<double> seconds, peaks, bases, cpu;
     qint64 bytes = 0;
-    for (int i = 0; i < runs && inProcess; ++i)
-        if (exportOnly() != 0) return false;
+    for (int i = 0; i < runs && inProcess; ++i) {
+        const std::optional<Run> r = exportOnce();
+        if (!r) return false;
+        seconds.push_back(r->seconds);
+        peaks.push_back(r->peak);
+        bases.push_back(r->base);
+        cpu.push_back(r->cpu);
+        bytes = r->bytes;
+    }
     for (int i = 0; i < runs && !inProcess; ++i) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -161,22 +222,34 @@ int main(int argc, char **argv)
     int runs = 3;
     bool inProcess = false;
     std::vector<int> sizes;
+    QList<int> shape;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == u"--document" && i + 1 < args.size()) document = args[++i];
         else if (a == u"--runs" && i + 1 < args.size()) runs = std::max(1, args[++i].toInt());
         else if (a == u"--items" && i + 1 < args.size()) sizes.push_back(args[++i].toInt());
         else if (a == u"--in-process") inProcess = true;
+        else if (a == u"--shape" && i + 1 < args.size()) {
+            for (const QString &n : args[++i].split(u'x')) shape << std::max(1, n.toInt());
+        }
         else {
-            std::fprintf(stderr, "usage: %s [--document PATH] [--runs N] [--items N ...] [--in-process]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--document PATH] [--runs N] [--items N ...] [--shape TxMxN] [--in-process]\n", argv[0]);
             return 2;
         }
     }
-    std::printf("whole-document workbook, median of %d runs, each in a fresh process\n", runs);
+    std::printf("whole-document workbook, median of %d runs, %s\n", runs,
+                inProcess ? "in this process after opening" : "each in a fresh process");
     if (!document.isEmpty()) return measure(QFileInfo(document).fileName(), document, runs, inProcess) ? 0 : 1;
 
-    if (sizes.empty()) sizes = {1000, 10000, 100000};
     QTemporaryDir dir;
+    if (shape.size() == 3) {
+        const QString path = dir.filePath(QStringLiteral("shaped.Jaxo"));
+        const std::vector<BoqRow> rows = shapedBoq(shape[0], shape[1], shape[2]);
+        if (!boqfile::writeBoqDocument(path, QStringLiteral("벤치마크 공사"), rows).ok) return 1;
+        const QString label = QStringLiteral("%1x%2x%3").arg(shape[0]).arg(shape[1]).arg(shape[2]);
+        return measure(label, path, runs, inProcess) ? 0 : 1;
+    }
+    if (sizes.empty()) sizes = {1000, 10000, 100000};
     for (int items : sizes) {
         const QString path = dir.filePath(QStringLiteral("generated-%1.Jaxo").arg(items));
         if (!boqfile::writeBoqDocument(path, QStringLiteral("벤치마크 공사"), boqtest::generatedBoq(items)).ok) {
