@@ -21,30 +21,40 @@ namespace {
 // numbers or formulas.
 std::vector<ChangeRow> document()
 {
-    std::vector<ChangeRow> rows = {
-        WorkType("A", 1, 0, 0, 1, QStringLiteral("=가설공사")),
-        WorkType("A", 9, 0, 0, 4, QStringLiteral("공과잡비"), 0, "R"),
-        WorkType("A", 3, 0, 0, 3, QStringLiteral("건축공사"), 1),
-        WorkType("B", 3, 7, 0, 1, QStringLiteral("토공"), 0),
-        WorkType("B", 3, 8, 0, 2, QStringLiteral("골조"), 1),
-        WorkType("F", 3, 8, 1, 1, QStringLiteral("기초"), 0),
-        WorkType("F", 3, 8, 3, 4, QStringLiteral("벽체"), 0),
-        Item(1, 0, 0, 1, QStringLiteral("레미콘"), 12.5, 1000, 200.4, 0),
-        Item(1, 0, 0, 2, QStringLiteral("시멘트"), 10, 5000, 300, 10),
-        Item(1, 0, 0, 3, QStringLiteral("인부"), 2, 0, 0, 0, "M"),
-        Item(3, 7, 0, 1, QStringLiteral("터파기"), 3, 0, 15000, 100),
-        Item(3, 8, 1, 1, QStringLiteral("철근"), 1.25, 850000, 0, 0),
-        Item(3, 8, 3, 1, QStringLiteral("벽돌"), 1000, 75, 30, 0),
-    };
-    rows[0].PCST12 = 1234567.9;
-    rows[0].LCST12 = -1234;
-    rows[0].CSTTAL = 1233333;
-    rows[0].ETC = QStringLiteral("A-1");
-    rows[7].STAN = QStringLiteral("25-240-15");
-    rows[7].ETC = QStringLiteral("도-면-1");
-    rows[8].RECV = 1;   // supplied by the client
+    const struct {
+        const char *level;
+        int a, b, s, order;
+        const char *name;
+        int sub;
+        const char *tag;
+    } workTypes[] = {{"A", 1, 0, 0, 1, "=가설공사", 0, nullptr}, {"A", 9, 0, 0, 4, "공과잡비", 0, "R"},
+                     {"A", 3, 0, 0, 3, "건축공사", 1, nullptr},  {"B", 3, 7, 0, 1, "토공", 0, nullptr},
+                     {"B", 3, 8, 0, 2, "골조", 1, nullptr},      {"F", 3, 8, 1, 1, "기초", 0, nullptr},
+                     {"F", 3, 8, 3, 4, "벽체", 0, nullptr}};
+    const struct {
+        int a, b, s, order;
+        const char *name;
+        double ino, p, l, e;
+        const char *tag;
+    } items[] = {{1, 0, 0, 1, "레미콘", 12.5, 1000, 200.4, 0, "S"}, {1, 0, 0, 2, "시멘트", 10, 5000, 300, 10, "S"},
+                 {1, 0, 0, 3, "인부", 2, 0, 0, 0, "M"},         {3, 7, 0, 1, "터파기", 3, 0, 15000, 100, "S"},
+                 {3, 8, 1, 1, "철근", 1.25, 850000, 0, 0, "S"},  {3, 8, 3, 1, "벽돌", 1000, 75, 30, 0, "S"}};
+    std::vector<ChangeRow> rows;
+    for (const auto &w : workTypes)
+        rows.push_back(WorkType(w.level, w.a, w.b, w.s, w.order, QString::fromUtf8(w.name), w.sub, w.tag));
+    for (const auto &i : items)
+        rows.push_back(Item(i.a, i.b, i.s, i.order, QString::fromUtf8(i.name), i.ino, i.p, i.l, i.e, i.tag));
+    rows[8].RECV = 1;   // supplied by the client, without a material amount
     rows[8].PCST12 = 0;
     rows[8].CSTTAL = rows[8].LCST12 + rows[8].SCST12;
+    // Amounts of a top work type with decimals, a negative one, a remark.
+    rows[0].ETC = QStringLiteral("A-1");
+    rows[0].LCST12 = -1234;
+    rows[0].PCST12 = 1234567.9;
+    rows[0].CSTTAL = 1233333;
+    // A specification and a remark that read like numbers or dates.
+    rows[7].ETC = QStringLiteral("도-면-1");
+    rows[7].STAN = QStringLiteral("25-240-15");
     // A change BOQ with changed quantities and prices.
     rows[10].CNO = 4;
     rows[10].LCTC12 = 60000;
