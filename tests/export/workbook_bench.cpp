@@ -4,8 +4,9 @@
 //
 // The document is opened into the work database once per size; each export
 // then runs in a fresh process of this program (--export-only), so its peak
-// memory (getrusage's maximum resident set) is the export's own and not the
-// opening's. Three runs per size; the median time and peak are reported.
+// memory (the peak resident set, VmHWM) is the export's own and not the
+// opening's. Three runs per size; the median time, processor time and peak
+// are reported.
 //
 //   bench_workbooks [--document PATH] [--runs N] [--items N ...] [--shape TxMxN] [--in-process]
 //
@@ -41,11 +42,17 @@
 
 namespace {
 
-double maxRssMiB()
+// A field of /proc/self/status in MiB ("VmHWM": the peak resident set of
+// this program image; getrusage's maximum would also count the parent's
+// size when this process was forked from it).
+double statusMiB(const char *field)
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field) && line.size() > qsizetype(qstrlen(field)) && line[qstrlen(field)] == ':')
+            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 // Processor time of this process so far (user and system), which a busy
@@ -56,14 +63,6 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &u);
     auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(u.ru_utime) + seconds(u.ru_stime);
-}
-
-double currentRssMiB()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toDouble() * double(getpagesize()) / (1024.0 * 1024.0) : 0;
 }
 
 struct Run {
@@ -86,7 +85,7 @@ std::optional<Run> exportOnce()
     });
     TdMf dm;
     dm.Connect();
-    const double base = currentRssMiB();
+    const double base = statusMiB("VmRSS");
     const double cpuBefore = cpuSeconds();
     QElapsedTimer t;
     t.start();
@@ -97,7 +96,7 @@ std::optional<Run> exportOnce()
         std::fprintf(stderr, "export failed: %s\n", qPrintable(shown.join(u'\n')));
         return std::nullopt;
     }
-    Run run{seconds, maxRssMiB(), base, cpu, QFileInfo(written).size()};
+    Run run{seconds, statusMiB("VmHWM"), base, cpu, QFileInfo(written).size()};
     QFile::remove(written);
     return run;
 }
