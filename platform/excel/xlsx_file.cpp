@@ -154,6 +154,10 @@ public:
         cookie_io_functions_t io{&Part::read, &Part::write, &Part::seek, &Part::close};
         FILE *stream = fopencookie(part.get(), "w+", io);
         if (!stream) return;
+        // One buffer serves every sheet's stream: a stream is used only
+        // while its sheet is written (and flushed when it is done) or read
+        // back when the workbook is closed, one sheet after the other.
+        std::setvbuf(stream, buffer_.data(), _IOFBF, buffer_.size());
         part->stream = stream;
         std::fclose(ws->optimize_tmpfile);
         ws->optimize_tmpfile = stream;
@@ -249,6 +253,7 @@ private:
     };
 
     FILE *shared_ = nullptr;
+    std::vector<char> buffer_ = std::vector<char>(size_t(64) * 1024);
     long long end_ = 0;
     bool failed_ = false;
     std::vector<std::unique_ptr<Part>> parts_;
