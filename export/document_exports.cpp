@@ -203,16 +203,20 @@ void ChangeGridFrame(ExcelExport &ex, const SheetLayout &layout, const QString &
         }
     }
     hair(xl.Range(QStringLiteral("B") + n, x + n).borders().Item(xlBottom));
+    // Right sides down the first, the identifying and the last columns, one
+    // change per column; each changes other sides, so their order is free.
     const bool items = layout.lastColumnNo == 14;
-    for (int r = 2; r <= last; ++r) {
-        hair(xl.Cells(r, 1).borders().Item(xlRight));
-        for (int c : {2, 3, 4}) xl.Cells(r, c).borders().Item(xlRight).setColor(0);
-        if (items) {
-            xl.Cells(r, 13).borders().Item(xlRight).setColor(0);
-            xl.Cells(r, 14).borders().Item(xlRight).setColor(0);
-        } else {
-            xl.Cells(r, 11).borders().Item(xlRight).setColor(0);
-        }
+    auto rightSides = [&](int c) {
+        const QString column = ColumnLetters(c);
+        return xl.Range(column + u'2', column + n).borders().Item(xlRight);
+    };
+    hair(rightSides(1));
+    for (int c : {2, 3, 4}) rightSides(c).setColor(0);
+    if (items) {
+        rightSides(13).setColor(0);
+        rightSides(14).setColor(0);
+    } else {
+        rightSides(11).setColor(0);
     }
 }
 

@@ -167,12 +167,13 @@ void ExcelExport::GridFrame(const QString &lastColumn, int lastColumnNo, int row
     Borders bottom = xl_->Range(QStringLiteral("B1"), corner).borders().Item(xlBottom);
     bottom.setWeight(xlHairline);
     bottom.setColor(kBlack);
-    for (int r = 2; r <= last; ++r) {
-        for (int c : {1, lastColumnNo}) {
-            Borders side = xl_->Cells(r, c).borders().Item(xlRight);
-            side.setWeight(xlHairline);
-            side.setColor(kBlack);
-        }
+    // The right sides of every cell of the first and the last column: one
+    // change per column, cell by cell as a loop over the rows would make.
+    for (int c : {1, lastColumnNo}) {
+        const QString column = ColumnLetters(c);
+        Borders side = xl_->Range(column + u'2', column + QString::number(last)).borders().Item(xlRight);
+        side.setWeight(xlHairline);
+        side.setColor(kBlack);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "excel.h"
 
+#include "cell_store.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 
 namespace excel {
 
@@ -17,6 +20,87 @@ ExcelError::ExcelError(const QString &message)
 }
 
 // ---- Entries and addresses ----------------------------------------------------
+
+namespace {
+
+// The parts of a plain number: sign, whole digits (with their separators),
+// decimals, exponent.
+struct NumberParts {
+    QString sign, whole, decimals, exponent;
+};
+
+const QRegularExpression &plainNumber()
+{
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*([+-]?)(\d{1,3}(?:,\d{3})+|\d+|(?=\.\d))(?:\.(\d+))?(?:[eE]([+-]?\d+))?\s*$)"));
+    return plain;
+}
+
+bool asciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool asciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// What plainNumber() finds in a text of ASCII characters only, without
+// the expression engine: the number texts of a large export are many.
+std::optional<NumberParts> asciiNumber(QStringView t)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) { return k < n ? t[k].unicode() : char16_t(0); };
+    auto digitsFrom = [&](qsizetype k) {
+        qsizetype e = k;
+        while (e < n && asciiDigit(t[e].unicode())) ++e;
+        return e;
+    };
+    while (i < n && asciiSpace(t[i].unicode())) ++i;
+    NumberParts p;
+    if (at(i) == u'+' || at(i) == u'-') p.sign = t.mid(i++, 1).toString();
+    const qsizetype wholeStart = i;
+    i = digitsFrom(i);
+    if (at(i) == u',') {
+        // Separated thousands: one to three digits, then groups of three.
+        if (i - wholeStart > 3 || i == wholeStart) return std::nullopt;
+        while (at(i) == u',' && asciiDigit(at(i + 1)) && asciiDigit(at(i + 2)) && asciiDigit(at(i + 3))) i += 4;
+        if (at(i) == u',' || asciiDigit(at(i)) || at(i - 4) != u',') return std::nullopt;
+    } else if (i == wholeStart && !(at(i) == u'.' && asciiDigit(at(i + 1)))) {
+        return std::nullopt;
+    }
+    p.whole = t.mid(wholeStart, i - wholeStart).toString();
+    if (at(i) == u'.' && asciiDigit(at(i + 1))) {
+        const qsizetype e = digitsFrom(i + 1);
+        p.decimals = t.mid(i + 1, e - i - 1).toString();
+        i = e;
+    }
+    if (at(i) == u'e' || at(i) == u'E') {
+        qsizetype k = i + 1;
+        if (at(k) == u'+' || at(k) == u'-') ++k;
+        if (asciiDigit(at(k))) {
+            const qsizetype e = digitsFrom(k);
+            p.exponent = t.mid(i + 1, e - i - 1).toString();
+            i = e;
+        }
+    }
+    while (i < n && asciiSpace(t[i].unicode())) ++i;
+    if (i != n) return std::nullopt;
+    return p;
+}
+
+std::optional<NumberParts> numberParts(const QString &entered)
+{
+    bool ascii = true;
+    for (QChar ch : entered) {
+        const char16_t c = ch.unicode();
+        if (c < 128) continue;
+        ascii = false;
+        // Beyond ASCII the expression matches only spaces and digits.
+        if (!ch.isSpace() && !ch.isDigit() && c != 0x180E) return std::nullopt;
+    }
+    if (ascii) return asciiNumber(entered);
+    const QRegularExpressionMatch m = plainNumber().match(entered);
+    if (!m.hasMatch()) return std::nullopt;
+    return NumberParts{m.captured(1), m.captured(2), m.captured(3), m.captured(4)};
+}
+
+} // namespace
 
 CellValue ConvertEntry(const QString &entered)
 {
@@ -28,24 +112,21 @@ CellValue ConvertEntry(const QString &entered)
         if (v.text.isEmpty()) v.kind = CellValue::Kind::Empty;
         return v;
     }
-    static const QRegularExpression plain(
-        QStringLiteral(R"(^\s*([+-]?)(\d{1,3}(?:,\d{3})+|\d+|(?=\.\d))(?:\.(\d+))?(?:[eE]([+-]?\d+))?\s*$)"));
-    const QRegularExpressionMatch m = plain.match(entered);
-    if (m.hasMatch()) {
-        QString digits = m.captured(2);
+    if (const std::optional<NumberParts> m = numberParts(entered)) {
+        QString digits = m->whole;
         const bool thousands = digits.contains(u',');
         digits.remove(u',');
-        QString number = m.captured(1) + (digits.isEmpty() ? QStringLiteral("0") : digits);
-        if (m.capturedLength(3) > 0) number += u'.' + m.captured(3);
-        if (m.capturedLength(4) > 0) number += u'e' + m.captured(4);
+        QString number = m->sign + (digits.isEmpty() ? QStringLiteral("0") : digits);
+        if (!m->decimals.isEmpty()) number += u'.' + m->decimals;
+        if (!m->exponent.isEmpty()) number += u'e' + m->exponent;
         bool ok = false;
         const double d = number.toDouble(&ok);
-        if (ok && !(thousands && m.capturedLength(4) > 0)) {
+        if (ok && !(thousands && !m->exponent.isEmpty())) {
             v.kind = CellValue::Kind::Number;
             v.number = d;
             v.text = entered;
             v.thousands = thousands;
-            v.decimals = int(m.capturedLength(3));
+            v.decimals = int(m->decimals.size());
             return v;
         }
     }
@@ -337,13 +418,26 @@ void Worksheet::checkArea(const Area &a) const
 
 CellValue Worksheet::cellValue(int row, int column) const
 {
-    const auto it = cells_.find({row, column});
-    return it == cells_.end() ? CellValue{} : it->second.value;
+    const Cell *c = findCell(row, column);
+    return c ? c->value : CellValue{};
 }
 
 CellFormat Worksheet::cellFormat(int row, int column) const
 {
-    if (const auto it = cells_.find({row, column}); it != cells_.end()) return it->second.format;
+    if (const Cell *c = findCell(row, column)) return book_->format(c->format);
+    return columnOrSheetFormat(column);
+}
+
+unsigned Worksheet::columnFormatId(int column) const
+{
+    auto it = columnFormatIds_.find(column);
+    if (it == columnFormatIds_.end())
+        it = columnFormatIds_.emplace(column, book_->store().formats().id(columnOrSheetFormat(column))).first;
+    return it->second;
+}
+
+const CellFormat &Worksheet::columnOrSheetFormat(int column) const
+{
     if (const auto it = columnFormats_.find(column); it != columnFormats_.end()) return it->second;
     return allColumns_;
 }
@@ -355,15 +449,74 @@ std::optional<double> Worksheet::columnWidth(int column) const
     return it->second;
 }
 
+detail::CellBlock &Worksheet::block(int row) const
+{
+    const int no = (row - 1) / detail::CellBlock::kRows;
+    detail::CellBlock *b = lastBlock_;
+    if (no != lastBlockNo_ || !b) {
+        b = &blocks_[no];
+        lastBlockNo_ = no;
+        lastBlock_ = b;
+    }
+    b->lastUse = book_->store().tick();
+    if (b->parked) {
+        book_->store().unpark(*b);
+        // Also a block only read is back in memory: room is made beside it.
+        relieve(row);
+    } else if (b->rows.empty()) {
+        b->rows.resize(detail::CellBlock::kRows);
+    }
+    return *b;
+}
+
+namespace {
+
+RowCells::iterator columnAt(RowCells &cells, int column)
+{
+    return std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const std::pair<int, SheetCell> &c, int col) { return c.first < col; });
+}
+
+} // namespace
+
+Worksheet::Cell *Worksheet::findCell(int row, int column) const
+{
+    const int no = (row - 1) / detail::CellBlock::kRows;
+    if (no != lastBlockNo_ && !blocks_.count(no)) return nullptr;
+    RowCells &cells = block(row).rows[size_t((row - 1) % detail::CellBlock::kRows)];
+    const auto it = columnAt(cells, column);
+    return it != cells.end() && it->first == column ? &it->second : nullptr;
+}
+
 Worksheet::Cell &Worksheet::cell(int row, int column)
 {
-    auto it = cells_.find({row, column});
-    if (it == cells_.end()) {
-        Cell c;
-        c.format = cellFormat(row, column);   // a new cell starts with its column's format
-        it = cells_.emplace(std::make_pair(row, column), c).first;
+    detail::CellBlock &b = block(row);
+    RowCells &cells = b.rows[size_t((row - 1) % detail::CellBlock::kRows)];
+    auto it = columnAt(cells, column);
+    if (it == cells.end() || it->first != column) {
+        // A new cell starts with its column's format.
+        it = cells.insert(it, {column, SheetCell{CellValue{}, columnFormatId(column)}});
+        ++b.cells;
+        book_->store().added(1);
     }
     return it->second;
+}
+
+void Worksheet::relieve(int row) const
+{
+    if (!book_->store().overBudget()) return;
+    const int k = detail::CellBlock::kRows;
+    book_->relieve(this, std::max(row - 2, 0) / k, std::min(row, kMaxRows - 1) / k);
+}
+
+void Worksheet::forEachRow(const std::function<void(int row, const RowCells &cells)> &fn) const
+{
+    for (const auto &[no, b] : blocks_) {
+        std::vector<RowCells> parked;
+        const std::vector<RowCells> &rows = b.parked ? (parked = book_->store().read(b)) : b.rows;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i].empty()) fn(no * detail::CellBlock::kRows + int(i) + 1, rows[i]);
+    }
 }
 
 CellFormat &Worksheet::columnFormat(int column)
@@ -373,28 +526,48 @@ CellFormat &Worksheet::columnFormat(int column)
     return it->second;
 }
 
+void Worksheet::changeMadeCells(int col1, int col2, detail::FormatChange &change)
+{
+    for (auto &[no, b] : blocks_) {
+        relieve(no * detail::CellBlock::kRows + 1);
+        for (RowCells &cells : block(no * detail::CellBlock::kRows + 1).rows)
+            for (auto it = columnAt(cells, col1); it != cells.end() && it->first <= col2; ++it)
+                it->second.format = change(it->second.format);
+    }
+}
+
 void Worksheet::changeFormat(const Area &a, const std::function<void(CellFormat &)> &fn)
 {
     checkArea(a);
-    if (a.allColumns()) {
-        fn(allColumns_);
-        for (auto &[c, f] : columnFormats_) fn(f);
-        for (auto &[rc, cell] : cells_) fn(cell.format);
-        return;
-    }
+    detail::FormatChange change(book_->store().formats(), fn);
     if (a.wholeColumns()) {
-        for (int c = a.col1; c <= a.col2; ++c) fn(columnFormat(c));
-        for (auto &[rc, cell] : cells_)
-            if (rc.second >= a.col1 && rc.second <= a.col2) fn(cell.format);
+        columnFormatIds_.clear();
+        if (a.allColumns()) {
+            fn(allColumns_);
+            for (auto &[c, f] : columnFormats_) fn(f);
+        } else {
+            for (int c = a.col1; c <= a.col2; ++c) fn(columnFormat(c));
+        }
+        changeMadeCells(a.col1, a.col2, change);
         return;
     }
-    for (int r = a.row1; r <= a.row2; ++r)
-        for (int c = a.col1; c <= a.col2; ++c) fn(cell(r, c).format);
+    for (int r = a.row1; r <= a.row2; ++r) {
+        relieve(r);
+        for (int c = a.col1; c <= a.col2; ++c) {
+            Cell &made = cell(r, c);
+            made.format = change(made.format);
+        }
+    }
 }
 
-void Worksheet::changeEdge(int row, int column, Edge edge, const std::function<void(Border &)> &fn)
+const CellFormat &Workbook::format(unsigned id) const { return store_->formats().format(id); }
+
+void Worksheet::changeEdge(int row, int column, Edge edge, detail::FormatChange &side, detail::BorderCopy &facing)
 {
-    fn(cell(row, column).format.borders[edge]);
+    Cell &mine = cell(row, column);
+    mine.format = side(mine.format);
+    // Copied before the neighbour is made: making it may move this row's cells.
+    const Border line = book_->format(mine.format).borders[edge];
     int nr = row, nc = column;
     switch (edge) {
     case EdgeLeft: --nc; break;
@@ -402,8 +575,10 @@ void Worksheet::changeEdge(int row, int column, Edge edge, const std::function<v
     case EdgeTop: --nr; break;
     case EdgeBottom: ++nr; break;
     }
-    if (nr >= 1 && nr <= kMaxRows && nc >= 1 && nc <= kMaxColumns)
-        cell(nr, nc).format.borders[opposite(edge)] = cell(row, column).format.borders[edge];
+    if (nr >= 1 && nr <= kMaxRows && nc >= 1 && nc <= kMaxColumns) {
+        Cell &next = cell(nr, nc);
+        next.format = facing(next.format, opposite(edge), line);
+    }
 }
 
 void Worksheet::changeColumnEdge(int column, Edge edge, const std::function<void(Border &)> &fn)
@@ -452,10 +627,18 @@ void Worksheet::changeBorders(const Area &a, int item, const std::function<void(
         }
         return;
     }
+    detail::FormatTable &table = book_->store().formats();
+    std::array<std::optional<detail::FormatChange>, 4> sides;   // made as met
+    detail::BorderCopy facing(table);
     for (int r = a.row1; r <= a.row2; ++r) {
+        relieve(r);
         for (int c = a.col1; c <= a.col2; ++c) {
             const bool top = r == a.row1, bottom = r == a.row2, left = c == a.col1, right = c == a.col2;
-            auto edge = [&](Edge e) { changeEdge(r, c, e, fn); };
+            auto edge = [&](Edge e) {
+                auto &side = sides[size_t(e)];
+                if (!side) side.emplace(table, [&fn, e](CellFormat &f) { fn(f.borders[e]); });
+                changeEdge(r, c, e, *side, facing);
+            };
             switch (item) {
             case 0: edge(EdgeLeft); edge(EdgeTop); edge(EdgeRight); edge(EdgeBottom); break;
             case xlLeft: edge(EdgeLeft); break;
@@ -478,8 +661,10 @@ void Worksheet::setValue(const Area &a, const CellValue &v)
     checkArea(a);
     if (a.wholeColumns())
         throw ExcelError(QStringLiteral("열 전체에는 값을 넣을 수 없습니다."));
-    for (int r = a.row1; r <= a.row2; ++r)
+    for (int r = a.row1; r <= a.row2; ++r) {
+        relieve(r);
         for (int c = a.col1; c <= a.col2; ++c) cell(r, c).value = v;
+    }
 }
 
 void Worksheet::merge(const Area &a)
@@ -491,9 +676,12 @@ void Worksheet::merge(const Area &a)
     // value stays, as in the application.
     std::erase_if(merges_, [&](const Area &m) { return intersects(m, a); });
     merges_.push_back(a);
-    for (int r = a.row1; r <= a.row2; ++r)
+    for (int r = a.row1; r <= a.row2; ++r) {
+        relieve(r);
         for (int c = a.col1; c <= a.col2; ++c)
-            if ((r != a.row1 || c != a.col1) && cells_.count({r, c})) cells_[{r, c}].value = {};
+            if (r != a.row1 || c != a.col1)
+                if (Cell *made = findCell(r, c)) made->value = {};
+    }
 }
 
 void Worksheet::setColumnWidth(const Area &a, double width)
@@ -522,11 +710,33 @@ void Worksheet::setRowHeight(const Area &a, double points)
 
 // ---- Workbook -----------------------------------------------------------------------
 
-Workbook::Workbook(const QString &fileName, int sheets) : fileName_(fileName)
+Workbook::Workbook(const QString &fileName, int sheets)
+    : store_(std::make_unique<detail::CellStore>()), fileName_(fileName)
 {
     for (int i = 0; i < std::max(1, sheets); ++i)
         sheets_.push_back(std::make_unique<Worksheet>(this, QStringLiteral("Sheet%1").arg(nextSheetNumber_++)));
     active_ = sheets_.front().get();
+}
+
+Workbook::~Workbook() = default;
+
+void Workbook::relieve(const Worksheet *keep, int keepFrom, int keepTo)
+{
+    struct Held {
+        unsigned long long lastUse;
+        detail::CellBlock *block;
+    };
+    std::vector<Held> held;
+    for (const auto &s : sheets_)
+        for (auto &[no, b] : s->blocks_)
+            if (!b.parked && !b.rows.empty() && !(s.get() == keep && no >= keepFrom && no <= keepTo))
+                held.push_back({b.lastUse, &b});
+    std::sort(held.begin(), held.end(), [](const Held &a, const Held &b) { return a.lastUse < b.lastUse; });
+    const size_t target = detail::CellStore::kBudget - detail::CellStore::kBudget / 4;
+    for (const Held &h : held) {
+        if (store_->resident() <= target) break;
+        store_->park(*h.block);
+    }
 }
 
 Worksheet &Workbook::Worksheets(int index)

@@ -4,10 +4,12 @@
 // address or by row and column, values, fonts, fills, alignment, merges,
 // borders, column widths, row heights and the page set-up.
 //
-// Everything is kept in memory while an export fills it. Release() writes the
-// workbook as an .xlsx file with a unique name into the output folder and
-// hands it to the desktop, which opens it for the user; that is how a
-// finished export leaves its workbook open.
+// While an export fills a workbook, the rows it worked on last stay in
+// memory and the others wait in a temporary file, so a workbook of any size
+// costs a bounded amount of memory; an export may still go back to any cell.
+// Release() writes the workbook as an .xlsx file with a unique name into the
+// output folder, row after row, and hands it to the desktop, which opens it
+// for the user; that is how a finished export leaves its workbook open.
 //
 // Numeric arguments use the published values of the spreadsheet object model
 // (alignment -4108 centred, border item -4107 bottom, weight 1 hairline, ...),
@@ -144,6 +146,33 @@ class Workbook;
 class Worksheet;
 class Range;
 
+// ---- Cell storage -----------------------------------------------------------------
+
+// A cell that was made: its value and the number of the format it shows
+// in its workbook's table of formats (Workbook::format).
+struct SheetCell {
+    CellValue value;
+    unsigned format = 0;
+};
+// The cells made in one row, by column.
+using RowCells = std::vector<std::pair<int, SheetCell>>;
+
+namespace detail {
+class CellStore;
+class FormatChange;
+class BorderCopy;
+// The rows of a sheet, kRows at a time. The workbook keeps the blocks used
+// last in memory and parks the others in its temporary file.
+struct CellBlock {
+    static constexpr int kRows = 256;
+    std::vector<RowCells> rows;   // kRows while in memory, none while parked
+    size_t cells = 0;
+    bool parked = false;
+    long long offset = 0, size = 0;   // where the parked block lies in the file
+    unsigned long long lastUse = 0;
+};
+} // namespace detail
+
 // ---- Range and its parts --------------------------------------------------------
 
 class Font {
@@ -252,29 +281,43 @@ public:
     const std::map<int, double> &columnWidths() const { return columnWidths_; }
     std::optional<double> defaultRowHeight() const { return defaultRowHeight_; }
     const std::map<int, double> &rowHeights() const { return rowHeights_; }
-    struct Cell {
-        CellValue value;
-        CellFormat format;
-    };
-    const std::map<std::pair<int, int>, Cell> &cells() const { return cells_; }
+    using Cell = SheetCell;
+    bool hasCell(int row, int column) const { return findCell(row, column) != nullptr; }
+    // Every row with cells, in order: its number and its cells by column.
+    // Parked rows are read without bringing them back into memory.
+    void forEachRow(const std::function<void(int row, const RowCells &cells)> &fn) const;
     const std::vector<Area> &merges() const { return merges_; }
     Area selection() const { return selection_; }
 
 private:
     friend class excel::Range;
+    friend class Workbook;
     friend class Font;
     friend class Interior;
     friend class Borders;
 
     void checkArea(const Area &a) const;
+    // The block of `row` in memory (read back when parked).
+    detail::CellBlock &block(int row) const;
+    Cell *findCell(int row, int column) const;
     Cell &cell(int row, int column);
+    // The format of a cell not made yet: its column's, else the sheet's.
+    const CellFormat &columnOrSheetFormat(int column) const;
+    unsigned columnFormatId(int column) const;
+    // Called between rows: lets the workbook park blocks when it holds too
+    // many cells, never those of `row` and its neighbours, which the
+    // operation under way may hold.
+    void relieve(int row) const;
+    // `fn` on every cell made in columns col1..col2 (every block, one at a time).
+    void changeMadeCells(int col1, int col2, detail::FormatChange &change);
     CellFormat &columnFormat(int column);
     // Changes the format of every cell of `a` (whole columns: their column
     // formats and every cell already made in them).
     void changeFormat(const Area &a, const std::function<void(CellFormat &)> &fn);
-    // Changes one side of one cell and the facing side of its neighbour, so
-    // the line between two cells reads the same from both.
-    void changeEdge(int row, int column, Edge edge, const std::function<void(Border &)> &fn);
+    // Changes one side of one cell (`side` changes that side) and the facing
+    // side of its neighbour, so the line between two cells reads the same
+    // from both.
+    void changeEdge(int row, int column, Edge edge, detail::FormatChange &side, detail::BorderCopy &facing);
     void changeColumnEdge(int column, Edge edge, const std::function<void(Border &)> &fn);
     void changeBorders(const Area &a, int item, const std::function<void(Border &)> &fn);
     void setValue(const Area &a, const CellValue &v);
@@ -290,7 +333,10 @@ private:
     std::map<int, double> columnWidths_;
     std::optional<double> defaultRowHeight_;
     std::map<int, double> rowHeights_;
-    std::map<std::pair<int, int>, Cell> cells_;
+    mutable std::map<int, detail::CellBlock> blocks_;   // by block number
+    mutable std::map<int, unsigned> columnFormatIds_;   // numbers of columnOrSheetFormat, as asked
+    mutable int lastBlockNo_ = -1;
+    mutable detail::CellBlock *lastBlock_ = nullptr;
     std::vector<Area> merges_;
     Area selection_;
 };
@@ -301,6 +347,9 @@ class Workbook {
 public:
     // A new workbook with `sheets` empty sheets named "Sheet1", "Sheet2", ...
     Workbook(const QString &fileName, int sheets);
+    ~Workbook();
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
 
     const QString &fileName() const { return fileName_; }
     int count() const { return int(sheets_.size()); }
@@ -318,8 +367,16 @@ public:
     // Writes the workbook as .xlsx to `path`; throws ExcelError.
     void saveAs(const QString &path) const;
 
+    detail::CellStore &store() const { return *store_; }
+    // A format of the workbook's table by its number (SheetCell::format).
+    const CellFormat &format(unsigned id) const;
+
 private:
     friend class Worksheet;
+    // Parks the blocks used least lately until the cells in memory are
+    // within budget again; never blocks keepFrom..keepTo of `keep`.
+    void relieve(const Worksheet *keep, int keepFrom, int keepTo);
+    std::unique_ptr<detail::CellStore> store_;
     QString fileName_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     Worksheet *active_ = nullptr;

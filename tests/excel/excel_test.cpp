@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,63 @@ TEST(ExcelEntry, TextsBecomeNumbersOnlyWhenTheyArePlainNumbers)
             EXPECT_EQ(v.text, QString::fromUtf8(c.text));
         }
     }
+}
+
+// The conversion reads ASCII texts without the regular expression that
+// defines a plain number; on every short text of the characters that matter
+// (and on texts beyond ASCII) it decides as the expression does.
+TEST(ExcelEntry, ConversionDecidesAsThePlainNumberExpression)
+{
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*([+-]?)(\d{1,3}(?:,\d{3})+|\d+|(?=\.\d))(?:\.(\d+))?(?:[eE]([+-]?\d+))?\s*$)"));
+    auto expected = [](const QString &entered) {
+        CellValue v;
+        v.kind = CellValue::Kind::Text;
+        v.text = entered;
+        const QRegularExpressionMatch m = plain.match(entered);
+        if (!m.hasMatch()) return v;
+        QString digits = m.captured(2);
+        const bool thousands = digits.contains(u',');
+        digits.remove(u',');
+        QString number = m.captured(1) + (digits.isEmpty() ? QStringLiteral("0") : digits);
+        if (m.capturedLength(3) > 0) number += u'.' + m.captured(3);
+        if (m.capturedLength(4) > 0) number += u'e' + m.captured(4);
+        bool ok = false;
+        const double d = number.toDouble(&ok);
+        if (ok && !(thousands && m.capturedLength(4) > 0)) {
+            v.kind = CellValue::Kind::Number;
+            v.number = d;
+            v.thousands = thousands;
+            v.decimals = int(m.capturedLength(3));
+        }
+        return v;
+    };
+    QStringList texts = {QStringLiteral("   1,234,567"), QStringLiteral("1,234,5678"), QStringLiteral("1234,567"),
+                         QStringLiteral("12,345.25e3"), QStringLiteral("-0.000125E-7 "), QStringLiteral("+.5"),
+                         QStringLiteral("\t 42 \r\n"), QStringLiteral("1,234.5"), QStringLiteral("9,999,999,999,999"),
+                         QStringLiteral("\u3000" "1,234"), QStringLiteral("\uFF11\uFF12"), QStringLiteral("12\u00A0"),
+                         QStringLiteral("\u180E" "7"), QStringLiteral("지급"), QStringLiteral("1e400"),
+                         QStringLiteral("\u0661\u0662")};
+    const QString alphabet = QStringLiteral(" 1,.e-0");
+    for (int length = 1; length <= 6; ++length) {
+        std::vector<int> at(size_t(length), 0);
+        for (;;) {
+            QString t;
+            for (int k : at) t += alphabet[k];
+            texts << t;
+            int k = length - 1;
+            while (k >= 0 && ++at[size_t(k)] == alphabet.size()) at[size_t(k--)] = 0;
+            if (k < 0) break;
+        }
+    }
+    int differences = 0;
+    for (const QString &t : texts) {
+        const CellValue want = expected(t), got = ConvertEntry(t);
+        const bool same = want.kind == got.kind && want.text == got.text && want.number == got.number
+                          && want.thousands == got.thousands && want.decimals == got.decimals;
+        if (!same && ++differences <= 5) ADD_FAILURE() << "differs on \"" << t.toStdString() << '"';
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST(ExcelAddress, ParsesCellsRangesAndColumns)
@@ -264,4 +324,148 @@ TEST(ExcelFile, UnreleasedWorkbookLeavesNoFileBehind)
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
     }
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+// A workbook using what the layer offers, in the orders exporters use it:
+// formats and borders laid before and after the values, a merge over two
+// rows with a value and a format of its own inside it, a merge replaced by
+// a wider one, heights, widths, whole-column formats, a sheet added in the
+// middle and one left empty. What it shows is compared with the
+// description kept in tests/excel/workbooks/ (taken from the layer that
+// built workbooks whole in memory); JAXO_WRITE_WORKBOOKS=1 writes it anew.
+TEST(ExcelFile, WorkbookShowsWhatItShowedWhenBuiltWholeInMemory)
+{
+    OpenedFiles opened;
+    Application xl(outFolder("content"));
+    Workbook &wb = xl.AddWorkbook();
+    Worksheet &first = wb.Worksheets(1);
+    first.setName(QStringLiteral("원가계산서"));
+    first.pageSetup().orientation = xlPortrait;
+    first.pageSetup().paperSize = xlPaperA4;
+    first.pageSetup().leftMargin = 36;
+    first.pageSetup().rightMargin = 18;
+    xl.Columns().font().setName(QStringLiteral("굴림체"));
+    xl.Columns().font().setSize(10);
+    xl.Columns(3).setColumnWidth(12.5);
+    xl.Columns(5).setColumnWidth(0);
+    xl.Columns(4).interior().setColor(RGB(255, 255, 204));
+    xl.Range("B1:H2").Merge();
+    xl.Cells(1, 2).setValue(QStringLiteral("공 사 원 가 계 산 서"));
+    xl.Cells(1, 2).font().setFontStyle(QStringLiteral("굵은 기울임꼴"));
+    xl.Cells(2, 5).setValue(QStringLiteral("merged away"));
+    xl.Cells(2, 6).interior().setColor(RGB(0, 0, 255));
+    xl.Range("B3:C3").Merge();
+    xl.Range("B3:D3").Merge();
+    xl.Cells(3, 2).setValue(QStringLiteral("공사명: 본관"));
+    for (int r = 4; r <= 40; ++r) {
+        xl.Cells(r, 2).setValue(QString::number(r * 1234.5, 'f', 1));
+        xl.Cells(r, 3).setValue(QStringLiteral("  %1 ").arg(r));
+        xl.Cells(r, 4).setValue(QStringLiteral("'%1").arg(r));
+        xl.Cells(r, 6).setValue(r % 2 ? QStringLiteral("1,234.50") : QStringLiteral("-7"));
+        if (r % 5 == 0) xl.Cells(r, 7).setValue(double(r) / 3);
+        if (r % 7 == 0) xl.Range(QStringLiteral("B%1:C%1").arg(r)).Merge();
+        if (r % 6 == 0) xl.Range(QStringLiteral("A%1").arg(r)).setRowHeight(24);
+    }
+    xl.Range("B4", "G40").Cells().borders().setLineStyle(xlContinuous);
+    xl.Range("B4", "G40").borders().Item(xlInsideHorizontal).setLineStyle(xlDot);
+    xl.Range("B4", "G40").borders().Item(xlEdgeBottom).setWeight(xlMedium);
+    xl.Range("B4", "B40").borders().Item(xlEdgeLeft).setLineStyle(xlDouble);
+    xl.Range("F4:F40").setHorizontalAlignment(xlRight);
+    xl.Range("A60").setRowHeight(30);
+    xl.Columns(8).borders().Item(xlLeft).setColor(RGB(255, 0, 0));
+    xl.Columns(2).font().setColor(RGB(0, 128, 0));
+    xl.Range("C10:C12").Select();
+
+    wb.Worksheets(2).setName(QStringLiteral("둘째"));
+    wb.Worksheets(2).Select();
+    xl.Cells(5, 5).setValue(QStringLiteral("가운데"));
+    Worksheet &middle = wb.AddSheet(&wb.Worksheets(1));
+    middle.setName(QStringLiteral("사이"));
+    xl.Columns(1).setRowHeight(15);
+    xl.Cells(1, 1).setValue(42);
+    xl.Range("A2:B3").borders().setWeight(xlThick);
+    wb.Worksheets(1).Select();
+    const QStringList files = xl.Release();
+    ASSERT_EQ(files.size(), 1);
+
+    const QString difference = xlsx_test::DifferenceFromDescription(
+        xlsx_test::Read(files[0]), testing_support::sourceFolder() + QStringLiteral("tests/excel/workbooks/layer.txt"));
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+}
+
+// More cells than the workbook keeps in memory: the blocks used least lately
+// wait in the temporary file, and an export that goes back to them (a value,
+// a border, a whole column's format, a merge) finds and changes them there.
+TEST(ExcelFile, CellsParkedWhileFillingReadBackChanged)
+{
+    OpenedFiles opened;
+    Application xl(outFolder("parked"));
+    Workbook &wb = xl.AddWorkbook();
+    const int rows = 1500, columns = 120;   // 180,000 cells, more than are kept in memory
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c) xl.Cells(r, c).setValue(QStringLiteral("%1-%2").arg(r).arg(c));
+    wb.Worksheets(2).Select();
+    xl.Cells(1, 1).setValue(QStringLiteral("둘째"));
+    wb.Worksheets(1).Select();
+    Worksheet &s = wb.Worksheets(1);
+    EXPECT_EQ(s.cellValue(2, 3).text, "2-3") << "read back from the file";
+    xl.Cells(3, 4).setValue(QStringLiteral("바뀜"));
+    xl.Range("B2:C3").borders().Item(xlEdgeBottom).setWeight(xlMedium);
+    xl.Columns(5).font().setBold(true);
+    xl.Range("F2:G4").Merge();
+    EXPECT_EQ(s.cellFormat(4, 2).borders[EdgeTop].weight, xlMedium) << "the neighbour below, made anew";
+    EXPECT_TRUE(s.cellFormat(1499, 5).bold.value_or(false));
+    const QStringList files = xl.Release();
+    ASSERT_EQ(files.size(), 1);
+
+    const xlsx_test::Workbook book = xlsx_test::Read(files[0]);
+    const xlsx_test::Sheet &sheet = book.sheets[0];
+    EXPECT_EQ(sheet.cells.size(), qsizetype(rows) * columns - 5) << "five cells of the merge lost their values";
+    EXPECT_EQ(sheet.cells["A1"].text, "1-1");
+    EXPECT_EQ(sheet.cells["D3"].text, "바뀜");
+    EXPECT_EQ(sheet.cells["DP1500"].text, "1500-120");
+    EXPECT_EQ(sheet.cells["F2"].text, "2-6");
+    EXPECT_TRUE(sheet.cells["G4"].text.isEmpty());
+    EXPECT_EQ(sheet.merges, QVector<QString>{"F2:G4"});
+    EXPECT_EQ(book.styleAt(sheet, "C3").bottom.style, "medium");
+    EXPECT_EQ(book.styleAt(sheet, "C4").top.style, "medium");
+    EXPECT_TRUE(book.styleAt(sheet, "E1").bold);
+    EXPECT_TRUE(book.styleAt(sheet, "E1500").bold);
+    EXPECT_FALSE(book.styleAt(sheet, "D1500").bold);
+    EXPECT_EQ(book.sheets[1].cells["A1"].text, "둘째");
+}
+
+// A workbook of more sheets than the process may have open files: each
+// sheet's rows do not hold a file of their own until the workbook is closed.
+TEST(ExcelFile, MoreSheetsThanOpenFiles)
+{
+    OpenedFiles opened;
+    Application xl(outFolder("sheets"));
+    Workbook &wb = xl.AddWorkbook();
+    const int sheets = 300;
+    for (int i = 4; i <= sheets; ++i) wb.AddSheet(&wb.ActiveSheet());
+    for (int i = 1; i <= sheets; ++i) {
+        wb.Worksheets(i).Select();
+        xl.Range("A1:C1").Merge();
+        xl.Cells(1, 1).setValue(QStringLiteral("시트 %1").arg(i));
+        xl.Cells(2, 2).setValue(double(i));
+    }
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 128;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    QStringList files;
+    EXPECT_NO_THROW(files = xl.Release());
+    setrlimit(RLIMIT_NOFILE, &old);
+    ASSERT_EQ(files.size(), 1);
+    const xlsx_test::Workbook book = xlsx_test::Read(files[0]);
+    ASSERT_EQ(book.sheets.size(), sheets);
+    for (int i : {1, 2, 150, sheets}) {
+        SCOPED_TRACE(i);
+        const xlsx_test::Sheet &s = book.sheets[i - 1];
+        EXPECT_EQ(s.cells["A1"].text, QStringLiteral("시트 %1").arg(i));
+        EXPECT_EQ(s.cells["B2"].text, QString::number(i));
+        EXPECT_EQ(s.merges, QVector<QString>{"A1:C1"});
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -153,6 +154,8 @@ Sheet readSheet(const QByteArray &xml, const QStringList &strings)
                 cell.style = a.value(QLatin1String("s")).toInt();
                 type = a.value(QLatin1String("t")).toString();
                 s.cells[cellRef] = cell;
+            } else if (n == u"t" && type == u"inlineStr") {
+                s.cells[cellRef].text += r.readElementText();
             } else if (n == u"v") {
                 const QString v = r.readElementText();
                 Cell &c = s.cells[cellRef];
@@ -165,7 +168,10 @@ Sheet readSheet(const QByteArray &xml, const QStringList &strings)
             else if (n == u"pageMargins") {
                 for (const char *k : {"left", "right", "top", "bottom"})
                     s.margins[QLatin1String(k)] = a.value(QLatin1String(k)).toDouble();
-            } else if (n == u"pageSetup") s.orientation = a.value(QLatin1String("orientation")).toString();
+            } else if (n == u"pageSetup") {
+                s.orientation = a.value(QLatin1String("orientation")).toString();
+                s.paperSize = a.value(QLatin1String("paperSize")).toString();
+            }
         }
     }
     return s;
@@ -194,6 +200,108 @@ const Style &Workbook::styleAt(const Sheet &s, const QString &address) const
     if (s.cells.contains(address)) index = s.cells[address].style;
     else index = s.columnStyles.value(columnOf(address), 0);
     return index < styles.size() ? styles[index] : none;
+}
+
+namespace {
+
+QString describeSide(const Side &s) { return s.style.isEmpty() ? QStringLiteral("-") : s.style + u'/' + s.rgb; }
+
+QString describeStyle(const Workbook &book, int index)
+{
+    if (index < 0 || index >= book.styles.size()) return QStringLiteral("?%1").arg(index);
+    const Style &s = book.styles[index];
+    return QStringLiteral("font=%1,%2%3%4,%5 fill=%6 align=%7/%8 num=%9 border=%10|%11|%12|%13")
+        .arg(s.fontName)
+        .arg(s.fontSize)
+        .arg(s.bold ? QStringLiteral(",bold") : QString())
+        .arg(s.italic ? QStringLiteral(",italic") : QString())
+        .arg(s.fontRgb, s.fillRgb, s.horizontal, s.vertical, s.numFmt)
+        .arg(describeSide(s.left), describeSide(s.top), describeSide(s.right), describeSide(s.bottom));
+}
+
+// Cell addresses in row, then column order.
+bool addressBefore(const QString &a, const QString &b)
+{
+    auto split = [](const QString &x) {
+        int i = 0;
+        while (i < x.size() && x[i].isLetter()) ++i;
+        return std::make_pair(x.mid(i).toInt(), columnOf(x));
+    };
+    return split(a) < split(b);
+}
+
+} // namespace
+
+QString Describe(const Workbook &book)
+{
+    // Looks are numbered in the order they are first met, so the numbering
+    // does not depend on how the package orders its styles.
+    QStringList looks;
+    auto look = [&](int index) {
+        const QString text = describeStyle(book, index);
+        qsizetype n = looks.indexOf(text);
+        if (n < 0) {
+            n = looks.size();
+            looks << text;
+        }
+        return QStringLiteral("look%1").arg(n + 1);
+    };
+    QStringList out;
+    for (const Sheet &s : book.sheets) {
+        out << QStringLiteral("sheet %1%2").arg(s.name, s.active ? QStringLiteral(" (active)") : QString());
+        out << QStringLiteral("  page orientation=%1 paper=%2").arg(s.orientation, s.paperSize);
+        for (auto it = s.margins.begin(); it != s.margins.end(); ++it)
+            out << QStringLiteral("  margin %1=%2").arg(it.key()).arg(it.value(), 0, 'g', 10);
+        if (s.defaultRowHeight) out << QStringLiteral("  default row height %1").arg(*s.defaultRowHeight);
+        // Columns in runs of the same width and look.
+        QList<int> columns = s.widths.keys() + s.columnStyles.keys();
+        std::sort(columns.begin(), columns.end());
+        columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+        auto columnText = [&](int c) {
+            return QStringLiteral("width %1 %2")
+                .arg(s.widths.contains(c) ? QString::number(s.widths[c]) : QStringLiteral("-"),
+                     s.columnStyles.contains(c) ? look(s.columnStyles[c]) : QStringLiteral("-"));
+        };
+        for (qsizetype i = 0; i < columns.size();) {
+            const QString text = columnText(columns[i]);
+            qsizetype e = i;
+            while (e + 1 < columns.size() && columns[e + 1] == columns[e] + 1 && columnText(columns[e + 1]) == text) ++e;
+            out << QStringLiteral("  columns %1-%2 %3").arg(columns[i]).arg(columns[e]).arg(text);
+            i = e + 1;
+        }
+        for (auto it = s.rowHeights.begin(); it != s.rowHeights.end(); ++it)
+            out << QStringLiteral("  row %1 height %2").arg(it.key()).arg(it.value());
+        QVector<QString> merges = s.merges;
+        std::sort(merges.begin(), merges.end(), addressBefore);
+        for (const QString &m : merges) out << QStringLiteral("  merge %1").arg(m);
+        QStringList addresses = s.cells.keys();
+        std::sort(addresses.begin(), addresses.end(), addressBefore);
+        for (const QString &a : addresses) {
+            const Cell &c = s.cells[a];
+            out << QStringLiteral("  %1 %2 %3[%4]")
+                       .arg(a, look(c.style), c.isNumber ? QStringLiteral("number") : QStringLiteral("text"), c.text);
+        }
+    }
+    for (qsizetype i = 0; i < looks.size(); ++i) out << QStringLiteral("look%1 %2").arg(i + 1).arg(looks[i]);
+    return out.join(u'\n') + u'\n';
+}
+
+QString DifferenceFromDescription(const Workbook &book, const QString &file)
+{
+    const QString shown = Describe(book);
+    QFile f(file);
+    if (qEnvironmentVariableIntValue("JAXO_WRITE_WORKBOOKS") == 1) {
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(shown.toUtf8()) < 0)
+            return QStringLiteral("cannot write ") + file;
+        return {};
+    }
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read ") + file;
+    const QStringList want = QString::fromUtf8(f.readAll()).split(u'\n'), got = shown.split(u'\n');
+    for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
+        if (want.value(i) != got.value(i))
+            return QStringLiteral("line %1\n  expected: %2\n  written:  %3").arg(i + 1).arg(want.value(i), got.value(i));
+    }
+    return {};
 }
 
 Workbook Read(const QString &path)

@@ -45,6 +45,7 @@ struct Sheet {
     std::optional<double> defaultRowHeight;
     QMap<int, double> rowHeights;
     QString orientation;
+    QString paperSize;                      // as stored, "9" for A4; empty: the default
     QMap<QString, double> margins;          // "top", "bottom", ... in inches
     bool active = false;
 };
@@ -61,5 +62,16 @@ struct Workbook {
 
 // Throws std::runtime_error when the file is not a readable package.
 Workbook Read(const QString &path);
+
+// Everything a user sees of the workbook as plain lines, independent of how
+// the package stores it (shared or inline strings, style numbering, row
+// spans): sheets in order with their page set-up, column widths and
+// formats, row heights, merges, and every cell with its value and the
+// look it shows. Two workbooks that read the same here show the same.
+QString Describe(const Workbook &book);
+// The first line where Describe(book) and the description kept in `file`
+// differ, with both readings; empty when they agree. With the environment's
+// JAXO_WRITE_WORKBOOKS=1 the file is written from `book` instead.
+QString DifferenceFromDescription(const Workbook &book, const QString &file);
 
 } // namespace xlsx_test

@@ -186,8 +186,8 @@ TEST(ExportCells, SuppliedMaterialIsCentredAndZeroLeftEmpty)
     const Worksheet &s = ex.xl().ActiveSheet();
     EXPECT_EQ(s.cellValue(3, 7).text, "지   급     ");
     EXPECT_EQ(s.cellFormat(3, 7).horizontalAlignment, xlCenter);
-    EXPECT_EQ(s.cells().count({4, 7}), 0u);
-    EXPECT_EQ(s.cells().count({6, 7}), 0u);
+    EXPECT_FALSE(s.hasCell(4, 7));
+    EXPECT_FALSE(s.hasCell(6, 7));
     EXPECT_EQ(s.cellValue(5, 7).number, 1250);
     EXPECT_FALSE(s.cellFormat(5, 7).horizontalAlignment.has_value());
 }

@@ -244,6 +244,11 @@ TEST_F(ProgressOutput, WorkbookHoldsTheDocumentsFigures)
     QStringList names = book.sheetNames();
     while (!names.isEmpty() && names.last().startsWith(QLatin1String("Sheet"))) names.removeLast();
     EXPECT_EQ(names, (QStringList{"【기성내역서집계】", "01기성내역서", "02【중공종】", "0201기성내역서"}));
+    // Everything else the workbook shows is what it showed when it was built
+    // whole in memory.
+    const QString difference = xlsx_test::DifferenceFromDescription(
+        book, testing_support::sourceFolder() + QStringLiteral("tests/progress/workbooks/progress-workbook.txt"));
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 
     const xlsx_test::Sheet &sum = book.sheet(QStringLiteral("【기성내역서집계】"));
     EXPECT_EQ(Cell(sum, "B1"), QStringLiteral("공사명:본관 신축"));

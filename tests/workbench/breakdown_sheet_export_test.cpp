@@ -181,6 +181,11 @@ TEST(CostStatementExport, TheFormTakesTheGridTextsAndItsFixedNames)
 
     const xlsx_test::Workbook book = xlsx_test::Read(desk.opened[0]);
     const xlsx_test::Sheet &s = book.sheet(QStringLiteral("원가계산서"));
+    // Everything else the workbook shows is what it showed when it was built
+    // whole in memory.
+    const QString difference = xlsx_test::DifferenceFromDescription(
+        book, testing_support::sourceFolder() + QStringLiteral("tests/workbench/workbooks/cost-statement.txt"));
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
     EXPECT_EQ(s.cells["B1"].text, "공 사 원 가 계 산 서");
     EXPECT_EQ(s.cells["B3"].text, "공사명: 본관");
     EXPECT_TRUE(s.merges.contains("B3:I3")) << "one column beyond the table";
