@@ -1010,6 +1010,156 @@ TEST_F(SheetCommandsTest, TypedValuesAreKeptWhicheverWayTheEditEnds)
     }
 }
 
+namespace {
+
+// The first top work type's item sheet: a material row, a breakdown-priced
+// row with two lines and a typed row on ratio slot 1, the ratio row of that
+// slot, a subtotal, and a typed row after it. The stored amounts are stale,
+// as a document's may be: opening the sheet recalculates them.
+void SeedRecalcSheet(db::Database &work)
+{
+    auto item = [](int odrf, const char *tag, double qty, double p, double l, double s) {
+        BoqRow r;
+        r.ACODE = 1;
+        r.ABFS = QStringLiteral("S");
+        r.MVE = QStringLiteral("F");
+        r.TAG = QString::fromLatin1(tag);
+        r.NAME = QStringLiteral("품목%1").arg(odrf);
+        r.ODRF = odrf;
+        r.INO = qty;
+        r.PCST11 = p;
+        r.LCST11 = l;
+        r.SCST11 = s;
+        r.PRT[0] = 0.05;
+        r.LRT[0] = 0.02;
+        r.SRT[0] = 0.01;
+        return r;
+    };
+    boq::InTransaction(work, [&](db::Transaction &tr) {
+        work.executeImmediate(tr, QStringLiteral("DELETE FROM NDTAIL WHERE ABFS = 'S' AND ACODE = 1"));
+        auto insert = [&](const BoqRow &r) { boq::InsertRow(work, tr, boq::DocTable::Boq, r); };
+        insert(item(1, "P", 2, 1000.5, 300.25, 20));
+        BoqRow breakdown = item(2, "D", 3, 0, 0, 0);
+        breakdown.ICD1 = 41;
+        breakdown.ICD2 = 2;
+        breakdown.ICD3 = 7;
+        insert(breakdown);
+        insert(item(3, "N", 1.5, 333.33, 0, 7.77));
+        BoqRow ratio = item(4, "R", 1, 0, 0, 0);
+        ratio.NORT = 1;
+        ratio.NAME = QStringLiteral("공구손료");
+        insert(ratio);
+        BoqRow subtotal = item(5, "T", 0, 0, 0, 0);
+        subtotal.ICD1 = 1;
+        subtotal.NAME = QStringLiteral("소    계");
+        insert(subtotal);
+        insert(item(6, "N", 4, 125.125, 10, 0));
+        for (int n = 1; n <= 2; ++n) {
+            BoqRow line = item(n, "N", n == 1 ? 1.25 : 0.5, 800, 150.5, 12);
+            line.ACODE = 0;
+            line.ABFS = QStringLiteral("X");
+            line.ICD1 = 41;
+            line.ICD2 = 2;
+            line.ICD3 = 7;
+            line.PCST12 = line.INO * line.PCST11;
+            line.LCST12 = line.INO * line.LCST11;
+            line.SCST12 = line.INO * line.SCST11;
+            line.CSTTAL = line.PCST12 + line.LCST12 + line.SCST12;
+            insert(line);
+        }
+    });
+}
+
+QStringList ShownTotals(TSlstFm *s)
+{
+    return {s->LPCST11->text(), s->LLCST11->text(), s->LSCST11->text(), s->LCSTTAL->text()};
+}
+
+// What the sheet stores and shows is what a recalculation of the whole
+// sheet from the database stores and shows: that recalculation finds
+// nothing to change.
+void ExpectWholeRecalcAgrees(TSlstFm *s)
+{
+    const boq::SheetScope scope = s->scope();
+    const std::vector<boq::SheetRow> stored = boq::ReadSheet(boqforms::WorkDb(), scope);
+    Dataset &items = dMf->TSlst;
+    ASSERT_EQ(items.rowCount(), int(stored.size()));
+    for (int i = 0; i < items.rowCount(); ++i) {
+        SCOPED_TRACE(i);
+        const RowRef shown(items, i);
+        const BoqRow &row = stored[size_t(i)].row;
+        EXPECT_EQ(items.rowKey(i), stored[size_t(i)].key);
+        EXPECT_EQ(shown.asDouble(u"INO"), row.INO);
+        EXPECT_EQ(shown.asDouble(u"PCST11"), row.PCST11);
+        EXPECT_EQ(shown.asDouble(u"PCST12"), row.PCST12);
+        EXPECT_EQ(shown.asDouble(u"LCST11"), row.LCST11);
+        EXPECT_EQ(shown.asDouble(u"LCST12"), row.LCST12);
+        EXPECT_EQ(shown.asDouble(u"SCST11"), row.SCST11);
+        EXPECT_EQ(shown.asDouble(u"SCST12"), row.SCST12);
+        EXPECT_EQ(shown.asDouble(u"CSTTAL"), row.CSTTAL);
+    }
+    const rollup::LevelTotals whole = boq::CalcSheetTotals(boqforms::WorkDb(), scope);
+    const std::vector<boq::SheetRow> after = boq::ReadSheet(boqforms::WorkDb(), scope);
+    ASSERT_EQ(after.size(), stored.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].key, stored[i].key) << i;
+        EXPECT_TRUE(after[i].row == stored[i].row) << "row " << i << " changed in the whole recalculation";
+    }
+    EXPECT_EQ(ShownTotals(s), (QStringList{boqforms::WholeUnits(whole.P), boqforms::WholeUnits(whole.L), boqforms::WholeUnits(whole.S),
+                                           boqforms::WholeUnits(whole.T)}));
+}
+
+} // namespace
+
+TEST_F(SheetCommandsTest, EnterAfterAValueStoresWhatTheWholeRecalculationStores)
+{
+    enum class End { Enter, Tab };
+    struct Case {
+        const char *name;
+        int row, column;
+        const char *typed;
+        End end;
+    };
+    const Case cases[] = {
+        {"material row quantity, Enter", 0, 4, "7.25", End::Enter},
+        {"breakdown row quantity, Enter", 1, 4, "2.5", End::Enter},
+        {"typed row material price, Enter", 2, 5, "444.4", End::Enter},
+        {"quantity after the subtotal, Tab", 5, 4, "3", End::Tab},
+    };
+    OpenSeeded(form, false);
+    SeedRecalcSheet(boqforms::WorkDb());
+    inSheet([&](TSlstFm *s) {
+        Dataset &items = module->TSlst;
+        ASSERT_EQ(items.rowCount(), 6);
+        {
+            SCOPED_TRACE("as opened");
+            ExpectWholeRecalcAgrees(s);
+        }
+        items.setRecNo(1);
+        EXPECT_NE(items.asDouble(u"PCST11"), 0) << "the breakdown row is priced from its lines";
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            items.setRecNo(3);
+            const double ratioBefore = items.asDouble(u"CSTTAL");
+            const QStringList totalsBefore = ShownTotals(s);
+            s->SetEnterDirection(2);
+            select(s, c.row, c.column);
+            s->GrdSlst->setFocus();
+            TypeIntoCell(s->GrdSlst, QString::fromLatin1(c.typed));
+            QLineEdit *editor = CellEditor(s->GrdSlst);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, c.end == End::Enter ? Qt::Key_Return : Qt::Key_Tab);
+            Settle();
+            items.setRecNo(c.row);
+            EXPECT_EQ(items.asDouble(c.column == 4 ? u"INO" : u"PCST11"), QString::fromLatin1(c.typed).toDouble());
+            items.setRecNo(3);
+            EXPECT_NE(items.asDouble(u"CSTTAL"), ratioBefore) << "the ratio row follows its base";
+            EXPECT_NE(ShownTotals(s), totalsBefore);
+            ExpectWholeRecalcAgrees(s);
+        }
+    });
+}
+
 TEST_F(SheetCommandsTest, FormulaModeQuantitiesCarryTheirAmounts)
 {
     OpenSeeded(form, false);
