@@ -1148,8 +1148,12 @@ TEST_F(SheetCommandsTest, EnterAfterAValueStoresWhatTheWholeRecalculationStores)
             TypeIntoCell(s->GrdSlst, QString::fromLatin1(c.typed));
             QLineEdit *editor = CellEditor(s->GrdSlst);
             ASSERT_NE(editor, nullptr);
+            int resets = 0;
+            auto watch = QObject::connect(&items, &Dataset::resetDone, [&] { ++resets; });
             QTest::keyClick(editor, c.end == End::Enter ? Qt::Key_Return : Qt::Key_Tab);
             Settle();
+            QObject::disconnect(watch);
+            EXPECT_EQ(resets, 0) << "the grid shows the rows that changed without reading the sheet again";
             items.setRecNo(c.row);
             EXPECT_EQ(items.asDouble(c.column == 4 ? u"INO" : u"PCST11"), QString::fromLatin1(c.typed).toDouble());
             items.setRecNo(3);
