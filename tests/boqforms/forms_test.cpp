@@ -24,6 +24,7 @@
 #include "sheet_pages.h"
 #include "user_message.h"
 #include "work_database.h"
+#include "work_db_fixture.h"
 #include "work_module.h"
 
 #include <QAbstractButton>
@@ -1014,59 +1015,35 @@ namespace {
 
 // The first top work type's item sheet: a material row, a breakdown-priced
 // row with two lines and a typed row on ratio slot 1, the ratio row of that
-// slot, a subtotal, and a typed row after it. The stored amounts are stale,
-// as a document's may be: opening the sheet recalculates them.
+// slot, a subtotal, and a typed row after it. The breakdown, ratio and sum
+// rows are not priced yet: opening the sheet recalculates them.
 void SeedRecalcSheet(db::Database &work)
 {
-    auto item = [](int odrf, const char *tag, double qty, double p, double l, double s) {
-        BoqRow r;
-        r.ACODE = 1;
-        r.ABFS = QStringLiteral("S");
-        r.MVE = QStringLiteral("F");
-        r.TAG = QString::fromLatin1(tag);
-        r.NAME = QStringLiteral("품목%1").arg(odrf);
-        r.ODRF = odrf;
-        r.INO = qty;
-        r.PCST11 = p;
-        r.LCST11 = l;
-        r.SCST11 = s;
+    auto rated = [](BoqRow r) {
         r.PRT[0] = 0.05;
         r.LRT[0] = 0.02;
         r.SRT[0] = 0.01;
         return r;
     };
+    BoqRow breakdown = rated(Item(1, 0, 0, "D", 2, 3));
+    breakdown.ICD1 = 41;
+    breakdown.ICD2 = 2;
+    breakdown.ICD3 = 7;
+    BoqRow ratio = rated(Item(1, 0, 0, "R", 4, 1));
+    ratio.NORT = 1;
+    BoqRow subtotal = Item(1, 0, 0, "T", 5);
+    subtotal.ICD1 = 1;
+    const std::vector<BoqRow> rows{rated(Item(1, 0, 0, "P", 1, 2, 1000.5, 300.25, 20)),
+                                   breakdown,
+                                   rated(Item(1, 0, 0, "N", 3, 1.5, 333.33, 0, 7.77)),
+                                   ratio,
+                                   subtotal,
+                                   rated(Item(1, 0, 0, "N", 6, 4, 125.125, 10)),
+                                   Line(41, 2, 7, "N", 1, 1.25, 800, 150.5, 12),
+                                   Line(41, 2, 7, "N", 2, 0.5, 800, 150.5, 12)};
     boq::InTransaction(work, [&](db::Transaction &tr) {
         work.executeImmediate(tr, QStringLiteral("DELETE FROM NDTAIL WHERE ABFS = 'S' AND ACODE = 1"));
-        auto insert = [&](const BoqRow &r) { boq::InsertRow(work, tr, boq::DocTable::Boq, r); };
-        insert(item(1, "P", 2, 1000.5, 300.25, 20));
-        BoqRow breakdown = item(2, "D", 3, 0, 0, 0);
-        breakdown.ICD1 = 41;
-        breakdown.ICD2 = 2;
-        breakdown.ICD3 = 7;
-        insert(breakdown);
-        insert(item(3, "N", 1.5, 333.33, 0, 7.77));
-        BoqRow ratio = item(4, "R", 1, 0, 0, 0);
-        ratio.NORT = 1;
-        ratio.NAME = QStringLiteral("공구손료");
-        insert(ratio);
-        BoqRow subtotal = item(5, "T", 0, 0, 0, 0);
-        subtotal.ICD1 = 1;
-        subtotal.NAME = QStringLiteral("소    계");
-        insert(subtotal);
-        insert(item(6, "N", 4, 125.125, 10, 0));
-        for (int n = 1; n <= 2; ++n) {
-            BoqRow line = item(n, "N", n == 1 ? 1.25 : 0.5, 800, 150.5, 12);
-            line.ACODE = 0;
-            line.ABFS = QStringLiteral("X");
-            line.ICD1 = 41;
-            line.ICD2 = 2;
-            line.ICD3 = 7;
-            line.PCST12 = line.INO * line.PCST11;
-            line.LCST12 = line.INO * line.LCST11;
-            line.SCST12 = line.INO * line.SCST11;
-            line.CSTTAL = line.PCST12 + line.LCST12 + line.SCST12;
-            insert(line);
-        }
+        for (const BoqRow &r : rows) boq::InsertRow(work, tr, boq::DocTable::Boq, r);
     });
 }
 

@@ -20,6 +20,7 @@
 #include "work_module.h"
 #include "work_rows.h"
 #include "work_table_file.h"
+#include "work_db_fixture.h"
 #include "work_type_list.h"
 
 #include <QApplication>
@@ -61,8 +62,9 @@ std::optional<Options> ParseOptions(const QStringList &args)
     return o;
 }
 
-// One item sheet of `items` rows under the small work type 1-1-1, and two
-// lines for every breakdown its 'D' rows use.
+// One item sheet of `items` rows under the small work type 1-1-1, its ratio
+// rows based on the rated rows, and two lines for every breakdown its 'D'
+// rows use.
 std::vector<BoqRow> OneSheetDocument(int items)
 {
     std::vector<BoqRow> rows;
@@ -76,30 +78,12 @@ std::vector<BoqRow> OneSheetDocument(int items)
         r.ACODE = r.BCODE = r.SCODE = 1;
         r.ODRF = ++order;
         if (r.TAG == u"D") breakdowns.insert({r.ICD1, r.ICD2, r.ICD3});
+        if (r.TAG == u"R") r.PRT[0] = 0.03;   // the rate of the rows it is based on
         rows.push_back(r);
     }
     for (const auto &[k1, k2, k3] : breakdowns) {
-        for (int n = 1; n <= 2; ++n) {
-            BoqRow line;
-            line.ABFS = QStringLiteral("X");
-            line.TAG = QStringLiteral("N");
-            line.MVE = QStringLiteral("F");
-            line.NAME = QStringLiteral("일위대가 %1").arg(n);
-            line.UNIT = QStringLiteral("㎥");
-            line.ICD1 = k1;
-            line.ICD2 = k2;
-            line.ICD3 = k3;
-            line.ODRF = n;
-            line.INO = 1.5;
-            line.PCST11 = 1000 * n;
-            line.LCST11 = 200;
-            line.SCST11 = 10;
-            line.PCST12 = line.INO * line.PCST11;
-            line.LCST12 = line.INO * line.LCST11;
-            line.SCST12 = line.INO * line.SCST11;
-            line.CSTTAL = line.PCST12 + line.LCST12 + line.SCST12;
-            rows.push_back(line);
-        }
+        rows.push_back(Line(k1, k2, k3, "N", 1, 1.5, 1000, 200, 10));
+        rows.push_back(Line(k1, k2, k3, "N", 2, 1.5, 2000, 200, 10));
     }
     return rows;
 }
