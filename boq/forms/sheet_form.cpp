@@ -364,7 +364,7 @@ void TSlstFm::DelDt0Click()
     int order = 0;
     RunCommand([&] { order = DeleteItemRow(WorkDb(), scope_, key); });
     refreshAt(order);
-    CalcSheetTotals();
+    recalcFromGrid();
     WorkModified = true;
     QApplication::restoreOverrideCursor();
     GrdSlst->setFocus();
@@ -685,7 +685,7 @@ void TSlstFm::setMode(int mode)
 void TSlstFm::afterDialog(std::optional<int> order)
 {
     refreshAt(order ? order : std::optional<int>(currentOrder()));
-    CalcSheetTotals();
+    recalcFromGrid();
 }
 
 void TSlstFm::openPicker(int page)
@@ -821,7 +821,7 @@ void TSlstFm::sNoBtnClick()
     ds.setFiltered(false);
     showFormulaColumns(false);
     refreshAt(order);
-    CalcSheetTotals();
+    recalcFromGrid();
     WorkModified = true;
     QApplication::restoreOverrideCursor();
 }

@@ -128,8 +128,8 @@ private:
     // The workbench on `page` over the sheet, sClose flat meanwhile.
     void openWorkbench(int page, const QString &title);
     void setMode(int mode);
-    // The recalculation after a value typed into the grid (and on opening):
-    // from the rows the grid holds, showing only the rows that changed.
+    // The recalculation from the rows the grid holds, as typed into it or
+    // as just read: only the rows that changed are shown again.
     void recalcFromGrid();
     void recalculate(bool fromGrid);
     void showFormulaColumns(bool formula);
