@@ -271,8 +271,8 @@ rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLine
     for (BoqRow &row : rows)
         if (rollup::PostsOwnAmounts(rollup::RowKind(row))) PostItemAmounts(row);
     // Breakdown rows first, so that a ratio row above one of them is priced
-    // from its new prices in the same walk.
-    // Items of one breakdown share its prices: they are worked out once.
+    // from its new prices in the same walk. Items of one breakdown share its
+    // prices: they are worked out once.
     std::map<BreakdownKey, rollup::CostSplit> breakdownPrices;
     for (BoqRow &row : rows) {
         if (rollup::RowKind(row) != 'D') continue;
