@@ -2,6 +2,8 @@
 
 #include "report_text.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -65,6 +67,18 @@ PageSetup WithUserOffsets(PageSetup setup, int topOffset, int leftOffset)
 QString ReportFontFamily()
 {
     static const QString family = [] {
+        // The derived font in fonts/ beside the executable first: only its
+        // text layer reads back as the printed text.
+        const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+        QString derived;
+        for (const QString &file : fonts.entryList({QStringLiteral("JaxoReportGothic-*.ttf")}, QDir::Files)) {
+            const int id = QFontDatabase::addApplicationFont(fonts.filePath(file));
+            const QStringList names = QFontDatabase::applicationFontFamilies(id);
+            if (!names.isEmpty()) derived = names.first();
+        }
+        if (!derived.isEmpty()) return derived;
+        qWarning("The report font is missing from %s; a saved PDF's text may not read back as printed",
+                 qPrintable(fonts.path()));
         const QStringList installed = QFontDatabase::families();
         for (const char16_t *name : {u"굴림", u"Gulim", u"NanumGothic", u"나눔고딕", u"Noto Sans CJK KR",
                                      u"Noto Sans KR", u"UnDotum", u"Baekmuk Gulim"}) {

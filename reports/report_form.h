@@ -62,8 +62,10 @@ PageSetup WithUserOffsets(PageSetup setup, int topOffset, int leftOffset);
 
 // ---- Fonts -------------------------------------------------------------------------
 
-// The family the forms name ("굴림") when it is installed, else the first
-// installed Korean family of a fixed list, else the default family.
+// The report font derived from Nanum Gothic at build time (fonts/ beside the
+// executable); without it the family the forms name ("굴림") when it is
+// installed, else the first installed Korean family of a fixed list, else the
+// default family.
 QString ReportFontFamily();
 
 struct FontSpec {

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libxlsxwriter-dev libzip-dev libcurl4-openssl-dev zlib1g-dev
-  fonts-nanum
+  fonts-nanum fontconfig python3-fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb
   qt6-translations-l10n

@@ -488,6 +488,8 @@ void Tmainf::mBtnCClick()
     };
     if (progressEntryCaller) host.callEntry = progressEntryCaller;
     RunProgressModule(host, *Server, progressModuleFile);
+    // A module that could not start leaves no button down either.
+    TmpBtn->setChecked(true);
 }
 
 void Tmainf::OpenBaseData(int page)

@@ -137,23 +137,7 @@ rollup::ChangeLevelTotals CalcChangeSheetTotals(db::Database &work, const SheetS
 int AddChangeItemRow(db::Database &work, const SheetScope &scope, std::optional<int> before, const QString &name,
                      const QString &spec, const QString &unit, const QString &tag)
 {
-    int order = 0;
-    InTransaction(work, [&](db::Transaction &tr) {
-        ChangeRow row;
-        const rollup::ItemScope codes = scope.codes();
-        row.ACODE = codes.acode;
-        row.BCODE = codes.bcode;
-        row.SCODE = codes.scode;
-        row.NAME = name;
-        row.STAN = spec;
-        row.UNIT = unit;
-        row.TAG = tag;
-        row.ABFS = QStringLiteral("S");
-        row.MVE = QStringLiteral("F");
-        row.ODRF = order = PlaceNewItem(work, tr, DocTable::Change, scope, before);
-        InsertRow(work, tr, DocTable::Change, row);
-    });
-    return order;
+    return AddItemRow(work, scope, before, name, spec, unit, tag, DocTable::Change);
 }
 
 int DeleteChangeItemRow(db::Database &work, const SheetScope &scope, const QByteArray &key)

@@ -107,12 +107,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     prtBn1 = add("prtBn1", QStringLiteral("인쇄"), QStringLiteral("인쇄|변경내역서를 인쇄합니다."));
     CpcPst = add("CpcPst", QStringLiteral("이동"), QStringLiteral("자료이동|자료이동 모드에서 설정한 자료를 이동합니다."));
     CpcPst->hide();
-    TagLabeC = new TLabelE(bar);
-    TagLabeC->setObjectName(QStringLiteral("TagLabeC"));
-    TagLabeC->setText(QStringLiteral("자료이동"));
-    TagLabeC->setProperty("Tag", 0);
-    TagLabeC->hide();
-    tools->addWidget(TagLabeC);
+    TagLabeC = MakeModeLabel(bar, tools, "TagLabeC");
     tools->addStretch();
     DcPnl = new QLabel(bar);
     DcPnl->setObjectName(QStringLiteral("DcPnl"));
@@ -123,7 +118,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     tools->addWidget(DcPnl);
     tools->addWidget(ArrowBnc);
     QToolButton *help = add("HelpBtn1", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."));
-    QToolButton *closeBtn = add("sClose1", QStringLiteral("닫기"), QString());
+    sClose1 = add("sClose1", QStringLiteral("닫기"), QString());
     p->addWidget(bar);
 
     // The initial side of the current row.
@@ -168,6 +163,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     const int widths[] = {20, 175, 120, 30, 50, 75, 85, 75, 85, 75, 85, 85, 93, 0};
     for (int c = 0; c < 14; ++c) GrdScst->setColumnWidth(c, widths[c]);
     GrdScst->setColumnHidden(13, true);
+    normalManner_ = GridManner::of(GrdScst);
     GrdScst->viewport()->installEventFilter(this);
     connect(GrdScst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
         if (cur.isValid() && dMf->TScst.isOpen() && dMf->TScst.recNo() != cur.row()) dMf->TScst.setRecNo(cur.row());
@@ -210,7 +206,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     connect(CpcPst, &QToolButton::clicked, this, &TChangeSheetPage::CpcPstClick);
     connect(ArrowBnc, &TArrowButton::clicked, this, [this] { SetEnterDirection(enterDirection() == 2 ? 1 : 2); });
     connect(help, &QToolButton::clicked, this, [] { sheet::ShowSheetHelp(sheet::Page::Change, false); });
-    connect(closeBtn, &QToolButton::clicked, sheet_, &TSlstFm::sCloseClick);
+    connect(sClose1, &QToolButton::clicked, sheet_, &TSlstFm::sCloseClick);
 
     // Enter in either grid stores the typed value first, then walks on.
     GridCommit *mainRule = GridCommit::of(GrdScst);
@@ -357,6 +353,19 @@ void TChangeSheetPage::AppDt1Click()
     syncGrid(1);
     GrdScst->setFocus();
     WorkModified = true;
+}
+
+void TChangeSheetPage::DuplicateRow()
+{
+    Dataset &ds = dMf->TScst;
+    // What was typed is stored first: the rows are read again afterwards.
+    if (!storePending() || ds.isEmpty()) return;
+    const int order = currentOrder();
+    const std::optional<int> before = InsertionPoint(ds);
+    if (!DuplicateCurrentRow(ds, scope_, DocTable::Change)) return;
+    // The cursor stays on the row copied, which a copy put before it moved down.
+    refreshAt(before && *before <= order ? order + 1 : order);
+    GrdScst->setFocus();
 }
 
 void TChangeSheetPage::DelDt1Click()
@@ -522,9 +531,7 @@ void TChangeSheetPage::GrdScstDblClick(int row)
     if (!ds.isOpen() || ds.isEmpty() || row < 0 || row >= ds.rowCount()) return;
     ds.setRecNo(row);
     if (mode() == sheet::RowMover::Marking) {
-        if (!storePending()) return;
-        const int order = currentOrder();
-        if (mover_->toggleMark(order)) refreshAt(order);
+        ToggleRowMark(*mover_, currentOrder(), moveView());
         return;
     }
     if (modeOn()) return;
@@ -539,6 +546,8 @@ void TChangeSheetPage::SetToolMode(int mode)
     for (QToolButton *b : {AppDt1, DelDt1, cF5Btn, cF6Btn, cF8Btn, CmLabr, ScCalc, rcCost, SmBtn1, clExcl, prtBn1})
         b->setEnabled(mode == 0);
     TopPnl1B->setEnabled(mode == 0);
+    // Rows cut wait to be placed: the sheet is not closed meanwhile.
+    sClose1->setVisible(mode == 0);
     DcPnl->setVisible(mode == 0);
     ArrowBnc->setVisible(mode == 0);
     CpcPst->setVisible(mode == 1);
@@ -547,12 +556,8 @@ void TChangeSheetPage::SetToolMode(int mode)
 
 void TChangeSheetPage::setMode(int mode)
 {
-    TagLabeC->setProperty("Tag", mode);
-    const bool moving = mode == sheet::RowMover::Marking || mode == sheet::RowMover::Waiting;
-    TagLabeC->setVisible(moving);
-    SetToolMode(moving ? 1 : 0);
-    CpcPst->setCheckable(true);
-    CpcPst->setChecked(mode == sheet::RowMover::Waiting);
+    ShowItemMode(mode, TagLabeC, CpcPst, GrdScst, normalManner_);
+    SetToolMode(ToolModeOf(mode));
 }
 
 void TChangeSheetPage::MoveModeKey()
@@ -663,6 +668,10 @@ bool TChangeSheetPage::mainKey(QWidget *w, QKeyEvent *k)
     case Qt::Key_F10:
         SmBtn1Click();
         return true;
+    case Qt::Key_F11:
+        if (empty || modeOn()) QApplication::beep();
+        else AppendSpecialChar(this, GrdScst, ds, dMf->dScst);
+        return true;
     case Qt::Key_F12:
         if (!modeOn()) PriceSourceKey();
         return true;
@@ -676,6 +685,11 @@ bool TChangeSheetPage::mainKey(QWidget *w, QKeyEvent *k)
     case Qt::Key_S:
         if (!alt) break;
         ChangeListIO(2);
+        return true;
+    case Qt::Key_Z:
+        if (!alt) break;
+        if (empty || modeOn()) QApplication::beep();
+        else DuplicateRow();
         return true;
     default: break;
     }

@@ -7,6 +7,7 @@
 // buttons and dialogs to them and writes the totals into the parent row when
 // the sheet closes.
 
+#include "forms_common.h"
 #include "item_sheet.h"
 #include "rollup_rules.h"
 
@@ -41,7 +42,7 @@ public:
 
     QToolButton *AppDt1 = nullptr, *DelDt1 = nullptr, *cF5Btn = nullptr, *cF6Btn = nullptr, *cF8Btn = nullptr,
                 *CmLabr = nullptr, *ScCalc = nullptr, *rcCost = nullptr, *SmBtn1 = nullptr, *clExcl = nullptr,
-                *prtBn1 = nullptr, *CpcPst = nullptr;
+                *prtBn1 = nullptr, *CpcPst = nullptr, *sClose1 = nullptr;
     TLabelE *TagLabeC = nullptr;
     QLabel *DcPnl = nullptr;
     TArrowButton *ArrowBnc = nullptr;
@@ -68,6 +69,9 @@ public:
     void CalcChangeSheetTotals();
     void AppDt1Click();
     void DelDt1Click();
+    // Alt+Z: a typed copy of the current row's name, specification and unit
+    // (no ratio row); the cursor stays on the row copied.
+    void DuplicateRow();
     void ToggleSupplied();
     void RenumberRows();
     void SmBtn1Click();
@@ -114,4 +118,5 @@ private:
     int parentLevel_ = 0;
     rollup::ChangeLevelTotals totals_;
     std::unique_ptr<sheet::RowMover> mover_;
+    boqforms::GridManner normalManner_;
 };

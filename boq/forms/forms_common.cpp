@@ -1,10 +1,12 @@
 #include "forms_common.h"
 
+#include "column_fit.h"
 #include "dataset_model.h"
 #include "grid_commit.h"
 #include "row_move.h"
 
 #include "config_error.h"
+#include "effect_label.h"
 #include "message_box.h"
 #include "money_text.h"
 #include "number_field.h"
@@ -14,9 +16,11 @@
 #include "work_module.h"
 
 #include "alst_form.h"
+#include "tool_launchers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +28,8 @@
 #include <QToolButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -153,6 +159,58 @@ void SyncGridToRow(QAbstractItemView *grid, const Dataset &ds, int column)
     grid->scrollTo(index);
 }
 
+bool IsMoving(int mode) { return mode == sheet::RowMover::Marking || mode == sheet::RowMover::Waiting; }
+
+int ToolModeOf(int mode) { return IsMoving(mode) ? 1 : mode == kFormulaMode ? 2 : 0; }
+
+GridManner GridManner::of(const QAbstractItemView *grid)
+{
+    return {int(grid->editTriggers()), int(grid->selectionBehavior())};
+}
+
+void ShowItemMode(int mode, QWidget *label, QToolButton *moveButton, QAbstractItemView *grid, const GridManner &normal)
+{
+    const bool moving = IsMoving(mode);
+    label->setProperty("Tag", mode);
+    label->setVisible(moving);
+    moveButton->setCheckable(true);
+    moveButton->setChecked(mode == sheet::RowMover::Waiting);
+    grid->setSelectionBehavior(moving ? QAbstractItemView::SelectRows
+                                      : QAbstractItemView::SelectionBehavior(normal.selectionBehavior));
+    grid->setEditTriggers(moving ? QAbstractItemView::NoEditTriggers
+                                 : QAbstractItemView::EditTriggers(normal.editTriggers));
+}
+
+std::optional<int> DuplicateCurrentRow(Dataset &ds, const boq::SheetScope &scope, boq::DocTable table)
+{
+    if (!ds.isOpen() || ds.isEmpty()) return std::nullopt;
+    const QByteArray key = ds.rowKey(ds.recNo());
+    std::optional<int> order;
+    if (!RunCommand([&] { order = boq::DuplicateItemRow(WorkDb(), scope, key, InsertionPoint(ds), table); }) || !order)
+        return std::nullopt;
+    WorkModified = true;
+    return order;
+}
+
+bool AppendSpecialChar(QWidget *window, QAbstractItemView *grid, Dataset &ds, const DatasetModel &model)
+{
+    const int col = grid->currentIndex().column();
+    if (!((col >= 1 && col <= 3) || col == 12) || !StoreGridEdits(window, ds)) return false;
+    CallSpecialChar();
+    const QString pasted = QApplication::clipboard()->text();
+    if (pasted == QStringLiteral("Non") || pasted.isEmpty()) return false;
+    const QString field = ds.field(model.fieldOf(col)).name;
+    if (!RunCommand([&] {
+            ds.setValue(field, ds.text(field) + pasted);
+            ds.post();
+            ds.applyUpdates();
+        }))
+        return false;
+    WorkModified = true;
+    SyncGridToRow(grid, ds, col);
+    return true;
+}
+
 void StepMoveMode(sheet::RowMover &mover, int order, const MoveModeView &view)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -190,6 +248,12 @@ void CutOrPlaceRows(sheet::RowMover &mover, int order, const MoveModeView &view)
     QApplication::restoreOverrideCursor();
 }
 
+void ToggleRowMark(sheet::RowMover &mover, int order, const MoveModeView &view)
+{
+    if (mover.mode() != sheet::RowMover::Marking || !view.store()) return;
+    if (mover.toggleMark(order)) view.refreshAt(order);
+}
+
 QRect ChildGeometry()
 {
     if (!AlstFm) return {};
@@ -223,6 +287,21 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
     b->setToolTip(bar < 0 ? hint : hint.left(bar));
     b->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
     return b;
+}
+
+TLabelE *MakeModeLabel(QWidget *bar, QHBoxLayout *layout, const char *name)
+{
+    auto *label = new TLabelE(bar);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setText(QStringLiteral("자료이동"));
+    // In the bar's own size, so that showing it does not make the bar taller.
+    QFont font = bar->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setProperty("Tag", 0);
+    label->hide();
+    layout->addWidget(label);
+    return label;
 }
 
 QLineEdit *MakeTotalField(QWidget *parent, const char *name)
@@ -287,6 +366,28 @@ QVector<GridColumn> ItemSheetColumns(bool formula)
         c[5] = GridColumn(QStringLiteral("NoCal"), QStringLiteral("계"), 0, true, {}, Qt::AlignRight | Qt::AlignVCenter);
     }
     return c;
+}
+
+} // namespace boqforms
+
+namespace boqforms {
+
+void ShowItemColumns(QTableView *grid, bool formula, bool orderColumn, const ItemColumnWidths &w)
+{
+    QVector<GridColumn> columns = ItemSheetColumns(formula);
+    if (!orderColumn) columns.removeLast();
+    dMf->dSlst.setColumns(columns);
+    QVector<ColumnFit> fits{{20}, {175}, {120}, {30}, formula ? ColumnFit{570} : ColumnFit{49, kQuantityFormat},
+                            formula ? ColumnFit{50, kQuantityFormat} : ColumnFit{w.price, kTenthsFormat},
+                            {w.amount, kAmountFormat}, {w.price, kAmountFormat}, {w.amount, kAmountFormat},
+                            {w.price, kAmountFormat}, {w.amount, kAmountFormat}, {w.amount, kAmountFormat},
+                            {w.remark}};
+    if (orderColumn) fits << ColumnFit{0};
+    FitColumnWidths(grid, fits);
+    for (int c = 6; c <= 11; ++c) grid->setColumnHidden(c, formula);
+    if (orderColumn) grid->setColumnHidden(13, true);
+    // Back from the wide formula column, the rows show from their mark on.
+    if (!formula) grid->horizontalScrollBar()->setValue(0);
 }
 
 } // namespace boqforms

@@ -15,12 +15,14 @@
 #include <optional>
 
 class Dataset;
+class DatasetModel;
 class QAbstractItemView;
 namespace sheet { class RowMover; }
 struct GridColumn;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QTableView;
 class QToolButton;
 class QWidget;
 class TAlstFm;
@@ -28,6 +30,7 @@ class TBlstFm;
 class TFlstFm;
 class TSlstFm;
 class TInPutf;
+class TLabelE;
 
 // The open instances (nullptr when none).
 extern TAlstFm *AlstFm;
@@ -83,6 +86,36 @@ bool StoreGridEdits(QWidget *window, Dataset &ds);
 // the column the cursor is in, at least the first after the mark column).
 void SyncGridToRow(QAbstractItemView *grid, const Dataset &ds, int column);
 
+// The modes of an item grid's window, as the Tag of its mode label holds
+// them: 0 normal, 1 moving (marking rows), 2 rows cut and waiting to be
+// placed, 77 formula mode.
+inline constexpr int kFormulaMode = 77;
+bool IsMoving(int mode);
+// The tool mode a mode puts the tool bar in: 0 normal, 1 moving, 2 formula.
+int ToolModeOf(int mode);
+// The grid's editing and selection as it was built, for normal mode.
+struct GridManner {
+    int editTriggers = 0;
+    int selectionBehavior = 0;
+    static GridManner of(const QAbstractItemView *grid);
+};
+// Shows `mode` on a window: the mode label's Tag, the label ("자료이동")
+// shown while moving, the move button pressed while cut rows wait, and the
+// grid selecting whole rows without editing while moving, as built
+// otherwise.
+void ShowItemMode(int mode, QWidget *label, QToolButton *moveButton, QAbstractItemView *grid, const GridManner &normal);
+
+// Alt+Z on the current row of `ds`, an item list of `table` whose edits are
+// stored: a typed copy of its name, specification and unit (no ratio row),
+// placed as F2 places a row. The copy's order; nullopt when none was made.
+std::optional<int> DuplicateCurrentRow(Dataset &ds, const boq::SheetScope &scope, boq::DocTable table);
+
+// F11 in an item grid: in the name, specification, unit or remark column
+// the special-character tool runs, and its choice is appended to the cell's
+// text and stored (what was typed into the cell is stored first, so nothing
+// typed is lost). True when a character was appended.
+bool AppendSpecialChar(QWidget *window, QAbstractItemView *grid, Dataset &ds, const DatasetModel &model);
+
 // What an item sheet's move mode asks of its window.
 struct MoveModeView {
     std::function<bool()> store;                              // StoreGridEdits of the sheet
@@ -96,6 +129,8 @@ void StepMoveMode(sheet::RowMover &mover, int order, const MoveModeView &view);
 // The cut-and-paste button: cuts the marked rows, or places the cut rows
 // before row `order`.
 void CutOrPlaceRows(sheet::RowMover &mover, int order, const MoveModeView &view);
+// A double click while marking: marks or unmarks the row numbered `order`.
+void ToggleRowMark(sheet::RowMover &mover, int order, const MoveModeView &view);
 
 // Place of the windows opened over the top-level list, kept inside the
 // screen's available area.
@@ -105,6 +140,9 @@ QRect KeptOnScreen(QRect rect, const QRect &area);
 
 // A flat toolbar button; `hint` is "tool tip|status-bar help".
 QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
+// The mode label `name` of an item grid's tool bar: "자료이동", hidden, its
+// Tag (the mode) 0; added to `layout`.
+TLabelE *MakeModeLabel(QWidget *bar, QHBoxLayout *layout, const char *name);
 // A read-only amount field of a totals bar, showing 0.
 QLineEdit *MakeTotalField(QWidget *parent, const char *name);
 // The heading of the windows under the top list: "공종No" with the label
@@ -116,6 +154,13 @@ QHBoxLayout *MakeHeading(QWidget *bar, QLabel *&lsNo, QLabel *&ljName);
 // hidden order; in formula mode the formula and its value stand in place of
 // the quantity and the material price.
 QVector<GridColumn> ItemSheetColumns(bool formula = false);
+// The widths an item grid's window was drawn with.
+struct ItemColumnWidths {
+    int price = 75, amount = 85, remark = 93;
+};
+// Shows those columns in `grid` on the item dataset (the order column, when
+// the window keeps it, hidden; in formula mode the amount columns hidden).
+void ShowItemColumns(QTableView *grid, bool formula, bool orderColumn, const ItemColumnWidths &widths);
 
 // A project name typed into `field`: upper case, cut to the 30 bytes the
 // document's header keeps; the document counts as changed.

@@ -1,19 +1,24 @@
 #include "sheet_commands.h"
 
+#include "db_grid.h"
+#include "forms_common.h"
 #include "input_form.h"
 #include "line_entry.h"
 #include "module_place.h"
 #include "premium_labour.h"
 #include "program_values.h"
 #include "sheet_dialogs.h"
+#include "sheet_formula.h"
 #include "sheet_pages.h"
 #include "work_module.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 namespace boqforms {
 
@@ -27,6 +32,12 @@ pricing_forms::InsertedHook ListRefresh() { return pricing_forms::ModuleRefresh(
 ItemListCommands::ItemListCommands(QWidget *window, QAbstractItemView *grid, Hooks hooks)
     : QObject(window), window_(window), grid_(grid), hooks_(std::move(hooks))
 {
+    // Formula mode takes only a formula's characters, and only in its column.
+    if (auto *g = dynamic_cast<THDBGrid *>(grid)) {
+        g->setCharFilter([this](const QModelIndex &cell, QChar ch) {
+            return !formula_ || (cell.column() == 4 && pricing::FormulaCharAccepted(ch));
+        });
+    }
 }
 
 int ItemListCommands::currentOrder() const
@@ -62,6 +73,61 @@ void ItemListCommands::tabWalk(int key, const std::function<void()> &recalc,
     auto *table = qobject_cast<QTableView *>(grid_);
     while (table && next >= 1 && next <= 12 && table->isColumnHidden(next)) next += step;
     moveTo(std::clamp(next, 1, 12));
+}
+
+std::optional<int> ItemListCommands::duplicateRow()
+{
+    const std::optional<boq::SheetScope> scope = hooks_.scope();
+    if (!scope || !hooks_.store()) return std::nullopt;
+    return DuplicateCurrentRow(dMf->TSlst, *scope, boq::DocTable::Boq);
+}
+
+void ItemListCommands::toggleFormula(QToolButton *button)
+{
+    Dataset &ds = dMf->TSlst;
+    if (!formula_) {
+        if (!hooks_.scope() || !ds.isOpen() || ds.isEmpty() || !hooks_.store()) return;
+        formula_ = true;
+        button->setText(QStringLiteral("내역"));
+        button->setAutoRaise(false);
+        ds.setFilter([](const RowRef &r) { return pricing::ShownInFormulaMode(r.text(u"TAG").trimmed()); });
+        ds.setFiltered(true);
+        hooks_.showFormula(true);
+        if (!ds.isEmpty()) SyncGridToRow(grid_, ds, 4);
+        grid_->setFocus();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int order = currentOrder();
+    if (hooks_.store()) {
+        if (const auto place = ListPlace()()) pricing::ApplyFormulaQuantities(*place);
+    }
+    formula_ = false;
+    button->setText(QStringLiteral("산출"));
+    button->setAutoRaise(true);
+    ds.setFiltered(false);
+    hooks_.showFormula(false);
+    hooks_.reload(order);
+    WorkModified = true;
+    QApplication::restoreOverrideCursor();
+}
+
+bool ItemListCommands::formulaKey(const QKeyEvent *key, bool editing)
+{
+    if (!formula_ || editing || key->text().isEmpty() || !key->text().at(0).isPrint() ||
+        grid_->currentIndex().column() == 4)
+        return false;
+    SyncGridToRow(grid_, dMf->TSlst, 4);
+    return true;
+}
+
+void ItemListCommands::formulaEnter()
+{
+    Dataset &ds = dMf->TSlst;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    hooks_.store();
+    if (ds.recNo() < ds.rowCount() - 1) ds.setRecNo(ds.recNo() + 1);
+    SyncGridToRow(grid_, ds, 4);
 }
 
 void ItemListCommands::pickBaseData(int page)

@@ -3,9 +3,9 @@
 // window that edits an item list on the work module's item dataset (the
 // item sheet and the tree window's item grid): the base-data and labour
 // pickers (F5, F6), a new ratio row (F8) and a ratio row's own dialog, the
-// labour count (공량) and the bulk adjustment (증감). Each command stores
-// what the grid holds first; after a dialog that wrote rows the window
-// reads them again and recalculates.
+// labour count (공량), the bulk adjustment (증감) and formula mode (산출).
+// Each command stores what the grid holds first; after a dialog that wrote
+// rows the window reads them again and recalculates.
 
 #include "item_sheet.h"
 
@@ -16,6 +16,8 @@
 #include <set>
 
 class QAbstractItemView;
+class QKeyEvent;
+class QToolButton;
 class QWidget;
 
 namespace boqforms {
@@ -32,6 +34,10 @@ public:
         std::function<void(std::optional<int> order)> reload;
         // Enter direction down, as the pickers leave it.
         std::function<void()> enterDown;
+        // Puts the window into formula mode or back: its mode, its tools and
+        // the grid's columns (the formula and its value in place of the
+        // quantity and the material price).
+        std::function<void(bool formula)> showFormula;
     };
 
     ItemListCommands(QWidget *window, QAbstractItemView *grid, Hooks hooks);
@@ -48,6 +54,23 @@ public:
     // 증감: the rows selected in the grid, or the whole list.
     void bulkAdjust();
 
+    // Alt+Z: a typed copy of the current row's name, specification and unit
+    // (quantity, prices and remark are not copied; a ratio row is not copied
+    // at all), placed as F2 places a row. Returns its order for the window
+    // to show it (nullopt: no row made).
+    std::optional<int> duplicateRow();
+    // 산출 (`button`): formula mode on, on a list with rows: only material,
+    // breakdown and typed rows shown, each with its quantity formula. Pressed
+    // again: every shown row whose formula computes takes its value as its
+    // quantity, the list is read again and recalculated.
+    void toggleFormula(QToolButton *button);
+    bool formulaOn() const { return formula_; }
+    // A key in formula mode: a character typed outside the formula column
+    // selects that column instead (true: the key was taken).
+    bool formulaKey(const QKeyEvent *key, bool editing);
+    // Enter in formula mode: the formula stored, the cursor down its column.
+    void formulaEnter();
+
     // Tab and Backtab: leaving a quantity or a price recalculates as Enter
     // does (`recalc`, none in a mode that does not), then the cursor moves
     // one shown cell along the row (`moveTo` the column).
@@ -60,6 +83,7 @@ private:
     QWidget *window_;
     QAbstractItemView *grid_;
     Hooks hooks_;
+    bool formula_ = false;
 };
 
 } // namespace boqforms

@@ -3,7 +3,6 @@
 #include "alst_form.h"
 #include "arrow_button.h"
 #include "change_sheet_page.h"
-#include "column_fit.h"
 #include "db_grid.h"
 #include "effect_label.h"
 #include "forms_common.h"
@@ -19,17 +18,14 @@
 #include "row_move.h"
 #include "sheet_commands.h"
 #include "sheet_dialogs.h"
-#include "sheet_formula.h"
 #include "sheet_pages.h"
 #include "sheet_repair.h"
-#include "tool_launchers.h"
 #include "tree_level.h"
 #include "wait_window.h"
 #include "window_openers.h"
 #include "work_module.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -42,14 +38,6 @@
 
 using namespace boq;
 using namespace boqforms;
-
-namespace {
-
-constexpr int kFormulaMode = 77;
-
-pricing_forms::PlaceSource SheetPlace() { return pricing_forms::ModulePlace(pricing::Target::BoqSheet); }
-
-} // namespace
 
 TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -95,12 +83,7 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     prtBn0 = add("prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄|내역서 내용을 인쇄합니다."), bool(openers().print));
     CpyPst = add("CpyPst", QStringLiteral("이동"), QStringLiteral("자료이동|자료이동 모드에서 설정한 자료를 이동합니다."), false);
     CpyPst->hide();
-    TagLabel = new TLabelE(bar);
-    TagLabel->setObjectName(QStringLiteral("TagLabel"));
-    TagLabel->setText(QStringLiteral("자료이동"));
-    TagLabel->setProperty("Tag", 0);
-    TagLabel->hide();
-    tools->addWidget(TagLabel);
+    TagLabel = MakeModeLabel(bar, tools, "TagLabel");
     tools->addStretch();
     DrPnl = new QLabel(bar);
     DrPnl->setObjectName(QStringLiteral("DrPnl"));
@@ -123,8 +106,7 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     showFormulaColumns(false);
     GrdSlst->installEventFilter(this);
     GrdSlst->viewport()->installEventFilter(this);
-    normalTriggers_ = int(GrdSlst->editTriggers());
-    normalBehavior_ = int(GrdSlst->selectionBehavior());
+    normalManner_ = GridManner::of(GrdSlst);
     // Whatever wrote breakdown lines is followed by reading the rows again.
     connect(&dMf->TSlst, &Dataset::resetDone, this, [this] { keptLines_ = {}; });
     connect(GrdSlst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
@@ -172,15 +154,15 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
         scope_ = SheetScope::of(ListOfLevel(parentLevel_), *code);
     mover_ = std::make_unique<sheet::RowMover>(sheet::Page::Boq, scope_);
 
-    // Formula mode takes only a formula's characters, and only in its column.
-    grid->setCharFilter([this](const QModelIndex &cell, QChar ch) {
-        return mode() != kFormulaMode || (cell.column() == 4 && pricing::FormulaCharAccepted(ch));
-    });
     commands_ = new ItemListCommands(this, GrdSlst,
                                      {[this] { return std::optional<SheetScope>(scope_); },
                                       [this] { return storePending(); },
                                       [this](std::optional<int> order) { afterDialog(order); },
-                                      [this] { SetEnterDirection(2); }});
+                                      [this] { SetEnterDirection(2); },
+                                      [this](bool formula) {
+                                          setMode(formula ? kFormulaMode : 0);
+                                          showFormulaColumns(formula);
+                                      }});
     GridCommit *commit = grid->commitRule();
     commit->setKeyWalk([this](int key) {
         keyWalk(key);
@@ -341,14 +323,10 @@ void TSlstFm::AppDt0Click()
 
 void TSlstFm::DuplicateRow()
 {
-    Dataset &ds = dMf->TSlst;
-    if (!storePending() || ds.isEmpty()) return;
-    const QByteArray key = ds.rowKey(ds.recNo());
-    std::optional<int> order;
-    if (!RunCommand([&] { order = DuplicateItemRow(WorkDb(), scope_, key, InsertionPoint(ds)); }) || !order) return;
-    WorkModified = true;
-    refreshAt(order);
-    GrdSlst->setFocus();
+    if (const std::optional<int> order = commands_->duplicateRow()) {
+        refreshAt(order);
+        GrdSlst->setFocus();
+    }
 }
 
 void TSlstFm::DelDt0Click()
@@ -435,11 +413,8 @@ void TSlstFm::done(int result)
         closing_ = false;
         return;
     }
-    if (mode() == kFormulaMode) {
-        dMf->TSlst.setFiltered(false);
-        sNoBtn->setText(QStringLiteral("산출"));
-        showFormulaColumns(false);
-    }
+    // Formulas typed before the window was closed become quantities.
+    if (commands_->formulaOn()) commands_->toggleFormula(sNoBtn);
     setMode(0);
     RunCommand([&] { WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });
     CalcSheetTotals();
@@ -468,11 +443,8 @@ void TSlstFm::enterWalk()
 {
     Dataset &ds = dMf->TSlst;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (mode() == kFormulaMode) {
-        // Enter stores the formula and goes down the formula column.
-        storePending();
-        if (ds.recNo() < ds.rowCount() - 1) ds.setRecNo(ds.recNo() + 1);
-        syncGrid(4);
+    if (commands_->formulaOn()) {
+        commands_->formulaEnter();
         return;
     }
     if (modeOn()) return;
@@ -539,12 +511,7 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
     Dataset &ds = dMf->TSlst;
     const bool editing = GridCommit::of(GrdSlst)->editing();
     const bool empty = !ds.isOpen() || ds.isEmpty();
-    if (mode() == kFormulaMode && !editing && !k->text().isEmpty() && k->text().at(0).isPrint() &&
-        GrdSlst->currentIndex().column() != 4) {
-        // Typing goes to the formula column.
-        syncGrid(4);
-        return true;
-    }
+    if (commands_->formulaKey(k, editing)) return true;
     if (empty && IsConfirmKey(k->key())) return true;
     const bool alt = k->modifiers() & Qt::AltModifier;
     // Keys the open editor does not take reach the grid; command keys among
@@ -575,28 +542,10 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_F10:
         SmBtn0Click();
         return true;
-    case Qt::Key_F11: {
-        const int col = GrdSlst->currentIndex().column();
-        if (empty || modeOn()) {
-            QApplication::beep();
-            return true;
-        }
-        if (!((col >= 1 && col <= 3) || col == 12)) return true;
-        if (!storePending()) return true;
-        CallSpecialChar();
-        const QString pasted = QApplication::clipboard()->text();
-        if (pasted != QStringLiteral("Non")) {
-            const QString field = ds.field(dMf->dSlst.fieldOf(col)).name;
-            RunCommand([&] {
-                ds.setValue(field, ds.text(field) + pasted);
-                ds.post();
-                ds.applyUpdates();
-            });
-            WorkModified = true;
-            syncGrid(col);
-        }
+    case Qt::Key_F11:
+        if (empty || modeOn()) QApplication::beep();
+        else AppendSpecialChar(this, GrdSlst, ds, dMf->dSlst);
         return true;
-    }
     case Qt::Key_F5:
         if (!modeOn()) sF5BtnClick();
         return true;
@@ -640,16 +589,7 @@ int TSlstFm::currentOrder() const
     return ds.isOpen() && !ds.isEmpty() ? ds.asInt(u"ODRF") : 0;
 }
 
-void TSlstFm::showFormulaColumns(bool formula)
-{
-    dMf->dSlst.setColumns(ItemSheetColumns(formula));
-    FitColumnWidths(GrdSlst, {{20}, {175}, {120}, {30}, formula ? ColumnFit{570} : ColumnFit{49, kQuantityFormat},
-                              formula ? ColumnFit{50, kQuantityFormat} : ColumnFit{75, kTenthsFormat},
-                              {85, kAmountFormat}, {75, kAmountFormat}, {85, kAmountFormat}, {75, kAmountFormat},
-                              {85, kAmountFormat}, {85, kAmountFormat}, {93}, {0}});
-    for (int c = 6; c <= 11; ++c) GrdSlst->setColumnHidden(c, formula);
-    GrdSlst->setColumnHidden(13, true);
-}
+void TSlstFm::showFormulaColumns(bool formula) { ShowItemColumns(GrdSlst, formula, true, {}); }
 
 void TSlstFm::SetToolMode(int mode)
 {
@@ -669,17 +609,8 @@ void TSlstFm::SetToolMode(int mode)
 
 void TSlstFm::setMode(int mode)
 {
-    TagLabel->setProperty("Tag", mode);
-    const bool moving = mode == sheet::RowMover::Marking || mode == sheet::RowMover::Waiting;
-    TagLabel->setVisible(moving);
-    SetToolMode(moving ? 1 : mode == kFormulaMode ? 2 : 0);
-    // Pressed while cut rows wait to be placed.
-    CpyPst->setCheckable(true);
-    CpyPst->setChecked(mode == sheet::RowMover::Waiting);
-    GrdSlst->setSelectionBehavior(moving ? QAbstractItemView::SelectRows
-                                         : QAbstractItemView::SelectionBehavior(normalBehavior_));
-    GrdSlst->setEditTriggers(moving ? QAbstractItemView::NoEditTriggers
-                                    : QAbstractItemView::EditTriggers(normalTriggers_));
+    ShowItemMode(mode, TagLabel, CpyPst, GrdSlst, normalManner_);
+    SetToolMode(ToolModeOf(mode));
 }
 
 void TSlstFm::afterDialog(std::optional<int> order)
@@ -707,9 +638,7 @@ void TSlstFm::GrdSlstDblClick(int row)
     if (!ds.isOpen() || ds.isEmpty() || row < 0 || row >= ds.rowCount()) return;
     ds.setRecNo(row);
     if (mode() == sheet::RowMover::Marking) {
-        if (!storePending()) return;
-        const int order = currentOrder();
-        if (mover_->toggleMark(order)) refreshAt(order);
+        ToggleRowMark(*mover_, currentOrder(), moveView());
         return;
     }
     if (modeOn()) return;
@@ -797,33 +726,8 @@ void TSlstFm::rSCostClick()
 
 void TSlstFm::sNoBtnClick()
 {
-    Dataset &ds = dMf->TSlst;
-    if (mode() != kFormulaMode) {
-        if (modeOn() || !ds.isOpen() || ds.isEmpty() || !storePending()) return;
-        setMode(kFormulaMode);
-        sNoBtn->setText(QStringLiteral("내역"));
-        sNoBtn->setAutoRaise(false);
-        ds.setFilter([](const RowRef &r) { return pricing::ShownInFormulaMode(r.text(u"TAG").trimmed()); });
-        ds.setFiltered(true);
-        showFormulaColumns(true);
-        if (!ds.isEmpty()) syncGrid(4);
-        GrdSlst->setFocus();
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int order = currentOrder();
-    if (storePending()) {
-        if (const auto place = SheetPlace()()) pricing::ApplyFormulaQuantities(*place);
-    }
-    sNoBtn->setText(QStringLiteral("산출"));
-    sNoBtn->setAutoRaise(true);
-    setMode(0);
-    ds.setFiltered(false);
-    showFormulaColumns(false);
-    refreshAt(order);
-    recalcFromGrid();
-    WorkModified = true;
-    QApplication::restoreOverrideCursor();
+    if (modeOn() && mode() != kFormulaMode) return;
+    commands_->toggleFormula(sNoBtn);
 }
 
 void TSlstFm::MoveModeKey()

@@ -9,6 +9,7 @@
 // the breakdown workbench, printing and the Excel export open through the
 // program's openers.
 
+#include "forms_common.h"
 #include "item_sheet.h"
 
 #include <QDialog>
@@ -146,6 +147,5 @@ private:
     std::unique_ptr<sheet::RowMover> mover_;
     boqforms::ItemListCommands *commands_ = nullptr;
     // The grid's editing and selection as the sheet opened, for normal mode.
-    int normalTriggers_ = 0;
-    int normalBehavior_ = 0;
+    boqforms::GridManner normalManner_;
 };

@@ -31,9 +31,11 @@ const std::vector<rollup::detail::ColumnRef> &PriceColumns()
     return columns;
 }
 
-std::optional<Keyed<BoqRow>> ReadByKey(db::Database &work, db::Transaction &tr, const QByteArray &key)
+std::optional<Keyed<BoqRow>> ReadByKey(db::Database &work, db::Transaction &tr, const QByteArray &key,
+                                       DocTable table = DocTable::Boq)
 {
-    auto rows = ReadRows<BoqRow>(work, tr, kItems, BoqColumnRefs(), QStringLiteral("RDB$DB_KEY = ?"), {key}, QString());
+    auto rows = ReadRows<BoqRow>(work, tr, TableName(table), BoqColumnRefs(), QStringLiteral("RDB$DB_KEY = ?"), {key},
+                                 QString());
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
@@ -143,22 +145,25 @@ BoqRow NewItem(const SheetScope &scope, const QString &name, const QString &spec
 } // namespace
 
 int AddItemRow(db::Database &work, const SheetScope &scope, std::optional<int> before, const QString &name,
-               const QString &spec, const QString &unit, const QString &tag)
+               const QString &spec, const QString &unit, const QString &tag, DocTable table)
 {
     BoqRow row = NewItem(scope, name, spec, unit, tag);
     InTransaction(work, [&](db::Transaction &tr) {
-        row.ODRF = PlaceNewItem(work, tr, DocTable::Boq, scope, before);
-        InsertRow(work, tr, DocTable::Boq, row);
+        row.ODRF = PlaceNewItem(work, tr, table, scope, before);
+        InsertRow(work, tr, table, row);
     });
     return row.ODRF;
 }
 
 std::optional<int> DuplicateItemRow(db::Database &work, const SheetScope &scope, const QByteArray &key,
-                                    std::optional<int> before)
+                                    std::optional<int> before, DocTable table)
 {
-    const std::optional<BoqRow> source = SheetRowByKey(work, key);
+    std::optional<BoqRow> source;
+    InTransaction(work, [&](db::Transaction &tr) {
+        if (auto k = ReadByKey(work, tr, key, table)) source = std::move(k->row);
+    });
     if (!source || Kind(*source) == u"R") return std::nullopt;
-    return AddItemRow(work, scope, before, source->NAME, source->STAN, source->UNIT);
+    return AddItemRow(work, scope, before, source->NAME, source->STAN, source->UNIT, QStringLiteral("N"), table);
 }
 
 int DeleteItemRow(db::Database &work, const SheetScope &scope, const QByteArray &key)

@@ -62,13 +62,15 @@ void ShiftItemOrder(db::Database &work, db::Transaction &tr, DocTable table, con
 int PlaceNewItem(db::Database &work, db::Transaction &tr, DocTable table, const SheetScope &scope,
                  std::optional<int> before);
 // Inserts one item row with every column given (zeros and empty texts except
-// the arguments) and returns its order number.
+// the arguments; in the change BOQ both sides) and returns its order number.
 int AddItemRow(db::Database &work, const SheetScope &scope, std::optional<int> before, const QString &name,
-               const QString &spec, const QString &unit, const QString &tag = QStringLiteral("N"));
+               const QString &spec, const QString &unit, const QString &tag = QStringLiteral("N"),
+               DocTable table = DocTable::Boq);
 // A typed copy of a row's name, specification and unit (quantity, prices and
-// remark are not copied); nullopt for a ratio row, which is not copied.
+// remark are not copied, on either side of a change row); nullopt for a ratio
+// row, which is not copied.
 std::optional<int> DuplicateItemRow(db::Database &work, const SheetScope &scope, const QByteArray &key,
-                                    std::optional<int> before);
+                                    std::optional<int> before, DocTable table = DocTable::Boq);
 
 // Deletes a row with the cascade of its kind and closes the gap in the
 // order: a labour row takes its trade's head counts; a material row takes

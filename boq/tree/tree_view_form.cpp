@@ -1,7 +1,6 @@
 #include "tree_view_form.h"
 
 #include "breakdown_list_export.h"
-#include "column_fit.h"
 #include "grid_commit.h"
 #include "document_exports.h"
 
@@ -10,10 +9,12 @@
 #include "branch_copy.h"
 #include "dataset_model.h"
 #include "db_grid.h"
+#include "effect_label.h"
 #include "alst_form.h"
 #include "forms_common.h"
 #include "premium_labour.h"
 #include "print_dialogs.h"
+#include "row_move.h"
 #include "sheet_commands.h"
 #include "window_openers.h"
 #include "ini_access.h"
@@ -53,6 +54,9 @@ constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kLevelRole = Qt::UserRole + 2;
 
 const QString kIni = QStringLiteral("JaxoNCfg.ini");
+
+// The item grid is narrower than the item sheet's.
+const boqforms::ItemColumnWidths kItemWidths{72, 82, 90};
 
 QToolButton *Tool(QWidget *bar, QHBoxLayout *layout, const char *name, const QString &caption, const QString &hint,
                   bool enabled = true)
@@ -233,6 +237,9 @@ QWidget *TTreVewf::buildTreePage()
     sPeple = Tool(ToPnl1, tools, "sPeple", QStringLiteral("품셈"), QStringLiteral("인원산출내역| 내역서에 투입된 품셈내역을 보여줍니다."));
     slExcl = Tool(ToPnl1, tools, "slExcl", QStringLiteral("엑셀"), QStringLiteral("엑셀전송|현재내역서 내용을 액셀프로그램으로 자료를 전송합니다."));
     prtBn1 = Tool(ToPnl1, tools, "prtBn1", QStringLiteral("인쇄"), QStringLiteral("인쇄|내역서 내용을 인쇄합니다."));
+    CpyPst = Tool(ToPnl1, tools, "CpyPst", QStringLiteral("이동"), QStringLiteral("자료이동|자료이동 모드에서 설정한 자료를 이동합니다."));
+    CpyPst->hide();
+    TagLabel = boqforms::MakeModeLabel(ToPnl1, tools, "TagLabel");
     tools->addStretch();
     DrPnl = new QLabel(ToPnl1);
     DrPnl->setObjectName(QStringLiteral("DrPnl"));
@@ -287,14 +294,10 @@ QWidget *TTreVewf::buildTreePage()
     GrdSlst->setObjectName(QStringLiteral("GrdSlst"));
     GrdSlst->setToolTip(QStringLiteral("저장 Alt+S /자료추가F2 /지급설정F3 /자료호출F5 /노무호출F6 /비율산F8 /이동F9 /집계F10 /특수문자 F11"));
     GrdSlst->verticalHeader()->setDefaultSectionSize(20);
-    // The item sheet's columns, without the order number the sheet keeps hidden.
-    QVector<GridColumn> columns = boqforms::ItemSheetColumns();
-    columns.removeLast();
-    dMf->dSlst.setColumns(columns);
     GrdSlst->setModel(&dMf->dSlst);
-    FitColumnWidths(GrdSlst, {{20}, {175}, {120}, {30}, {49, kQuantityFormat}, {72, kTenthsFormat},
-                              {82, kAmountFormat}, {72, kAmountFormat}, {82, kAmountFormat}, {72, kAmountFormat},
-                              {82, kAmountFormat}, {82, kAmountFormat}, {90}});
+    // The item sheet's columns, without the order number the sheet keeps hidden.
+    boqforms::ShowItemColumns(GrdSlst, false, false, kItemWidths);
+    normalManner_ = boqforms::GridManner::of(GrdSlst);
     GrdSlst->installEventFilter(this);
     connect(GrdSlst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
         Dataset &ds = dMf->TSlst;
@@ -355,7 +358,13 @@ QWidget *TTreVewf::buildTreePage()
              RecalcTreeItems(false);
              WorkModified = true;
          },
-         [this] { SetEnterDirection(2); }});
+         [this] { SetEnterDirection(2); },
+         [this](bool formula) {
+             setMode(formula ? boqforms::kFormulaMode : 0);
+             boqforms::ShowItemColumns(GrdSlst, formula, false, kItemWidths);
+         }});
+    connect(sNoBtn, &QToolButton::clicked, this, &TTreVewf::sNoBtnClick);
+    connect(CpyPst, &QToolButton::clicked, this, &TTreVewf::CpyPstClick);
     connect(sF5Btn, &QToolButton::clicked, this, [this] { commands_->pickBaseData(0); });
     connect(sF6Btn, &QToolButton::clicked, this, [this] { commands_->pickBaseData(1); });
     connect(sF8Btn, &QToolButton::clicked, this, [this] { commands_->newRatioRow(); });
@@ -466,12 +475,87 @@ void TTreVewf::BuildTree()
 
 void TTreVewf::enableItemTools(bool on)
 {
+    itemsEditable_ = on;
     GrdSlst->setEnabled(on);
-    for (QToolButton *b : {AppDt1, DelDt1, SlCalc, SmBtn1, slExcl, sF5Btn, sF6Btn, sF8Btn, SmLabr, rSCost}) b->setEnabled(on);
-    sPeple->setEnabled(on && bool(openers().workbench));
-    prtBn1->setEnabled(on && bool(openers().print));
-    // Formula mode is the item sheet's own state.
-    sNoBtn->setEnabled(false);
+    SetToolMode(boqforms::ToolModeOf(mode()));
+}
+
+void TTreVewf::SetToolMode(int toolMode)
+{
+    for (QToolButton *b : {AppDt1, DelDt1, sF5Btn, sF6Btn, sF8Btn, SmLabr, SlCalc, rSCost, SmBtn1, sNoBtn, sPeple,
+                           slExcl, prtBn1})
+        b->setEnabled(itemsEditable_ && (toolMode == 0 || (toolMode == 2 && b == sNoBtn)));
+    // Windows built elsewhere need their openers.
+    if (!openers().workbench) sPeple->setEnabled(false);
+    if (!openers().print) prtBn1->setEnabled(false);
+    DrPnl->setVisible(toolMode == 0);
+    ArrowBtn->setVisible(toolMode == 0);
+    if (toolMode != 2) {
+        CpyPst->setVisible(toolMode == 1);
+        CpyPst->setEnabled(toolMode == 1);
+    }
+    sClose1->setVisible(toolMode == 0);
+    mExit0->setVisible(toolMode != 2);
+    if (toolMode != 1) HlpBtn1->setVisible(toolMode == 0);
+    // The tree keeps its node while the grid is in a mode: the rows of a
+    // mode belong to the list shown.
+    TrView->setEnabled(toolMode == 0);
+    EnableTreeCommands(toolMode == 0 && TrVewPnl->width() != 5);
+}
+
+int TTreVewf::mode() const { return TagLabel->property("Tag").toInt(); }
+
+void TTreVewf::setMode(int mode)
+{
+    boqforms::ShowItemMode(mode, TagLabel, CpyPst, GrdSlst, normalManner_);
+    SetToolMode(boqforms::ToolModeOf(mode));
+}
+
+int TTreVewf::currentOrder() const
+{
+    const Dataset &ds = dMf->TSlst;
+    return ds.isOpen() && !ds.isEmpty() ? ds.asInt(u"ODRF") : 0;
+}
+
+void TTreVewf::refreshAt(std::optional<int> order)
+{
+    boqforms::RefreshAt(dMf->TSlst, order);
+    syncGrid();
+}
+
+void TTreVewf::sNoBtnClick()
+{
+    if (modeOn() && mode() != boqforms::kFormulaMode) return;
+    commands_->toggleFormula(sNoBtn);
+}
+
+void TTreVewf::MoveModeKey()
+{
+    const Dataset &ds = dMf->TSlst;
+    const auto scope = session_->scope();
+    if (!scope || !ds.isOpen() || ds.isEmpty() || mode() == boqforms::kFormulaMode) return;
+    if (!mover_) mover_ = std::make_unique<sheet::RowMover>(sheet::Page::Boq, *scope);
+    boqforms::StepMoveMode(*mover_, currentOrder(), moveView());
+}
+
+void TTreVewf::CpyPstClick()
+{
+    if (mover_) boqforms::CutOrPlaceRows(*mover_, currentOrder(), moveView());
+}
+
+boqforms::MoveModeView TTreVewf::moveView()
+{
+    return {[this] { return StoreTreeItems(); }, [this](int m) { setMode(m); },
+            [this](std::optional<int> order) { refreshAt(order); }, [this] { RecalcTreeItems(false); },
+            [this](int column) { syncGrid(column); }};
+}
+
+void TTreVewf::DuplicateRow()
+{
+    if (const std::optional<int> order = commands_->duplicateRow()) {
+        refreshAt(order);
+        GrdSlst->setFocus();
+    }
 }
 
 void TTreVewf::showTotals(const rollup::LevelTotals &t)
@@ -504,6 +588,8 @@ void TTreVewf::TrViewClick()
         }
         return;
     }
+    // Another list: a move mode is made for it when it is entered.
+    mover_.reset();
     enableItemTools(sel.editable);
     showTotals(sel.totals);
     syncGrid(1);
@@ -849,7 +935,7 @@ void TTreVewf::openWorkbench(int page, const QRect &place, const QString &title)
 void TTreVewf::GrdSlstDblClick()
 {
     Dataset &ds = dMf->TSlst;
-    if (ToPnl1->property("Tag").toInt() != 0 || !ds.isOpen() || ds.isEmpty()) return;
+    if (modeOn() || !ds.isOpen() || ds.isEmpty()) return;
     if (kindOfCurrent() != u"D" || !StoreTreeItems()) return;
     const QRect g = geometry();
     openWorkbench(0, QRect(g.left() + 55, g.top() + 42, g.width() - 58, g.height() - 50), QString());
@@ -937,6 +1023,11 @@ void TTreVewf::done(int result)
         GrdDeaA->setModel(nullptr);
         CloseBreakdownList(*dMf);
     } else {
+        // Formulas typed become quantities and cut rows go back where they
+        // stood; while that fails the window stays.
+        if (commands_->formulaOn()) commands_->toggleFormula(sNoBtn);
+        if (mover_ && !mover_->close()) return;
+        setMode(0);
         boqforms::RunCommand([&] { WriteIniInt(kIni, QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });
         // Nothing typed is lost: when the list cannot be stored the window
         // stays open.
@@ -951,13 +1042,20 @@ void TTreVewf::keyWalk(int key)
         enterWalk();
         return;
     }
-    commands_->tabWalk(key, [this] { RecalcTreeItems(false, true); }, [this](int column) { syncGrid(column); });
+    commands_->tabWalk(key,
+                       modeOn() ? std::function<void()>() : std::function<void()>([this] { RecalcTreeItems(false, true); }),
+                       [this](int column) { syncGrid(column); });
 }
 
 void TTreVewf::enterWalk()
 {
     Dataset &ds = dMf->TSlst;
     if (!ds.isOpen() || ds.isEmpty()) return;
+    if (commands_->formulaOn()) {
+        commands_->formulaEnter();
+        return;
+    }
+    if (modeOn()) return;
     const QString kind = kindOfCurrent();
     if (kind == u"E" || kind == u"R" || kind == u"T") return;
     const int col = GrdSlst->currentIndex().column();
@@ -1004,6 +1102,14 @@ bool TTreVewf::eventFilter(QObject *watched, QEvent *event)
         const QModelIndex at = GrdSlst->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
         if (!at.isValid()) return false;
         Dataset &ds = dMf->TSlst;
+        if (modeOn()) {
+            // Marking toggles the row's mark; no other mode opens anything.
+            if (mover_ && ds.isOpen() && at.row() < ds.rowCount()) {
+                ds.setRecNo(at.row());
+                boqforms::ToggleRowMark(*mover_, currentOrder(), moveView());
+            }
+            return true;
+        }
         if (ds.isOpen() && at.row() < ds.rowCount()) {
             ds.setRecNo(at.row());
             if (kindOfCurrent() == u"D") {
@@ -1019,14 +1125,19 @@ bool TTreVewf::eventFilter(QObject *watched, QEvent *event)
     Dataset &ds = dMf->TSlst;
     const bool editing = GridCommit::of(GrdSlst)->editing();
     const bool empty = !ds.isOpen() || ds.isEmpty();
+    if (commands_->formulaKey(k, editing)) return true;
     if (empty && IsConfirmKey(k->key())) return true;
     const bool alt = k->modifiers() & Qt::AltModifier;
     // Keys the open editor does not take reach the grid; command keys among
     // them work as on the grid (each command commits the editor first).
     if (editing && !((k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) || alt)) return false;
+    // Delete, F10, Alt+R and Alt+S work in every mode; the other commands
+    // only outside the modes.
     switch (k->key()) {
     case Qt::Key_Escape:
-        sClose1Click();
+        // In move mode Esc leaves it (cut rows go back to their places).
+        if (boqforms::IsMoving(mode())) MoveModeKey();
+        else if (!modeOn()) sClose1Click();
         return true;
     case Qt::Key_Insert:
         boqforms::ToggleInsertMode();
@@ -1035,10 +1146,10 @@ bool TTreVewf::eventFilter(QObject *watched, QEvent *event)
         DelDt1Click();
         return true;
     case Qt::Key_F2:
-        AppDt1Click();
+        if (!modeOn()) AppDt1Click();
         return true;
     case Qt::Key_F3: {
-        if (empty || (kindOfCurrent() != u"N" && kindOfCurrent() != u"P")) {
+        if (empty || modeOn() || (kindOfCurrent() != u"N" && kindOfCurrent() != u"P")) {
             QApplication::beep();
             return true;
         }
@@ -1056,12 +1167,22 @@ bool TTreVewf::eventFilter(QObject *watched, QEvent *event)
         return true;
     case Qt::Key_F5:
     case Qt::Key_F6:
-        commands_->pickBaseData(k->key() == Qt::Key_F5 ? 0 : 1);
+        if (!modeOn()) commands_->pickBaseData(k->key() == Qt::Key_F5 ? 0 : 1);
         return true;
     case Qt::Key_F8:
-        commands_->newRatioRow();
+        if (!modeOn()) commands_->newRatioRow();
         return true;
     case Qt::Key_F9:
+        MoveModeKey();
+        return true;
+    case Qt::Key_F11:
+        if (empty || modeOn()) QApplication::beep();
+        else boqforms::AppendSpecialChar(this, GrdSlst, ds, dMf->dSlst);
+        return true;
+    case Qt::Key_Z:
+        if (!alt) break;
+        if (empty || modeOn()) QApplication::beep();
+        else DuplicateRow();
         return true;
     case Qt::Key_R:
         if (!alt) break;

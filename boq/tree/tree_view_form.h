@@ -5,11 +5,14 @@
 // (the status bar's second panel) is the scope of every item operation.
 //
 // Both pages send their lists to Excel and to the print dialog. The item
-// grid shares the item sheet's dialog commands (pickers, ratio rows, labour
-// count, bulk adjustment); a breakdown opens in the breakdown workbench, the
-// labour summary of the selected work type too (through the program's
-// openers).
+// grid shares the item sheet's commands (pickers, ratio rows, labour count,
+// bulk adjustment, formula mode) and its move mode; a breakdown opens in the
+// breakdown workbench, the labour summary of the selected work type too
+// (through the program's openers). While the grid is in a mode (moving rows
+// or formula mode) the tree keeps its node: cut rows are never lost to a
+// node change, and closing the window puts them back where they stood.
 
+#include "forms_common.h"
 #include "tree_items.h"
 #include "work_tree.h"
 
@@ -27,8 +30,12 @@ class QToolButton;
 class QTreeView;
 class TArrowButton;
 class TInPutf;
+class TLabelE;
 namespace boqforms {
 class ItemListCommands;
+}
+namespace sheet {
+class RowMover;
 }
 
 class TTreVewf : public QDialog {
@@ -51,7 +58,9 @@ public:
                 *TerVewEdit = nullptr, *TerVewDel = nullptr, *gCopy = nullptr, *gPast = nullptr;
     QToolButton *AppDt1 = nullptr, *DelDt1 = nullptr, *sF5Btn = nullptr, *sF6Btn = nullptr, *sF8Btn = nullptr,
                 *SmLabr = nullptr, *SlCalc = nullptr, *rSCost = nullptr, *SmBtn1 = nullptr, *sNoBtn = nullptr,
-                *sPeple = nullptr, *slExcl = nullptr, *prtBn1 = nullptr, *HlpBtn1 = nullptr, *sClose1 = nullptr;
+                *sPeple = nullptr, *slExcl = nullptr, *prtBn1 = nullptr, *HlpBtn1 = nullptr, *sClose1 = nullptr,
+                *CpyPst = nullptr;
+    TLabelE *TagLabel = nullptr;   // "자료이동"; its Tag holds the grid's mode
     QLabel *DrPnl = nullptr;
     TArrowButton *ArrowBtn = nullptr;
     QWidget *TrVewPnl = nullptr;
@@ -68,6 +77,9 @@ public:
     QString pathText() const;
     bool copyPending() const;
     int enterDirection() const;
+    // The item grid's mode: 0 normal, 1 marking rows to move, 2 rows cut and
+    // waiting to be placed, 77 formula mode.
+    int mode() const;
     const boqtree::TreeItemSession &session() const { return *session_; }
 
     // ---- operations ----
@@ -92,6 +104,16 @@ public:
     void DelDt1Click();
     void SlCalcClick();
     void SmBtn1Click();
+    // 0 normal, 1 moving, 2 formula.
+    void SetToolMode(int toolMode);
+    // 산출: formula mode on and off.
+    void sNoBtnClick();
+    // F9: move mode on and off; the move button cuts the marked rows, then
+    // places them before the current row.
+    void MoveModeKey();
+    void CpyPstClick();
+    // Alt+Z: a typed copy of the current row's name, specification and unit.
+    void DuplicateRow();
     void sClose1Click();
     // A double click on an item: the breakdown of a 'D' row in the workbench.
     void GrdSlstDblClick();
@@ -131,9 +153,18 @@ private:
     void afterStructureChange();
     // The workbench on `page` over this window at `place`.
     void openWorkbench(int page, const QRect &place, const QString &title);
+    void setMode(int mode);
+    bool modeOn() const { return mode() != 0; }
+    boqforms::MoveModeView moveView();
+    int currentOrder() const;
+    void refreshAt(std::optional<int> order);
 
     std::unique_ptr<boqtree::TreeItemSession> session_;
     boqforms::ItemListCommands *commands_ = nullptr;
+    // The move mode of the list shown (made when it is first entered).
+    std::unique_ptr<sheet::RowMover> mover_;
+    boqforms::GridManner normalManner_;
+    bool itemsEditable_ = false;
     QStandardItemModel *model_ = nullptr;
     QString projectName_;
     int page_ = 1;

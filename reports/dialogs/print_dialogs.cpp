@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,6 +54,24 @@ QToolButton *closeButton(QWidget *parent)
     return b;
 }
 
+// Captions in the first column, their fields filling the second.
+QGridLayout *captionGrid()
+{
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+// A line edit as wide as `sample` in its font.
+void fitWidth(QLineEdit *edit, const QString &sample)
+{
+    const QMargins m = edit->textMargins();
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(sample) + m.left() + m.right() + 14);
+}
+
 // An offset edit: at most three characters; a decimal point is accepted
 // here and refused when the number is used.
 QLineEdit *offsetEdit(QWidget *parent)
@@ -61,27 +80,37 @@ QLineEdit *offsetEdit(QWidget *parent)
     e->setMaxLength(3);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
     e->setAlignment(Qt::AlignRight);
+    fitWidth(e, QStringLiteral("-000"));
     return e;
 }
 
-void addOffsets(QVBoxLayout *box, QLineEdit *top, QLineEdit *left, const QString &leftCaption, QWidget *page)
+QHBoxLayout *addOffsets(QVBoxLayout *box, QLineEdit *top, QLineEdit *left, const QString &leftCaption, QWidget *page)
 {
+    // Room the page does not need stays above the offsets and the buttons.
+    box->addStretch();
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("위쪽여백"), page));
     row->addWidget(top);
     row->addWidget(new QLabel(leftCaption, page));
     row->addWidget(left);
     box->addLayout(row);
+    return row;
 }
 
-void addButtons(QVBoxLayout *box, QPushButton *&ok, QPushButton *&cancel, QWidget *page)
+// "확인" and "취소" at the right of `row`.
+void addButtons(QHBoxLayout *row, QPushButton *&ok, QPushButton *&cancel, QWidget *page)
 {
-    auto *row = new QHBoxLayout;
     ok = new QPushButton(QStringLiteral("확인"), page);
     cancel = new QPushButton(QStringLiteral("취소"), page);
     row->addStretch();
     row->addWidget(ok);
     row->addWidget(cancel);
+}
+
+void addButtons(QVBoxLayout *box, QPushButton *&ok, QPushButton *&cancel, QWidget *page)
+{
+    auto *row = new QHBoxLayout;
+    addButtons(row, ok, cancel, page);
     box->addLayout(row);
 }
 
@@ -102,9 +131,14 @@ QColor waitColour(int bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >
 
 // ---- RadioGroup ------------------------------------------------------------------------
 
-RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget *parent) : QGroupBox(caption, parent)
+RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget *parent, Qt::Orientation orientation)
+    : QGroupBox(caption, parent)
 {
-    auto *box = new QVBoxLayout(this);
+    QBoxLayout *box = orientation == Qt::Vertical ? static_cast<QBoxLayout *>(new QVBoxLayout(this))
+                                                  : new QHBoxLayout(this);
+    box->setContentsMargins(3, 1, 3, 1);
+    box->setSpacing(orientation == Qt::Vertical ? 0 : 4);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     for (int i = 0; i < items.size(); ++i) {
         auto *b = new QRadioButton(items[i], this);
         buttons_ << b;
@@ -214,6 +248,8 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
 {
     BfPrtf = this;
     auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(4, 4, 4, 4);
+    box->setSpacing(3);
     auto *head = new QHBoxLayout;
     TopTitle = titleLabel(QStringLiteral("     인  쇄  옵  션"), this);
     mExit0 = closeButton(this);
@@ -227,6 +263,9 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     box->addLayout(toPnel);
     nPage = new QStackedWidget(this);
     box->addWidget(nPage, 1);
+    // Each caller sizes the dialog for its own page: the pages not shown
+    // must not hold it at the size of the largest.
+    connect(nPage, &QStackedWidget::currentChanged, this, &TBfPrtf::sizeForPage);
 
     const QStringList orientations = {QStringLiteral("가로방향인쇄"), QStringLiteral("세로방향인쇄")};
     QWidget *pages[5];
@@ -235,6 +274,8 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
         pages[i] = new QWidget(nPage);
         pages[i]->setObjectName(QStringLiteral("Sht%1").arg(i));
         boxes[i] = new QVBoxLayout(pages[i]);
+        boxes[i]->setContentsMargins(2, 2, 2, 2);
+        boxes[i]->setSpacing(3);
         nPage->addWidget(pages[i]);
     }
     // Page 0.
@@ -249,29 +290,30 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     TopEdt0 = offsetEdit(pages[0]);
     LftEdt0 = offsetEdit(pages[0]);
     addOffsets(boxes[0], TopEdt0, LftEdt0, QStringLiteral("좌측여백"), pages[0]);
-    // Page 1.
+    // Page 1: the most options in the least room, so its choices stand in
+    // rows and its captions in one column.
+    QGridLayout *fields = captionGrid();
+    fields->addWidget(new QLabel(QStringLiteral("출력일자"), pages[1]), 0, 0);
     auto *dayRow = new QHBoxLayout;
-    dayRow->addWidget(new QLabel(QStringLiteral("출력일자"), pages[1]));
     EdtDay = new QLineEdit(pages[1]);
     EdtDay->setInputMask(QStringLiteral("9999.99.99;_"));
+    fitWidth(EdtDay, QStringLiteral("0000.00.00"));
     dayRow->addWidget(EdtDay);
-    boxes[1]->addLayout(dayRow);
-    auto *scopeBox = new QGroupBox(pages[1]);
-    auto *scopeLayout = new QVBoxLayout(scopeBox);
-    prtAll = new QRadioButton(QStringLiteral("내역전체인쇄"), scopeBox);
-    prtAlst = new QRadioButton(QStringLiteral("집계표(갑지)인쇄"), scopeBox);
+    prtAll = new QRadioButton(QStringLiteral("내역전체인쇄"), pages[1]);
+    prtAlst = new QRadioButton(QStringLiteral("집계표(갑지)인쇄"), pages[1]);
     prtAlst->setChecked(true);
-    scopeLayout->addWidget(prtAll);
-    scopeLayout->addWidget(prtAlst);
-    boxes[1]->addWidget(scopeBox);
+    dayRow->addWidget(prtAll);
+    dayRow->addWidget(prtAlst);
+    fields->addLayout(dayRow, 0, 1);
+    boxes[1]->addLayout(fields);
     pGbn = new RadioGroup(QStringLiteral("양식선택"),
                           {QStringLiteral("일반양식"), QStringLiteral("견적서"), QStringLiteral("계약서"),
                            QStringLiteral("내역서"), QStringLiteral("표지인쇄")},
-                          pages[1]);
+                          pages[1], Qt::Horizontal);
     pGbn->setItemIndex(0);
     boxes[1]->addWidget(pGbn);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(new QLabel(QStringLiteral("표지명"), pages[1]));
+    QGridLayout *texts = captionGrid();
+    texts->addWidget(new QLabel(QStringLiteral("표지명"), pages[1]), 0, 0);
     EdtTitl = new QComboBox(pages[1]);
     EdtTitl->setEditable(true);
     LimitEditBytes(EdtTitl->lineEdit(), 30);
@@ -279,33 +321,37 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
                        QStringLiteral("內          譯          書"), QStringLiteral("일     위      대      가"),
                        QStringLiteral("물   가    대   비    표"), QStringLiteral("인 건 비  산  출  조 서")});
     EdtTitl->setCurrentIndex(0);
-    titleRow->addWidget(EdtTitl, 1);
-    boxes[1]->addLayout(titleRow);
-    auto textRow = [&](const QString &caption, int maxLength) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(new QLabel(caption, pages[1]));
+    texts->addWidget(EdtTitl, 0, 1);
+    auto textRow = [&](int row, const QString &caption, int maxLength) {
+        texts->addWidget(new QLabel(caption, pages[1]), row, 0);
         auto *e = new QLineEdit(pages[1]);
         LimitEditBytes(e, maxLength);
         e->installEventFilter(this);
-        row->addWidget(e, 1);
-        boxes[1]->addLayout(row);
+        texts->addWidget(e, row, 1);
         return e;
     };
-    EdtBalJu = textRow(QStringLiteral("발주처"), 25);
-    EdtMesg = textRow(QStringLiteral("덧붙임"), 60);
-    rPtGbn1 = new RadioGroup(QString(), orientations, pages[1]);
+    EdtBalJu = textRow(1, QStringLiteral("발주처"), 25);
+    EdtMesg = textRow(2, QStringLiteral("덧붙임"), 60);
+    boxes[1]->addLayout(texts);
+    auto *choices = new QHBoxLayout;
+    rPtGbn1 = new RadioGroup(QString(), orientations, pages[1], Qt::Horizontal);
     rPtGbn1->setItemIndex(0);
-    boxes[1]->addWidget(rPtGbn1);
-    Nmal1 = new QRadioButton(QStringLiteral("일반내역"), pages[1]);
-    Zero1 = new QRadioButton(QStringLiteral("공내역인쇄"), pages[1]);
+    choices->addWidget(rPtGbn1);
+    auto *blankBox = new QGroupBox(pages[1]);
+    blankBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto *blankRow = new QHBoxLayout(blankBox);
+    blankRow->setContentsMargins(3, 1, 3, 1);
+    blankRow->setSpacing(4);
+    Nmal1 = new QRadioButton(QStringLiteral("일반내역"), blankBox);
+    Zero1 = new QRadioButton(QStringLiteral("공내역인쇄"), blankBox);
     Nmal1->setChecked(true);
-    auto *blankRow = new QHBoxLayout;
     blankRow->addWidget(Nmal1);
     blankRow->addWidget(Zero1);
-    boxes[1]->addLayout(blankRow);
+    choices->addWidget(blankBox);
+    boxes[1]->addLayout(choices);
     TopEdt1 = offsetEdit(pages[1]);
     LftEdt1 = offsetEdit(pages[1]);
-    addOffsets(boxes[1], TopEdt1, LftEdt1, QStringLiteral("좌측"), pages[1]);
+    QHBoxLayout *lastRow1 = addOffsets(boxes[1], TopEdt1, LftEdt1, QStringLiteral("좌측"), pages[1]);
     // Page 2.
     degaGbn = new RadioGroup(QString(), {QStringLiteral("대가목록"), QStringLiteral("내가내역")}, pages[2]);
     degaGbn->setItemIndex(0);
@@ -327,7 +373,8 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     LftEdt4 = offsetEdit(pages[4]);
     addOffsets(boxes[4], TopEdt4, LftEdt4, QStringLiteral("좌측여백"), pages[4]);
     for (int i = 0; i < 5; ++i) {
-        addButtons(boxes[i], mOk[i], mVode[i], pages[i]);
+        if (i == 1) addButtons(lastRow1, mOk[i], mVode[i], pages[i]);
+        else addButtons(boxes[i], mOk[i], mVode[i], pages[i]);
         connect(mVode[i], &QPushButton::clicked, this, &QDialog::reject);
     }
     connect(mOk[0], &QPushButton::clicked, this, &TBfPrtf::mOk0Click);
@@ -344,12 +391,23 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     askPageRange = [this](int estimate) { return AskPageRange(this, estimate); };
     pause = WaitMs;
     if (dMf) store = &dMf->store();
+    sizeForPage();
     resize(441, 305);
 }
 
 TBfPrtf::~TBfPrtf()
 {
     if (BfPrtf == this) BfPrtf = nullptr;
+}
+
+void TBfPrtf::sizeForPage()
+{
+    const int current = nPage->currentIndex();
+    for (int i = 0; i < nPage->count(); ++i) {
+        const auto policy = i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        nPage->widget(i)->setSizePolicy(policy, policy);
+    }
+    nPage->updateGeometry();
 }
 
 void TBfPrtf::Prepare(PrintButton button, int ownerHeight)

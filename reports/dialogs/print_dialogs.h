@@ -35,7 +35,8 @@ extern int32_t PrtToPage;
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    RadioGroup(const QString &caption, const QStringList &items, QWidget *parent = nullptr);
+    RadioGroup(const QString &caption, const QStringList &items, QWidget *parent = nullptr,
+               Qt::Orientation orientation = Qt::Vertical);
     int itemIndex() const;
     void setItemIndex(int index);
     QRadioButton *button(int index) const { return buttons_.value(index); }
@@ -155,6 +156,8 @@ private:
     // Writes the page's options, then runs `job`; a failure is told and the
     // dialog stays open, else it closes.
     void runPage(int page, bool orientation, const std::function<void(report::PrintJob &, report::PrintOptions &)> &job);
+    // Only the page shown counts for the dialog's least size.
+    void sizeForPage();
     QLineEdit *topEdit(int page) const;
     QLineEdit *leftEdit(int page) const;
 };

@@ -34,8 +34,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -400,6 +403,123 @@ TEST_F(ChangeForms, ButtonsAndKeysOfTheChangePagesOpenTheirWindows)
     form->page1->syncGrid();
     QTest::keyClick(form->page1->grid(), Qt::Key_Return);
     ASSERT_TRUE(script.done());
+}
+
+TEST_F(ChangeForms, ChangeSheetCopiesRowsAndAppendsSpecialCharacters)
+{
+    // The special-character tool loads from the program folder.
+    const QString tool = Path(QStringLiteral("SymbolPick.so"));
+    QFile::remove(tool);
+    ASSERT_TRUE(QFile::copy(testing_support::buildBinFolder() + QStringLiteral("SymbolPick.so"), tool));
+    startChangeFromBoq();
+    TAlstFm *form = AlstFm;
+    bool sheetSeen = false;
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        script.then<TSlstFm>([&](TSlstFm *s) {
+            sheetSeen = true;
+            TChangeSheetPage *page = s->changePage;
+            Dataset &items = workModule->TScst;
+            ASSERT_EQ(items.rowCount(), 2);
+            const QString totalBefore = page->totalsBar->cLCSTotA->text();
+            const QString totalAfter = page->totalsBar->cLCSTotB->text();
+            auto cursorOn = [&](int row, int column) {
+                items.setRecNo(row);
+                page->GrdScst->setFocus();
+                page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(row, column));
+            };
+            auto settle = [] {
+                QTest::qWait(10);
+                QApplication::processEvents();
+            };
+
+            // Alt+Z: a typed copy of name, specification and unit, both sides
+            // empty, placed as F2 places a row; the cursor stays on the row
+            // copied and the totals do not move.
+            const struct {
+                const char *name;
+                bool insertMode;
+                int row;             // the row copied, by its place in the grid
+                const char *copied;  // its name
+                int copyOrder, sourceOrder;
+            } copies[] = {
+                {"append mode", false, 0, "철근", 3, 1},
+                {"insert mode", true, 1, "콘크리트", 2, 3},
+            };
+            for (const auto &c : copies) {
+                SCOPED_TRACE(c.name);
+                InsertMode = c.insertMode;
+                const int before = items.rowCount();
+                cursorOn(c.row, 1);
+                QTest::keyClick(page->GrdScst, Qt::Key_Z, Qt::AltModifier);
+                settle();
+                EXPECT_EQ(items.rowCount(), before + 1);
+                const QString name = QString::fromUtf8(c.copied);
+                EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ACODE = 1 AND BCODE = 1 AND ODRF = %1 AND TAG = 'N' AND "
+                                               "NAME = '%2' AND INO = 0 AND CNO = 0 AND PCST11 = 0 AND PCTC11 = 0 "
+                                               "AND CSTTAL = 0 AND CTCTAL = 0")
+                                    .arg(c.copyOrder)
+                                    .arg(name)),
+                          1)
+                    << Rows().join(u'\n').toStdString();
+                EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ODRF = %1 AND NAME = '%2' AND INO > 0")
+                                    .arg(c.sourceOrder)
+                                    .arg(name)),
+                          1);
+                EXPECT_EQ(items.text(u"NAME").trimmed(), name) << "the cursor stays on the row copied";
+                EXPECT_EQ(items.asInt(u"ODRF"), c.sourceOrder);
+                EXPECT_EQ(page->totalsBar->cLCSTotA->text(), totalBefore);
+                EXPECT_EQ(page->totalsBar->cLCSTotB->text(), totalAfter);
+                EXPECT_TRUE(WorkModified);
+            }
+            InsertMode = false;
+            // In move mode the key is refused.
+            cursorOn(0, 1);
+            QTest::keyClick(page->GrdScst, Qt::Key_F9);
+            ASSERT_EQ(page->mode(), 1);
+            EXPECT_FALSE(page->sClose1->isVisible()) << "no closing while rows may wait to be placed";
+            const int rows = items.rowCount();
+            QTest::keyClick(page->GrdScst, Qt::Key_Z, Qt::AltModifier);
+            settle();
+            EXPECT_EQ(items.rowCount(), rows);
+            QTest::keyClick(page->GrdScst, Qt::Key_F9);
+            ASSERT_EQ(page->mode(), 0);
+
+            // F11 in the name column: the chosen character is appended to the
+            // name and stored; in the quantity column nothing opens.
+            cursorOn(0, 1);
+            const QString name = items.text(u"NAME").trimmed();
+            QString symbol;
+            const bool picked = OpensModal<QDialog>([&] { QTest::keyClick(page->GrdScst, Qt::Key_F11); }, [&](QDialog *d) {
+                ASSERT_EQ(d->objectName(), QStringLiteral("SymbolPick"));
+                auto *tabs = d->findChild<QTabWidget *>();
+                ASSERT_NE(tabs, nullptr);
+                auto *table = qobject_cast<QTableWidget *>(tabs->currentWidget());
+                ASSERT_NE(table, nullptr);
+                table->setCurrentCell(0, 1);
+                symbol = table->currentItem()->text();
+                d->findChild<QPushButton *>(QStringLiteral("choose"))->click();
+            });
+            settle();
+            ASSERT_TRUE(picked);
+            ASSERT_FALSE(symbol.isEmpty());
+            EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ODRF = 1 AND NAME = '%1'").arg(name + symbol)), 1)
+                << Rows().join(u'\n').toStdString();
+            EXPECT_EQ(page->GrdScst->currentIndex().column(), 1);
+            cursorOn(0, 4);
+            EXPECT_FALSE(OpensModal<QDialog>([&] { QTest::keyClick(page->GrdScst, Qt::Key_F11); }));
+            s->closeStored();
+        });
+        b->page1->dataset().first();
+        b->page1->syncGrid();
+        QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+        b->close();
+    });
+    form->page1->dataset().first();
+    form->page1->syncGrid();
+    QTest::keyClick(form->page1->grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    EXPECT_TRUE(sheetSeen);
 }
 
 TEST(ChildPlacement, WindowsAreShiftedIntoTheScreenAndCutOnlyWhenLarger)

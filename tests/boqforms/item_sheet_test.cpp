@@ -113,20 +113,49 @@ TEST_F(ItemSheetTest, TypedRowsGoBeforeTheCurrentRowOrAfterTheLast)
 
 TEST_F(ItemSheetTest, DuplicateCopiesNameSpecAndUnitButNoRatioRow)
 {
-    BoqRow src = Item(1, 2, 3, "P", 1, 4, 1000);
-    src.STAN = QStringLiteral("D13");
-    src.UNIT = QStringLiteral("톤");
-    insert({src, Ratio(2, 1, 0.05)});
-    const auto copy = DuplicateItemRow(work, kSheet, keyOf(QStringLiteral("TAG = 'P'")), std::nullopt);
-    ASSERT_TRUE(copy);
-    const BoqRow made = ReadSheet(work, kSheet).back().row;
-    EXPECT_EQ(made.NAME, src.NAME);
-    EXPECT_EQ(made.STAN, QStringLiteral("D13"));
-    EXPECT_EQ(made.UNIT, QStringLiteral("톤"));
-    EXPECT_EQ(made.TAG, QStringLiteral("N"));
-    EXPECT_EQ(made.INO, 0);
-    EXPECT_EQ(made.PCST11, 0);
-    EXPECT_FALSE(DuplicateItemRow(work, kSheet, keyOf(QStringLiteral("TAG = 'R'")), std::nullopt));
+    // The BOQ and the change BOQ copy by the same rules; a change row's copy
+    // starts with nothing on its after-change side either.
+    const struct {
+        const char *name;
+        DocTable table;
+        std::optional<int> before;   // insert mode: the current row's order
+        int copyOrder, sourceOrder;
+    } cases[] = {
+        {"BOQ, append mode", DocTable::Boq, std::nullopt, 4, 1},
+        {"BOQ, insert mode", DocTable::Boq, 1, 1, 2},
+        {"change BOQ, append mode", DocTable::Change, std::nullopt, 4, 1},
+        {"change BOQ, insert mode", DocTable::Change, 1, 1, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM %1").arg(TableName(c.table)));
+        ChangeRow src;
+        static_cast<BoqRow &>(src) = Item(1, 2, 3, "P", 1, 4, 1000);
+        src.STAN = QStringLiteral("D13");
+        src.UNIT = QStringLiteral("톤");
+        src.ETC = QStringLiteral("비고");
+        // An after-change side of its own, which the copy does not take.
+        src.CNO = src.INO + 1;
+        src.PCTC11 = src.PCST11 * 1.2;
+        src.CTCTAL = src.CNO * src.PCTC11;
+        InTransaction(work, [&](db::Transaction &tr) {
+            InsertRow(work, tr, c.table, src);
+            InsertRow(work, tr, c.table, Ratio(2, 1, 0.05));
+            InsertRow(work, tr, c.table, Item(1, 2, 3, "N", 3, 1, 10));
+        });
+        const auto copy =
+            DuplicateItemRow(work, kSheet, keyOf(QStringLiteral("TAG = 'P'"), {}, c.table), c.before, c.table);
+        ASSERT_EQ(copy, c.copyOrder);
+        const QString copied = QStringLiteral("ODRF = ? AND TAG = 'N' AND NAME = ? AND STAN = 'D13' AND UNIT = ? AND "
+                                              "INO = 0 AND PCST11 = 0 AND CSTTAL = 0 AND COALESCE(ETC, '') = '' AND MVE = 'F'");
+        EXPECT_EQ(count(copied, {c.copyOrder, src.NAME, QStringLiteral("톤")}, c.table), 1);
+        if (c.table == DocTable::Change) {
+            EXPECT_EQ(count(QStringLiteral("ODRF = ? AND CNO = 0 AND PCTC11 = 0 AND CTCTAL = 0"), {c.copyOrder}, c.table), 1);
+        }
+        EXPECT_EQ(count(QStringLiteral("TAG = 'P' AND ODRF = ? AND INO = 4"), {c.sourceOrder}, c.table), 1);
+        EXPECT_FALSE(DuplicateItemRow(work, kSheet, keyOf(QStringLiteral("TAG = 'R'"), {}, c.table), c.before, c.table));
+        EXPECT_EQ(count(QStringLiteral("1 = 1"), {}, c.table), 4);
+    }
 }
 
 TEST_F(ItemSheetTest, DeletingARatioRowClearsItsSlotOnly)

@@ -51,20 +51,21 @@ std::vector<BoqRow> WorkDbTest::rows(const QString &where, const QVariantList &p
     return out;
 }
 
-qint64 WorkDbTest::count(const QString &where, const QVariantList &params)
+qint64 WorkDbTest::count(const QString &where, const QVariantList &params, boq::DocTable table)
 {
     qint64 n = 0;
     boq::InTransaction(work, [&](db::Transaction &tr) {
-        n = boq::ScalarInt(work, tr, QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE ") + where, params);
+        n = boq::ScalarInt(work, tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(boq::TableName(table)) + where,
+                           params);
     });
     return n;
 }
 
-QByteArray WorkDbTest::keyOf(const QString &where, const QVariantList &params)
+QByteArray WorkDbTest::keyOf(const QString &where, const QVariantList &params, boq::DocTable table)
 {
     QByteArray key;
     boq::InTransaction(work, [&](db::Transaction &tr) {
-        db::Statement st(work, tr, QStringLiteral("SELECT RDB$DB_KEY FROM NDTAIL WHERE ") + where);
+        db::Statement st(work, tr, QStringLiteral("SELECT RDB$DB_KEY FROM %1 WHERE ").arg(boq::TableName(table)) + where);
         db::Cursor cur = st.open(tr, params);
         EXPECT_TRUE(cur.next()) << qPrintable(where);
         key = cur.value(0).toByteArray();

@@ -22,9 +22,9 @@ protected:
     void insert(const std::vector<BoqRow> &rows);
     std::vector<BoqRow> rows(const QString &where, const QVariantList &params = {},
                              const QString &order = QStringLiteral("ODRF"), boq::DocTable table = boq::DocTable::Boq);
-    qint64 count(const QString &where, const QVariantList &params = {});
+    qint64 count(const QString &where, const QVariantList &params = {}, boq::DocTable table = boq::DocTable::Boq);
     // The identity of the one row matching `where`.
-    QByteArray keyOf(const QString &where, const QVariantList &params = {});
+    QByteArray keyOf(const QString &where, const QVariantList &params = {}, boq::DocTable table = boq::DocTable::Boq);
 
     db::Database work;
     QStringList messages;

@@ -1,6 +1,7 @@
 // The tree window driven through its controls on a real work database.
 #include "branch_copy.h"
 #include "document_file.h"
+#include "effect_label.h"
 #include "excel.h"
 #include "ini_access.h"
 #include "input_form.h"
@@ -345,4 +346,144 @@ TEST_F(TreeWindow, TypedValuesInTheItemGridAreKept)
                                                        "CSTTAL = 300 WHERE NAME = '운반'"));
         });
     }
+}
+
+namespace {
+
+QStringList Names(const std::vector<BoqRow> &rows)
+{
+    QStringList out;
+    for (const BoqRow &r : rows) out << r.NAME.trimmed();
+    return out;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) QTest::qWait(5);
+}
+
+} // namespace
+
+TEST_F(TreeWindow, FormulaModeTakesTheFormulasAsQuantities)
+{
+    // 운반 carries a formula written with blanks between its parts.
+    boq::InTransaction(work(), [&](db::Transaction &tr) {
+        work().executeImmediate(tr, QStringLiteral("UPDATE NDTAIL SET NOADD = '2 + 3' WHERE NAME = '운반'"));
+    });
+    TTreVewf &w = open();
+    choose(QStringLiteral("0101] 토공"));
+    ASSERT_TRUE(w.sNoBtn->isEnabled());
+    QTest::mouseClick(w.sNoBtn, Qt::LeftButton);
+    EXPECT_EQ(w.mode(), 77);
+    EXPECT_EQ(w.sNoBtn->text(), QStringLiteral("내역"));
+    EXPECT_TRUE(w.sNoBtn->isEnabled());
+    for (QToolButton *b : {w.AppDt1, w.DelDt1, w.sF5Btn, w.SmLabr, w.SlCalc, w.SmBtn1, w.slExcl})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QWidget *hidden : {static_cast<QWidget *>(w.mExit0), static_cast<QWidget *>(w.sClose1),
+                            static_cast<QWidget *>(w.HlpBtn1), static_cast<QWidget *>(w.DrPnl)})
+        EXPECT_FALSE(hidden->isVisibleTo(&w)) << hidden->objectName().toStdString();
+    EXPECT_FALSE(w.TrView->isEnabled()) << "the tree keeps its node";
+    EXPECT_EQ(w.GrdSlst->model()->rowCount(), 2) << "the sum row is not shown";
+    EXPECT_EQ(w.GrdSlst->model()->headerData(4, Qt::Horizontal).toString(),
+              QStringLiteral("산               출              식"));
+    // F9 does nothing in formula mode.
+    QTest::keyClick(w.GrdSlst, Qt::Key_F9);
+    EXPECT_EQ(w.mode(), 77);
+
+    // A formula typed for 터파기: only a formula's characters are taken, and
+    // Enter goes down the formula column.
+    dm->TSlst.setRecNo(0);
+    w.GrdSlst->setCurrentIndex(w.GrdSlst->model()->index(0, 4));
+    w.GrdSlst->setFocus();
+    QTest::keyClicks(w.GrdSlst, QStringLiteral("3"));
+    QLineEdit *editor = CellEditor(w.GrdSlst);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("*x4"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(rows(QStringLiteral("NAME = ?"), {QStringLiteral("터파기")})[0].NOADD.trimmed(), QStringLiteral("3*4"));
+    EXPECT_EQ(w.GrdSlst->currentIndex().row(), 1);
+    EXPECT_EQ(w.GrdSlst->currentIndex().column(), 4);
+
+    QTest::mouseClick(w.sNoBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(w.mode(), 0);
+    EXPECT_EQ(w.sNoBtn->text(), QStringLiteral("산출"));
+    EXPECT_TRUE(w.AppDt1->isEnabled());
+    EXPECT_TRUE(w.TrView->isEnabled());
+    EXPECT_TRUE(w.mExit0->isVisibleTo(&w));
+    EXPECT_EQ(w.GrdSlst->model()->rowCount(), 3);
+    EXPECT_EQ(w.GrdSlst->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("수량"));
+    EXPECT_EQ(rows(QStringLiteral("NAME = ?"), {QStringLiteral("터파기")})[0].INO, 12);
+    EXPECT_EQ(rows(QStringLiteral("NAME = ?"), {QStringLiteral("운반")})[0].INO, 5) << "blanks do not count";
+    EXPECT_EQ(w.LCSTTAL->text(), QStringLiteral("13,500"));
+    EXPECT_TRUE(WorkModified);
+}
+
+TEST_F(TreeWindow, F9MovesRowsWithinTheListShown)
+{
+    const QString list = QStringLiteral("ABFS = 'S' AND ACODE = 1 AND BCODE = 1");
+    TTreVewf &w = open();
+    choose(QStringLiteral("0101] 토공"));
+    auto cursorOn = [&](int row, int column) {
+        dm->TSlst.setRecNo(row);
+        w.GrdSlst->setCurrentIndex(w.GrdSlst->model()->index(row, column));
+        w.GrdSlst->setFocus();
+    };
+
+    // A quantity typed before F9 is kept through entering and leaving the mode.
+    cursorOn(0, 4);
+    QTest::keyClicks(w.GrdSlst, QStringLiteral("7"));
+    QLineEdit *editor = CellEditor(w.GrdSlst);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_F9);
+    Settle();
+    ASSERT_EQ(w.mode(), 1);
+    EXPECT_TRUE(w.TagLabel->isVisibleTo(&w));
+    EXPECT_TRUE(w.CpyPst->isVisibleTo(&w));
+    EXPECT_TRUE(w.mExit0->isVisibleTo(&w));
+    EXPECT_FALSE(w.sClose1->isVisibleTo(&w));
+    EXPECT_FALSE(w.DrPnl->isVisibleTo(&w));
+    EXPECT_FALSE(w.AppDt1->isEnabled());
+    EXPECT_FALSE(w.sNoBtn->isEnabled());
+    EXPECT_FALSE(w.TrView->isEnabled());
+    QTest::keyClick(w.GrdSlst, Qt::Key_F9);
+    Settle();
+    EXPECT_EQ(w.mode(), 0);
+    EXPECT_EQ(rows(QStringLiteral("NAME = ?"), {QStringLiteral("터파기")})[0].INO, 7);
+    EXPECT_EQ(w.GrdSlst->currentIndex().column(), 4);
+    EXPECT_TRUE(w.AppDt1->isEnabled());
+
+    // 운반 marked by a double click, cut, and placed before 터파기.
+    QTest::keyClick(w.GrdSlst, Qt::Key_F9);
+    const QRect cell = w.GrdSlst->visualRect(w.GrdSlst->model()->index(1, 1));
+    QTest::mouseDClick(w.GrdSlst->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    Settle();
+    EXPECT_EQ(rows(QStringLiteral("NAME = ?"), {QStringLiteral("운반")})[0].MVE, QStringLiteral("T"));
+    QTest::mouseClick(w.CpyPst, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(w.mode(), 2);
+    EXPECT_TRUE(w.CpyPst->isChecked());
+    EXPECT_EQ(Names(rows(list)), (QStringList{"터파기", "소계"}));
+    cursorOn(0, 1);
+    QTest::mouseClick(w.CpyPst, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(w.mode(), 0);
+    EXPECT_EQ(Names(rows(list)), (QStringList{"운반", "터파기", "소계"}));
+    EXPECT_EQ(count(list + QStringLiteral(" AND MVE = 'T'")), 0);
+    EXPECT_EQ(w.LCSTTAL->text(), QStringLiteral("7,300"));
+
+    // Rows cut when the window closes go back where they stood.
+    QTest::keyClick(w.GrdSlst, Qt::Key_F9);
+    const QRect first = w.GrdSlst->visualRect(w.GrdSlst->model()->index(0, 1));
+    QTest::mouseDClick(w.GrdSlst->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    QTest::mouseClick(w.CpyPst, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(w.mode(), 2);
+    EXPECT_EQ(Names(rows(list)), (QStringList{"터파기", "소계"}));
+    QTest::mouseClick(w.mExit0, Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Names(rows(list)), (QStringList{"운반", "터파기", "소계"}));
+    EXPECT_EQ(count(list + QStringLiteral(" AND MVE = 'T'")), 0);
 }

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -125,18 +126,15 @@ protected:
     excel::Application::Opener oldOpener;
 };
 
-// The PDF's text without blanks (how words are spaced is the layout's
-// business, not what is printed); pages stay apart by their form feeds.
+// The PDF's text as laid out, each run of blanks made one blank (a figure
+// run into its neighbour or a blank read back as another character shows);
+// pages stay apart by their form feeds.
 QString PdfText(const QString &file)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     EXPECT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    QString bare;
-    for (QChar c : text)
-        if (c == u'\f' || (c > u' ' && !c.isSpace())) bare += c;
-    return bare;
+    return QString::fromUtf8(p.readAllStandardOutput()).replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
 }
 
 // The pages of a PDF's text (form feeds between them).
@@ -182,10 +180,10 @@ TEST_F(ProgressOutput, WholeDocumentPrintsTheSummaryThenEveryListAndSheet)
 
         const QString summary = PdfText(out.files()[0]);
         EXPECT_EQ(Pages(summary).size(), 1);
-        EXPECT_TRUE(summary.contains(QStringLiteral("본관신축")));
+        EXPECT_TRUE(summary.contains(QStringLiteral("본관 신축")));
         EXPECT_TRUE(summary.contains(QStringLiteral("2,200"))) << "contract total in the title";
-        EXPECT_TRUE(summary.contains(QStringLiteral("(\\850)"))) << summary.toStdString();
-        EXPECT_TRUE(summary.contains(QStringLiteral("Page:1")));
+        EXPECT_TRUE(summary.contains(QStringLiteral("금회 기성 : 一金 팔백오십원整 ( \\850 )"))) << summary.toStdString();
+        EXPECT_TRUE(summary.contains(QStringLiteral("Page: 1")));
         // The first top row's four amount groups and ratios as the screen shows them.
         for (const char16_t *f : {u"CSTTAL", u"CSTALA", u"CSTBLA", u"CSTCLA", u"mCstrA", u"mCstrB", u"mCstrC"})
             EXPECT_TRUE(summary.contains(TopShown(1, f))) << "type " << c.type << " " << QString::fromUtf16(f).toStdString();
@@ -193,11 +191,11 @@ TEST_F(ProgressOutput, WholeDocumentPrintsTheSummaryThenEveryListAndSheet)
         EXPECT_TRUE(summary.contains(QStringLiteral("53%")));
 
         const QString items = PdfText(out.files()[1]);
-        EXPECT_TRUE(items.contains(QStringLiteral("01토공사"))) << "heading";
+        EXPECT_TRUE(items.contains(QStringLiteral("01 토공사"))) << "heading";
         for (const char *figure : {"1,000", "200", "300", "500", "20%", "30%", "50%", "터파기"})
             EXPECT_TRUE(items.contains(QString::fromUtf8(figure))) << "type " << c.type << " " << figure;
-        EXPECT_TRUE(PdfText(out.files()[2]).contains(QStringLiteral("02골조공사")));
-        EXPECT_TRUE(PdfText(out.files()[3]).contains(QStringLiteral("0201철근")));
+        EXPECT_TRUE(PdfText(out.files()[2]).contains(QStringLiteral("02 골조공사")));
+        EXPECT_TRUE(PdfText(out.files()[3]).contains(QStringLiteral("0201 철근")));
     }
 }
 
@@ -228,8 +226,8 @@ TEST_F(ProgressOutput, LongSheetsBreakIntoPagesAndAskForARange)
         const QStringList pages = Pages(PdfText(out.files().value(0)));
         ASSERT_EQ(pages.size(), c.pages) << "type " << c.type;
         for (int p = 0; p < pages.size(); ++p) {
-            EXPECT_TRUE(pages[p].contains(QStringLiteral("Page:%1").arg(p + 1)));
-            EXPECT_TRUE(pages[p].contains(QStringLiteral("01토공사")));
+            EXPECT_TRUE(pages[p].contains(QStringLiteral("Page: %1").arg(p + 1)));
+            EXPECT_TRUE(pages[p].contains(QStringLiteral("01 토공사")));
         }
         const int perPage = c.type == 0 ? 9 : 24;
         EXPECT_EQ(pages[0].count(QStringLiteral("터파기")), perPage);

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -78,6 +79,37 @@ protected:
     BeepHandler oldBeep;
 };
 
+// Every visible control of `window` lies inside it and shows all of its
+// text: a label or a button narrower than its text, or a field below its
+// least size, is cut.
+void expectWholeControls(QWidget *window, const std::string &what)
+{
+    const QRect inside = window->rect();
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        // A combo box places its own editor.
+        if (!w->isVisibleTo(window) || w->isWindow() || qobject_cast<QComboBox *>(w->parentWidget())) continue;
+        const std::string name = what + ": " + w->metaObject()->className() + " " + w->objectName().toStdString() + " \"" +
+                                 (qobject_cast<QLabel *>(w) ? qobject_cast<QLabel *>(w)->text().trimmed().toStdString()
+                                  : qobject_cast<QAbstractButton *>(w)
+                                      ? qobject_cast<QAbstractButton *>(w)->text().toStdString()
+                                      : std::string()) + "\"";
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(inside.contains(r)) << name << " at " << r.x() << "," << r.y() << " " << r.width() << "x"
+                                        << r.height();
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const int needed = label->fontMetrics().horizontalAdvance(label->text().trimmed());
+            EXPECT_LE(needed, label->contentsRect().width()) << name;
+            EXPECT_GE(label->height(), label->fontMetrics().height()) << name;
+        } else if (qobject_cast<QAbstractButton *>(w)) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << name;
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name;
+        } else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QGroupBox *>(w)) {
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name;
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name;
+        }
+    }
+}
+
 // One item of top work type 1.
 Row steel()
 {
@@ -123,6 +155,31 @@ TEST_F(PrintDialog, ButtonsChooseThePageSelectorTitleAndPresets)
     d->pGbn->setItemIndex(1);
     d->pGbnClick();
     EXPECT_TRUE(d->EdtBalJu->isEnabled());
+}
+
+TEST_F(PrintDialog, EachButtonOpensAtItsSizeWithEveryControlWhole)
+{
+    const struct {
+        PrintButton button;
+        int width, height;
+    } cases[] = {{PrintButton::AlstBoq, 390, 350},        {PrintButton::AlstChange, 270, 200},
+                 {PrintButton::BlstBoq, 270, 235},        {PrintButton::SlstChange, 250, 175},
+                 {PrintButton::TreeBreakdowns, 250, 200}, {PrintButton::LabourSheet, 250, 175}};
+    for (const auto &c : cases) {
+        auto d = open(c.button);
+        const std::string what = d->TopTitle->text().trimmed().toStdString();
+        d->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d->size(), QSize(c.width, c.height)) << what;
+        expectWholeControls(d.get(), what);
+        d->hide();
+    }
+    TPrtPagef range;
+    range.resize(250, 150);
+    range.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(range.size(), QSize(250, 150));
+    expectWholeControls(&range, "page range");
 }
 
 TEST_F(PrintDialog, OkStoresTheOptionsAndMovesTheMargins)

@@ -43,15 +43,15 @@ inline int pdfPages(const QString &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// The text of a PDF without any white space: how the glyphs of a spaced
-// caption come out of the file depends on their spacing.
+// The text of a PDF as laid out on its pages, each run of blanks made one
+// blank: a figure run into its neighbour's text, a caption that lost its
+// blanks or a blank read back as another character shows.
 inline QString pdfText(const QString &pdf)
 {
-    // Some ideographs come back as the radicals of the same glyph.
-    return shell("pdftotext", {pdf, "-"}).normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("[\\s\\x{0}-\\x{1f}]+")));
+    return shell("pdftotext", {"-layout", pdf, "-"}).replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
 }
 // A text to look for in pdfText.
-inline QString n(const QString &text) { return text.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("[\\s\\x{0}-\\x{1f}]+"))); }
+inline QString n(const QString &text) { return QString(text).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")); }
 
 class PrintDb : public ::testing::Test {
 protected:

@@ -181,6 +181,8 @@ TEST_F(PrintDb, BlankBoqLeavesEveryAmountCellEmpty)
     EXPECT_TRUE(blankSummary.contains(n("가설공사")));
     // The amount line of the title still states the total.
     EXPECT_EQ(blankSummary.count(n("1,234,567")), 1) << blankSummary.toStdString();
+    // The amount in words reads back as printed: ideographs, not radicals.
+    EXPECT_TRUE(summary.contains(n(AmountLine(Money::fromUnits(1234567))))) << summary.toStdString();
     EXPECT_TRUE(sheet.contains(n("3,600")));
     EXPECT_TRUE(blankSheet.contains(n("비계")));
     EXPECT_FALSE(blankSheet.contains(n("3,600")));

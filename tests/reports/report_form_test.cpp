@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -265,15 +266,17 @@ TEST(ReportPdf, PrintedPdfHoldsThePagesAndTexts)
     const QString info = run("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\b"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595"))) << info.toStdString();
-    // The extracted text keeps the glyphs; blanks come back as blanks or as
-    // control characters, so neither is compared.
-    QString text = run("pdftotext", {pdf, "-"});
-    text.remove(QRegularExpression("[\\s\\p{Cc}]"));
-    for (const char *expected : {"Page:1", "Page:3", "토공사및터파기", "공종46", "46,000", "01가설공사"}) {
+    // The text layer reads back as printed, blanks and ideographs included.
+    QString text = run("pdftotext", {"-layout", pdf, "-"});
+    text.replace(QRegularExpression("[ \\t]+"), " ");
+    for (const char *expected : {"Page: 1", "Page: 3", "토공사 및 터파기", "공종46", "46,000", "01 가설공사",
+                                 "명 칭"}) {
         SCOPED_TRACE(expected);
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << text.left(400).toStdString();
     }
-    EXPECT_FALSE(text.contains("Page:4"));
+    EXPECT_FALSE(text.contains("Page: 4"));
+    EXPECT_FALSE(text.contains(QRegularExpression("[\\x{1}-\\x{8}\\x{e}-\\x{1f}\\x{2e80}-\\x{2fdf}]")))
+        << "a control character or a radical in place of a blank or an ideograph";
 }
 
 TEST(ReportPdf, EmptyPortraitSummaryPrintsOnePageOfEmptyRows)
@@ -302,9 +305,13 @@ TEST(ReportPdf, CellsHoldTheirWholeText)
         {"473.959", 7.0, Align::Right},               // a quantity wider than its cell
         {"35,481,975", 11.0, Align::Right},
         {"토공사 및 터파기", 14.0, Align::Left},          // Korean, squeezed
+        // Characters whose glyphs the installed font shares with radicals,
+        // compatibility forms or control characters.
+        {"一金 壹萬貳千원整 見積書 貴下", 80.0, Align::Left},
+        {"1～3층 – 2∼4층 〜 … · ≪비고≫", 80.0, Align::Left},
     };
     ReportForm form(StandardPageSetup(PageSetupKind::Portrait));
-    Band &title = form.title(60);
+    Band &title = form.title(80);
     double y = 0;
     for (const auto &c : cases) {
         title.addLabel(QString::fromUtf8(c.text), QRectF(20, y, c.width, 5), c.align).text = QString::fromUtf8(c.text);
@@ -330,12 +337,51 @@ TEST(ReportPdf, CellsHoldTheirWholeText)
             xMin = std::min(xMin, m.captured(1).toDouble());
             xMax = std::max(xMax, m.captured(3).toDouble());
         }
-        // Blanks may read back as control characters with some fonts.
-        const QRegularExpression blanks(QStringLiteral("[\\s\\p{Cc}]"));
-        EXPECT_EQ(words.join(QString()).remove(blanks), QString::fromUtf8(c.text).remove(blanks));
+        EXPECT_EQ(words.join(u' ').toStdString(), std::string(c.text));
         EXPECT_GE(xMin, left * toPoints - 0.5);
         EXPECT_LE(xMax, (left + c.width) * toPoints + 0.5) << "the text runs out of its cell";
         y += 10;
+    }
+}
+
+TEST(ReportPdf, NeighbouringCellsPrintOneRuleBetweenThem)
+{
+    // The summary's cells overlap their neighbours by one design pixel; the
+    // printed page shows one thin rule per column edge, never two lines a
+    // quarter millimetre apart. A filler row (no text) of the PDF is rendered
+    // at 1200 dpi and one scan line across it counts the dark runs.
+    ListForm f(0, 24);
+    f.names = rowNames(2);
+    const QString pdf = printPdf(f.form, "rules.pdf");
+    const PageMargins m = f.form.pageSetup().margins;
+    const double dpi = 1200, perMm = dpi / 25.4;
+    const double rowMiddle = m.top + kRowHeight + kRowHeight + 5.5 * kRowHeight;   // the sixth detail row
+    const int x0 = int((m.left - 3) * perMm), y0 = int(rowMiddle * perMm);
+    const int width = int((f.form.pageSetup().width() + 6) * perMm);
+    const QString prefix = testing_support::programFolder() + "Temp/rules";
+    run("pdftoppm", {"-r", QString::number(dpi), "-gray", "-f", "1", "-l", "1", "-x", QString::number(x0), "-y",
+                     QString::number(y0), "-W", QString::number(width), "-H", "3", "-singlefile", pdf, prefix});
+    QImage strip(prefix + ".pgm");
+    ASSERT_FALSE(strip.isNull()) << "pdftoppm gave no image";
+    std::vector<std::pair<int, int>> runs;   // first pixel, length
+    for (int x = 0; x < strip.width(); ++x) {
+        const bool dark = qGray(strip.pixel(x, 1)) < 160;
+        if (!dark) continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == x) ++runs.back().second;
+        else runs.push_back({x, 1});
+    }
+    ASSERT_EQ(runs.size(), kSummaryWidths.size() + 1) << "one rule per column edge";
+    // A shared rule stands where the left cell's right edge is.
+    double cellLeft = 0, edge = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "rule " << i);
+        EXPECT_LE(runs[i].second / perMm, 0.3) << "a rule no wider than one line";
+        const double at = (x0 + runs[i].first + runs[i].second / 2.0) / perMm - m.left;
+        EXPECT_NEAR(at, edge, 0.1);
+        if (i < kSummaryWidths.size()) {
+            edge = cellLeft + kSummaryWidths[i];
+            cellLeft = edge - kDesignPixel;
+        }
     }
 }
 

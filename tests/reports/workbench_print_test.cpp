@@ -78,7 +78,7 @@ TEST_F(WorkbenchPrint, BreakdownCopyRecomputesRatioLinesAndAddsTotals)
     newJob().PrintBreakdowns(o);
     EXPECT_EQ(out->forms(), QStringList({"TPqDegaBf", "TPqDegaAf"}));
     const QString detail = text(0), list = text(1);
-    for (const char *t : {"[호표1]", "명칭:콘크리트타설", "금액합계", "2,682", "지급", "빈대가", "-12"})
+    for (const char *t : {"[호표1]", "명칭:콘크리트타설", "금액합계", "2,682", "지 급", "빈대가", "-12"})
         EXPECT_TRUE(detail.contains(n(QString::fromUtf8(t)))) << t;
     EXPECT_TRUE(list.contains(n("공사명: 청사신축")));
     EXPECT_TRUE(list.contains(n("콘크리트타설")));

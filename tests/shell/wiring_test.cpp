@@ -8,9 +8,11 @@
 #include "base_module.h"
 #include "base_picker_form.h"
 #include "databases.h"
+#include "effect_label.h"
 #include "excel.h"
 #include "forms_common.h"
 #include "input_form.h"
+#include "install_settings.h"
 #include "level_forms.h"
 #include "level_list.h"
 #include "main_window.h"
@@ -22,6 +24,7 @@
 #include "cost_statement_page.h"
 #include "price_comparison_page.h"
 #include "sheet_pages.h"
+#include "settings_dialog.h"
 #include "sheet_form.h"
 #include "test_support.h"
 #include "tree_view_form.h"
@@ -30,6 +33,7 @@
 #include "workbench_window.h"
 #include "xlsx_reader.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
@@ -72,6 +76,10 @@ std::optional<Opened> Open(const std::function<void()> &trigger, const std::func
             o.page = w->nPage->currentIndex();
         } else if (auto *w = qobject_cast<TInBsDtf *>(d)) {
             o.page = w->nPage->currentIndex();
+            o.title = w->TopTitle->text().trimmed();
+        } else {
+            // The tool libraries' windows are named after their library.
+            o.title = d->objectName() + u' ' + d->windowTitle();
         }
         seen = o;
         if (look) look(d);
@@ -295,6 +303,117 @@ void RunCases(const std::vector<Case> &cases)
     }
 }
 
+// Receives the addresses the program hands to the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url.toString(); }
+};
+
+TEST_F(Wiring, MainWindowButtons)
+{
+    // While the BOQ list is open the main button bar is hidden; it comes
+    // back when the list closes, with every main button enabled once the
+    // work database is connected.
+    EXPECT_FALSE(main->mColBar->isVisible());
+    WorkModified = false;
+    ASSERT_TRUE(AlstFm->QuitBtnClick());
+    QApplication::processEvents();
+    ASSERT_EQ(AlstFm, nullptr);
+    ASSERT_TRUE(main->mColBar->isVisible());
+
+    // The tool libraries load from the program folder; the help pages live
+    // under the web server's address.
+    for (const char *lib : {"InfoPane.so", "PageView.so"}) {
+        const QString target = testing_support::programFolder() + QLatin1String(lib);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(testing_support::buildBinFolder() + QLatin1String(lib), target)) << lib;
+    }
+    {
+        QFile install(testing_support::programFolder() + InstallFileName);
+        ASSERT_TRUE(install.open(QIODevice::WriteOnly));
+        install.write("WebServer = http://help.test\n");
+    }
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+    main->progressModuleFile = testing_support::programFolder() + QStringLiteral("missing.so");
+
+    const struct {
+        const char *name;
+        QToolButton *Tmainf::*button;
+        const char *opens;   // the class of the window it opens (nullptr: none)
+        int page;            // its notebook page (-1: none)
+        const char *title;   // part of its title
+        const char *told;    // part of the message the user gets instead (nullptr: none)
+    } cases[] = {
+        {"내역서작업", &Tmainf::mBtnA, "TAlstFm", 0, "[내역서작업]", nullptr},
+        {"변경내역서", &Tmainf::mBtnB, "TAlstFm", 1, "[변경내역서]", nullptr},
+        {"기성내역서 without its library", &Tmainf::mBtnC, nullptr, -1, nullptr, "Dll 파일을 찾을 수 없습니다"},
+        {"기초자료관리", &Tmainf::mBtnD, "TInBsDtf", 0, "기초자료를 관리합니다", nullptr},
+        {"인건비관리", &Tmainf::mBtnE, "TInBsDtf", 1, "직종명을 관리합니다", nullptr},
+        {"환경설정", &Tmainf::BtnCfg, "TCfgUntf", -1, nullptr, nullptr},
+        {"정보", &Tmainf::Hinfo, "QDialog", -1, "InfoPane", nullptr},
+        {"도움말", &Tmainf::HelpBtn, nullptr, -1, nullptr, nullptr},
+        {"업데이트, declined", &Tmainf::ExeUpDate, nullptr, -1, nullptr, "최신 파일로 패치합니다"},
+        {"종료, declined", &Tmainf::QuitBtn, nullptr, -1, nullptr, " 작업을 종료하겠습니까 ??"},
+        {"종료 (title row), declined", &Tmainf::mExit0, nullptr, -1, nullptr, " 작업을 종료하겠습니까 ??"},
+        {"홈페이지 without an address", &Tmainf::DgaBtn, nullptr, -1, nullptr, nullptr},
+        {"다운로드 without a program", &Tmainf::dVARUZ, nullptr, -1, nullptr, nullptr},
+    };
+    confirm = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolButton *b = main.get()->*c.button;
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->isEnabled());
+        messages.clear();
+        const auto opened = Open([b] { Click(b); });
+        if (c.opens && QLatin1String(c.opens) == QLatin1String("TAlstFm")) {
+            // The BOQ list is a window of its own beside the main window.
+            EXPECT_FALSE(opened);
+            ASSERT_NE(AlstFm, nullptr);
+            EXPECT_TRUE(AlstFm->isVisible());
+            EXPECT_EQ(AlstFm->nPage->currentIndex(), c.page);
+            EXPECT_TRUE(AlstFm->mLabel->text().contains(QString::fromUtf8(c.title)));
+            EXPECT_FALSE(main->mColBar->isVisible());
+            WorkModified = false;
+            confirm = true;
+            EXPECT_TRUE(AlstFm->QuitBtnClick());
+            confirm = false;
+            messages.clear();
+            QApplication::processEvents();
+            EXPECT_TRUE(main->mColBar->isVisible());
+        } else if (c.opens) {
+            ASSERT_TRUE(opened) << "nothing opened";
+            EXPECT_EQ(opened->window, QLatin1String(c.opens));
+            EXPECT_EQ(opened->page, c.page);
+            if (c.title) {
+                EXPECT_TRUE(opened->title.contains(QString::fromUtf8(c.title))) << opened->title.toStdString();
+            }
+        } else {
+            EXPECT_FALSE(opened);
+        }
+        if (c.told) {
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_TRUE(messages.join(u'|').contains(QString::fromUtf8(c.told))) << messages.join(u'|').toStdString();
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        }
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(main->TmpBtn->isChecked()) << "no main button stays down";
+    }
+    EXPECT_EQ(browser.urls, QStringList{QStringLiteral("http://help.test/help/jaxownt/jaxownt.htm")});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+
+    // The minimise button minimises the program.
+    Click(main->wsMinbtn);
+    EXPECT_TRUE(main->isMinimized());
+    main->BringToFront();
+    EXPECT_FALSE(main->isMinimized());
+}
+
 TEST_F(Wiring, TopListCommands)
 {
     TAlstFm *a = AlstFm;
@@ -427,6 +546,24 @@ TEST_F(Wiring, TreeWindowCommands)
         const auto workbench = Open([t] { t->GrdSlstDblClick(); });
         ASSERT_TRUE(workbench);
         EXPECT_EQ(workbench->page, 0);
+
+        // 산출 and F9 put the grid into formula mode and move mode, and out
+        // again; each mode leaves only its own way out enabled.
+        ASSERT_TRUE(t->sNoBtn->isEnabled());
+        EXPECT_FALSE(Open([t] { Click(t->sNoBtn); }));
+        EXPECT_EQ(t->mode(), 77);
+        EXPECT_FALSE(t->AppDt1->isEnabled());
+        QTest::keyClick(t->GrdSlst, Qt::Key_F9);
+        EXPECT_EQ(t->mode(), 77) << "no move mode in formula mode";
+        Click(t->sNoBtn);
+        EXPECT_EQ(t->mode(), 0);
+        QTest::keyClick(t->GrdSlst, Qt::Key_F9);
+        EXPECT_EQ(t->mode(), 1);
+        EXPECT_FALSE(t->sNoBtn->isEnabled());
+        EXPECT_TRUE(t->CpyPst->isVisible());
+        QTest::keyClick(t->GrdSlst, Qt::Key_F9);
+        EXPECT_EQ(t->mode(), 0);
+        EXPECT_TRUE(t->sNoBtn->isEnabled());
     });
     EXPECT_TRUE(seen);
 }
@@ -508,3 +645,5 @@ TEST_F(Wiring, WorkbenchPages)
 }
 
 } // namespace
+
+#include "wiring_test.moc"
