@@ -107,6 +107,8 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     GrdSlst->installEventFilter(this);
     GrdSlst->viewport()->installEventFilter(this);
     normalManner_ = GridManner::of(GrdSlst);
+    // Whatever wrote breakdown lines is followed by reading the rows again.
+    connect(&dMf->TSlst, &Dataset::resetDone, this, [this] { keptLines_ = {}; });
     connect(GrdSlst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
         if (cur.isValid() && dMf->TSlst.isOpen() && dMf->TSlst.recNo() != cur.row()) dMf->TSlst.setRecNo(cur.row());
     });
@@ -239,7 +241,7 @@ void TSlstFm::showEvent(QShowEvent *event)
     }
     SetEnterDirection(2);
     ItemListIO(0);
-    CalcSheetTotals();
+    recalcFromGrid();
 }
 
 void TSlstFm::ItemListIO(int mode)
@@ -271,19 +273,28 @@ void TSlstFm::ItemListIO(int mode)
     }
 }
 
-void TSlstFm::CalcSheetTotals()
+void TSlstFm::CalcSheetTotals() { recalculate(false); }
+
+void TSlstFm::recalcFromGrid() { recalculate(true); }
+
+void TSlstFm::recalculate(bool fromGrid)
 {
     if (!storePending()) return;
     // Reading the rows again resets the grid; the cursor keeps its column.
     const int column = GrdSlst->currentIndex().column();
     RunCommand([&] {
-        const rollup::LevelTotals t = boq::CalcSheetTotals(WorkDb(), scope_);
-        if (dMf->TSlst.isOpen()) dMf->TSlst.refresh();
-        LPCST11->setText(WholeUnits(t.P));
-        LLCST11->setText(WholeUnits(t.L));
-        LSCST11->setText(WholeUnits(t.S));
-        LCSTTAL->setText(WholeUnits(t.T));
-        totals_ = t;
+        Dataset &items = dMf->TSlst;
+        std::optional<rollup::LevelTotals> t;
+        if (fromGrid) t = boq::CalcSheetInDataset(WorkDb(), scope_, items, &keptLines_);
+        if (!t) {
+            t = boq::CalcSheetTotals(WorkDb(), scope_);
+            if (items.isOpen()) items.refresh();
+        }
+        LPCST11->setText(WholeUnits(t->P));
+        LLCST11->setText(WholeUnits(t->L));
+        LSCST11->setText(WholeUnits(t->S));
+        LCSTTAL->setText(WholeUnits(t->T));
+        totals_ = *t;
     });
     syncGrid(column >= 0 ? column : -1);
     GrdSlst->setFocus();
@@ -331,7 +342,7 @@ void TSlstFm::DelDt0Click()
     int order = 0;
     RunCommand([&] { order = DeleteItemRow(WorkDb(), scope_, key); });
     refreshAt(order);
-    CalcSheetTotals();
+    recalcFromGrid();
     WorkModified = true;
     QApplication::restoreOverrideCursor();
     GrdSlst->setFocus();
@@ -424,7 +435,7 @@ void TSlstFm::keyWalk(int key)
         enterWalk();
         return;
     }
-    commands_->tabWalk(key, mode() == 0 ? std::function<void()>([this] { CalcSheetTotals(); }) : nullptr,
+    commands_->tabWalk(key, mode() == 0 ? std::function<void()>([this] { recalcFromGrid(); }) : nullptr,
                        [this](int column) { syncGrid(column); });
 }
 
@@ -447,7 +458,7 @@ void TSlstFm::enterWalk()
     };
     auto moveRight = [&](int by) { syncGrid(std::min(col + by, 12)); };
     auto recalc = [&] {
-        CalcSheetTotals();
+        recalcFromGrid();
         WorkModified = true;
     };
     const bool textColumn = (col >= 1 && col <= 3) || col == 12 || (kind != u"D" && col == 13);
@@ -605,7 +616,7 @@ void TSlstFm::setMode(int mode)
 void TSlstFm::afterDialog(std::optional<int> order)
 {
     refreshAt(order ? order : std::optional<int>(currentOrder()));
-    CalcSheetTotals();
+    recalcFromGrid();
 }
 
 void TSlstFm::openPicker(int page)

@@ -129,11 +129,18 @@ private:
     // The workbench on `page` over the sheet, sClose flat meanwhile.
     void openWorkbench(int page, const QString &title);
     void setMode(int mode);
+    // The recalculation from the rows the grid holds, as typed into it or
+    // as just read: only the rows that changed are shown again.
+    void recalcFromGrid();
+    void recalculate(bool fromGrid);
     void showFormulaColumns(bool formula);
     int currentOrder() const;
 
     boq::SheetScope scope_;
     rollup::LevelTotals totals_;
+    // The breakdown lines of the last recalculation from the grid, until the
+    // rows are read again.
+    boq::KeptLines keptLines_;
     int parentLevel_ = 0;
     bool shown_ = false;
     bool closing_ = false;

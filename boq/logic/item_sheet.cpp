@@ -1,9 +1,14 @@
 #include "item_sheet.h"
 
+#include "dataset.h"
 #include "rollup.h"
 #include "row_columns.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <set>
 
 namespace boq {
@@ -12,6 +17,7 @@ using rollup::detail::ColumnsOf;
 using rollup::detail::Keyed;
 using rollup::detail::ReadRows;
 using rollup::detail::RowWriter;
+using rollup::detail::ValueOf;
 
 namespace {
 
@@ -270,12 +276,19 @@ rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLine
     for (BoqRow &row : rows)
         if (rollup::PostsOwnAmounts(rollup::RowKind(row))) PostItemAmounts(row);
     // Breakdown rows first, so that a ratio row above one of them is priced
-    // from its new prices in the same walk.
+    // from its new prices in the same walk. Items of one breakdown share its
+    // prices: they are worked out once.
+    std::map<BreakdownKey, rollup::CostSplit> breakdownPrices;
     for (BoqRow &row : rows) {
         if (rollup::RowKind(row) != 'D') continue;
-        auto it = lines.find({row.ICD1, row.ICD2, row.ICD3});
-        std::vector<BoqRow> copy = it == lines.end() ? std::vector<BoqRow>{} : it->second;
-        const rollup::CostSplit unit = rollup::PriceBreakdown(copy);
+        const BreakdownKey key{row.ICD1, row.ICD2, row.ICD3};
+        auto priced = breakdownPrices.find(key);
+        if (priced == breakdownPrices.end()) {
+            auto it = lines.find(key);
+            std::vector<BoqRow> copy = it == lines.end() ? std::vector<BoqRow>{} : it->second;
+            priced = breakdownPrices.emplace(key, rollup::PriceBreakdown(copy)).first;
+        }
+        const rollup::CostSplit &unit = priced->second;
         row.PCST11 = unit.P.toDouble();
         row.LCST11 = unit.L.toDouble();
         row.SCST11 = unit.S.toDouble();
@@ -284,10 +297,18 @@ rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLine
     std::vector<const BoqRow *> bases;
     for (const BoqRow &row : rows)
         if (rollup::IsRatioBaseKind(rollup::RowKind(row))) bases.push_back(&row);
+    // Ratio rows of one slot and rates share their base: it is summed once
+    // (a long sheet repeats the same ratio row under every section).
+    std::map<std::tuple<int, double, double, double>, rollup::CostSplit> ratioPrices;
     for (BoqRow &row : rows) {
         if (rollup::RowKind(row) != 'R' || !rollup::IsRatioSlot(row.NORT)) continue;
+        const rollup::SlotRates rates = rollup::RatesOfSlot(row, row.NORT);
+        const std::tuple<int, double, double, double> key{row.NORT, rates.p, rates.l, rates.s};
+        const bool keyed = !std::isnan(rates.p) && !std::isnan(rates.l) && !std::isnan(rates.s);
+        const auto known = keyed ? ratioPrices.find(key) : ratioPrices.end();
         const rollup::CostSplit prices =
-            rollup::RatioPrices(row.NORT, rollup::RatesOfSlot(row, row.NORT), bases);
+            known != ratioPrices.end() ? known->second : rollup::RatioPrices(row.NORT, rates, bases);
+        if (keyed) ratioPrices.emplace(key, prices);
         row.INO = 1;
         rollup::SetRatioPrices(row, prices);
     }
@@ -304,34 +325,141 @@ rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLine
     return {split.P, split.L, split.S, total.truncated()};
 }
 
+namespace {
+
+// The lines of every breakdown the sheet's 'D' rows use, in one statement.
+BreakdownLines ReadBreakdownLines(db::Database &work, db::Transaction &tr, const SheetScope &scope)
+{
+    // A 'D' row without a key looks for the lines of key 0, as its row
+    // reads it. The lines are found through the key index alone: a plain
+    // condition on ABFS would have the engine combine it with the list index
+    // and walk every line of the document for each key.
+    QStringList names;
+    for (const rollup::detail::ColumnRef &c : BoqColumnRefs()) names << QStringLiteral("X.") + c.name;
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM (SELECT DISTINCT COALESCE(ICD1, 0) AS K1, COALESCE(ICD2, 0) AS K2, "
+                       "COALESCE(ICD3, 0) AS K3 FROM NDTAIL WHERE %2 AND TAG = 'D') K "
+                       "JOIN NDTAIL X ON X.ICD1 = K.K1 AND X.ICD2 = K.K2 AND X.ICD3 = K.K3 "
+                       "WHERE X.ABFS || '' = 'X' ORDER BY X.ICD1, X.ICD2, X.ICD3, X.ODRF")
+            .arg(names.join(QStringLiteral(", ")), scope.where());
+    db::Statement st(work, tr, sql);
+    db::Cursor cur = st.open(tr, scope.params());
+    BreakdownLines lines;
+    const auto &columns = BoqColumnRefs();
+    while (cur.next()) {
+        BoqRow line;
+        for (size_t i = 0; i < columns.size(); ++i) rollup::detail::Load(line, columns[i], cur, int(i));
+        lines[{line.ICD1, line.ICD2, line.ICD3}].push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The sheet's rows as stored, with their identities.
+struct StoredRows {
+    std::vector<QByteArray> keys;
+    std::vector<BoqRow> rows;
+};
+
+// The recalculation of rows as stored: writes the price columns of the rows
+// that changed and leaves their new values in `stored`; `changed` receives
+// their indexes.
+rollup::LevelTotals RecalcStoredRows(db::Database &work, db::Transaction &tr, const SheetScope &scope,
+                                     StoredRows &stored, std::vector<size_t> &changed, KeptLines *kept)
+{
+    std::set<BreakdownKey> used;
+    for (const BoqRow &row : stored.rows)
+        if (rollup::RowKind(row) == 'D') used.insert({row.ICD1, row.ICD2, row.ICD3});
+    const bool known = kept && std::includes(kept->keys.begin(), kept->keys.end(), used.begin(), used.end());
+    BreakdownLines read;
+    if (!known) read = ReadBreakdownLines(work, tr, scope);
+    const BreakdownLines &lines = known ? kept->lines : read;
+    const rollup::LevelTotals totals = CalcSheetRows(stored.rows, lines, &changed);
+    if (kept && !known) *kept = {std::move(used), std::move(read)};
+    if (changed.empty()) return totals;
+    RowWriter<BoqRow> writer(work, tr, kItems, PriceColumns());
+    for (size_t i : changed) writer.write({stored.keys[i], stored.rows[i]});
+    return totals;
+}
+
+void SetColumn(BoqRow &row, const rollup::detail::ColumnRef &c, const QVariant &value)
+{
+    if (c.i) row.*c.i = value.toInt();
+    else if (c.d) row.*c.d = value.toDouble();
+    else if (c.s) row.*c.s = value.toString();
+    else if (c.rates) (row.*c.rates)[size_t(c.slot)] = value.toDouble();
+}
+
+// The sheet's rows as `items` holds them, when it holds them as stored.
+std::optional<StoredRows> HeldRows(const Dataset &items, const SheetScope &scope)
+{
+    if (!items.isOpen() || items.state() != Dataset::State::Browse || items.isFiltered() ||
+        items.hasPendingChanges() || items.updateTable() != kItems || items.params() != scope.params() ||
+        !items.sql().endsWith(QStringLiteral(" WHERE %1 ORDER BY ODRF").arg(scope.where())))
+        return std::nullopt;
+    struct Column {
+        const rollup::detail::ColumnRef *ref;
+        int field;
+    };
+    std::vector<Column> columns;
+    for (const rollup::detail::ColumnRef &c : BoqColumnRefs()) {
+        const int field = items.fieldIndex(c.name);
+        if (field < 0 || field >= items.storedFieldCount()) return std::nullopt;
+        columns.push_back({&c, field});
+    }
+    const int odrf = items.fieldIndex(u"ODRF");
+    StoredRows held;
+    held.keys.resize(size_t(items.rowCount()));
+    held.rows.resize(size_t(items.rowCount()));
+    int lastOrder = INT_MIN;
+    for (int r = 0; r < items.rowCount(); ++r) {
+        held.keys[size_t(r)] = items.rowKey(r);
+        if (held.keys[size_t(r)].isEmpty()) return std::nullopt;
+        BoqRow &row = held.rows[size_t(r)];
+        for (const Column &c : columns) SetColumn(row, *c.ref, items.valueAt(r, c.field));
+        // The database reads them by their order numbers, rows without one
+        // first.
+        const int order = items.valueAt(r, odrf).isValid() ? row.ODRF : INT_MIN;
+        if (order < lastOrder) return std::nullopt;
+        lastOrder = order;
+    }
+    return held;
+}
+
+} // namespace
+
 rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope)
 {
     rollup::LevelTotals totals;
     InTransaction(work, [&](db::Transaction &tr) {
         auto keyed = ReadRows<BoqRow>(work, tr, kItems, BoqColumnRefs(), scope.where(), scope.params(),
                                       QStringLiteral("ODRF"));
-        BreakdownLines lines;
-        for (const auto &k : keyed) {
-            if (rollup::RowKind(k.row) != 'D') continue;
-            const BreakdownKey key{k.row.ICD1, k.row.ICD2, k.row.ICD3};
-            if (lines.count(key)) continue;
-            auto &out = lines[key];
-            for (auto &l : ReadRows<BoqRow>(work, tr, kItems, BoqColumnRefs(),
-                                            QStringLiteral("ABFS = 'X' AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?"),
-                                            {k.row.ICD1, k.row.ICD2, k.row.ICD3}, QStringLiteral("ODRF")))
-                out.push_back(std::move(l.row));
+        StoredRows stored;
+        stored.keys.reserve(keyed.size());
+        stored.rows.reserve(keyed.size());
+        for (auto &k : keyed) {
+            stored.keys.push_back(std::move(k.key));
+            stored.rows.push_back(std::move(k.row));
         }
-        std::vector<BoqRow> rows;
-        rows.reserve(keyed.size());
-        for (const auto &k : keyed) rows.push_back(k.row);
+        keyed = {};
         std::vector<size_t> changed;
-        totals = CalcSheetRows(rows, lines, &changed);
-        RowWriter<BoqRow> writer(work, tr, kItems, PriceColumns());
-        for (size_t i : changed) {
-            keyed[i].row = rows[i];
-            writer.write(keyed[i]);
-        }
+        totals = RecalcStoredRows(work, tr, scope, stored, changed, nullptr);
     });
+    return totals;
+}
+
+std::optional<rollup::LevelTotals> CalcSheetInDataset(db::Database &work, const SheetScope &scope, Dataset &items,
+                                                      KeptLines *kept)
+{
+    auto held = HeldRows(items, scope);
+    if (!held) return std::nullopt;
+    rollup::LevelTotals totals;
+    std::vector<size_t> changed;
+    InTransaction(work, [&](db::Transaction &tr) { totals = RecalcStoredRows(work, tr, scope, *held, changed, kept); });
+    // Committed: the rows show what the database now holds.
+    std::vector<std::pair<const rollup::detail::ColumnRef *, int>> shown;
+    for (const rollup::detail::ColumnRef &c : PriceColumns()) shown.emplace_back(&c, items.fieldIndex(c.name));
+    for (size_t i : changed)
+        for (const auto &[c, field] : shown) items.patchStored(int(i), field, ValueOf(held->rows[i], *c));
     return totals;
 }
 

@@ -16,8 +16,11 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
+
+class Dataset;
 
 namespace boq {
 
@@ -105,5 +108,24 @@ rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLine
 // The same on the work database: reads the sheet and the lines it needs,
 // writes the rows that changed, returns the totals.
 rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope);
+// The lines of the breakdowns a sheet's 'D' rows use, kept from one
+// recalculation to the next while only the sheet's own rows change: the
+// holder empties it whenever it reads the rows again (after anything that
+// may have written lines).
+struct KeptLines {
+    std::set<BreakdownKey> keys;   // the keys whose lines were read
+    BreakdownLines lines;
+};
+
+// The same from the rows `items` already holds (the item dataset opened on
+// the scope's rows in order): only the breakdown lines are read; the rows
+// that changed are written and shown in `items` without reading the sheet
+// again; with `kept`, the lines are read only when it lacks a key the rows
+// use.
+// nullopt, with nothing done, when `items` does not hold the sheet as stored
+// (another statement, pending edits, a filter, rows without their identity
+// or out of order): then CalcSheetTotals and a refresh serve.
+std::optional<rollup::LevelTotals> CalcSheetInDataset(db::Database &work, const SheetScope &scope, Dataset &items,
+                                                      KeptLines *kept = nullptr);
 
 } // namespace boq

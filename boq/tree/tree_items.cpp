@@ -12,7 +12,13 @@ std::optional<boq::SheetScope> ItemScopeOf(const TreeTarget &target)
     return boq::SheetScope{target.acode, target.bcode, target.scode, target.level + 1};
 }
 
-TreeItemSession::TreeItemSession(TdMf &module) : dm_(module) {}
+TreeItemSession::TreeItemSession(TdMf &module) : dm_(module)
+{
+    // Whatever wrote breakdown lines is followed by reading the rows again.
+    rowsRead_ = QObject::connect(&dm_.TSlst, &Dataset::resetDone, [this] { keptLines_ = {}; });
+}
+
+TreeItemSession::~TreeItemSession() { QObject::disconnect(rowsRead_); }
 
 namespace {
 
@@ -67,7 +73,7 @@ void TreeItemSession::load()
         ds.open();
         boq::ClearDeleteQueue(dm_.database());
     });
-    if (scope_) recalc();
+    if (scope_) recalc(true);
     if (ds.isOpen() && !ds.isEmpty()) ds.first();
 }
 
@@ -82,13 +88,19 @@ bool TreeItemSession::flush()
     return stored && ::PurgeQueuedBreakdowns(dm_.database());
 }
 
-rollup::LevelTotals TreeItemSession::recalc()
+rollup::LevelTotals TreeItemSession::recalc(bool fromGrid)
 {
     if (!scope_) return totals_ = {};
     if (!flush()) return totals_;
     Report([&] {
-        totals_ = boq::CalcSheetTotals(dm_.database(), *scope_);
-        if (dm_.TSlst.isOpen()) dm_.TSlst.refresh();
+        Dataset &items = dm_.TSlst;
+        std::optional<rollup::LevelTotals> t;
+        if (fromGrid) t = boq::CalcSheetInDataset(dm_.database(), *scope_, items, &keptLines_);
+        if (!t) {
+            t = boq::CalcSheetTotals(dm_.database(), *scope_);
+            if (items.isOpen()) items.refresh();
+        }
+        totals_ = *t;
     });
     return totals_;
 }

@@ -11,6 +11,7 @@
 #include "item_sheet.h"
 #include "rollup_rules.h"
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,9 @@ std::optional<boq::SheetScope> ItemScopeOf(const TreeTarget &target);
 class TreeItemSession {
 public:
     explicit TreeItemSession(TdMf &module);
+    ~TreeItemSession();
+    TreeItemSession(const TreeItemSession &) = delete;
+    TreeItemSession &operator=(const TreeItemSession &) = delete;
 
     // What selecting a node did.
     struct Selection {
@@ -44,8 +48,10 @@ public:
     // breakdowns that no item uses any more. False when the database refused
     // (the edits stay pending, the user was told).
     bool flush();
-    // The recalculation of the shown list (stores pending edits first).
-    rollup::LevelTotals recalc();
+    // The recalculation of the shown list (stores pending edits first);
+    // `fromGrid` after a value typed into the grid: from the rows the grid
+    // holds, showing only the rows that changed.
+    rollup::LevelTotals recalc(bool fromGrid = false);
     // Stores and closes the list (the window closes).
     bool close();
     // Forgets the shown list and its unstored edits (its rows are being
@@ -71,6 +77,10 @@ private:
     QString last_;
     std::optional<boq::SheetScope> scope_;
     rollup::LevelTotals totals_;
+    // The breakdown lines of the last recalculation from the grid, until the
+    // rows are read again.
+    boq::KeptLines keptLines_;
+    QMetaObject::Connection rowsRead_;
 };
 
 // The breakdown list: one line per distinct breakdown item of the BOQ (name,

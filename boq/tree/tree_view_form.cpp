@@ -598,12 +598,12 @@ void TTreVewf::TrViewClick()
 
 void TTreVewf::syncGrid(int column) { boqforms::SyncGridToRow(GrdSlst, dMf->TSlst, column); }
 
-void TTreVewf::RecalcTreeItems(bool toFirst)
+void TTreVewf::RecalcTreeItems(bool toFirst, bool fromGrid)
 {
     if (!session_->scope() || !GridCommit::commitAll(this)) return;
     // Reading the rows again resets the grid; the cursor keeps its column.
     const int column = GrdSlst->currentIndex().column();
-    showTotals(session_->recalc());
+    showTotals(session_->recalc(fromGrid));
     Dataset &ds = dMf->TSlst;
     if (toFirst && ds.isOpen() && !ds.isEmpty()) ds.first();
     syncGrid(column >= 0 ? column : -1);
@@ -1042,7 +1042,8 @@ void TTreVewf::keyWalk(int key)
         enterWalk();
         return;
     }
-    commands_->tabWalk(key, modeOn() ? std::function<void()>() : std::function<void()>([this] { RecalcTreeItems(false); }),
+    commands_->tabWalk(key,
+                       modeOn() ? std::function<void()>() : std::function<void()>([this] { RecalcTreeItems(false, true); }),
                        [this](int column) { syncGrid(column); });
 }
 
@@ -1066,7 +1067,7 @@ void TTreVewf::enterWalk()
     auto moveRight = [&](int by) { syncGrid(std::min(col + by, 12)); };
     const bool priced = col == 4 || col == 5 || col == 7 || col == 9;
     if (priced && (kind != u"D" || col == 4)) {
-        RecalcTreeItems(false);
+        RecalcTreeItems(false, true);
         WorkModified = true;
         if (!right || kind == u"D") nextRow();
         else moveRight(col == 4 ? 1 : col == 9 ? 3 : 2);

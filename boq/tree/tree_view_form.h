@@ -86,7 +86,7 @@ public:
     void BuildTree();
     void SetEnterDirection(int dir);
     void EnableTreeCommands(bool on);
-    void RecalcTreeItems(bool toFirst);
+    void RecalcTreeItems(bool toFirst, bool fromGrid = false);
     // SyncTreeItems(1) and (2): store the grid and purge unused breakdowns.
     bool StoreTreeItems();
 

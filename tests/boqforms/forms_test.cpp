@@ -24,6 +24,7 @@
 #include "sheet_pages.h"
 #include "user_message.h"
 #include "work_database.h"
+#include "work_db_fixture.h"
 #include "work_module.h"
 
 #include <QAbstractButton>
@@ -1008,6 +1009,136 @@ TEST_F(SheetCommandsTest, TypedValuesAreKeptWhicheverWayTheEditEnds)
         EXPECT_EQ(q.toDouble(2), c.total);
         q.close();
     }
+}
+
+namespace {
+
+// The first top work type's item sheet: a material row, a breakdown-priced
+// row with two lines and a typed row on ratio slot 1, the ratio row of that
+// slot, a subtotal, and a typed row after it. The breakdown, ratio and sum
+// rows are not priced yet: opening the sheet recalculates them.
+void SeedRecalcSheet(db::Database &work)
+{
+    auto rated = [](BoqRow r) {
+        r.PRT[0] = 0.05;
+        r.LRT[0] = 0.02;
+        r.SRT[0] = 0.01;
+        return r;
+    };
+    BoqRow breakdown = rated(Item(1, 0, 0, "D", 2, 3));
+    breakdown.ICD1 = 41;
+    breakdown.ICD2 = 2;
+    breakdown.ICD3 = 7;
+    BoqRow ratio = rated(Item(1, 0, 0, "R", 4, 1));
+    ratio.NORT = 1;
+    BoqRow subtotal = Item(1, 0, 0, "T", 5);
+    subtotal.ICD1 = 1;
+    const std::vector<BoqRow> rows{rated(Item(1, 0, 0, "P", 1, 2, 1000.5, 300.25, 20)),
+                                   breakdown,
+                                   rated(Item(1, 0, 0, "N", 3, 1.5, 333.33, 0, 7.77)),
+                                   ratio,
+                                   subtotal,
+                                   rated(Item(1, 0, 0, "N", 6, 4, 125.125, 10)),
+                                   Line(41, 2, 7, "N", 1, 1.25, 800, 150.5, 12),
+                                   Line(41, 2, 7, "N", 2, 0.5, 800, 150.5, 12)};
+    boq::InTransaction(work, [&](db::Transaction &tr) {
+        work.executeImmediate(tr, QStringLiteral("DELETE FROM NDTAIL WHERE ABFS = 'S' AND ACODE = 1"));
+        for (const BoqRow &r : rows) boq::InsertRow(work, tr, boq::DocTable::Boq, r);
+    });
+}
+
+QStringList ShownTotals(TSlstFm *s)
+{
+    return {s->LPCST11->text(), s->LLCST11->text(), s->LSCST11->text(), s->LCSTTAL->text()};
+}
+
+// What the sheet stores and shows is what a recalculation of the whole
+// sheet from the database stores and shows: that recalculation finds
+// nothing to change.
+void ExpectWholeRecalcAgrees(TSlstFm *s)
+{
+    const boq::SheetScope scope = s->scope();
+    const std::vector<boq::SheetRow> stored = boq::ReadSheet(boqforms::WorkDb(), scope);
+    Dataset &items = dMf->TSlst;
+    ASSERT_EQ(items.rowCount(), int(stored.size()));
+    for (int i = 0; i < items.rowCount(); ++i) {
+        SCOPED_TRACE(i);
+        const RowRef shown(items, i);
+        const BoqRow &row = stored[size_t(i)].row;
+        EXPECT_EQ(items.rowKey(i), stored[size_t(i)].key);
+        EXPECT_EQ(shown.asDouble(u"INO"), row.INO);
+        EXPECT_EQ(shown.asDouble(u"PCST11"), row.PCST11);
+        EXPECT_EQ(shown.asDouble(u"PCST12"), row.PCST12);
+        EXPECT_EQ(shown.asDouble(u"LCST11"), row.LCST11);
+        EXPECT_EQ(shown.asDouble(u"LCST12"), row.LCST12);
+        EXPECT_EQ(shown.asDouble(u"SCST11"), row.SCST11);
+        EXPECT_EQ(shown.asDouble(u"SCST12"), row.SCST12);
+        EXPECT_EQ(shown.asDouble(u"CSTTAL"), row.CSTTAL);
+    }
+    const rollup::LevelTotals whole = boq::CalcSheetTotals(boqforms::WorkDb(), scope);
+    const std::vector<boq::SheetRow> after = boq::ReadSheet(boqforms::WorkDb(), scope);
+    ASSERT_EQ(after.size(), stored.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].key, stored[i].key) << i;
+        EXPECT_TRUE(after[i].row == stored[i].row) << "row " << i << " changed in the whole recalculation";
+    }
+    EXPECT_EQ(ShownTotals(s), (QStringList{boqforms::WholeUnits(whole.P), boqforms::WholeUnits(whole.L), boqforms::WholeUnits(whole.S),
+                                           boqforms::WholeUnits(whole.T)}));
+}
+
+} // namespace
+
+TEST_F(SheetCommandsTest, EnterAfterAValueStoresWhatTheWholeRecalculationStores)
+{
+    enum class End { Enter, Tab };
+    struct Case {
+        const char *name;
+        int row, column;
+        const char *typed;
+        End end;
+    };
+    const Case cases[] = {
+        {"material row quantity, Enter", 0, 4, "7.25", End::Enter},
+        {"breakdown row quantity, Enter", 1, 4, "2.5", End::Enter},
+        {"typed row material price, Enter", 2, 5, "444.4", End::Enter},
+        {"quantity after the subtotal, Tab", 5, 4, "3", End::Tab},
+    };
+    OpenSeeded(form, false);
+    SeedRecalcSheet(boqforms::WorkDb());
+    inSheet([&](TSlstFm *s) {
+        Dataset &items = module->TSlst;
+        ASSERT_EQ(items.rowCount(), 6);
+        {
+            SCOPED_TRACE("as opened");
+            ExpectWholeRecalcAgrees(s);
+        }
+        items.setRecNo(1);
+        EXPECT_NE(items.asDouble(u"PCST11"), 0) << "the breakdown row is priced from its lines";
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            items.setRecNo(3);
+            const double ratioBefore = items.asDouble(u"CSTTAL");
+            const QStringList totalsBefore = ShownTotals(s);
+            s->SetEnterDirection(2);
+            select(s, c.row, c.column);
+            s->GrdSlst->setFocus();
+            TypeIntoCell(s->GrdSlst, QString::fromLatin1(c.typed));
+            QLineEdit *editor = CellEditor(s->GrdSlst);
+            ASSERT_NE(editor, nullptr);
+            int resets = 0;
+            auto watch = QObject::connect(&items, &Dataset::resetDone, [&] { ++resets; });
+            QTest::keyClick(editor, c.end == End::Enter ? Qt::Key_Return : Qt::Key_Tab);
+            Settle();
+            QObject::disconnect(watch);
+            EXPECT_EQ(resets, 0) << "the grid shows the rows that changed without reading the sheet again";
+            items.setRecNo(c.row);
+            EXPECT_EQ(items.asDouble(c.column == 4 ? u"INO" : u"PCST11"), QString::fromLatin1(c.typed).toDouble());
+            items.setRecNo(3);
+            EXPECT_NE(items.asDouble(u"CSTTAL"), ratioBefore) << "the ratio row follows its base";
+            EXPECT_NE(ShownTotals(s), totalsBefore);
+            ExpectWholeRecalcAgrees(s);
+        }
+    });
 }
 
 TEST_F(SheetCommandsTest, FormulaModeQuantitiesCarryTheirAmounts)

@@ -2,9 +2,13 @@
 // their cascades, supplied material, the breakdown purge queue and the
 // recalculation.
 
+#include "dataset.h"
+#include "firebird_store.h"
 #include "item_sheet.h"
 #include "rollup.h"
 #include "work_db_fixture.h"
+
+#include <functional>
 
 using namespace boq;
 
@@ -300,4 +304,92 @@ TEST_F(ItemSheetTest, RecalculationWritesOnlyWhatChangedAndReturnsTheFooter)
     EXPECT_EQ(t.P, Money::fromUnits(2315));
     EXPECT_EQ(t.L, Money::fromUnits(1000));
     EXPECT_EQ(t.T, Money::fromUnits(3315));
+}
+
+namespace {
+
+// The sheet as the item dataset holds it: read through its own statement.
+struct HeldSheet {
+    explicit HeldSheet(db::Database &work, const QString &order = QStringLiteral("ODRF")) : store(work)
+    {
+        items.setStore(&store);
+        items.setTableSelect(QStringLiteral("NDTAIL"), kSheet.where(), kSheet.params(), order);
+        items.open();
+    }
+    FirebirdStore store;
+    Dataset items{QStringLiteral("TSlst")};
+};
+
+} // namespace
+
+TEST_F(ItemSheetTest, RecalculationFromTheHeldRowsStoresWhatTheWholeRecalculationStores)
+{
+    // Stale amounts everywhere: a typed row, a breakdown item priced from its
+    // two lines, a rated material row, its ratio row and a subtotal.
+    BoqRow breakdown = Rated(Item(1, 2, 3, "D", 2, 3), 1, 0.05);
+    breakdown.ICD1 = 7;
+    breakdown.ICD2 = 1;
+    breakdown.ICD3 = 4;
+    insert({Item(1, 2, 3, "N", 1, 2, 1000, 500), breakdown, Rated(Item(1, 2, 3, "P", 3, 1.5, 300.25), 1, 0.05),
+            Ratio(4, 1, 0.05), Sum(5, 1), Line(7, 1, 4, "N", 1, 2, 120.5, 30), Line(7, 1, 4, "N", 2, 0.5, 8)});
+    exec(QStringLiteral("UPDATE NDTAIL SET CSTTAL = 1, PCST12 = 1 WHERE ABFS = 'S'"));
+    HeldSheet held(work);
+    KeptLines kept;
+    const std::optional<rollup::LevelTotals> fast = CalcSheetInDataset(work, kSheet, held.items, &kept);
+    ASSERT_TRUE(fast.has_value());
+    EXPECT_EQ(kept.keys, (std::set<BreakdownKey>{{7, 1, 4}}));
+    const auto stored = ReadSheet(work, kSheet);
+    ASSERT_EQ(held.items.rowCount(), int(stored.size()));
+    for (int i = 0; i < held.items.rowCount(); ++i) {
+        const RowRef shown(held.items, i);
+        EXPECT_EQ(shown.asDouble(u"PCST11"), stored[size_t(i)].row.PCST11) << i;
+        EXPECT_EQ(shown.asDouble(u"PCST12"), stored[size_t(i)].row.PCST12) << i;
+        EXPECT_EQ(shown.asDouble(u"CSTTAL"), stored[size_t(i)].row.CSTTAL) << i;
+    }
+    EXPECT_FALSE(held.items.hasPendingChanges());
+    EXPECT_NE(stored[1].row.PCST11, 0) << "the breakdown item is priced from its lines";
+    EXPECT_NE(stored[3].row.CSTTAL, 0) << "the ratio row is priced from its base";
+
+    const rollup::LevelTotals whole = CalcSheetTotals(work, kSheet);
+    const auto after = ReadSheet(work, kSheet);
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(after[i].row == stored[i].row) << i;
+    EXPECT_EQ(fast->P, whole.P);
+    EXPECT_EQ(fast->L, whole.L);
+    EXPECT_EQ(fast->S, whole.S);
+    EXPECT_EQ(fast->T, whole.T);
+}
+
+TEST_F(ItemSheetTest, RecalculationFromTheHeldRowsStepsAsideWhenTheyAreNotTheSheetAsStored)
+{
+    struct Case {
+        const char *name;
+        QString order;
+        std::function<void(Dataset &)> touch;
+    };
+    const Case cases[] = {
+        {"an edit not stored", QStringLiteral("ODRF"), [](Dataset &ds) { ds.setValue(u"INO", 9.0); }},
+        {"a posted edit not applied", QStringLiteral("ODRF"),
+         [](Dataset &ds) {
+             ds.setValue(u"INO", 9.0);
+             ds.post();
+         }},
+        {"a filter", QStringLiteral("ODRF"),
+         [](Dataset &ds) {
+             ds.setFilter([](const RowRef &r) { return r.text(u"TAG") == u"N"; });
+             ds.setFiltered(true);
+         }},
+        {"another order", QStringLiteral("ODRF DESC"), [](Dataset &) {}},
+        {"rows out of their order", QStringLiteral("ODRF"),
+         [](Dataset &ds) { ds.patchStored(0, ds.fieldIndex(u"ODRF"), 99); }},
+        {"a closed dataset", QStringLiteral("ODRF"), [](Dataset &ds) { ds.close(); }},
+    };
+    insert({Item(1, 2, 3, "N", 1, 2, 1000), Item(1, 2, 3, "N", 2, 1, 50)});
+    exec(QStringLiteral("UPDATE NDTAIL SET CSTTAL = 1 WHERE ABFS = 'S'"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldSheet held(work, c.order);
+        c.touch(held.items);
+        EXPECT_FALSE(CalcSheetInDataset(work, kSheet, held.items).has_value());
+        EXPECT_EQ(count(QStringLiteral("ABFS = 'S' AND CSTTAL = 1")), 2) << "nothing is written";
+    }
 }

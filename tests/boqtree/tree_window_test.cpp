@@ -333,6 +333,9 @@ TEST_F(TreeWindow, TypedValuesInTheItemGridAreKept)
             EXPECT_EQ(w.LCSTTAL->text(), QString::fromLatin1(c.listTotal));
             EXPECT_EQ(w.GrdSlst->currentIndex().row(), c.nextRow) << "one walk per key press";
             EXPECT_EQ(w.GrdSlst->currentIndex().column(), c.nextColumn);
+            ASSERT_TRUE(dm->TSlst.locate(u"NAME", name));
+            EXPECT_EQ(dm->TSlst.asDouble(u"LCST12"), stored.LCST12) << "the grid shows the row as stored";
+            EXPECT_EQ(dm->TSlst.asDouble(u"CSTTAL"), stored.CSTTAL);
         }
         // Put the list back for the next case.
         window.reset();

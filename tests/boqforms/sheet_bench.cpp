@@ -1,0 +1,264 @@
+// The item sheet under a big list: opening a 10,000-row item sheet through
+// the real window, and Enter after a quantity typed into its grid, each the
+// median of several runs, with the peak memory of the process.
+//
+//   bench_item_sheet [--document FILE.Jaxo] [--rows N] [--runs N]
+//
+// With a document it opens that document's biggest item sheet; otherwise it
+// makes a document whose one item sheet holds N rows (10,000): typed,
+// breakdown-priced ('D', with their lines), ratio and sum rows. It works in a
+// temporary program folder of its own, on a copy of the work database the
+// build generates, with the offscreen platform unless another is set.
+#include "generated_boq.h"
+
+#include "databases.h"
+#include "document_file.h"
+#include "forms_common.h"
+#include "message_box.h"
+#include "sheet_form.h"
+#include "test_support.h"
+#include "work_module.h"
+#include "work_rows.h"
+#include "work_table_file.h"
+#include "work_db_fixture.h"
+#include "work_type_list.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Options {
+    QString document;
+    int rows = 10000;
+    int runs = 3;
+};
+
+std::optional<Options> ParseOptions(const QStringList &args)
+{
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == u"--document" && hasValue) o.document = args[++i];
+        else if (a == u"--rows" && hasValue) o.rows = args[++i].toInt();
+        else if (a == u"--runs" && hasValue) o.runs = args[++i].toInt();
+        else return std::nullopt;
+    }
+    if (o.rows < 10 || o.runs < 1) return std::nullopt;
+    return o;
+}
+
+// One item sheet of `items` rows under the small work type 1-1-1, its ratio
+// rows based on the rated rows, and two lines for every breakdown its 'D'
+// rows use.
+std::vector<BoqRow> OneSheetDocument(int items)
+{
+    std::vector<BoqRow> rows;
+    std::set<std::tuple<int, int, int>> breakdowns;
+    int order = 0;
+    for (BoqRow &r : boqtest::generatedBoq(items)) {
+        if (r.ABFS != u"S") {
+            if (r.ACODE == 1 && r.BCODE <= 1 && r.SCODE <= 1) rows.push_back(r);
+            continue;
+        }
+        r.ACODE = r.BCODE = r.SCODE = 1;
+        r.ODRF = ++order;
+        if (r.TAG == u"D") breakdowns.insert({r.ICD1, r.ICD2, r.ICD3});
+        if (r.TAG == u"R") r.PRT[0] = 0.03;   // the rate of the rows it is based on
+        rows.push_back(r);
+    }
+    for (const auto &[k1, k2, k3] : breakdowns) {
+        rows.push_back(Line(k1, k2, k3, "N", 1, 1.5, 1000, 200, 10));
+        rows.push_back(Line(k1, k2, k3, "N", 2, 1.5, 2000, 200, 10));
+    }
+    return rows;
+}
+
+bool LoadDocument(const QString &path)
+{
+    boqfile::BoqDocumentFile doc;
+    boqfile::FileResult r = doc.load(path);
+    if (r.ok) r = boqfile::loadBoqDocument(boqforms::WorkDb(), doc);
+    if (!r.ok) std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path), qPrintable(r.message));
+    return r.ok;
+}
+
+// The biggest item sheet of the work table.
+std::optional<boq::SheetScope> BiggestSheet()
+{
+    std::optional<boq::SheetScope> scope;
+    boq::InTransaction(boqforms::WorkDb(), [&](db::Transaction &tr) {
+        db::Statement st(boqforms::WorkDb(), tr,
+                         QStringLiteral("SELECT ACODE, BCODE, SCODE, COUNT(*) FROM NDTAIL WHERE ABFS = 'S' AND "
+                                        "TAG <> 'M' GROUP BY ACODE, BCODE, SCODE ORDER BY 4 DESC, 1, 2, 3"));
+        db::Cursor c = st.open(tr, {});
+        if (!c.next()) return;
+        const int a = c.toInt(0), b = c.toInt(1), s = c.toInt(2);
+        scope = boq::SheetScope{a, b, s, s != 0 ? 3 : b != 0 ? 2 : 1};
+    });
+    return scope;
+}
+
+// Opens the work-type lists above the sheet on its codes, as the lists are
+// when the user presses Enter on its work type.
+bool PlaceLists(const boq::SheetScope &scope)
+{
+    Dataset *lists[] = {&dMf->TAlst, &dMf->TBlst, &dMf->TFlst};
+    const boq::WorkTypeList list[] = {boq::WorkTypeList::top(), boq::WorkTypeList::middle(scope.acode),
+                                      boq::WorkTypeList::small(scope.acode, scope.bcode)};
+    const int codes[] = {scope.acode, scope.bcode, scope.scode};
+    const char16_t *fields[] = {u"ACODE", u"BCODE", u"SCODE"};
+    for (int level = 0; level < 3; ++level) {
+        Dataset &ds = *lists[level];
+        ds.close();
+        if (level >= scope.depth) continue;
+        ds.setTableSelect(QStringLiteral("NDTAIL"), list[level].where(), list[level].params(), QStringLiteral("ODRF"));
+        ds.open();
+        if (!ds.locate(fields[level], codes[level])) return false;
+    }
+    return true;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QString Runs(const std::vector<double> &v)
+{
+    QStringList out;
+    for (double ms : v) out << QString::number(ms, 'f', 1);
+    return out.join(QStringLiteral(", "));
+}
+
+QLineEdit *CellEditor(QTableView *grid)
+{
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+// A typed or material row near the middle of the sheet.
+int QuantityRow(const Dataset &items)
+{
+    const int kind = items.fieldIndex(u"TAG");
+    for (int step = 0; step < items.rowCount(); ++step) {
+        const int r = (items.rowCount() / 2 + step) % items.rowCount();
+        const QString tag = items.textAt(r, kind);
+        if (tag == u"P" || tag == u"N") return r;
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing_support::programFolder();
+    QApplication app(argc, argv);
+    const std::optional<Options> options = ParseOptions(app.arguments());
+    if (!options) {
+        std::fprintf(stderr, "usage: bench_item_sheet [--document FILE.Jaxo] [--rows N] [--runs N]\n");
+        return 2;
+    }
+    SetMsgBoxAnswerer([](MsgKind, const QString &text, const QString &) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return true;
+    });
+    testing_support::installDatabases();
+    TdMf module;
+    module.Connect(testing_support::workDbPath());
+
+    QString source = options->document;
+    QTemporaryDir dir;
+    if (source.isEmpty()) {
+        source = dir.filePath(QStringLiteral("sheet.Jaxo"));
+        const boqfile::FileResult w =
+            boqfile::writeBoqDocument(source, QStringLiteral("벤치마크 공사"), OneSheetDocument(options->rows));
+        if (!w.ok) {
+            std::fprintf(stderr, "cannot write the document: %s\n", qPrintable(w.message));
+            return 1;
+        }
+    }
+    if (!LoadDocument(source)) return 1;
+    const std::optional<boq::SheetScope> scope = BiggestSheet();
+    if (!scope || !PlaceLists(*scope)) {
+        std::fprintf(stderr, "the document has no item sheet\n");
+        return 1;
+    }
+
+    std::vector<double> opens, enters;
+    int rows = 0;
+    QString totals;
+    for (int run = 0; run < options->runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        auto *sheet = new TSlstFm(nullptr);
+        sheet->resize(1200, 800);
+        sheet->show();
+        QApplication::setActiveWindow(sheet);
+        Settle();
+        opens.push_back(double(clock.nsecsElapsed()) / 1e6);
+        Dataset &items = dMf->TSlst;
+        rows = items.rowCount();
+
+        // Enter after a quantity, in this run's sheet.
+        const int row = QuantityRow(items);
+        if (row < 0) {
+            std::fprintf(stderr, "the sheet has no row with a quantity\n");
+            return 1;
+        }
+        sheet->SetEnterDirection(2);
+        items.setRecNo(row);
+        sheet->GrdSlst->setCurrentIndex(sheet->GrdSlst->model()->index(row, 4));
+        sheet->GrdSlst->setFocus();
+        const QString typed = QString::number(40 + run) + QStringLiteral(".5");
+        QTest::keyClicks(sheet->GrdSlst, typed.left(1));
+        QLineEdit *editor = CellEditor(sheet->GrdSlst);
+        if (!editor) {
+            std::fprintf(stderr, "typing opened no cell editor\n");
+            return 1;
+        }
+        QTest::keyClicks(editor, typed.mid(1));
+        clock.restart();
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();
+        enters.push_back(double(clock.nsecsElapsed()) / 1e6);
+        items.setRecNo(row);
+        if (items.asDouble(u"INO") != typed.toDouble())
+            std::fprintf(stderr, "the typed quantity was not kept (%s)\n", qPrintable(items.text(u"INO")));
+        totals = sheet->LCSTTAL->text();
+        sheet->closeStored();
+        delete sheet;
+    }
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("item sheet: %d rows (%s), total %s\n", rows,
+                options->document.isEmpty() ? "generated" : qPrintable(options->document), qPrintable(totals));
+    std::printf("open:  %8.1f ms  (median of %d: %s)\n", Median(opens), options->runs, qPrintable(Runs(opens)));
+    std::printf("enter: %8.1f ms  (median of %d: %s)\n", Median(enters), options->runs, qPrintable(Runs(enters)));
+    std::printf("peak memory: %ld MiB\n", long(usage.ru_maxrss / 1024));
+    return 0;
+}
