@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include <array>
+
 namespace boqfile {
 namespace {
 
@@ -51,20 +53,42 @@ QStringList columnNames()
     return names;
 }
 
+// Rows per round trip of a load: one EXECUTE BLOCK of this many INSERTs,
+// every value a bound parameter. Measured on the embedded engine: a few rows
+// per call save most of the per-call cost, while bigger blocks get slower
+// again (each execution sets up every variable of the block).
+constexpr int kLoadBatch = 4;
+
+// "EXECUTE BLOCK (P0_0 TYPE OF COLUMN T.ACODE = ?, ...) AS BEGIN
+// INSERT INTO T (...) VALUES (:P0_0, ...); ... END": `rows` rows per
+// execution. Each parameter takes the type of its column, so a value is
+// bound (and its text cut to the column's width) exactly as a one-row
+// INSERT would bind it.
 template <class Row>
-QString insertSql(const QString &table)
+QString batchInsertSql(const QString &table, int rows)
 {
     const QStringList names = columnNames<Row>();
-    QStringList marks;
-    for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    QStringList params, inserts;
+    for (int r = 0; r < rows; ++r) {
+        QStringList values;
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            const QString p = QStringLiteral("P%1_%2").arg(r).arg(c);
+            params << QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(p, table, names[c]);
+            values << u':' + p;
+        }
+        inserts << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                       .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2 END")
+        .arg(params.join(QStringLiteral(", ")), inserts.join(u' '));
 }
 
+// Binds `row` as the `slot`-th row of a batch statement.
 template <class Row>
-void bindRow(db::Statement &st, const Row &row)
+void bindRow(db::Statement &st, int slot, const Row &row)
 {
-    int i = 0;
+    static const int columns = int(columnNames<Row>().size());
+    int i = slot * columns;
     forEachColumn(row, [&](const char *, const auto &value) { st.bind(i++, value); });
 }
 
@@ -87,7 +111,8 @@ QString withEngineText(const QString &text, const db::Error &e)
 }
 
 // Replaces `table` with the rows `doc` gives through `convert` (which may
-// skip a row by returning false), in one transaction.
+// skip a row by returning false), in one transaction, kLoadBatch rows per
+// round trip.
 template <class Doc, class Row, class Convert>
 FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc,
                         const ProgressFn &progress, Convert convert)
@@ -97,14 +122,24 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
     try {
         tr.start();
         work.executeImmediate(tr, QStringLiteral("DELETE FROM %1").arg(table));
-        db::Statement insert(work, tr, insertSql<Row>(table));
-        Row row;
+        db::Statement full;
+        std::array<Row, kLoadBatch> batch;
+        int pending = 0;
+        const auto send = [&](db::Statement &st) {
+            for (int i = 0; i < pending; ++i) bindRow(st, i, batch[size_t(i)]);
+            st.execute(tr);
+            pending = 0;
+        };
         for (qsizetype k = 0; k < doc.rowCount(); ++k) {
-            if (convert(doc.row(k), row)) {
-                bindRow(insert, row);
-                insert.execute(tr);
+            if (convert(doc.row(k), batch[size_t(pending)]) && ++pending == kLoadBatch) {
+                if (!full.prepared()) full.prepare(work, tr, batchInsertSql<Row>(table, kLoadBatch));
+                send(full);
             }
             gauge.step(k + 1);
+        }
+        if (pending > 0) {
+            db::Statement rest(work, tr, batchInsertSql<Row>(table, pending));
+            send(rest);
         }
         tr.commit();
     } catch (const db::Error &e) {
