@@ -251,14 +251,78 @@ const QString kBreakdownItems = QStringLiteral("ABFS = 'S' AND TAG = 'D'");
 
 } // namespace
 
+void RecalcBreakdowns(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    const auto prices = PriceUsedBreakdowns(work, tr);
+    if (!prices.empty()) PriceBreakdownItems(work, tr, prices);
+    // Every item row stands under a work type, so no item list has ACODE 0.
+    if (acode != 0) PriceRatioRows(work, tr, acode, bcode);
+}
+
 bool RecalcBreakdowns(db::Database &work, int acode, int bcode)
 {
-    return InOneTransaction(work, [&](db::Transaction &tr) {
-        const auto prices = PriceUsedBreakdowns(work, tr);
-        if (!prices.empty()) PriceBreakdownItems(work, tr, prices);
-        // Every item row stands under a work type, so no item list has ACODE 0.
-        if (acode != 0) PriceRatioRows(work, tr, acode, bcode);
-    });
+    return InOneTransaction(work, [&](db::Transaction &tr) { RecalcBreakdowns(work, tr, acode, bcode); });
+}
+
+ItemListTotals RollUpAllItems(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    // One read of every item row in scope, list after list in ODRF order,
+    // with only the columns the sum rows need. A list is rolled up when the
+    // next one begins; the few sum rows that change are written after the
+    // read. The buffers of one list serve the next.
+    std::vector<ColumnRef> read = ColumnsOf({"ACODE", "BCODE", "SCODE", "TAG", "ICD1"});
+    const std::vector<ColumnRef> written = ColumnsOf(kBoqSums);
+    read.insert(read.end(), written.begin(), written.end());
+    QStringList names;
+    for (const ColumnRef &c : read) names << c.name;
+    QString where = QStringLiteral("ABFS = 'S'");
+    QVariantList params;
+    if (acode != 0) {
+        where += QStringLiteral(" AND ACODE = ?");
+        params << acode;
+    }
+    if (acode != 0 && bcode != 0) {
+        where += QStringLiteral(" AND BCODE = ?");
+        params << bcode;
+    }
+    db::Statement select(work, tr, QStringLiteral("SELECT RDB$DB_KEY, %1 FROM %2 WHERE %3 ORDER BY ACODE, BCODE, SCODE, ODRF")
+                                       .arg(names.join(QStringLiteral(", ")), kBoq, where));
+
+    ItemListTotals totals;
+    std::vector<Keyed<BoqRow>> changed;
+    std::vector<BoqRow> rows, before;
+    std::vector<QByteArray> keys;
+    rows.reserve(256);
+    before.reserve(256);
+    keys.reserve(256);
+    ItemScope list;
+    const auto rollUp = [&] {
+        if (rows.empty()) return;
+        before.assign(rows.begin(), rows.end());
+        for (size_t i : ApplyItemSumRows(rows))
+            if (Differ(rows[i], before[i], written)) changed.push_back({keys[i], rows[i]});
+        totals[list] = ItemTotals(rows);
+        rows.clear();
+        keys.clear();
+    };
+    db::Cursor cur = select.open(tr, params);
+    BoqRow row;
+    while (cur.next()) {
+        for (size_t i = 0; i < read.size(); ++i) Load(row, read[i], cur, int(i) + 1);
+        const ItemScope codes{row.ACODE, row.BCODE, row.SCODE};
+        if (!(codes == list)) {
+            rollUp();
+            list = codes;
+        }
+        keys.push_back(cur.value(0).toByteArray());
+        rows.push_back(row);
+    }
+    rollUp();
+    if (!changed.empty()) {
+        RowWriter<BoqRow> writer(work, tr, kBoq, written);
+        for (const Keyed<BoqRow> &k : changed) writer.write(k);
+    }
+    return totals;
 }
 
 bool RollUpItems(db::Database &work, CostSplit &totals, int acode, int bcode, int scode)
@@ -271,6 +335,20 @@ bool RollUpItems(db::Database &work, CostSplit &totals, int acode, int bcode, in
                              return rewritten;
                          });
     });
+}
+
+LevelTotals RollUpSubLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    LevelTotals found;
+    RollUpLevelIn<BoqRow>(work, tr, found, SubLevelList(acode, bcode), ApplyLevelSumRows);
+    return found;
+}
+
+LevelTotals RollUpTopLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    LevelTotals found;
+    RollUpLevelIn<BoqRow>(work, tr, found, TopLevelList(acode, bcode), ApplyLevelSumRows);
+    return found;
 }
 
 bool RollUpSubLevel(db::Database &work, LevelTotals &totals, int acode, int bcode)
