@@ -18,6 +18,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <string_view>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -1305,6 +1306,18 @@ template <typename T> T load(const unsigned char *p)
     return v;
 }
 
+// The text's bytes where they lie in the row buffer: VARCHAR without its
+// length word, CHAR without its padding (a binary CHAR keeps it).
+std::string_view textView(const std::shared_ptr<detail::CursorState> &c, const detail::Slot &s)
+{
+    const unsigned char *p = at(c, s);
+    if (s.type == SQL_VARYING) return {reinterpret_cast<const char *>(p + 2), load<unsigned short>(p)};
+    size_t n = s.length;
+    if (!s.binary)
+        while (n > 0 && p[n - 1] == ' ') --n;
+    return {reinterpret_cast<const char *>(p), n};
+}
+
 QByteArray rawText(const std::shared_ptr<detail::CursorState> &c, const detail::Slot &s)
 {
     const unsigned char *p = at(c, s);
@@ -1383,8 +1396,11 @@ QString Cursor::text(int column) const
 {
     if (isNull(column)) return QString();
     const detail::Slot &s = rowSlot(m_state, column);
-    if ((s.type == SQL_TEXT || s.type == SQL_VARYING) && !s.binary)
-        return QString::fromUtf8(rawText(m_state, s));
+    if ((s.type == SQL_TEXT || s.type == SQL_VARYING) && !s.binary) {
+        // Straight from the row buffer: a whole document is read this way.
+        const std::string_view bytes = textView(m_state, s);
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
     if (s.type == SQL_DOUBLE) return QString::number(load<double>(at(m_state, s)), 'g', 15);
     return value(column).toString();
 }
