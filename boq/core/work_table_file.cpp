@@ -110,6 +110,26 @@ QString withEngineText(const QString &text, const db::Error &e)
     return e.message().isEmpty() ? text : text + u'\n' + e.message();
 }
 
+// The previous document's rows are garbage once the load commits. One read
+// of the whole table has the engine remove them now, in one pass while the
+// wait gauge shows, so the next document starts from a clean table: left
+// there, they made the first recalculation after a second open take twice
+// as long. The document is loaded either way: a failure here changes
+// nothing.
+void collectGarbage(db::Database &work, const QString &table)
+{
+    db::Transaction tr(work, {db::Isolation::ReadCommitted, true, 10});
+    try {
+        tr.start();
+        db::Query q(work, tr);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        q.open();
+        tr.commit();
+    } catch (const db::Error &) {
+        tr.rollbackQuietly();
+    }
+}
+
 // Replaces `table` with the rows `doc` gives through `convert` (which may
 // skip a row by returning false), in one transaction, kLoadBatch rows per
 // round trip.
@@ -147,6 +167,7 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
         return FileResult::failure(withEngineText(
             QStringLiteral("자료를 불러오지 못했습니다. 열려 있던 작업은 그대로 남아 있습니다."), e));
     }
+    collectGarbage(work, table);
     return FileResult::success();
 }
 

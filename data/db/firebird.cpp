@@ -824,7 +824,8 @@ Database::~Database() { detach(); }
 
 namespace {
 
-std::vector<unsigned char> buildDpb(const Login &login, const CreateOptions *create, int connectTimeout = 0)
+std::vector<unsigned char> buildDpb(const Login &login, bool local, const CreateOptions *create,
+                                    int connectTimeout = 0)
 {
     Status st;
     IXpbBuilder *dpb = detail::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
@@ -836,6 +837,14 @@ std::vector<unsigned char> buildDpb(const Login &login, const CreateOptions *cre
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     if (connectTimeout > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, connectTimeout);
+    if (local) {
+        // A local database is this process's alone (the embedded engine):
+        // a read that meets an old version removes it on the spot. The
+        // engine's default hands the same work to its collector thread as
+        // well, and the two contend: a read over the 100,000 rows a document
+        // leaves behind took 2 s that way, 0.6 s this way.
+        dpb->insertString(&st, isc_dpb_config, "GCPolicy = cooperative");
+    }
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, create->pageSize);
         dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
@@ -893,7 +902,7 @@ void Database::attach(const QString &path, const Login &login)
 {
     detach();
     const bool remote = IsRemotePath(path);
-    const auto dpb = buildDpb(login, nullptr, remote ? CurrentNetworkLimits().attachSeconds : 0);
+    const auto dpb = buildDpb(login, !remote, nullptr, remote ? CurrentNetworkLimits().attachSeconds : 0);
     const TerminationHandlersKept handlers;
     struct Announce {
         bool on;
@@ -913,7 +922,7 @@ void Database::attach(const QString &path, const Login &login)
 void Database::create(const QString &path, const Login &login, const CreateOptions &options)
 {
     detach();
-    const auto dpb = buildDpb(login, &options);
+    const auto dpb = buildDpb(login, !IsRemotePath(path), &options);
     const TerminationHandlersKept handlers;
     Status st;
     IAttachment *att = detail::provider()->createDatabase(&st, path.toUtf8().constData(),

@@ -53,11 +53,14 @@ Key KeyOf(const BoqRow &r) { return {r.ICD1, r.ICD2, r.ICD3}; }
 
 // The unit prices of every breakdown used by an item: its ratio lines
 // re-priced and written back on the way.
-std::map<Key, CostSplit> PriceUsedBreakdowns(db::Database &work, db::Transaction &tr)
+// `items` are the breakdown-priced items, read once for both steps: their
+// keys say which breakdowns are used.
+std::map<Key, CostSplit> PriceUsedBreakdowns(db::Database &work, db::Transaction &tr,
+                                             const std::vector<Keyed<BoqRow>> &items)
 {
     std::map<Key, CostSplit> prices;
-    for (const Key &k : ReadKeys(work, tr, QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {}))
-        prices.emplace(k, CostSplit{});  // a breakdown without lines prices its items at 0
+    for (const Keyed<BoqRow> &item : items)
+        prices.emplace(KeyOf(item.row), CostSplit{});  // a breakdown without lines prices its items at 0
     if (prices.empty()) return prices;
 
     const auto priceColumns = ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"});
@@ -91,13 +94,18 @@ std::map<Key, CostSplit> PriceUsedBreakdowns(db::Database &work, db::Transaction
     return prices;
 }
 
-void PriceBreakdownItems(db::Database &work, db::Transaction &tr, const std::map<Key, CostSplit> &prices)
+std::vector<Keyed<BoqRow>> ReadBreakdownItems(db::Database &work, db::Transaction &tr)
+{
+    return ReadRows<BoqRow>(work, tr, kBoq,
+                            ColumnsOf({"ICD1", "ICD2", "ICD3", "INO", "PCST11", "PCST12", "LCST11", "LCST12",
+                                       "SCST11", "SCST12", "CSTTAL"}),
+                            QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {}, QString());
+}
+
+void PriceBreakdownItems(db::Database &work, db::Transaction &tr, std::vector<Keyed<BoqRow>> &items,
+                         const std::map<Key, CostSplit> &prices)
 {
     const auto priceColumns = ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"});
-    auto items = ReadRows<BoqRow>(work, tr, kBoq,
-                                  ColumnsOf({"ICD1", "ICD2", "ICD3", "INO", "PCST11", "PCST12", "LCST11", "LCST12",
-                                             "SCST11", "SCST12", "CSTTAL"}),
-                                  QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {}, QString());
     RowWriter<BoqRow> writer(work, tr, kBoq, priceColumns);
     for (Keyed<BoqRow> &item : items) {
         const auto it = prices.find(KeyOf(item.row));
@@ -253,8 +261,9 @@ const QString kBreakdownItems = QStringLiteral("ABFS = 'S' AND TAG = 'D'");
 
 void RecalcBreakdowns(db::Database &work, db::Transaction &tr, int acode, int bcode)
 {
-    const auto prices = PriceUsedBreakdowns(work, tr);
-    if (!prices.empty()) PriceBreakdownItems(work, tr, prices);
+    auto items = ReadBreakdownItems(work, tr);
+    const auto prices = PriceUsedBreakdowns(work, tr, items);
+    if (!prices.empty()) PriceBreakdownItems(work, tr, items, prices);
     // Every item row stands under a work type, so no item list has ACODE 0.
     if (acode != 0) PriceRatioRows(work, tr, acode, bcode);
 }
