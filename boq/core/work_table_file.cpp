@@ -118,7 +118,8 @@ QString withEngineText(const QString &text, const db::Error &e)
 // nothing.
 void collectGarbage(db::Database &work, const QString &table)
 {
-    db::Transaction tr(work, {db::Isolation::ReadCommitted, true, 10});
+    // An ordinary read-write transaction, as the clean-up was measured with.
+    db::Transaction tr(work, {db::Isolation::ReadCommitted, false, 10});
     try {
         tr.start();
         db::Query q(work, tr);

@@ -843,7 +843,7 @@ std::vector<unsigned char> buildDpb(const Login &login, bool local, const Create
         // engine's default hands the same work to its collector thread as
         // well, and the two contend: a read over the 100,000 rows a document
         // leaves behind took 2 s that way, 0.6 s this way.
-        dpb->insertString(&st, isc_dpb_config, "GCPolicy = cooperative");
+        dpb->insertString(&st, isc_dpb_config, "GCPolicy=cooperative");
     }
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, create->pageSize);

@@ -217,6 +217,14 @@ void RollUpLevelIn(db::Database &work, db::Transaction &tr, Totals &found, const
 }
 
 template <class Row, class Totals, typename Apply>
+Totals LevelTotalsIn(db::Database &work, db::Transaction &tr, const LevelList &list, Apply &&apply)
+{
+    Totals found;
+    RollUpLevelIn<Row>(work, tr, found, list, apply);
+    return found;
+}
+
+template <class Row, class Totals, typename Apply>
 bool RollUpLevel(db::Database &work, Totals &totals, const LevelList &list, Apply &&apply)
 {
     return TotalsInOneTransaction(work, totals, [&](db::Transaction &tr, Totals &found) {
@@ -348,16 +356,12 @@ bool RollUpItems(db::Database &work, CostSplit &totals, int acode, int bcode, in
 
 LevelTotals RollUpSubLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
 {
-    LevelTotals found;
-    RollUpLevelIn<BoqRow>(work, tr, found, SubLevelList(acode, bcode), ApplyLevelSumRows);
-    return found;
+    return LevelTotalsIn<BoqRow, LevelTotals>(work, tr, SubLevelList(acode, bcode), ApplyLevelSumRows);
 }
 
 LevelTotals RollUpTopLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
 {
-    LevelTotals found;
-    RollUpLevelIn<BoqRow>(work, tr, found, TopLevelList(acode, bcode), ApplyLevelSumRows);
-    return found;
+    return LevelTotalsIn<BoqRow, LevelTotals>(work, tr, TopLevelList(acode, bcode), ApplyLevelSumRows);
 }
 
 bool RollUpSubLevel(db::Database &work, LevelTotals &totals, int acode, int bcode)
@@ -528,16 +532,14 @@ bool SumChangeItems(db::Database &work, ChangeItemTotals &totals, int acode, int
 
 ChangeLevelTotals RollUpChangeSubLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
 {
-    ChangeLevelTotals found;
-    RollUpLevelIn<ChangeRow>(work, tr, found, SubLevelList(acode, bcode), ApplyChangeLevelSumRows);
-    return found;
+    return LevelTotalsIn<ChangeRow, ChangeLevelTotals>(work, tr, SubLevelList(acode, bcode),
+                                                       ApplyChangeLevelSumRows);
 }
 
 ChangeLevelTotals RollUpChangeTopLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
 {
-    ChangeLevelTotals found;
-    RollUpLevelIn<ChangeRow>(work, tr, found, TopLevelList(acode, bcode), ApplyChangeLevelSumRows);
-    return found;
+    return LevelTotalsIn<ChangeRow, ChangeLevelTotals>(work, tr, TopLevelList(acode, bcode),
+                                                       ApplyChangeLevelSumRows);
 }
 
 bool RollUpChangeSubLevel(db::Database &work, ChangeLevelTotals &totals, int acode, int bcode)

@@ -1,7 +1,7 @@
 // Open, recalculation and save of a BOQ document against the engine's own
 // floor, measured in the same run on the same work-database template.
 //
-//   bench_boq_documents [--document PATH] [--runs N]
+//   bench_boq_documents [--document PATH] [--runs N] [--items 1000,10000,100000]
 //
 // Without --document it generates documents of 1,000, 10,000 and 100,000
 // items (the largest shaped like a big bid: 23 top x 23 middle work types x
@@ -260,11 +260,13 @@ int main(int argc, char **argv)
 
     QString document;
     int runs = 3;
+    QStringList sizes = {QStringLiteral("1000"), QStringLiteral("10000"), QStringLiteral("100000")};
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == u"--document" && i + 1 < args.size()) document = args[++i];
         else if (args[i] == u"--runs" && i + 1 < args.size()) runs = std::max(1, args[++i].toInt());
+        else if (args[i] == u"--items" && i + 1 < args.size()) sizes = args[++i].split(u',');
         else {
-            std::fprintf(stderr, "usage: %s [--document PATH] [--runs N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--document PATH] [--runs N] [--items 1000,10000,100000]\n", argv[0]);
             return 1;
         }
     }
@@ -280,9 +282,10 @@ int main(int argc, char **argv)
         report(QFileInfo(document).fileName(), rows, runs, copy);
         return 0;
     }
-    struct Shape { const char *name; int tops, middles, perList; };
-    for (const Shape &s : {Shape{"1,000 items", 4, 5, 50}, Shape{"10,000 items", 8, 10, 125},
-                           Shape{"100,000 items", 23, 23, 189}}) {
+    struct Shape { const char *name; int items, tops, middles, perList; };
+    for (const Shape &s : {Shape{"1,000 items", 1000, 4, 5, 50}, Shape{"10,000 items", 10000, 8, 10, 125},
+                           Shape{"100,000 items", 100000, 23, 23, 189}}) {
+        if (!sizes.contains(QString::number(s.items))) continue;
         const QString path = generated(dir, QStringLiteral("bench-%1.Jaxo").arg(s.tops * s.middles * s.perList),
                                        boqtest::shapedBoq(s.tops, s.middles, s.perList));
         report(QString::fromLatin1(s.name), QFileInfo(path).size() / 448 - 1, runs, path);

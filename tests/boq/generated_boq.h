@@ -10,6 +10,41 @@
 
 namespace boqtest {
 
+// A line of the item list (a, b, s), unmarked, numbered `order`.
+inline BoqRow listLine(int a, int b, int s, int order)
+{
+    BoqRow r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QStringLiteral("S");
+    r.MVE = QStringLiteral("F");
+    r.ODRF = order;
+    return r;
+}
+
+// An item priced in all three columns: the `made`-th of the document, with
+// `quantity`.
+inline void priceLine(BoqRow &r, int made, double quantity)
+{
+    r.NAME = QStringLiteral("레미콘 타설 %1").arg(made);
+    r.STAN = QStringLiteral("25-240-15");
+    r.UNIT = QStringLiteral("㎥");
+    r.ETC = QStringLiteral("현장");
+    r.NOADD = QStringLiteral("(12.5+3.25)*2");
+    r.INO = quantity;
+    r.PCST11 = 65000 + made % 1000;
+    r.LCST11 = 12345.5;
+    r.SCST11 = 321;
+    r.PCST12 = r.INO * r.PCST11;
+    r.LCST12 = r.INO * r.LCST11;
+    r.SCST12 = r.INO * r.SCST11;
+    r.CSTTAL = r.PCST12 + r.LCST12 + r.SCST12;
+    r.PCSTA = r.PCST11;
+    r.PCSTB = r.PCST11 + 100;
+    r.PAGEA = QStringLiteral("123");
+}
+
 inline std::vector<BoqRow> generatedBoq(int items)
 {
     constexpr int kPerSheet = 40, kSmallPerMiddle = 10, kMiddlePerTop = 10;
@@ -41,13 +76,7 @@ inline std::vector<BoqRow> generatedBoq(int items)
         workType("F", a, b, s, s, 0);
         const int lines = std::min(kPerSheet, items - made);
         for (int i = 1; i <= lines; ++i, ++made) {
-            BoqRow r;
-            r.ACODE = a;
-            r.BCODE = b;
-            r.SCODE = s;
-            r.ABFS = QStringLiteral("S");
-            r.MVE = QStringLiteral("F");
-            r.ODRF = i;
+            BoqRow r = listLine(a, b, s, i);
             if (i == lines && lines > 2) {
                 r.TAG = QStringLiteral("T");
                 r.NAME = QStringLiteral("소    계");
@@ -60,26 +89,11 @@ inline std::vector<BoqRow> generatedBoq(int items)
                 r.LCST11 = r.LCST12 = r.CSTTAL = 1234;
             } else {
                 r.TAG = i % 3 == 0 ? QStringLiteral("D") : QStringLiteral("P");
-                r.NAME = QStringLiteral("레미콘 타설 %1").arg(made);
-                r.STAN = QStringLiteral("25-240-15");
-                r.UNIT = QStringLiteral("㎥");
-                r.ETC = QStringLiteral("현장");
-                r.NOADD = QStringLiteral("(12.5+3.25)*2");
-                r.INO = 31.5 + i;
-                r.PCST11 = 65000 + made % 1000;
-                r.LCST11 = 12345.5;
-                r.SCST11 = 321;
-                r.PCST12 = r.INO * r.PCST11;
-                r.LCST12 = r.INO * r.LCST11;
-                r.SCST12 = r.INO * r.SCST11;
-                r.CSTTAL = r.PCST12 + r.LCST12 + r.SCST12;
+                priceLine(r, made, 31.5 + i);
                 r.PRT[0] = 0.03;
                 r.ICD1 = made % 97;
                 r.ICD2 = 2;
                 r.ICD3 = i;
-                r.PCSTA = r.PCST11;
-                r.PCSTB = r.PCST11 + 100;
-                r.PAGEA = QStringLiteral("123");
             }
             rows.push_back(r);
         }
@@ -119,12 +133,7 @@ inline std::vector<BoqRow> shapedBoq(int tops, int middles, int perList)
             mid.ODRF = b;
             rows.push_back(mid);
             for (int i = 1; i <= perList; ++i, ++made) {
-                BoqRow r;
-                r.ACODE = a;
-                r.BCODE = b;
-                r.ABFS = QStringLiteral("S");
-                r.MVE = QStringLiteral("F");
-                r.ODRF = i;
+                BoqRow r = listLine(a, b, 0, i);
                 if (i == perList && perList > 2) {
                     r.TAG = QStringLiteral("T");
                     r.NAME = QStringLiteral("소    계");
@@ -139,29 +148,15 @@ inline std::vector<BoqRow> shapedBoq(int tops, int middles, int perList)
                 } else {
                     const bool breakdown = i % 3 == 0;
                     r.TAG = breakdown ? QStringLiteral("D") : QStringLiteral("P");
-                    r.NAME = QStringLiteral("레미콘 타설 %1").arg(made);
-                    r.STAN = QStringLiteral("25-240-15");
-                    r.UNIT = QStringLiteral("㎥");
-                    r.ETC = breakdown ? QStringLiteral("일위대가") : QStringLiteral("현장");
-                    r.NOADD = QStringLiteral("(12.5+3.25)*2");
-                    r.INO = 31.5 + i % 17;
-                    r.PCST11 = 65000 + made % 1000;
-                    r.LCST11 = 12345.5;
-                    r.SCST11 = 321;
-                    r.PCST12 = r.INO * r.PCST11;
-                    r.LCST12 = r.INO * r.LCST11;
-                    r.SCST12 = r.INO * r.SCST11;
-                    r.CSTTAL = r.PCST12 + r.LCST12 + r.SCST12;
+                    priceLine(r, made, 31.5 + i % 17);
                     r.PRT[0] = 1;
                     r.LRT[0] = 1;
                     if (breakdown) {
+                        r.ETC = QStringLiteral("일위대가");
                         r.ICD1 = 1;
                         r.ICD2 = 1 + made % kBreakdowns;
                         r.ICD3 = 1;
                     }
-                    r.PCSTA = r.PCST11;
-                    r.PCSTB = r.PCST11 + 100;
-                    r.PAGEA = QStringLiteral("123");
                 }
                 rows.push_back(r);
             }
