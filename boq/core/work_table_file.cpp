@@ -59,6 +59,17 @@ QStringList columnNames()
 // again (each execution sets up every variable of the block).
 constexpr int kLoadBatch = 4;
 
+// The one-row INSERT, parameters in column order.
+template <class Row>
+QString insertSql(const QString &table)
+{
+    const QStringList names = columnNames<Row>();
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
 // "EXECUTE BLOCK (P0_0 TYPE OF COLUMN T.ACODE = ?, ...) AS BEGIN
 // INSERT INTO T (...) VALUES (:P0_0, ...); ... END": `rows` rows per
 // execution. Each parameter takes the type of its column, so a value is
@@ -83,7 +94,8 @@ QString batchInsertSql(const QString &table, int rows)
         .arg(params.join(QStringLiteral(", ")), inserts.join(u' '));
 }
 
-// Binds `row` as the `slot`-th row of a batch statement.
+// Binds `row` as the `slot`-th row of a batch statement (slot 0 of the
+// one-row INSERT).
 template <class Row>
 void bindRow(db::Statement &st, int slot, const Row &row)
 {
@@ -158,9 +170,14 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
             }
             gauge.step(k + 1);
         }
+        // The last few rows one at a time: preparing a block of their own
+        // would cost more than the round trips it saves.
         if (pending > 0) {
-            db::Statement rest(work, tr, batchInsertSql<Row>(table, pending));
-            send(rest);
+            db::Statement single(work, tr, insertSql<Row>(table));
+            for (int i = 0; i < pending; ++i) {
+                bindRow(single, 0, batch[size_t(i)]);
+                single.execute(tr);
+            }
         }
         tr.commit();
     } catch (const db::Error &e) {
