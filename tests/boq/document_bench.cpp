@@ -68,15 +68,20 @@ double timed(const char *what, Step &&step)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The project name of the document last opened: a save writes it back.
+QString g_projectName;
+
 QString openDocument(db::Database &work, const QString &path)
 {
     if (isChange(path)) {
         boqfile::ChangeDocumentFile doc;
         if (boqfile::FileResult r = doc.load(path); !r) return r.message;
+        g_projectName = doc.projectName();
         return boqfile::loadChangeDocument(work, doc).message;
     }
     boqfile::BoqDocumentFile doc;
     if (boqfile::FileResult r = doc.load(path); !r) return r.message;
+    g_projectName = doc.projectName();
     return boqfile::loadBoqDocument(work, doc).message;
 }
 
@@ -88,9 +93,8 @@ QString recalculate(db::Database &work, const QString &path)
 
 QString saveDocument(db::Database &work, const QString &path)
 {
-    const boqfile::SaveResult r = isChange(path)
-                                      ? boqfile::saveChangeDocument(work, path, QStringLiteral("벤치마크 공사"))
-                                      : boqfile::saveBoqDocument(work, path, QStringLiteral("벤치마크 공사"));
+    const boqfile::SaveResult r = isChange(path) ? boqfile::saveChangeDocument(work, path, g_projectName)
+                                                 : boqfile::saveBoqDocument(work, path, g_projectName);
     return r.status == boqfile::SaveStatus::Failed ? r.message : QString();
 }
 
@@ -245,7 +249,8 @@ void report(const QString &name, qint64 rows, int runs, const QString &source)
     line("second recalculation (vs first)", m("recalc2"), m("recalc"));
     line("second save (vs first)", m("save2"), m("save"));
     std::printf("  %-34s %9.1f MiB\n", "peak memory (max RSS)", m("peak"));
-    std::printf("  %-34s %9s\n", "saved file equals the source", m("same") > 0 ? "yes" : "NO");
+    // A document saved before its last recalculation may differ, rightly.
+    std::printf("  %-34s %9s\n", "saved file equals the source", m("same") > 0 ? "yes" : "no");
     std::fflush(stdout);
 }
 
