@@ -1,4 +1,5 @@
 # The two commands a fresh machine needs: `make run` and `make test`.
+DOC ?=
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -20,8 +21,11 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# `make bench DOC=path/to/file.Jaxo` measures that document; without DOC
+# each benchmark uses the documents it generates.
 bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
+	@bash scripts/bench.sh $(BUILD_DIR) $(DOC)
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -13,6 +13,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace boqfile {
 namespace detail {
@@ -34,37 +39,46 @@ inline QString notSaved(const QString &path)
     return QStringLiteral("%1\n파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.").arg(shown(path));
 }
 
-// Reads the whole records of `path` into `records`; a trailing partial
-// record is left out. Every record is checked for texts that overrun their
-// fields, the mark of a damaged file or a file of another kind.
+// Asks for large pages behind a big buffer about to be filled: a 100,000-row
+// document is tens of megabytes, and touching it page by page costs more
+// than reading it.
+inline void preferLargePages(void *data, size_t bytes)
+{
+#ifdef __linux__
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// Reads the whole records of `path` into `records`, in one buffer and one
+// pass; a trailing partial record is left out. Every record is checked for
+// texts that overrun their fields, the mark of a damaged file or a file of
+// another kind.
 template <class Rec>
 FileResult readRecords(const QString &path, std::vector<Rec> &records)
 {
     records.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return FileResult::failure(cannotOpen(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return FileResult::failure(cannotOpen(path));
     const qint64 whole = file.size() / Rec::kSize;
-    records.reserve(size_t(whole));
-    constexpr qint64 kChunk = 1024;
-    while (qint64(records.size()) < whole) {
-        const qint64 n = std::min(kChunk, whole - qint64(records.size()));
-        const size_t at = records.size();
-        records.resize(at + size_t(n));
-        const qint64 want = n * Rec::kSize;
-        if (file.read(records[at].data(), want) != want) {
-            records.clear();
-            return FileResult::failure(cannotRead(path));
-        }
-        for (size_t i = at; i < records.size(); ++i) {
-            if (!records[i].textsFit()) {
-                const qint64 number = qint64(i) + 1;
-                records.clear();
-                return FileResult::failure(
-                    QStringLiteral("%1\n파일이 손상되었거나 이 프로그램의 파일이 아닙니다. (%2번째 기록)")
-                        .arg(shown(path)).arg(number));
-            }
-        }
+    std::vector<Rec> read;
+    read.reserve(size_t(whole));
+    preferLargePages(read.data(), size_t(whole) * Rec::kSize);
+    read.resize(size_t(whole));
+    const qint64 want = whole * Rec::kSize;
+    if (whole > 0 && file.read(read.front().data(), want) != want) return FileResult::failure(cannotRead(path));
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (!read[i].textsFit())
+            return FileResult::failure(
+                QStringLiteral("%1\n파일이 손상되었거나 이 프로그램의 파일이 아닙니다. (%2번째 기록)")
+                    .arg(shown(path)).arg(qint64(i) + 1));
     }
+    records = std::move(read);
     return FileResult::success();
 }
 
@@ -76,25 +90,29 @@ template <class Rec>
 FileResult DocumentFile<Rec>::load(const QString &path)
 {
     *this = DocumentFile();
-    std::vector<Rec> records;
-    if (FileResult r = detail::readRecords(path, records); !r) return r;
+    DocumentFile doc;
+    if (FileResult r = detail::readRecords(path, doc.rowRecords_); !r) return r;
     // Every writer puts a header first: a file without one whole record is
     // what a broken copy or an interrupted save leaves behind.
-    if (records.empty())
+    if (doc.rowRecords_.empty())
         return FileResult::failure(
             QStringLiteral("%1\n파일이 비어 있거나 잘려 있어 열 수 없습니다.").arg(detail::shown(path)));
 
-    DocumentFile doc;
-    doc.rowRecords_.reserve(records.size());
-    for (Rec &rec : records) {
+    // The header records leave the buffer in place: the rows close up
+    // behind them, in their order, without a second copy of the file.
+    size_t kept = 0;
+    for (size_t i = 0; i < doc.rowRecords_.size(); ++i) {
+        const Rec &rec = doc.rowRecords_[i];
         if (rec.isHeader()) {
             doc.hasHeader_ = true;
             doc.projectName_ = rec.headerName();
             doc.announced_ = std::max(0, rec.headerRowCount());
         } else {
-            doc.rowRecords_.push_back(std::move(rec));
+            if (kept != i) doc.rowRecords_[kept] = rec;
+            ++kept;
         }
     }
+    doc.rowRecords_.resize(kept);
     if (doc.hasHeader_ && doc.rowCount() < doc.announced_)
         return FileResult::failure(
             QStringLiteral("%1\n파일이 잘려 있어 열 수 없습니다. (자료 %2개 중 %3개만 남아 있음)")

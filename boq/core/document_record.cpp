@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -73,13 +74,16 @@ void WriteText(unsigned char *field, int width, const QString &text)
 {
     // Cut before a double-byte character that would not fit whole: half a
     // Hangul syllable would spoil the text for every reader.
-    QByteArray b;
     if (isAscii(text)) {
-        b = text.left(width).toLatin1();
-    } else {
-        b = cp949::encode(cp949::cutToWidth(text, width));
-        if (b.size() > width) b.truncate(width);
+        // Most fields are plain ASCII: written in place, a byte a character.
+        const int n = int(std::min<qsizetype>(text.size(), width));
+        field[0] = static_cast<unsigned char>(n);
+        for (int i = 0; i < n; ++i) field[1 + i] = static_cast<unsigned char>(text[i].unicode());
+        std::memset(field + 1 + n, 0, size_t(width - n));
+        return;
     }
+    QByteArray b = cp949::encode(cp949::cutToWidth(text, width));
+    if (b.size() > width) b.truncate(width);
     field[0] = static_cast<unsigned char>(b.size());
     std::memcpy(field + 1, b.constData(), size_t(b.size()));
     std::memset(field + 1 + b.size(), 0, size_t(width - b.size()));

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include <array>
+
 namespace boqfile {
 namespace {
 
@@ -51,6 +53,13 @@ QStringList columnNames()
     return names;
 }
 
+// Rows per round trip of a load: one EXECUTE BLOCK of this many INSERTs,
+// every value a bound parameter. Measured on the embedded engine: a few rows
+// per call save most of the per-call cost, while bigger blocks get slower
+// again (each execution sets up every variable of the block).
+constexpr int kLoadBatch = 4;
+
+// The one-row INSERT, parameters in column order.
 template <class Row>
 QString insertSql(const QString &table)
 {
@@ -61,10 +70,37 @@ QString insertSql(const QString &table)
         .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
+// "EXECUTE BLOCK (P0_0 TYPE OF COLUMN T.ACODE = ?, ...) AS BEGIN
+// INSERT INTO T (...) VALUES (:P0_0, ...); ... END": `rows` rows per
+// execution. Each parameter takes the type of its column, so a value is
+// bound (and its text cut to the column's width) exactly as a one-row
+// INSERT would bind it.
 template <class Row>
-void bindRow(db::Statement &st, const Row &row)
+QString batchInsertSql(const QString &table, int rows)
 {
-    int i = 0;
+    const QStringList names = columnNames<Row>();
+    QStringList params, inserts;
+    for (int r = 0; r < rows; ++r) {
+        QStringList values;
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            const QString p = QStringLiteral("P%1_%2").arg(r).arg(c);
+            params << QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(p, table, names[c]);
+            values << u':' + p;
+        }
+        inserts << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                       .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2 END")
+        .arg(params.join(QStringLiteral(", ")), inserts.join(u' '));
+}
+
+// Binds `row` as the `slot`-th row of a batch statement (slot 0 of the
+// one-row INSERT).
+template <class Row>
+void bindRow(db::Statement &st, int slot, const Row &row)
+{
+    static const int columns = int(columnNames<Row>().size());
+    int i = slot * columns;
     forEachColumn(row, [&](const char *, const auto &value) { st.bind(i++, value); });
 }
 
@@ -86,8 +122,30 @@ QString withEngineText(const QString &text, const db::Error &e)
     return e.message().isEmpty() ? text : text + u'\n' + e.message();
 }
 
+// The previous document's rows are garbage once the load commits. One read
+// of the whole table has the engine remove them now, in one pass while the
+// wait gauge shows, so the next document starts from a clean table: left
+// there, they made the first recalculation after a second open take twice
+// as long. The document is loaded either way: a failure here changes
+// nothing.
+void collectGarbage(db::Database &work, const QString &table)
+{
+    // An ordinary read-write transaction, as the clean-up was measured with.
+    db::Transaction tr(work, {db::Isolation::ReadCommitted, false, 10});
+    try {
+        tr.start();
+        db::Query q(work, tr);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        q.open();
+        tr.commit();
+    } catch (const db::Error &) {
+        tr.rollbackQuietly();
+    }
+}
+
 // Replaces `table` with the rows `doc` gives through `convert` (which may
-// skip a row by returning false), in one transaction.
+// skip a row by returning false), in one transaction, kLoadBatch rows per
+// round trip.
 template <class Doc, class Row, class Convert>
 FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc,
                         const ProgressFn &progress, Convert convert)
@@ -97,14 +155,29 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
     try {
         tr.start();
         work.executeImmediate(tr, QStringLiteral("DELETE FROM %1").arg(table));
-        db::Statement insert(work, tr, insertSql<Row>(table));
-        Row row;
+        db::Statement full;
+        std::array<Row, kLoadBatch> batch;
+        int pending = 0;
+        const auto send = [&](db::Statement &st) {
+            for (int i = 0; i < pending; ++i) bindRow(st, i, batch[size_t(i)]);
+            st.execute(tr);
+            pending = 0;
+        };
         for (qsizetype k = 0; k < doc.rowCount(); ++k) {
-            if (convert(doc.row(k), row)) {
-                bindRow(insert, row);
-                insert.execute(tr);
+            if (convert(doc.row(k), batch[size_t(pending)]) && ++pending == kLoadBatch) {
+                if (!full.prepared()) full.prepare(work, tr, batchInsertSql<Row>(table, kLoadBatch));
+                send(full);
             }
             gauge.step(k + 1);
+        }
+        // The last few rows one at a time: preparing a block of their own
+        // would cost more than the round trips it saves.
+        if (pending > 0) {
+            db::Statement single(work, tr, insertSql<Row>(table));
+            for (int i = 0; i < pending; ++i) {
+                bindRow(single, 0, batch[size_t(i)]);
+                single.execute(tr);
+            }
         }
         tr.commit();
     } catch (const db::Error &e) {
@@ -112,6 +185,7 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
         return FileResult::failure(withEngineText(
             QStringLiteral("자료를 불러오지 못했습니다. 열려 있던 작업은 그대로 남아 있습니다."), e));
     }
+    collectGarbage(work, table);
     return FileResult::success();
 }
 

@@ -325,40 +325,49 @@ void SetTotals(BoqRow &row, Money p, Money l, Money s, Money t)
     row.CSTTAL = Times(t, row.INO);
 }
 
-// Rewrites the work types of `list` from the levels below them and returns
-// the list's totals.
-rollup::LevelTotals RecalcRows(db::Database &work, const WorkTypeList &list)
+rollup::LevelTotals ListTotals(db::Database &work, db::Transaction &tr, const WorkTypeList &list)
 {
-    std::vector<Keyed<BoqRow>> rows;
-    const auto keyColumns = ColumnsOf({"ACODE", "BCODE", "SCODE", "TAG", "SUB", "INO"});
-    InTransaction(work, [&](db::Transaction &tr) {
-        QVariantList p = list.params();
-        p << list.letter();
-        rows = ReadRows<BoqRow>(work, tr, TableName(list.table), keyColumns, list.where() + QStringLiteral(" AND TAG = ?"),
-                                p, QStringLiteral("ODRF"));
-    });
+    switch (list.level) {
+    case 0: return RollUpTopLevel(work, tr, 0, 0);
+    case 1: return RollUpSubLevel(work, tr, list.acode, 0);
+    default: return RollUpSubLevel(work, tr, list.acode, list.bcode);
+    }
+}
+
+// Rewrites the work types of `list` from the levels below them (the item
+// lists' totals already in `items`) and returns the list's totals.
+rollup::LevelTotals RecalcRows(db::Database &work, db::Transaction &tr, const WorkTypeList &list,
+                               const ItemListTotals &items)
+{
+    // The amounts too: a row is written only when they change.
+    static const auto keyColumns = ColumnsOf({"ACODE", "BCODE", "SCODE", "TAG", "SUB", "INO", "PCST11", "PCST12",
+                                              "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"});
+    QVariantList p = list.params();
+    p << list.letter();
+    std::vector<Keyed<BoqRow>> rows = ReadRows<BoqRow>(work, tr, TableName(list.table), keyColumns,
+                                                       list.where() + QStringLiteral(" AND TAG = ?"), p,
+                                                       QStringLiteral("ODRF"));
     std::vector<rollup::CostSplit> sums;
+    sums.reserve(rows.size());
     for (const auto &k : rows) {
         const int code = CodeOf(k.row, list.level);
         if (k.row.SUB == 1 && list.level < 2) {
-            const rollup::LevelTotals t = RecalcRows(work, list.childOf(code));
+            const rollup::LevelTotals t = RecalcRows(work, tr, list.childOf(code), items);
             sums.push_back({t.P, t.L, t.S});
         } else {
-            const rollup::ItemScope s = list.codesOf(code);
-            rollup::CostSplit c;
-            Check(RollUpItems(work, c, s.acode, s.bcode, s.scode));
-            sums.push_back(c);
+            // A list without rows sums to 0.
+            const auto found = items.find(list.codesOf(code));
+            sums.push_back(found != items.end() ? found->second : rollup::CostSplit{});
         }
     }
-    InTransaction(work, [&](db::Transaction &tr) {
-        RowWriter<BoqRow> writer(work, tr, TableName(list.table), AmountColumns());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const rollup::CostSplit &c = sums[i];
-            SetTotals(rows[i].row, c.P, c.L, c.S, c.total());
-            writer.write(rows[i]);
-        }
-    });
-    return ListTotals(work, list);
+    RowWriter<BoqRow> writer(work, tr, TableName(list.table), AmountColumns());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const rollup::CostSplit &c = sums[i];
+        const BoqRow before = rows[i].row;
+        SetTotals(rows[i].row, c.P, c.L, c.S, c.total());
+        writer.write(rows[i], before);
+    }
+    return ListTotals(work, tr, list);
 }
 
 } // namespace
@@ -367,8 +376,13 @@ rollup::LevelTotals RecalcList(db::Database &work, const WorkTypeList &list)
 {
     const int a = list.level >= 1 ? list.acode : 0;
     const int b = list.level >= 2 ? list.bcode : 0;
-    Check(RecalcBreakdowns(work, a, b));
-    return RecalcRows(work, list);
+    // One transaction for the whole walk: every level is rewritten, or none.
+    rollup::LevelTotals totals;
+    InTransaction(work, [&](db::Transaction &tr) {
+        RecalcBreakdowns(work, tr, a, b);
+        totals = RecalcRows(work, tr, list, RollUpAllItems(work, tr, a, b));
+    });
+    return totals;
 }
 
 void WriteTotalsToRow(db::Database &work, const WorkTypeList &list, int code, const rollup::LevelTotals &totals)

@@ -53,11 +53,14 @@ Key KeyOf(const BoqRow &r) { return {r.ICD1, r.ICD2, r.ICD3}; }
 
 // The unit prices of every breakdown used by an item: its ratio lines
 // re-priced and written back on the way.
-std::map<Key, CostSplit> PriceUsedBreakdowns(db::Database &work, db::Transaction &tr)
+// `items` are the breakdown-priced items, read once for both steps: their
+// keys say which breakdowns are used.
+std::map<Key, CostSplit> PriceUsedBreakdowns(db::Database &work, db::Transaction &tr,
+                                             const std::vector<Keyed<BoqRow>> &items)
 {
     std::map<Key, CostSplit> prices;
-    for (const Key &k : ReadKeys(work, tr, QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {}))
-        prices.emplace(k, CostSplit{});  // a breakdown without lines prices its items at 0
+    for (const Keyed<BoqRow> &item : items)
+        prices.emplace(KeyOf(item.row), CostSplit{});  // a breakdown without lines prices its items at 0
     if (prices.empty()) return prices;
 
     const auto priceColumns = ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"});
@@ -91,13 +94,18 @@ std::map<Key, CostSplit> PriceUsedBreakdowns(db::Database &work, db::Transaction
     return prices;
 }
 
-void PriceBreakdownItems(db::Database &work, db::Transaction &tr, const std::map<Key, CostSplit> &prices)
+std::vector<Keyed<BoqRow>> ReadBreakdownItems(db::Database &work, db::Transaction &tr)
+{
+    return ReadRows<BoqRow>(work, tr, kBoq,
+                            ColumnsOf({"ICD1", "ICD2", "ICD3", "INO", "PCST11", "PCST12", "LCST11", "LCST12",
+                                       "SCST11", "SCST12", "CSTTAL"}),
+                            QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {}, QString());
+}
+
+void PriceBreakdownItems(db::Database &work, db::Transaction &tr, std::vector<Keyed<BoqRow>> &items,
+                         const std::map<Key, CostSplit> &prices)
 {
     const auto priceColumns = ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"});
-    auto items = ReadRows<BoqRow>(work, tr, kBoq,
-                                  ColumnsOf({"ICD1", "ICD2", "ICD3", "INO", "PCST11", "PCST12", "LCST11", "LCST12",
-                                             "SCST11", "SCST12", "CSTTAL"}),
-                                  QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {}, QString());
     RowWriter<BoqRow> writer(work, tr, kBoq, priceColumns);
     for (Keyed<BoqRow> &item : items) {
         const auto it = prices.find(KeyOf(item.row));
@@ -209,6 +217,14 @@ void RollUpLevelIn(db::Database &work, db::Transaction &tr, Totals &found, const
 }
 
 template <class Row, class Totals, typename Apply>
+Totals LevelTotalsIn(db::Database &work, db::Transaction &tr, const LevelList &list, Apply &&apply)
+{
+    Totals found;
+    RollUpLevelIn<Row>(work, tr, found, list, apply);
+    return found;
+}
+
+template <class Row, class Totals, typename Apply>
 bool RollUpLevel(db::Database &work, Totals &totals, const LevelList &list, Apply &&apply)
 {
     return TotalsInOneTransaction(work, totals, [&](db::Transaction &tr, Totals &found) {
@@ -251,14 +267,79 @@ const QString kBreakdownItems = QStringLiteral("ABFS = 'S' AND TAG = 'D'");
 
 } // namespace
 
+void RecalcBreakdowns(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    auto items = ReadBreakdownItems(work, tr);
+    const auto prices = PriceUsedBreakdowns(work, tr, items);
+    if (!prices.empty()) PriceBreakdownItems(work, tr, items, prices);
+    // Every item row stands under a work type, so no item list has ACODE 0.
+    if (acode != 0) PriceRatioRows(work, tr, acode, bcode);
+}
+
 bool RecalcBreakdowns(db::Database &work, int acode, int bcode)
 {
-    return InOneTransaction(work, [&](db::Transaction &tr) {
-        const auto prices = PriceUsedBreakdowns(work, tr);
-        if (!prices.empty()) PriceBreakdownItems(work, tr, prices);
-        // Every item row stands under a work type, so no item list has ACODE 0.
-        if (acode != 0) PriceRatioRows(work, tr, acode, bcode);
-    });
+    return InOneTransaction(work, [&](db::Transaction &tr) { RecalcBreakdowns(work, tr, acode, bcode); });
+}
+
+ItemListTotals RollUpAllItems(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    // One read of every item row in scope, list after list in ODRF order,
+    // with only the columns the sum rows need. A list is rolled up when the
+    // next one begins; the few sum rows that change are written after the
+    // read. The buffers of one list serve the next.
+    std::vector<ColumnRef> read = ColumnsOf({"ACODE", "BCODE", "SCODE", "TAG", "ICD1"});
+    const std::vector<ColumnRef> written = ColumnsOf(kBoqSums);
+    read.insert(read.end(), written.begin(), written.end());
+    QStringList names;
+    for (const ColumnRef &c : read) names << c.name;
+    QString where = QStringLiteral("ABFS = 'S'");
+    QVariantList params;
+    if (acode != 0) {
+        where += QStringLiteral(" AND ACODE = ?");
+        params << acode;
+    }
+    if (acode != 0 && bcode != 0) {
+        where += QStringLiteral(" AND BCODE = ?");
+        params << bcode;
+    }
+    db::Statement select(work, tr, QStringLiteral("SELECT RDB$DB_KEY, %1 FROM %2 WHERE %3 ORDER BY ACODE, BCODE, SCODE, ODRF")
+                                       .arg(names.join(QStringLiteral(", ")), kBoq, where));
+
+    ItemListTotals totals;
+    std::vector<Keyed<BoqRow>> changed;
+    std::vector<BoqRow> rows, before;
+    std::vector<QByteArray> keys;
+    rows.reserve(256);
+    before.reserve(256);
+    keys.reserve(256);
+    ItemScope list;
+    const auto rollUp = [&] {
+        if (rows.empty()) return;
+        before.assign(rows.begin(), rows.end());
+        for (size_t i : ApplyItemSumRows(rows))
+            if (Differ(rows[i], before[i], written)) changed.push_back({keys[i], rows[i]});
+        totals[list] = ItemTotals(rows);
+        rows.clear();
+        keys.clear();
+    };
+    db::Cursor cur = select.open(tr, params);
+    BoqRow row;
+    while (cur.next()) {
+        for (size_t i = 0; i < read.size(); ++i) Load(row, read[i], cur, int(i) + 1);
+        const ItemScope codes{row.ACODE, row.BCODE, row.SCODE};
+        if (!(codes == list)) {
+            rollUp();
+            list = codes;
+        }
+        keys.push_back(cur.value(0).toByteArray());
+        rows.push_back(row);
+    }
+    rollUp();
+    if (!changed.empty()) {
+        RowWriter<BoqRow> writer(work, tr, kBoq, written);
+        for (const Keyed<BoqRow> &k : changed) writer.write(k);
+    }
+    return totals;
 }
 
 bool RollUpItems(db::Database &work, CostSplit &totals, int acode, int bcode, int scode)
@@ -271,6 +352,16 @@ bool RollUpItems(db::Database &work, CostSplit &totals, int acode, int bcode, in
                              return rewritten;
                          });
     });
+}
+
+LevelTotals RollUpSubLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    return LevelTotalsIn<BoqRow, LevelTotals>(work, tr, SubLevelList(acode, bcode), ApplyLevelSumRows);
+}
+
+LevelTotals RollUpTopLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    return LevelTotalsIn<BoqRow, LevelTotals>(work, tr, TopLevelList(acode, bcode), ApplyLevelSumRows);
 }
 
 bool RollUpSubLevel(db::Database &work, LevelTotals &totals, int acode, int bcode)
@@ -441,16 +532,14 @@ bool SumChangeItems(db::Database &work, ChangeItemTotals &totals, int acode, int
 
 ChangeLevelTotals RollUpChangeSubLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
 {
-    ChangeLevelTotals found;
-    RollUpLevelIn<ChangeRow>(work, tr, found, SubLevelList(acode, bcode), ApplyChangeLevelSumRows);
-    return found;
+    return LevelTotalsIn<ChangeRow, ChangeLevelTotals>(work, tr, SubLevelList(acode, bcode),
+                                                       ApplyChangeLevelSumRows);
 }
 
 ChangeLevelTotals RollUpChangeTopLevel(db::Database &work, db::Transaction &tr, int acode, int bcode)
 {
-    ChangeLevelTotals found;
-    RollUpLevelIn<ChangeRow>(work, tr, found, TopLevelList(acode, bcode), ApplyChangeLevelSumRows);
-    return found;
+    return LevelTotalsIn<ChangeRow, ChangeLevelTotals>(work, tr, TopLevelList(acode, bcode),
+                                                       ApplyChangeLevelSumRows);
 }
 
 bool RollUpChangeSubLevel(db::Database &work, ChangeLevelTotals &totals, int acode, int bcode)

@@ -13,7 +13,9 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace db {
@@ -33,6 +35,24 @@ bool RecalcBreakdowns(db::Database &work, int acode, int bcode);
 // Rewrites the sum rows of the item list (acode, bcode, scode) and returns
 // its material, labour and expense totals.
 bool RollUpItems(db::Database &work, rollup::CostSplit &totals, int acode, int bcode, int scode);
+
+// The same for every item list under (acode, bcode) at once (acode 0: the
+// whole document; bcode 0: every list of the top work type acode), in one
+// ordered read, inside the caller's transaction; a database error
+// propagates. The totals are keyed by the lists' codes.
+struct ItemScopeOrder {
+    bool operator()(const rollup::ItemScope &x, const rollup::ItemScope &y) const
+    {
+        return std::tie(x.acode, x.bcode, x.scode) < std::tie(y.acode, y.bcode, y.scode);
+    }
+};
+using ItemListTotals = std::map<rollup::ItemScope, rollup::CostSplit, ItemScopeOrder>;
+ItemListTotals RollUpAllItems(db::Database &work, db::Transaction &tr, int acode, int bcode);
+// RecalcBreakdowns and the level roll-ups inside the caller's transaction,
+// so a recalculation of several levels commits them together.
+void RecalcBreakdowns(db::Database &work, db::Transaction &tr, int acode, int bcode);
+rollup::LevelTotals RollUpSubLevel(db::Database &work, db::Transaction &tr, int acode, int bcode);
+rollup::LevelTotals RollUpTopLevel(db::Database &work, db::Transaction &tr, int acode, int bcode);
 // bcode 0: the middle work types of acode; otherwise the small work types of
 // (acode, bcode). Rewrites the list's sum rows; non-summed lines stay out.
 bool RollUpSubLevel(db::Database &work, rollup::LevelTotals &totals, int acode, int bcode);

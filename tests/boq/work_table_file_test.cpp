@@ -295,3 +295,115 @@ TEST_F(WorkTableFileTest, EveryValueLandsInItsNamedColumn)
             EXPECT_EQ(q.text(QString::fromLatin1(t.column)), t.value) << table << "." << t.column;
     }
 }
+
+namespace {
+
+// Rows at the edges of the record: full-width Korean texts, negative and
+// fractional amounts, every ratio slot, an empty text among filled ones.
+std::vector<BoqRow> edgeBoq()
+{
+    std::vector<BoqRow> rows = sampleBoq();
+    BoqRow wide = row("S", "P", 1, 1, 0, 2, QStringLiteral("가나다라마바사아자차카타파하가"));
+    wide.STAN = QStringLiteral("규격규격규격규격규격");
+    wide.UNIT = QStringLiteral("㎡");
+    wide.ETC = QStringLiteral("비고 abc 123");
+    wide.NOADD = QString(50, QChar(0xAC00));
+    wide.INO = -12.3456;
+    wide.PCST11 = 0.0001;
+    wide.PCST12 = -1234567890.1234;
+    wide.PRT = {1.1, 2.2, 3.3, 4.4};
+    wide.LRT = {0.5, 0, 0, 0.25};
+    wide.SRT = {0, 0, 0.125, 0};
+    wide.NORT = 4;
+    wide.PCSTA = 1;
+    wide.PCSTB = 2;
+    wide.PCSTC = 3;
+    wide.PAGEA = QStringLiteral("9999");
+    wide.PAGEB = QStringLiteral("A1");
+    wide.SUB = 1;
+    wide.RECV = 7.5;
+    wide.LRTE = 112000;
+    rows.push_back(wide);
+    BoqRow sum = row("S", "T", 1, 1, 0, 3, QStringLiteral("소    계"));
+    rows.push_back(sum);
+    return rows;
+}
+
+std::vector<ChangeRow> edgeChange()
+{
+    std::vector<ChangeRow> rows;
+    for (const BoqRow &r : edgeBoq()) {
+        if (r.ABFS == u"X") continue;
+        ChangeRow c = changeRowFromBoq(r);
+        c.CNO = r.INO * 2;
+        c.PCTC11 = r.PCST11 + 0.5;
+        c.CTCTAL = -r.CSTTAL;
+        rows.push_back(c);
+    }
+    return rows;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Whatever the work table held before, a document opened and saved again is
+// the same file, byte for byte; a load the engine refused leaves the open
+// document to be saved exactly as it was.
+TEST_F(WorkTableFileTest, SavedAfterOpenIsTheSameFile)
+{
+    exec(QStringLiteral("CREATE EXCEPTION REFUSED_ROW 'refused'"));
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("edge.Jaxo")), QStringLiteral("경계 공사"), edgeBoq()));
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("other.Jaxo")), QStringLiteral("다른 공사"), sampleBoq()));
+    ASSERT_TRUE(writeChangeDocument(path(QStringLiteral("edge.Cms")), QStringLiteral("경계 공사"), edgeChange()));
+    std::vector<ChangeRow> otherChange = edgeChange();
+    otherChange.resize(2);
+    ASSERT_TRUE(writeChangeDocument(path(QStringLiteral("other.Cms")), QStringLiteral("다른 공사"), otherChange));
+
+    struct Case {
+        const char *name;
+        const char *before;    // opened first ("" for none)
+        const char *refused;   // a load the engine refuses (at its second row) afterwards
+        const char *document;  // the document saved
+    };
+    const Case cases[] = {
+        {"BOQ into an empty table", "", "", "edge.Jaxo"},
+        {"BOQ over another BOQ", "other.Jaxo", "", "edge.Jaxo"},
+        {"BOQ over itself", "edge.Jaxo", "", "edge.Jaxo"},
+        {"BOQ kept after a refused load", "", "other.Jaxo", "edge.Jaxo"},
+        {"change BOQ into an empty table", "", "", "edge.Cms"},
+        {"change BOQ over another one", "other.Cms", "", "edge.Cms"},
+        {"change BOQ kept after a refused load", "", "other.Cms", "edge.Cms"},
+    };
+    const auto open = [&](const QString &name) {
+        if (name.endsWith(u".Cms")) return loadChangeDocument(work, loaded<ChangeDocumentFile>(path(name)));
+        return loadBoqDocument(work, loaded<BoqDocumentFile>(path(name)));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM NDTAIL"));
+        exec(QStringLiteral("DELETE FROM NCHNUS"));
+        const QString document = QString::fromLatin1(c.document);
+        const bool change = document.endsWith(u".Cms");
+        if (*c.before) {
+            ASSERT_TRUE(open(QString::fromLatin1(c.before)));
+        }
+        ASSERT_TRUE(open(document));
+        if (*c.refused) {
+            const QString table = change ? QStringLiteral("NCHNUS") : QStringLiteral("NDTAIL");
+            exec(QStringLiteral("CREATE TRIGGER REFUSE_ROW FOR %1 BEFORE INSERT AS BEGIN "
+                                "IF (NEW.ABFS = 'B') THEN EXCEPTION REFUSED_ROW; END").arg(table));
+            EXPECT_FALSE(open(QString::fromLatin1(c.refused)));
+            exec(QStringLiteral("DROP TRIGGER REFUSE_ROW"));
+        }
+        const QString out = path(QStringLiteral("saved-") + document);
+        const SaveResult saved = change ? saveChangeDocument(work, out, QStringLiteral("경계 공사"))
+                                        : saveBoqDocument(work, out, QStringLiteral("경계 공사"));
+        ASSERT_EQ(saved.status, SaveStatus::Saved) << saved.message.toStdString();
+        EXPECT_EQ(bytesOf(out), bytesOf(path(document)));
+    }
+}
