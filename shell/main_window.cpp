@@ -32,6 +32,7 @@
 #include "system_queries.h"
 #include "tool_launchers.h"
 #include "wait_window.h"
+#include "window_place.h"
 #include "user_message.h"
 
 #include <QAction>
@@ -146,6 +147,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
     MainfImage->resize(MainfImage->pixmap().size());
 
     Msgbar = new TMsgBar(this);
+    KeepStripInSight(Msgbar);
     setStatusBar(Msgbar);
     connect(Msgbar, &TMsgBar::clicked, this, &Tmainf::MsgbarClick);
 
@@ -193,6 +195,7 @@ Tmainf::~Tmainf()
         openers().toggleInsertMode = {};
         SetMainStatusHook({});
         SetMainWindowFrame({});
+        KeepStripInSight(nullptr);
     }
 }
 

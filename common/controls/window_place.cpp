@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Top-level windows the program or Qt places: not menus, lists or tips,
@@ -22,6 +24,21 @@ bool PlacedWindow(const QWidget *w)
     case Qt::SplashScreen: return true;
     default: return false;
     }
+}
+
+QPointer<QWidget> &keptStrip()
+{
+    static QPointer<QWidget> strip;
+    return strip;
+}
+
+QRect StripOnScreen(const QWidget *window)
+{
+    const QWidget *strip = keptStrip();
+    if (!strip || !strip->isVisible() || strip->window() == window) return QRect();
+    // Only windows stacked over the strip's window can hide it.
+    if (window->parentWidget() == nullptr && !window->isModal()) return QRect();
+    return QRect(strip->mapToGlobal(QPoint(0, 0)), strip->size());
 }
 
 class ScreenKeeper : public QObject {
@@ -71,10 +88,35 @@ void KeepOnScreen(QWidget *window)
     if (!window || !window->isWindow()) return;
     const QRect frame = window->frameGeometry();
     const QRect kept = KeptInside(frame, AvailableScreenArea(frame));
-    if (kept == frame) return;
-    if (kept.size() != frame.size()) window->resize(window->size() - (frame.size() - kept.size()));
+    QRect placed = kept;
+    if (const QRect strip = StripOnScreen(window); !strip.isEmpty()) {
+        const int decoration = frame.height() - window->height();
+        const int minHeight = std::max(window->minimumSizeHint().height(), window->minimumHeight()) + decoration;
+        placed = KeptAbove(kept, strip, minHeight, AvailableScreenArea(frame));
+    }
+    if (placed == frame) return;
+    if (placed.size() != frame.size()) window->resize(window->size() - (frame.size() - placed.size()));
     // A top-level window's position is that of its frame.
-    window->move(kept.topLeft());
+    window->move(placed.topLeft());
+}
+
+QRect KeptAbove(const QRect &frame, const QRect &strip, int minHeight, const QRect &area)
+{
+    if (!frame.intersects(strip) || frame.top() >= strip.top()) return frame;
+    QRect r = frame;
+    const int room = strip.top() - frame.top();
+    if (room >= minHeight) {
+        r.setHeight(room);
+        return r;
+    }
+    r.moveBottom(strip.top() - 1);
+    if (!area.isEmpty() && r.top() < area.top()) r.moveTop(area.top());
+    return r;
+}
+
+void KeepStripInSight(QWidget *strip)
+{
+    keptStrip() = strip;
 }
 
 void KeepWindowsOnScreen()

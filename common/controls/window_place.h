@@ -20,3 +20,12 @@ void KeepOnScreen(QWidget *window);
 // From now on every top-level window and dialog of the application is kept
 // on the screen whenever it is shown or resized.
 void KeepWindowsOnScreen();
+// `strip` (the main window's status bar, with the edit mode and the key help)
+// stays in sight: a window of the program's own that would reach over it ends
+// above it instead, shortened while its contents allow, otherwise moved up.
+// Pass nullptr to release it.
+void KeepStripInSight(QWidget *strip);
+// `frame` kept clear of `strip` (both in screen co-ordinates) when they
+// overlap: its bottom ends above the strip as long as the frame keeps
+// `minHeight`; otherwise it moves up, never above `area`'s top.
+QRect KeptAbove(const QRect &frame, const QRect &strip, int minHeight, const QRect &area);

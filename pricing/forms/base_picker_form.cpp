@@ -169,6 +169,9 @@ void TInBsDtf::buildPage1()
     v->addLayout(buttons);
     LaborG = new PickGrid({QStringLiteral("No"), QStringLiteral("직   종   명"), QStringLiteral("단   가"),
                            QStringLiteral("비    고")});
+    // The remark takes what the 340-pixel window leaves.
+    LaborG->setColumnWidth(1, 90);
+    LaborG->setColumnWidth(2, 85);
     v->addWidget(LaborG, 1);
     Msgbar = new QStatusBar;
     MsgPanel0 = new QLabel(QStringLiteral("직종명선택"));

@@ -18,6 +18,11 @@ PickGrid::PickGrid(const QStringList &titles, QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->hide();
+    // These grids stand in narrow windows: the record number needs little
+    // room, and the last column takes what is left, so no column hides
+    // behind a scroll bar.
+    if (!titles.isEmpty() && titles.front() == u"No") setColumnWidth(0, 40);
+    horizontalHeader()->setStretchLastSection(true);
 }
 
 void PickGrid::setRows(const QVector<QStringList> &rows, const QVector<int> &rightAligned)

@@ -50,3 +50,48 @@ TEST(WindowPlace, WindowsAreKeptOnScreenWhenShownAndResized)
     EXPECT_TRUE(area.contains(offRight.frameGeometry()));
     EXPECT_EQ(offRight.frameGeometry().width(), area.width());
 }
+
+// A frame reaching over the kept strip ends above it while its contents
+// still fit; a frame that cannot shrink so far moves up instead.
+TEST(WindowPlace, FramesEndAboveTheKeptStrip)
+{
+    const QRect area(0, 0, 1280, 1024);
+    const QRect strip(1, 966, 1278, 20);
+    const struct {
+        const char *what;
+        QRect frame;
+        int minHeight;
+        QRect kept;
+    } cases[] = {
+        {"clear of the strip", {8, 90, 347, 800}, 200, {8, 90, 347, 800}},
+        {"over the strip", {8, 90, 347, 890}, 200, {8, 90, 347, 876}},
+        {"beside the strip", {1290, 90, 347, 890}, 200, {1290, 90, 347, 890}},
+        {"too small to shorten", {300, 900, 400, 120}, 100, {300, 846, 400, 120}},
+        {"below the strip's top", {300, 970, 400, 40}, 20, {300, 970, 400, 40}},
+        {"cannot move above the area", {300, 10, 400, 1000}, 990, {300, 0, 400, 1000}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(KeptAbove(c.frame, strip, c.minHeight, area), c.kept) << c.what;
+}
+
+// The main window's strip stays in sight of the windows placed over it.
+TEST(WindowPlace, ChildWindowsLeaveTheStripInSight)
+{
+    KeepWindowsOnScreen();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    main.setGeometry(area.left(), area.top(), 800, 600);
+    QWidget strip(&main);
+    strip.setGeometry(0, 580, 800, 20);
+    KeepStripInSight(&strip);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    QWidget child(&main, Qt::Window | Qt::FramelessWindowHint);
+    child.setGeometry(area.left() + 7, area.top() + 70, 347, 590);
+    child.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&child));
+    QTest::qWait(20);
+    EXPECT_EQ(child.frameGeometry().bottom(), area.top() + 579);
+    EXPECT_EQ(child.frameGeometry().top(), area.top() + 70);
+    KeepStripInSight(nullptr);
+}
