@@ -27,13 +27,20 @@ FieldDef Col(const char *name, FieldType type)
     return f;
 }
 
-void Fill(FakeStore &store, int rows)
-{
-    store.columns = {Col("DB_KEY", FieldType::Blob), Col("NAME", FieldType::Text), Col("INO", FieldType::Double)};
-    store.rows.clear();
-    for (int i = 1; i <= rows; ++i)
-        store.rows.push_back({QVariant(QByteArray::number(i)), QVariant(QStringLiteral("r%1").arg(i)), QVariant(double(i))});
-}
+// `rows` fixed rows in a dataset, opened unless `open` is false.
+struct Rows {
+    FakeStore store;
+    Dataset ds{QStringLiteral("T")};
+    explicit Rows(int rows, bool open = true)
+    {
+        store.columns = {Col("DB_KEY", FieldType::Blob), Col("NAME", FieldType::Text), Col("INO", FieldType::Double)};
+        for (int i = 1; i <= rows; ++i)
+            store.rows.push_back({QVariant(QByteArray::number(i)), QVariant(QStringLiteral("r%1").arg(i)), QVariant(double(i))});
+        ds.setStore(&store);
+        ds.setTableSelect(QStringLiteral("NDTAIL"));
+        if (open) ds.open();
+    }
+};
 
 // enabled state of first, prior, next, last
 std::array<bool, 4> Enabled(const TDBNavigator &nav)
@@ -72,11 +79,8 @@ TEST(RecordNavigator, ButtonsFollowTheCurrentRow)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeStore store;
-        Fill(store, c.rows);
-        Dataset ds(QStringLiteral("T"));
-        ds.setStore(&store);
-        ds.setTableSelect(QStringLiteral("NDTAIL"));
+        Rows rows(c.rows, false);
+        Dataset &ds = rows.ds;
         TDBNavigator nav(nullptr, QStringLiteral("DBNav0"));
         int moves = 0;
         nav.setAfterMove([&moves] { ++moves; });
@@ -92,12 +96,8 @@ TEST(RecordNavigator, ButtonsFollowTheCurrentRow)
 
 TEST(RecordNavigator, ClosingOrDisablingTurnsEveryButtonOff)
 {
-    FakeStore store;
-    Fill(store, 3);
-    Dataset ds(QStringLiteral("T"));
-    ds.setStore(&store);
-    ds.setTableSelect(QStringLiteral("NDTAIL"));
-    ds.open();
+    Rows rows(3);
+    Dataset &ds = rows.ds;
     ds.setRecNo(1);
     TDBNavigator nav(nullptr, QStringLiteral("DBNav1"));
     nav.setDataset(&ds);
@@ -126,12 +126,8 @@ TEST(RecordNavigator, TypedValueIsStoredBeforeTheMove)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeStore store;
-        Fill(store, 3);
-        Dataset ds(QStringLiteral("T"));
-        ds.setStore(&store);
-        ds.setTableSelect(QStringLiteral("NDTAIL"));
-        ds.open();
+        Rows rows(3);
+        Dataset &ds = rows.ds;
         DatasetModel model(&ds);
         model.setColumns({GridColumn(QStringLiteral("NAME"), QStringLiteral("명칭"), 10),
                           GridColumn(QStringLiteral("INO"), QStringLiteral("수량"), 8)});
