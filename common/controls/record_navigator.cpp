@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 TDBNavigator::TDBNavigator(QWidget *parent, const QString &name) : QWidget(parent)
 {
     setObjectName(name);
@@ -28,6 +30,8 @@ TDBNavigator::TDBNavigator(QWidget *parent, const QString &name) : QWidget(paren
         b->setText(QString::fromUtf8(faces[i].caption));
         b->setToolTip(QString::fromUtf8(faces[i].hint));
         b->setAutoRaise(true);
+        // As narrow as its arrow: the navigator shares full tool bars.
+        b->setFixedWidth(std::max(18, b->fontMetrics().horizontalAdvance(b->text()) + 8));
         // The grid keeps the focus, so its editor and keys stay where they were.
         b->setFocusPolicy(Qt::NoFocus);
         row->addWidget(b);

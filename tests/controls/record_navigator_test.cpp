@@ -159,3 +159,31 @@ TEST(RecordNavigator, TypedValueIsStoredBeforeTheMove)
         EXPECT_EQ(ds.recNo(), c.rowAfter);
     }
 }
+
+TEST(RecordNavigator, AStripEditFinishesOnItsOwnRow)
+{
+    // A line edit over the current row writes when it loses the focus, as
+    // the windows' quantity strips do.
+    Rows rows(3);
+    Dataset &ds = rows.ds;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *nav = new TDBNavigator(&window, QStringLiteral("DBNav"));
+    auto *strip = new QLineEdit(&window);
+    layout->addWidget(nav);
+    layout->addWidget(strip);
+    nav->setDataset(&ds);
+    QObject::connect(strip, &QLineEdit::editingFinished, [&] {
+        ds.setValue(u"INO", strip->text().toDouble());
+        ds.post();
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    (void)QTest::qWaitForWindowExposed(&window);
+    strip->setFocus();
+    QTest::keyClicks(strip, QStringLiteral("9"));
+    QTest::mouseClick(nav->button(TDBNavigator::Last), Qt::LeftButton);
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_DOUBLE_EQ(ds.valueAt(0, ds.fieldIndex(u"INO")).toDouble(), 9);
+    EXPECT_DOUBLE_EQ(ds.valueAt(2, ds.fieldIndex(u"INO")).toDouble(), 3);
+}
