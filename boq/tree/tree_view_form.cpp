@@ -504,7 +504,7 @@ void TTreVewf::SetToolMode(int toolMode)
     // Windows built elsewhere need their openers.
     if (!openers().workbench) sPeple->setEnabled(false);
     if (!openers().print) prtBn1->setEnabled(false);
-    DBNav1->setEnabled(toolMode == 0);
+    DBNav1->setEnabled(itemsEditable_ && toolMode == 0);
     DrPnl->setVisible(toolMode == 0);
     ArrowBtn->setVisible(toolMode == 0);
     if (toolMode != 2) {

@@ -500,9 +500,11 @@ TEST_F(TreeWindow, NavigatorsOfBothPages)
         window.reset();
     }
     TTreVewf &w = open();
-    choose(QStringLiteral("0101] 토공"));
     auto *nav = w.findChild<TDBNavigator *>(QStringLiteral("DBNav1"));
     ASSERT_NE(nav, nullptr);
+    EXPECT_FALSE(nav->isEnabled()) << "no item list chosen";
+    choose(QStringLiteral("0101] 토공"));
+    EXPECT_TRUE(nav->isEnabled());
     dm->TSlst.setRecNo(0);
     w.GrdSlst->setCurrentIndex(w.GrdSlst->model()->index(0, 4));
     w.GrdSlst->setFocus();
