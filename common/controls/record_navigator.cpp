@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -56,9 +57,38 @@ void TDBNavigator::setDataset(Dataset *dataset)
     updateButtons();
 }
 
+void TDBNavigator::setGrid(QAbstractItemView *grid)
+{
+    for (const auto &link : std::as_const(m_gridLinks)) disconnect(link);
+    m_gridLinks.clear();
+    m_grid = grid;
+    if (grid && grid->model() && grid->selectionModel()) {
+        const auto refresh = [this] { updateButtons(); };
+        QAbstractItemModel *model = grid->model();
+        m_gridLinks << connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, refresh)
+                    << connect(model, &QAbstractItemModel::rowsInserted, this, refresh)
+                    << connect(model, &QAbstractItemModel::rowsRemoved, this, refresh)
+                    << connect(model, &QAbstractItemModel::modelReset, this, refresh);
+    }
+    updateButtons();
+}
+
+int TDBNavigator::rowCount() const
+{
+    if (m_dataset) return m_dataset->isOpen() ? m_dataset->rowCount() : 0;
+    return m_grid && m_grid->model() ? m_grid->model()->rowCount() : 0;
+}
+
+int TDBNavigator::currentRow() const
+{
+    if (rowCount() == 0) return -1;
+    if (m_dataset) return m_dataset->recNo();
+    return std::max(0, m_grid->currentIndex().row());
+}
+
 bool TDBNavigator::move(Button which)
 {
-    if (!isEnabled() || !m_dataset || !m_dataset->isOpen() || m_dataset->isEmpty()) return false;
+    if (!isEnabled() || rowCount() == 0) return false;
     // A plain edit of the window (a strip over the current row) finishes
     // while its row is still current: it writes on losing the focus, which
     // the buttons never take.
@@ -70,10 +100,25 @@ bool TDBNavigator::move(Button which)
     }
     // The window's other grids (a one-row strip over the same dataset) keep
     // what was typed into them too.
-    if (m_grid && !GridCommit::of(m_grid)->commit()) return false;
+    // Only a grid's own rule commits: attaching one would put a plain
+    // delegate in place of the grid's.
+    if (m_grid)
+        if (auto *rule = m_grid->findChild<GridCommit *>(QString(), Qt::FindDirectChildrenOnly); rule && !rule->commit())
+            return false;
     if (!GridCommit::commitAll(window())) return false;
-    // The commit may have closed, emptied or refilled the dataset.
-    if (!m_dataset || !m_dataset->isOpen() || m_dataset->isEmpty()) return false;
+    // The commit may have closed, emptied or refilled the rows.
+    if (rowCount() == 0) return false;
+    if (!m_dataset) {
+        const int last = rowCount() - 1;
+        const int at = currentRow();
+        const int to = which == First ? 0 : which == Prior ? std::max(0, at - 1) : which == Next ? std::min(last, at + 1) : last;
+        const int column = std::max(0, m_grid->currentIndex().column());
+        m_grid->setCurrentIndex(m_grid->model()->index(to, column));
+        m_grid->scrollTo(m_grid->currentIndex());
+        updateButtons();
+        if (m_afterMove) m_afterMove();
+        return true;
+    }
     switch (which) {
     case First: m_dataset->first(); break;
     case Prior: m_dataset->prior(); break;
@@ -87,9 +132,9 @@ bool TDBNavigator::move(Button which)
 
 void TDBNavigator::updateButtons()
 {
-    const bool rows = m_dataset && m_dataset->isOpen() && !m_dataset->isEmpty();
-    const int at = rows ? m_dataset->recNo() : -1;
-    const int last = rows ? m_dataset->rowCount() - 1 : -1;
+    const bool rows = rowCount() > 0;
+    const int at = currentRow();
+    const int last = rowCount() - 1;
     m_buttons[First]->setEnabled(rows && at > 0);
     m_buttons[Prior]->setEnabled(rows && at > 0);
     m_buttons[Next]->setEnabled(rows && at < last);

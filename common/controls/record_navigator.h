@@ -32,8 +32,10 @@ public:
     void setDataset(Dataset *dataset);
     Dataset *dataset() const { return m_dataset; }
     // The grid whose open editor is committed before each move (the other
-    // committing grids of the window are committed as well).
-    void setGrid(QAbstractItemView *grid) { m_grid = grid; }
+    // committing grids of the window are committed as well). Without a
+    // dataset the buttons move the grid's own current row (a string grid),
+    // and the view commits its editor as the row changes.
+    void setGrid(QAbstractItemView *grid);
     // Runs after every move, so the window can bring its grid and panels to
     // the new current row.
     void setAfterMove(std::function<void()> afterMove) { m_afterMove = std::move(afterMove); }
@@ -44,10 +46,13 @@ public:
 
 private:
     void updateButtons();
+    // Rows and the current row of what the buttons move; -1 when none.
+    int rowCount() const;
+    int currentRow() const;
 
     QPointer<Dataset> m_dataset;
     QPointer<QAbstractItemView> m_grid;
     std::function<void()> m_afterMove;
     std::array<QToolButton *, 4> m_buttons{};
-    QList<QMetaObject::Connection> m_links;
+    QList<QMetaObject::Connection> m_links, m_gridLinks;
 };

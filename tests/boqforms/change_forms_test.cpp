@@ -334,7 +334,7 @@ QString Expected(const Trigger &t, const QString &got)
 
 // The navigator `name` of `page` moves `rows` to its last and first row
 // and leaves it on the first.
-void Navigates(QWidget *page, const char *name, Dataset &rows)
+static void Navigates(QWidget *page, const char *name, Dataset &rows)
 {
     SCOPED_TRACE(name);
     auto *nav = page->findChild<TDBNavigator *>(QString::fromLatin1(name));

@@ -37,3 +37,11 @@ inline void LayOutPage(QWidget *page, QWidget *grid, std::initializer_list<QPush
     layout->addLayout(bar);
     layout->addWidget(grid);
 }
+
+// The page's navigator: at the right end, before the close button.
+inline void AddPageNavigator(QWidget *page, QWidget *navigator)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(page->layout());
+    auto *bar = layout ? qobject_cast<QHBoxLayout *>(layout->itemAt(0)->layout()) : nullptr;
+    if (bar) bar->insertWidget(bar->count() - 1, navigator);
+}
