@@ -19,6 +19,7 @@
 #include "premium_labour.h"
 #include "print_dialogs.h"
 #include "program_values.h"
+#include "record_navigator.h"
 #include "row_move.h"
 #include "sheet_dialogs.h"
 #include "sheet_form.h"
@@ -151,6 +152,8 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     tScstGrd->setEditTriggers(QAbstractItemView::AllEditTriggers);
     th->addWidget(tScstGrd);
     bh->addWidget(TopPnl1B, 1);
+    DBNav1 = new TDBNavigator(band, QStringLiteral("DBNav1"));
+    bh->addWidget(DBNav1);
     p->addWidget(band);
 
     auto *grid = new THDBGrid(this);
@@ -169,6 +172,9 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
         if (cur.isValid() && dMf->TScst.isOpen() && dMf->TScst.recNo() != cur.row()) dMf->TScst.setRecNo(cur.row());
     });
     p->addWidget(GrdScst, 1);
+    DBNav1->setDataset(&dMf->TScst);
+    DBNav1->setGrid(GrdScst);
+    DBNav1->setAfterMove([this] { syncGrid(-1); });
 
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("BtmPnl1"));
@@ -546,6 +552,7 @@ void TChangeSheetPage::SetToolMode(int mode)
     for (QToolButton *b : {AppDt1, DelDt1, cF5Btn, cF6Btn, cF8Btn, CmLabr, ScCalc, rcCost, SmBtn1, clExcl, prtBn1})
         b->setEnabled(mode == 0);
     TopPnl1B->setEnabled(mode == 0);
+    DBNav1->setEnabled(mode == 0);
     // Rows cut wait to be placed: the sheet is not closed meanwhile.
     sClose1->setVisible(mode == 0);
     DcPnl->setVisible(mode == 0);

@@ -21,6 +21,7 @@ class QLabel;
 class QTableView;
 class QToolButton;
 class TArrowButton;
+class TDBNavigator;
 class TLabelE;
 class TSlstFm;
 
@@ -47,6 +48,7 @@ public:
     QLabel *DcPnl = nullptr;
     TArrowButton *ArrowBnc = nullptr;
     QWidget *TopPnl1B = nullptr;
+    TDBNavigator *DBNav1 = nullptr;
     CurrentRowGrid *tScstGrd = nullptr;
     QTableView *GrdScst = nullptr;
     CurrentRowGrid *bScstGrd = nullptr;

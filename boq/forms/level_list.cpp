@@ -7,6 +7,7 @@
 #include "current_row_grid.h"
 #include "effect_label.h"
 #include "forms_common.h"
+#include "record_navigator.h"
 #include "window_openers.h"
 #include "input_form.h"
 #include "message_box.h"
@@ -113,10 +114,8 @@ LevelListPage::LevelListPage(int level, QWidget *parent, DocTable table) : QWidg
     TagLabel->setProperty("Tag", 0);
     TagLabel->hide();
     tools_->addWidget(TagLabel);
-    NavFirst = toolButton(QStringLiteral("NavFirst"), QStringLiteral("|◀"), QString());
-    NavPrior = toolButton(QStringLiteral("NavPrior"), QStringLiteral("◀"), QString());
-    NavNext = toolButton(QStringLiteral("NavNext"), QStringLiteral("▶"), QString());
-    NavLast = toolButton(QStringLiteral("NavLast"), QStringLiteral("▶|"), QString());
+    DBNav0 = new TDBNavigator(ToPnl0, change ? QStringLiteral("DBNav1") : QStringLiteral("DBNav0"));
+    tools_->addWidget(DBNav0);
     v->addWidget(ToPnl0);
     if (change) buildStrips(v);
 
@@ -222,17 +221,9 @@ LevelListPage::LevelListPage(int level, QWidget *parent, DocTable table) : QWidg
     connect(ExcelBtn, &QToolButton::clicked, this, [this] {
         if (excel && dataset().isOpen() && !dataset().isEmpty()) excel();
     });
-    auto nav = [this](QToolButton *b, void (Dataset::*step)()) {
-        connect(b, &QToolButton::clicked, this, [this, step] {
-            if (!dataset().isOpen()) return;
-            (dataset().*step)();
-            syncGrid();
-        });
-    };
-    nav(NavFirst, &Dataset::first);
-    nav(NavPrior, &Dataset::prior);
-    nav(NavNext, &Dataset::next);
-    nav(NavLast, &Dataset::last);
+    DBNav0->setDataset(&dataset());
+    DBNav0->setGrid(grid_);
+    DBNav0->setAfterMove([this] { syncGrid(); });
 }
 
 QToolButton *LevelListPage::toolButton(const QString &name, const QString &caption, const QString &hint)

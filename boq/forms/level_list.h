@@ -25,6 +25,7 @@ class QFrame;
 class QLineEdit;
 class QTableView;
 class QToolButton;
+class TDBNavigator;
 class TLabelE;
 namespace boq {
 class ChangeTotalsBar;
@@ -46,7 +47,8 @@ public:
     QFrame *ToPnl0 = nullptr;
     QToolButton *AppBtn0 = nullptr, *EdtBtn0 = nullptr, *DelBtn0 = nullptr, *CalcBtn = nullptr,
                 *SumBtn0 = nullptr, *ExcelBtn = nullptr, *prtBtn0 = nullptr;
-    QToolButton *NavFirst = nullptr, *NavPrior = nullptr, *NavNext = nullptr, *NavLast = nullptr;
+    // The navigator: DBNav0 on page 0, DBNav1 on the change page.
+    TDBNavigator *DBNav0 = nullptr;
     TLabelE *TagLabel = nullptr;
     QFrame *BtmPnl0 = nullptr;
     QLineEdit *LPCST11 = nullptr, *LLCST11 = nullptr, *LSCST11 = nullptr, *LCSTTAL = nullptr;

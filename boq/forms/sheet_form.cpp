@@ -13,6 +13,7 @@
 #include "module_place.h"
 #include "premium_labour.h"
 #include "print_dialogs.h"
+#include "record_navigator.h"
 #include "program_values.h"
 #include "rollup.h"
 #include "row_move.h"
@@ -85,6 +86,8 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     CpyPst->hide();
     TagLabel = MakeModeLabel(bar, tools, "TagLabel");
     tools->addStretch();
+    DBNav0 = new TDBNavigator(bar, QStringLiteral("DBNav0"));
+    tools->addWidget(DBNav0);
     DrPnl = new QLabel(bar);
     DrPnl->setObjectName(QStringLiteral("DrPnl"));
     ArrowBtn = new TArrowButton(bar);
@@ -113,6 +116,9 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
         if (cur.isValid() && dMf->TSlst.isOpen() && dMf->TSlst.recNo() != cur.row()) dMf->TSlst.setRecNo(cur.row());
     });
     p->addWidget(GrdSlst, 1);
+    DBNav0->setDataset(&dMf->TSlst);
+    DBNav0->setGrid(GrdSlst);
+    DBNav0->setAfterMove([this] { SyncGridToRow(GrdSlst, dMf->TSlst, -1); });
 
     auto *bottom = new QWidget(sht0);
     bottom->setObjectName(QStringLiteral("BtmPnl0"));
@@ -600,6 +606,7 @@ void TSlstFm::SetToolMode(int mode)
     if (!openers().workbench) sPeple->setEnabled(false);
     if (!openers().excel) slExcl->setEnabled(false);
     if (!openers().print) prtBn0->setEnabled(false);
+    DBNav0->setEnabled(mode == 0);
     sClose->setVisible(mode == 0);
     DrPnl->setVisible(mode == 0);
     ArrowBtn->setVisible(mode == 0);

@@ -24,6 +24,7 @@ class QTableView;
 class QToolButton;
 class TArrowButton;
 class TChangeSheetPage;
+class TDBNavigator;
 class TLabelE;
 
 namespace sheet {
@@ -51,6 +52,7 @@ public:
                 *sPeple = nullptr, *rIndex = nullptr, *slExcl = nullptr, *prtBn0 = nullptr, *CpyPst = nullptr,
                 *HelpBtn = nullptr, *sClose = nullptr;
     TLabelE *TagLabel = nullptr;
+    TDBNavigator *DBNav0 = nullptr;
     QLabel *DrPnl = nullptr;
     TArrowButton *ArrowBtn = nullptr;
     QLineEdit *LPCST11 = nullptr, *LLCST11 = nullptr, *LSCST11 = nullptr, *LCSTTAL = nullptr;

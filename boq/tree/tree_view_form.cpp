@@ -21,6 +21,7 @@
 #include "input_form.h"
 #include "message_box.h"
 #include "program_values.h"
+#include "record_navigator.h"
 #include "text_helpers.h"
 #include "tool_launchers.h"
 #include "tree_level.h"
@@ -178,6 +179,8 @@ QWidget *TTreVewf::buildListPage()
     slExl0 = Tool(bar, tools, "slExl0", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"));
     prtBn0 = Tool(bar, tools, "prtBn0", QStringLiteral("인쇄"), QStringLiteral("인쇄"), bool(openers().print));
     tools->addStretch();
+    DBNav0 = new TDBNavigator(bar, QStringLiteral("DBNav0"));
+    tools->addWidget(DBNav0);
     HlpBtn0 = Tool(bar, tools, "HlpBtn0", QStringLiteral("?"), QStringLiteral("도움말"));
     sClose0 = Tool(bar, tools, "sClose0", QStringLiteral("닫기"), QString());
     v->addWidget(bar);
@@ -187,6 +190,8 @@ QWidget *TTreVewf::buildListPage()
     GrdDeaA->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdDeaA->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(GrdDeaA, 1);
+    DBNav0->setGrid(GrdDeaA);
+    DBNav0->setAfterMove([this] { boqforms::SyncGridToRow(GrdDeaA, dMf->qDList, -1); });
     connect(sClose0, &QToolButton::clicked, mExit0, &QToolButton::click);
     connect(HlpBtn0, &QToolButton::clicked, this, [] { QApplication::beep(); });
     connect(slExl0, &QToolButton::clicked, this, [this] { breakdown_export::ExportBreakdownList(*dMf, projectName_); });
@@ -241,6 +246,8 @@ QWidget *TTreVewf::buildTreePage()
     CpyPst->hide();
     TagLabel = boqforms::MakeModeLabel(ToPnl1, tools, "TagLabel");
     tools->addStretch();
+    DBNav1 = new TDBNavigator(ToPnl1, QStringLiteral("DBNav1"));
+    tools->addWidget(DBNav1);
     DrPnl = new QLabel(ToPnl1);
     DrPnl->setObjectName(QStringLiteral("DrPnl"));
     DrPnl->installEventFilter(this);
@@ -304,6 +311,9 @@ QWidget *TTreVewf::buildTreePage()
         if (cur.isValid() && ds.isOpen() && ds.recNo() != cur.row()) ds.setRecNo(cur.row());
     });
     rv->addWidget(GrdSlst, 1);
+    DBNav1->setDataset(&dMf->TSlst);
+    DBNav1->setGrid(GrdSlst);
+    DBNav1->setAfterMove([this] { syncGrid(); });
     auto *bottom = new QWidget(right);
     bottom->setObjectName(QStringLiteral("BtmPnl1"));
     auto *b = new QHBoxLayout(bottom);
@@ -422,6 +432,12 @@ void TTreVewf::showEvent(QShowEvent *event)
         boqforms::RunCommand([] { LoadBreakdownList(*dMf); });
         dMf->dDList()->setColumns(BreakdownListColumns());
         GrdDeaA->setModel(dMf->dDList());
+        // The navigator and the double click work on the line the cursor is on.
+        connect(GrdDeaA->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
+            Dataset &ds = dMf->qDList;
+            if (cur.isValid() && ds.isOpen() && ds.recNo() != cur.row()) ds.setRecNo(cur.row());
+        });
+        DBNav0->setDataset(&dMf->qDList);
         const int widths[] = {200, 150, 40, 103, 103, 103, 103, 105};
         for (int c = 0; c < 8; ++c) GrdDeaA->setColumnWidth(c, widths[c]);
         HideWait();
@@ -488,6 +504,7 @@ void TTreVewf::SetToolMode(int toolMode)
     // Windows built elsewhere need their openers.
     if (!openers().workbench) sPeple->setEnabled(false);
     if (!openers().print) prtBn1->setEnabled(false);
+    DBNav1->setEnabled(itemsEditable_ && toolMode == 0);
     DrPnl->setVisible(toolMode == 0);
     ArrowBtn->setVisible(toolMode == 0);
     if (toolMode != 2) {
@@ -1020,6 +1037,7 @@ void TTreVewf::done(int result)
     if (!closing_) return;
     closing_ = false;
     if (page_ == 0) {
+        DBNav0->setDataset(nullptr);
         GrdDeaA->setModel(nullptr);
         CloseBreakdownList(*dMf);
     } else {

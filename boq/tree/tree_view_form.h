@@ -29,6 +29,7 @@ class QTableView;
 class QToolButton;
 class QTreeView;
 class TArrowButton;
+class TDBNavigator;
 class TInPutf;
 class TLabelE;
 namespace boqforms {
@@ -61,6 +62,7 @@ public:
                 *sPeple = nullptr, *slExcl = nullptr, *prtBn1 = nullptr, *HlpBtn1 = nullptr, *sClose1 = nullptr,
                 *CpyPst = nullptr;
     TLabelE *TagLabel = nullptr;   // "자료이동"; its Tag holds the grid's mode
+    TDBNavigator *DBNav1 = nullptr;   // off in move and formula mode
     QLabel *DrPnl = nullptr;
     TArrowButton *ArrowBtn = nullptr;
     QWidget *TrVewPnl = nullptr;
@@ -71,6 +73,7 @@ public:
     // page 0
     QToolButton *dBtn = nullptr, *slExl0 = nullptr, *prtBn0 = nullptr, *HlpBtn0 = nullptr, *sClose0 = nullptr;
     QTableView *GrdDeaA = nullptr;
+    TDBNavigator *DBNav0 = nullptr;
 
     // ---- state ----
     // The path text of the selected node.

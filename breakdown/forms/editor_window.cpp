@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace sumbro {
@@ -115,10 +116,7 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
     TagLabel = new QLabel(QStringLiteral("자료이동"));
     TagLabel->setStyleSheet(QStringLiteral("color: red; font-style: italic;"));
     mOk0 = toolButton(QStringLiteral("저장"), QStringLiteral("저장|현재 작업한 일위대가 내용을 저장합니다."), "mOk0");
-    navFirst = toolButton(QStringLiteral("|◀"), {}, "navFirst");
-    navPrior = toolButton(QStringLiteral("◀"), {}, "navPrior");
-    navNext = toolButton(QStringLiteral("▶"), {}, "navNext");
-    navLast = toolButton(QStringLiteral("▶|"), {}, "navLast");
+    DBNav = new TDBNavigator(this, QStringLiteral("DBNav"));
     sClose0 = toolButton(QStringLiteral("닫기"), {}, "sClose0");
     mExit = toolButton(QStringLiteral("✕"), {}, "mExit");
     bar->addStretch(1);
@@ -126,7 +124,7 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
     for (QWidget *w : std::initializer_list<QWidget *>{rdtSum, sF5Btn, sF6Btn, sF8Btn, PelBtn, DelBtn, CopyPast, TagLabel})
         commands->addWidget(w);
     commands->addStretch(1);
-    for (QWidget *w : std::initializer_list<QWidget *>{navFirst, navPrior, navNext, navLast}) commands->addWidget(w);
+    commands->addWidget(DBNav);
     layout->addLayout(bar);
     layout->addLayout(commands);
 
@@ -177,14 +175,12 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
     connect(mOk0, &QPushButton::clicked, this, &TnmuUntf::mOk0Click);
     connect(sClose0, &QPushButton::clicked, this, &TnmuUntf::sClose0Click);
     connect(mExit, &QPushButton::clicked, this, &TnmuUntf::mExitClick);
-    connect(navFirst, &QPushButton::clicked, this, [this] { detaileG->selectRow(0); });
-    connect(navPrior, &QPushButton::clicked, this, [this] {
-        detaileG->selectRow(qMax(0, detaileG->currentIndex().row() - 1));
+    DBNav->setDataset(&editor_.Tdetaile);
+    DBNav->setGrid(detaileG);
+    DBNav->setAfterMove([this] {
+        const int column = std::max(0, detaileG->currentIndex().column());
+        detaileG->setCurrentIndex(model->index(editor_.Tdetaile.recNo(), column));
     });
-    connect(navNext, &QPushButton::clicked, this, [this] {
-        detaileG->selectRow(qMin(model->rowCount() - 1, detaileG->currentIndex().row() + 1));
-    });
-    connect(navLast, &QPushButton::clicked, this, [this] { detaileG->selectRow(model->rowCount() - 1); });
     connect(detaileG, &QAbstractItemView::doubleClicked, this, [this] { gridDoubleClick(); });
     connect(detaileG->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -257,7 +253,7 @@ void TnmuUntf::SetUiMode(int mode)
 {
     const bool normal = mode == 0;
     for (QWidget *w : std::initializer_list<QWidget *>{EdSpec, EdUnit, rdtSum, sF5Btn, sF6Btn, sF8Btn, PelBtn, DelBtn,
-                                                       mOk0, navFirst, navPrior, navNext, navLast, sClose0})
+                                                       mOk0, DBNav, sClose0})
         w->setEnabled(normal);
     CopyPast->setVisible(!normal);
     TagLabel->setVisible(!normal);
@@ -288,9 +284,13 @@ void TnmuUntf::quantityEntered(bool moveOn)
 {
     if (closing_) return;
     editor_.BreakdownModified = true;
-    const int row = detaileG->currentIndex().row();
+    const QModelIndex at = detaileG->currentIndex();
+    const int row = at.row();
     rdtSumClick();
+    // Reading the lines again resets the grid: the cursor stays where it
+    // stood (a navigator may have moved it on meanwhile) unless Enter walks.
     if (moveOn && row + 1 < model->rowCount()) detaileG->setCurrentIndex(model->index(row + 1, kQuantityColumn));
+    else if (at.isValid() && row < model->rowCount()) detaileG->setCurrentIndex(model->index(row, at.column()));
 }
 
 void TnmuUntf::openPicker(int page)

@@ -5,6 +5,7 @@
 #include "breakdown_editor.h"
 #include "dataset_model.h"
 #include "db_grid.h"
+#include "record_navigator.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -27,7 +28,7 @@ public:
     THDBGrid *detaileG;
     DatasetModel *model;
     QPushButton *rdtSum, *sF5Btn, *sF6Btn, *sF8Btn, *PelBtn, *DelBtn, *CopyPast, *mOk0, *sClose0, *mExit;
-    QPushButton *navFirst, *navPrior, *navNext, *navLast;
+    TDBNavigator *DBNav;   // on the lines; off in move mode
     QLabel *TagLabel;
     QLineEdit *LCSTPTm, *LCSTPLm, *LCSTPCm, *LCSTTOT;
 

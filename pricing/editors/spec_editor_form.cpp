@@ -12,6 +12,7 @@
 #include "firebird.h"
 #include "pricing_values.h"
 #include "program_values.h"
+#include "record_navigator.h"
 #include "tool_launchers.h"
 #include "user_message.h"
 
@@ -118,6 +119,8 @@ QWidget *TStanUntf::buildSpecPage()
     Rightbtn->setProperty("Tag", 0);
     top->addWidget(downBtn);
     top->addWidget(Rightbtn);
+    DBNavi0 = new TDBNavigator(page, QStringLiteral("DBNavi0"));
+    top->addWidget(DBNavi0);
     sClose0 = new QPushButton(QStringLiteral("저장"));
     top->addWidget(sClose0);
     v->addLayout(top);
@@ -130,6 +133,7 @@ QWidget *TStanUntf::buildSpecPage()
     pStang->setToolTip(QStringLiteral("추가 F2 /수정 F3 /삭제 Delete /이동 F9"));
     pStang->installEventFilter(this);
     v->addWidget(pStang, 1);
+    DBNavi0->setGrid(pStang);
 
     connect(AppDt, &QPushButton::clicked, this, &TStanUntf::AppDtClick);
     connect(DelDt, &QPushButton::clicked, this, &TStanUntf::DelDtClick);
@@ -159,12 +163,15 @@ QWidget *TStanUntf::buildBreakdownPage()
     sClose1 = new QPushButton(QStringLiteral("닫기"));
     for (QPushButton *b : {DtApp, DtEdit, DtDel}) tools->addWidget(b);
     tools->addStretch(1);
+    DBNavi1 = new TDBNavigator(page, QStringLiteral("DBNavi1"));
+    tools->addWidget(DBNavi1);
     tools->addWidget(sClose1);
     v->addLayout(tools);
     dStang = new PickGrid({QStringLiteral("No"), QStringLiteral("규   격   명"), QStringLiteral("단위"),
                            QStringLiteral("자재비"), QStringLiteral("노무비"), QStringLiteral("경   비"), QStringLiteral("계"),
                            QStringLiteral("비    고")});
     v->addWidget(dStang, 1);
+    DBNavi1->setGrid(dStang);
     connect(DtApp, &QPushButton::clicked, this, &TStanUntf::DtAppClick);
     connect(DtEdit, &QPushButton::clicked, this, &TStanUntf::DtEditClick);
     connect(DtDel, &QPushButton::clicked, this, &TStanUntf::DtDelClick);
@@ -375,12 +382,14 @@ void TStanUntf::toggleMoveMode()
         const int row = currentRow();
         if (!m_specs.startMove(row)) return;
         nPnel0->setEnabled(false);
+        DBNavi0->setEnabled(false);
         TagLabel->show();
         pStang->setSelectionBehavior(QAbstractItemView::SelectRows);
         fillGrid(row, kStan);
     } else {
         m_specs.endMove();
         nPnel0->setEnabled(true);
+        DBNavi0->setEnabled(true);
         TagLabel->hide();
         pStang->setSelectionBehavior(QAbstractItemView::SelectItems);
         fillGrid(currentRow(), kStan);
@@ -391,6 +400,7 @@ void TStanUntf::placeMarked()
 {
     const int at = m_specs.placeMarked(currentRow());
     nPnel0->setEnabled(true);
+    DBNavi0->setEnabled(true);
     TagLabel->hide();
     pStang->setSelectionBehavior(QAbstractItemView::SelectItems);
     fillGrid(at, kStan);

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+class TDBNavigator;
+
 class TStanUntf : public QDialog {
     Q_OBJECT
 public:
@@ -40,10 +42,12 @@ public:
     QTableWidget *pStang;
     QPushButton *AppDt, *DelDt, *DtApp0, *DanGa, *sClose0, *downBtn, *Rightbtn;
     QLabel *TagLabel;
+    TDBNavigator *DBNavi0;   // over the specifications; off in move mode
     QWidget *nPnel0;
     // Page 1.
     pricing_forms::PickGrid *dStang;
     QPushButton *DtApp, *DtEdit, *DtDel, *sClose1;
+    TDBNavigator *DBNavi1;
 
     // Page 0.
     void AppDtClick();        // F2

@@ -14,6 +14,7 @@
 #include "progress_module.h"
 #include "program_folder.h"
 #include "progress_rules.h"
+#include "record_navigator.h"
 #include "text_helpers.h"
 #include "tool_launchers.h"
 #include "wait_window.h"
@@ -30,6 +31,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace progress {
 
@@ -95,6 +98,8 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     DmPnl = new QLabel(this);
     tools->addWidget(DmPnl);
     tools->addStretch(1);
+    DBNav = new TDBNavigator(this, QStringLiteral("DBNav"));
+    tools->addWidget(DBNav);
     outer->addLayout(tools);
 
     auto *strips = new QGridLayout;
@@ -142,6 +147,13 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
                               {78, kAmountFormat}, {78, kAmountFormat}, {53, kRateFormat}, {88}});
     GrdSmst->installEventFilter(this);
     outer->addWidget(GrdSmst, 1);
+    DBNav->setDataset(&dMf->TSmst);
+    DBNav->setGrid(GrdSmst);
+    DBNav->setAfterMove([this] {
+        const int column = std::max(1, GrdSmst->currentIndex().column());
+        GrdSmst->setCurrentIndex(GrdSmst->model()->index(dMf->TSmst.recNo(), column));
+        GrdSmst->setFocus();
+    });
     bSmstGrd = new QLabel(this);
     bSmstGrd->setObjectName(QStringLiteral("bSmstGrd"));
     outer->addWidget(bSmstGrd);
@@ -291,9 +303,14 @@ void TSlstFm::RecalcItemTotals()
     } done{recalculating_};
     applyPending();
     const int row = ds.recNo();
+    const int column = std::max(1, GrdSmst->currentIndex().column());
     RecalcItemList(dMf->database(), totals_, scope());
     ds.open();
-    if (row >= 0 && row < ds.rowCount()) ds.setRecNo(row);
+    // Reading the rows again resets the grid; it goes back to the row.
+    if (row >= 0 && row < ds.rowCount()) {
+        ds.setRecNo(row);
+        GrdSmst->setCurrentIndex(GrdSmst->model()->index(row, column));
+    }
     const progress_rules::TotalLines lines = progress_rules::TotalLinesOf(totals_);
     for (int l = 0; l < 4; ++l)
         for (int c = 0; c < 4; ++c) totals[l][c]->setText(MoneyStr(0, lines.line[size_t(l)][size_t(c)]).trimmed());
@@ -392,6 +409,7 @@ void TSlstFm::SetItemMoveMode(int m)
                        static_cast<QWidget *>(SmCalc), static_cast<QWidget *>(SmBtn2)})
         w->setEnabled(normal);
     tSmstGrd2->setEnabled(normal);
+    DBNav->setEnabled(normal);
     DmPnl->setVisible(normal);
     sClose->setVisible(normal);
     if (m == 0) CpmPst->setVisible(false);

@@ -12,6 +12,8 @@ class QLineEdit;
 class QToolButton;
 class THDBGrid;
 
+class TDBNavigator;
+
 namespace progress {
 
 class TfmstUntf;
@@ -26,6 +28,7 @@ public:
     QLabel *LsNo, *LjName, *TagLabeM, *DmPnl;
     QToolButton *AppDt2, *DelDt2, *AlMnus, *SmCalc, *SmBtn2, *mlExcl, *ptBtn2, *CpmPst, *sClose, *HelpBtn, *ArrowBnm;
     THDBGrid *GrdSmst;
+    TDBNavigator *DBNav = nullptr;      // off while rows are moved
     QLineEdit *tSmstGrd1, *tSmstGrd2;   // contract and previous quantity of the current item
     // The current item's amounts beside them: contract (material, labour,
     // expense, total, order), previous (the same and the ratio), and the

@@ -7,6 +7,7 @@
 #include "print_dialog.h"
 #include "progress_exports.h"
 #include "progress_module.h"
+#include "record_navigator.h"
 #include "text_helpers.h"
 #include "wait_window.h"
 
@@ -29,6 +30,7 @@ TLevelListFm::TLevelListFm(QWidget *owner, int level)
     ExclBtn = AddTool(level == 1 ? QStringLiteral("ExclmBtn") : QStringLiteral("mlExcl"), QStringLiteral("액셀전송"),
                       QStringLiteral("내역서 작업 내용을 액셀파일 형태로 넘깁니다."));
     prtBtn2 = AddTool(QStringLiteral("prtBtn2"), QStringLiteral("인쇄"), QStringLiteral("인쇄"));
+    DBNav->setObjectName(QStringLiteral("DBNav2"));
     HelpBtn = AddNavTool(QStringLiteral("HelpBtn"), QStringLiteral("도움말"), QStringLiteral("도움말 내용을 보여줍니다."));
     sClose = AddNavTool(QStringLiteral("sClose"), QStringLiteral("닫기"), QStringLiteral("닫기"));
     connect(HelpBtn, &QToolButton::clicked, this, [] { ShowProgressHelp(QStringLiteral("mcs01.htm")); });

@@ -9,6 +9,7 @@
 #include "money_text.h"
 #include "progress_module.h"
 #include "progress_rules.h"
+#include "record_navigator.h"
 #include "text_helpers.h"
 #include "window_drag.h"
 
@@ -51,21 +52,10 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
     navRow_ = new QHBoxLayout;
     toolRow->addLayout(navRow_);
     outer->addLayout(toolRow);
-    NavFirst = AddNavTool(QStringLiteral("NavFirst"), QStringLiteral("|◀"), QStringLiteral("처음 자료"));
-    NavPrior = AddNavTool(QStringLiteral("NavPrior"), QStringLiteral("◀"), QStringLiteral("이전 자료"));
-    NavNext = AddNavTool(QStringLiteral("NavNext"), QStringLiteral("▶"), QStringLiteral("다음 자료"));
-    NavLast = AddNavTool(QStringLiteral("NavLast"), QStringLiteral("▶|"), QStringLiteral("마지막 자료"));
-    const auto step = [this](QToolButton *b, void (Dataset::*move)()) {
-        connect(b, &QToolButton::clicked, this, [this, move] {
-            if (!list_.isOpen() || list_.isEmpty()) return;
-            (list_.*move)();
-            grid->setFocus();
-        });
-    };
-    step(NavFirst, &Dataset::first);
-    step(NavPrior, &Dataset::prior);
-    step(NavNext, &Dataset::next);
-    step(NavLast, &Dataset::last);
+    // The subclasses name it as their window does (DBNav, DBNav2).
+    DBNav = new TDBNavigator(this, QStringLiteral("DBNav"));
+    DBNav->setDataset(&list_);
+    navRow_->addWidget(DBNav);
     contractStrip_ = new QLabel(this);
     previousStrip_ = new QLabel(this);
     outer->addWidget(contractStrip_);
@@ -78,6 +68,8 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
     grid->setToolTip(QStringLiteral("선택Enter /등록F2 /수정F3 /삭제Delete /이동F9 /집계F10 /저장 Alt+S /정렬 Alt+R /Help F1"));
     grid->installEventFilter(this);
     outer->addWidget(grid, 1);
+    DBNav->setGrid(grid);
+    DBNav->setAfterMove([this] { grid->setFocus(); });
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] { DrillDown(); });
     connect(&list_, &Dataset::currentRowChanged, this, [this](int row) {
         if (row >= 0 && grid->currentIndex().row() != row) grid->selectRow(row);
@@ -281,6 +273,7 @@ void TProgressListWindow::ToggleMoveMode()
         TagLabeM->setVisible(true);
         TagLabeM->setProperty("tag", 1);
         ToPnl2->setEnabled(false);
+        DBNav->setEnabled(false);
     } else {
         const int order = list_.asInt(u"ODRF");
         ClearMarks(dMf->database(), scope());
@@ -288,6 +281,7 @@ void TProgressListWindow::ToggleMoveMode()
         TagLabeM->setVisible(false);
         TagLabeM->setProperty("tag", 0);
         ToPnl2->setEnabled(true);
+        DBNav->setEnabled(true);
     }
 }
 
@@ -300,6 +294,7 @@ void TProgressListWindow::PlaceMarked()
     TagLabeM->setVisible(false);
     TagLabeM->setProperty("tag", 0);
     ToPnl2->setEnabled(true);
+    DBNav->setEnabled(true);
     WorkModified = true;
 }
 

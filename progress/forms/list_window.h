@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QWidget;
+class TDBNavigator;
 class THDBGrid;
 class Dataset;
 class DatasetModel;
@@ -30,7 +31,8 @@ public:
     QLabel *mLabel = nullptr;         // title label
     QLabel *LsNo = nullptr, *LjName = nullptr;
     // Navigator (first, prior, next, last) at the right of the tool panel.
-    QToolButton *NavFirst = nullptr, *NavPrior = nullptr, *NavNext = nullptr, *NavLast = nullptr;
+    // Disabled with the tool panel in move mode.
+    TDBNavigator *DBNav = nullptr;
     // The four total lines: material, labour, expense, total, ratio.
     QLineEdit *totals[4][5] = {};
 

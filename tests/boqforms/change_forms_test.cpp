@@ -22,6 +22,7 @@
 #include "msg_bar.h"
 #include "print_dialogs.h"
 #include "program_values.h"
+#include "record_navigator.h"
 #include "sheet_form.h"
 #include "shell_databases.h"
 #include "test_support.h"
@@ -331,6 +332,25 @@ QString Expected(const Trigger &t, const QString &got)
         EXPECT_EQ(got, Expected(t, got)) << (t).control << " " << (t).key; \
     } while (false)
 
+// The navigator `name` of `page` moves `rows` to its last and first row
+// and leaves it on the first.
+static void Navigates(QWidget *page, const char *name, Dataset &rows)
+{
+    SCOPED_TRACE(name);
+    auto *nav = page->findChild<TDBNavigator *>(QString::fromLatin1(name));
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->dataset(), &rows);
+    ASSERT_TRUE(nav->isEnabled());
+    rows.first();
+    if (rows.rowCount() > 1) {
+        QTest::mouseClick(nav->button(TDBNavigator::Last), Qt::LeftButton);
+        EXPECT_EQ(rows.recNo(), rows.rowCount() - 1);
+        EXPECT_FALSE(nav->button(TDBNavigator::Next)->isEnabled());
+    }
+    QTest::mouseClick(nav->button(TDBNavigator::First), Qt::LeftButton);
+    EXPECT_EQ(rows.recNo(), 0);
+}
+
 TEST_F(ChangeForms, ButtonsAndKeysOfTheChangePagesOpenTheirWindows)
 {
     startChangeFromBoq();
@@ -355,6 +375,7 @@ TEST_F(ChangeForms, ButtonsAndKeysOfTheChangePagesOpenTheirWindows)
     // The workbook of the whole change BOQ goes to the desktop.
     QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("ExcelBtn1")), Qt::LeftButton);
     EXPECT_EQ(workbooks.size(), 1);
+    Navigates(form->page1, "DBNav1", top);
 
     // The middle list's change page and the item sheet's, from inside.
     ModalScript script;
@@ -370,6 +391,8 @@ TEST_F(ChangeForms, ButtonsAndKeysOfTheChangePagesOpenTheirWindows)
         for (const Trigger &t : middle) EXPECT_OPENS(b->page1, b->page1->grid(), t);
         QTest::mouseClick(b->page1->findChild<QToolButton *>(QStringLiteral("ExclcBtn")), Qt::LeftButton);
         EXPECT_EQ(workbooks.size(), 2);
+        Navigates(b->page1, "DBNav1", b->page1->dataset());
+        b->page1->syncGrid();
 
         script.then<TSlstFm>([&](TSlstFm *s) {
             TChangeSheetPage *page = s->changePage;
@@ -388,6 +411,7 @@ TEST_F(ChangeForms, ButtonsAndKeysOfTheChangePagesOpenTheirWindows)
             for (const Trigger &t : sheet) EXPECT_OPENS(page, page->GrdScst, t);
             QTest::mouseClick(page->clExcl, Qt::LeftButton);
             EXPECT_EQ(workbooks.size(), 3);
+            Navigates(page, "DBNav1", workModule->TScst);
             // F2 adds a typed row; Del takes it away again.
             const int rows = workModule->TScst.rowCount();
             QTest::keyClick(page->GrdScst, Qt::Key_F2);

@@ -19,6 +19,7 @@
 #include "price_kind.h"
 #include "message_box.h"
 #include "program_values.h"
+#include "record_navigator.h"
 #include "sheet_dialogs.h"
 #include "sheet_form.h"
 #include "sheet_pages.h"
@@ -1211,4 +1212,57 @@ TEST_F(BoqFormsTest, AmountFieldsTakeATypedNumberInPlaceOfWhatTheyShow)
         EXPECT_EQ(c.field->text(), QStringLiteral("2000"));
         c.window->hide();
     }
+}
+
+TEST_F(SheetCommandsTest, NavigatorsMoveTheRowAndKeepWhatWasTyped)
+{
+    OpenSeeded(form, false);
+    auto click = [](TDBNavigator *nav, TDBNavigator::Button b) {
+        QTest::mouseClick(nav->button(b), Qt::LeftButton);
+        Settle();
+    };
+    // The top list.
+    auto *listNav = form->page0->findChild<TDBNavigator *>(QStringLiteral("DBNav0"));
+    ASSERT_NE(listNav, nullptr);
+    click(listNav, TDBNavigator::Next);
+    EXPECT_EQ(top().recNo(), 1);
+    EXPECT_EQ(grid()->currentIndex().row(), 1);
+    EXPECT_FALSE(listNav->button(TDBNavigator::Last)->isEnabled());
+    click(listNav, TDBNavigator::First);
+    EXPECT_EQ(top().recNo(), 0);
+    QTest::keyClick(grid(), Qt::Key_F9);
+    EXPECT_FALSE(listNav->isEnabled()) << "move mode";
+    QTest::keyClick(grid(), Qt::Key_F9);
+    EXPECT_TRUE(listNav->isEnabled());
+
+    // The item sheet of the first work type.
+    inSheet([&](TSlstFm *s) {
+        Dataset &items = module->TSlst;
+        auto *nav = s->findChild<TDBNavigator *>(QStringLiteral("DBNav0"));
+        ASSERT_NE(nav, nullptr);
+        select(s, 0, 4);
+        s->GrdSlst->setFocus();
+        click(nav, TDBNavigator::Next);
+        EXPECT_EQ(items.recNo(), 1);
+        EXPECT_EQ(s->GrdSlst->currentIndex().row(), 1);
+        // A quantity typed and not confirmed is stored in its own row.
+        TypeIntoCell(s->GrdSlst, QStringLiteral("7"));
+        click(nav, TDBNavigator::Next);
+        EXPECT_EQ(CellEditor(s->GrdSlst), nullptr);
+        EXPECT_EQ(items.recNo(), 2);
+        ASSERT_TRUE(items.locate(u"ODRF", 2));
+        EXPECT_EQ(items.asDouble(u"INO"), 7);
+        EXPECT_EQ(items.asDouble(u"PCST12"), 700);
+        items.setRecNo(2);
+        click(nav, TDBNavigator::Last);
+        EXPECT_EQ(items.recNo(), 4);
+        EXPECT_EQ(s->GrdSlst->currentIndex().row(), 4);
+        EXPECT_FALSE(nav->button(TDBNavigator::Next)->isEnabled());
+        EXPECT_TRUE(nav->button(TDBNavigator::Prior)->isEnabled());
+        // Formula mode turns it off and back on.
+        QTest::mouseClick(s->sNoBtn, Qt::LeftButton);
+        EXPECT_FALSE(nav->isEnabled()) << "formula mode";
+        QTest::mouseClick(s->sNoBtn, Qt::LeftButton);
+        EXPECT_TRUE(nav->isEnabled());
+    });
 }

@@ -6,6 +6,7 @@
 #include "ini_access.h"
 #include "input_form.h"
 #include "message_box.h"
+#include "record_navigator.h"
 #include "tree_fixture.h"
 #include "tree_level.h"
 #include "tree_view_form.h"
@@ -486,4 +487,44 @@ TEST_F(TreeWindow, F9MovesRowsWithinTheListShown)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(Names(rows(list)), (QStringList{"운반", "터파기", "소계"}));
     EXPECT_EQ(count(list + QStringLiteral(" AND MVE = 'T'")), 0);
+}
+
+TEST_F(TreeWindow, NavigatorsOfBothPages)
+{
+    {
+        // One breakdown in the list: nowhere to move.
+        TTreVewf &w = open(0);
+        auto *nav = w.findChild<TDBNavigator *>(QStringLiteral("DBNav0"));
+        ASSERT_NE(nav, nullptr);
+        ASSERT_EQ(nav->dataset(), &dm->qDList);
+        for (int b = TDBNavigator::First; b <= TDBNavigator::Last; ++b)
+            EXPECT_FALSE(nav->button(TDBNavigator::Button(b))->isEnabled());
+        w.sClose0->click();
+        window.reset();
+    }
+    TTreVewf &w = open();
+    auto *nav = w.findChild<TDBNavigator *>(QStringLiteral("DBNav1"));
+    ASSERT_NE(nav, nullptr);
+    EXPECT_FALSE(nav->isEnabled()) << "no item list chosen";
+    choose(QStringLiteral("0101] 토공"));
+    EXPECT_TRUE(nav->isEnabled());
+    dm->TSlst.setRecNo(0);
+    w.GrdSlst->setCurrentIndex(w.GrdSlst->model()->index(0, 4));
+    w.GrdSlst->setFocus();
+    // A quantity typed and not confirmed stays with its row.
+    QTest::keyClicks(w.GrdSlst, QStringLiteral("5"));
+    ASSERT_NE(CellEditor(w.GrdSlst), nullptr);
+    QTest::mouseClick(nav->button(TDBNavigator::Next), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(dm->TSlst.recNo(), 1);
+    EXPECT_EQ(w.GrdSlst->currentIndex().row(), 1);
+    EXPECT_EQ(dm->TSlst.valueAt(0, dm->TSlst.fieldIndex(u"INO")).toDouble(), 5);
+    QTest::mouseClick(nav->button(TDBNavigator::Last), Qt::LeftButton);
+    EXPECT_EQ(dm->TSlst.recNo(), 2);
+    QTest::keyClick(w.GrdSlst, Qt::Key_F9);
+    Settle();
+    EXPECT_FALSE(nav->isEnabled()) << "move mode";
+    QTest::keyClick(w.GrdSlst, Qt::Key_F9);
+    Settle();
+    EXPECT_TRUE(nav->isEnabled());
 }

@@ -330,7 +330,7 @@ TEST_F(BreakdownWindow, TheWindowAndItsDialogsStayOnTheScreen)
     auto checkButtons = [&](const char *when) {
         EXPECT_EQ(w.width(), std::min(958, screen.width())) << when;
         EXPECT_TRUE(inside(screen, w.frameGeometry())) << when;
-        for (QWidget *b : std::initializer_list<QWidget *>{w.sClose0, w.mExit, w.mOk0, w.navLast, w.CopyPast}) {
+        for (QWidget *b : std::initializer_list<QWidget *>{w.sClose0, w.mExit, w.mOk0, w.DBNav, w.CopyPast}) {
             if (!b->isVisible()) continue;
             EXPECT_TRUE(inside(w.rect(), QRect(b->mapTo(&w, QPoint(0, 0)), b->size())))
                 << when << " " << b->objectName().toStdString();
@@ -355,4 +355,38 @@ TEST_F(BreakdownWindow, TheWindowAndItsDialogsStayOnTheScreen)
         w.PlaceDialog(&picker, QRect(w.x() + w.width() - 285, w.y() + 25, 400, w.height() - 10));
         EXPECT_TRUE(inside(screen, picker.geometry())) << page;
     }
+}
+
+TEST_F(BreakdownWindow, NavigatorMovesOverTheLinesAndKeepsATypedQuantity)
+{
+    putBreakdownOne();
+    auto e = editor(EditorMode::Edit, 1);
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto *nav = w.findChild<TDBNavigator *>(QStringLiteral("DBNav"));
+    ASSERT_NE(nav, nullptr);
+    Dataset &lines = e->Tdetaile;
+    w.detaileG->setFocus();
+    w.detaileG->setCurrentIndex(w.model->index(0, 4));
+    EXPECT_FALSE(nav->button(TDBNavigator::Prior)->isEnabled());
+    w.detaileG->ShowEditor();
+    QLineEdit *cell = w.detaileG->inplaceEditor();
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("6"));
+    QTest::mouseClick(nav->button(TDBNavigator::Next), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(lines.recNo(), 1);
+    EXPECT_EQ(w.detaileG->currentIndex().row(), 1);
+    EXPECT_EQ(w.model->index(0, 4).data(Qt::EditRole).toDouble(), 6);
+    QTest::mouseClick(nav->button(TDBNavigator::Last), Qt::LeftButton);
+    EXPECT_EQ(lines.recNo(), w.model->rowCount() - 1);
+    EXPECT_FALSE(nav->button(TDBNavigator::Next)->isEnabled());
+    QTest::keyClick(w.detaileG, Qt::Key_F9);
+    EXPECT_FALSE(nav->isEnabled()) << "move mode";
+    QTest::keyClick(w.detaileG, Qt::Key_F9);
+    EXPECT_TRUE(nav->isEnabled());
+    QTest::mouseClick(w.mExit, Qt::LeftButton);
 }

@@ -8,6 +8,7 @@
 #include "pricing_fixture.h"
 #include "pricing_values.h"
 #include "program_folder.h"
+#include "record_navigator.h"
 #include "spec_editor_form.h"
 
 #include <QApplication>
@@ -214,6 +215,15 @@ TEST_F(Manager, TheSpecificationEditorSavesItsListAndKeepsQuantitiesWithIt)
         EXPECT_EQ(QApplication::focusWidget(), s.pStang); // no cell editor was opened
         EXPECT_TRUE(s.pStang->item(s.pStang->currentRow(), 4)->text().isEmpty());
         s.DtApp0Click();
+        // The navigators walk the lists of both pages.
+        auto *specsNav = s.findChild<TDBNavigator *>(QStringLiteral("DBNavi0"));
+        ASSERT_NE(specsNav, nullptr);
+        ASSERT_NE(s.findChild<TDBNavigator *>(QStringLiteral("DBNavi1")), nullptr);
+        QTest::mouseClick(specsNav->button(TDBNavigator::First), Qt::LeftButton);
+        EXPECT_EQ(s.pStang->currentRow(), 0);
+        QTest::mouseClick(specsNav->button(TDBNavigator::Last), Qt::LeftButton);
+        EXPECT_EQ(s.pStang->currentRow(), 2);
+        EXPECT_FALSE(specsNav->button(TDBNavigator::Next)->isEnabled());
         s.sClose0->click();
     };
     onManager = [](TInBsDtf &f) {

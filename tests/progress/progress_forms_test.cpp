@@ -16,6 +16,7 @@
 #include "progress_file.h"
 #include "progress_module.h"
 #include "progress_services.h"
+#include "record_navigator.h"
 #include "test_support.h"
 #include "xlsx_reader.h"
 
@@ -678,4 +679,64 @@ TEST_F(ProgressForms, ListAndSheetButtonsExportAndPrintTheirRows)
         EXPECT_EQ(printed, QStringList{c.form});
     }
     excel::Application::SetDesktopOpener(oldOpener);
+}
+
+TEST_F(ProgressForms, NavigatorsOfTheListsAndTheItemSheet)
+{
+    Import();
+    // The top list: two work types.
+    auto *top = window->findChild<TDBNavigator *>(QStringLiteral("DBNav"));
+    ASSERT_NE(top, nullptr);
+    dMf->TAmst.setRecNo(0);
+    QTest::mouseClick(top->button(TDBNavigator::Next), Qt::LeftButton);
+    EXPECT_EQ(dMf->TAmst.recNo(), 1);
+    EXPECT_EQ(window->grid->currentIndex().row(), 1);
+    EXPECT_FALSE(top->button(TDBNavigator::Last)->isEnabled());
+    QTest::keyClick(window->grid, Qt::Key_F9);
+    EXPECT_FALSE(top->isEnabled()) << "move mode";
+    QTest::keyClick(window->grid, Qt::Key_F9);
+    EXPECT_TRUE(top->isEnabled());
+
+    // The middle list of the second work type holds one row: nowhere to go.
+    dMf->TAmst.locate(u"ACODE", 2);
+    OnNextModal([](QWidget *w) {
+        auto *middle = qobject_cast<TBlstFm *>(w);
+        ASSERT_NE(middle, nullptr);
+        auto *nav = middle->findChild<TDBNavigator *>(QStringLiteral("DBNav2"));
+        ASSERT_NE(nav, nullptr);
+        EXPECT_EQ(nav->dataset(), &dMf->TBmst);
+        EXPECT_FALSE(nav->button(TDBNavigator::Next)->isEnabled());
+        EXPECT_FALSE(nav->button(TDBNavigator::First)->isEnabled());
+        middle->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+
+    // The item sheet: a value typed and not confirmed is stored in its row.
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        auto *nav = sheet->findChild<TDBNavigator *>(QStringLiteral("DBNav"));
+        ASSERT_NE(nav, nullptr);
+        THDBGrid *grid = sheet->GrdSmst;
+        const QModelIndex cell = dMf->dSmst.index(0, 4);
+        dMf->TSmst.setRecNo(0);
+        grid->setCurrentIndex(cell);
+        grid->setFocus();
+        QTest::keyClicks(grid, QStringLiteral("3"));
+        ASSERT_NE(grid->inplaceEditor(), nullptr);
+        QTest::mouseClick(nav->button(TDBNavigator::Next), Qt::LeftButton);
+        QTest::qWait(20);
+        EXPECT_EQ(dMf->TSmst.recNo(), 1);
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+        EXPECT_EQ(dMf->dSmst.index(0, 4).data().toString(), QStringLiteral("3"));
+        QTest::mouseClick(nav->button(TDBNavigator::First), Qt::LeftButton);
+        EXPECT_EQ(dMf->TSmst.recNo(), 0);
+        QTest::keyClick(grid, Qt::Key_F9);
+        EXPECT_FALSE(nav->isEnabled()) << "move mode";
+        QTest::keyClick(grid, Qt::Key_F9);
+        EXPECT_TRUE(nav->isEnabled());
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
 }

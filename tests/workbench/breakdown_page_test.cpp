@@ -1,5 +1,6 @@
 #include "breakdown_page.h"
 #include "db_grid.h"
+#include "record_navigator.h"
 #include "workbench_window.h"
 
 #include "program_folder.h"
@@ -272,5 +273,52 @@ TEST_F(BreakdownWindow, TypedValuesAreKeptWhicheverWayTheEditEnds)
         window.mExit0->click();
         // Put the line back for the next case.
         exec(QStringLiteral("UPDATE NDTAIL SET INO = 2, PCST11 = 1000, PCST12 = 2000 WHERE ABFS = 'X' AND ODRF = 1"));
+    }
+}
+
+TEST_F(BreakdownWindow, NavigatorsOfBothBreakdownPages)
+{
+    struct Case {
+        const char *name;
+        int page;
+        const char *navigator;
+    };
+    const Case cases[] = {
+        {"page 0", TSudetaif::kItemBreakdown, "DBNav0"},
+        {"page 3", TSudetaif::kListBreakdown, "DBNav3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSudetaif window({});
+        window.nPage->setCurrentIndex(c.page);
+        window.show();
+        BreakdownPage *page = c.page == TSudetaif::kItemBreakdown ? window.itemBreakdownPage() : window.listBreakdownPage();
+        auto *nav = page->findChild<TDBNavigator *>(QString::fromLatin1(c.navigator));
+        ASSERT_NE(nav, nullptr);
+        dMf->Tdtail.setRecNo(0);
+        page->GrdDetail->setCurrentIndex(page->GrdDetail->model()->index(0, 4));
+        QTest::mouseClick(nav->button(TDBNavigator::Next), Qt::LeftButton);
+        EXPECT_EQ(dMf->Tdtail.recNo(), 1);
+        EXPECT_EQ(page->GrdDetail->currentIndex().row(), 1);
+        QTest::mouseClick(nav->button(TDBNavigator::Last), Qt::LeftButton);
+        EXPECT_EQ(dMf->Tdtail.recNo(), 2);
+        EXPECT_FALSE(nav->button(TDBNavigator::Next)->isEnabled());
+        if (c.page == TSudetaif::kItemBreakdown) {
+            // A quantity typed and not confirmed is stored with its own line.
+            dMf->Tdtail.setRecNo(0);
+            page->GrdDetail->setCurrentIndex(page->GrdDetail->model()->index(0, 4));
+            page->GrdDetail->setFocus();
+            QTest::keyClicks(page->GrdDetail, QStringLiteral("6"));
+            ASSERT_NE(page->GrdDetail->inplaceEditor(), nullptr);
+            QTest::mouseClick(nav->button(TDBNavigator::Next), Qt::LeftButton);
+            EXPECT_EQ(dMf->Tdtail.recNo(), 1);
+            dMf->Tdtail.setRecNo(0);
+            EXPECT_EQ(dMf->Tdtail.asDouble(u"INO"), 6);
+            QTest::keyClick(page->GrdDetail, Qt::Key_F9);
+            EXPECT_FALSE(nav->isEnabled()) << "move mode";
+            QTest::keyClick(page->GrdDetail, Qt::Key_F9);
+            EXPECT_TRUE(nav->isEnabled());
+        }
+        window.mExit0->click();
     }
 }

@@ -1,5 +1,6 @@
 #include "labour_summary_page.h"
 #include "price_comparison_page.h"
+#include "record_navigator.h"
 #include "workbench_window.h"
 #include "cost_statement_page.h"
 
@@ -42,6 +43,21 @@ using Pages = WorkbenchFixture;
 
 } // namespace
 
+// The page's navigator `name` moves the grid's current row to the last and
+// the first row.
+static void ExpectNavigates(QWidget &page, const char *name, THStringGrid *grid)
+{
+    SCOPED_TRACE(name);
+    auto *nav = page.findChild<TDBNavigator *>(QString::fromLatin1(name));
+    ASSERT_NE(nav, nullptr);
+    QTest::mouseClick(nav->button(TDBNavigator::Last), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRow(), grid->rowCount() - 1);
+    EXPECT_FALSE(nav->button(TDBNavigator::Next)->isEnabled());
+    QTest::mouseClick(nav->button(TDBNavigator::First), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_FALSE(nav->button(TDBNavigator::Prior)->isEnabled());
+}
+
 TEST_F(Pages, LabourRatesAreTypedInWholePercentAndWrittenBackOnClose)
 {
     insert(std::vector<BoqRow>{HeadCount(1, 0, 0, 5, 1, 1, 3, "보통인부", 0.5, 10, 0),
@@ -66,6 +82,7 @@ TEST_F(Pages, LabourRatesAreTypedInWholePercentAndWrittenBackOnClose)
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_TRUE(WorkModified);
     EXPECT_EQ(scalar(QStringLiteral("SELECT LNO1 FROM PELTMP WHERE TAG = 'T'")), 6);
+    ExpectNavigates(page, "DBNav1", grid);
 
     grid->setCurrentCell(1, 1);
     Keys(grid, "9");     // other columns take nothing
@@ -109,6 +126,7 @@ TEST_F(Pages, PriceRowsAreRemovedOnlyWhenConfirmed)
     SetMessageHandler(previous);
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->cell(0, 1), QStringLiteral("자재3"));
+    ExpectNavigates(page, "DBNav2", grid);
 
     QSignalSpy print(&page, &PriceComparisonPage::printRequested);
     QTest::keyClick(grid, Qt::Key_P, Qt::AltModifier);

@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "money_text.h"
 #include "program_values.h"
+#include "record_navigator.h"
 #include "sheet_dialogs.h"
 #include "sheet_pages.h"
 #include "user_message.h"
@@ -89,6 +90,8 @@ BreakdownPage::BreakdownPage(bool editable, QWidget *parent) : QWidget(parent), 
         connect(slExl3, &QToolButton::clicked, this, &BreakdownPage::slExl3Click);
     }
     bar->addStretch();
+    DBNav = new TDBNavigator(this, editable_ ? QStringLiteral("DBNav0") : QStringLiteral("DBNav3"));
+    bar->addWidget(DBNav);
     sClose = add(editable_ ? "sClose0" : "sClose3", QStringLiteral("닫기"), QString());
     connect(sClose, &QToolButton::clicked, this, [this] {
         if (!editable_) {
@@ -106,6 +109,11 @@ BreakdownPage::BreakdownPage(bool editable, QWidget *parent) : QWidget(parent), 
     else
         GrdDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdDetail->installEventFilter(this);
+    DBNav->setGrid(GrdDetail);
+    DBNav->setAfterMove([this] {
+        const int column = std::max(0, GrdDetail->currentIndex().column());
+        GrdDetail->setCurrentIndex(GrdDetail->model()->index(Lines().recNo(), column));
+    });
     connect(GrdDetail, &QAbstractItemView::doubleClicked, this, [this] { GrdDetailDblClick(); });
     // Enter walks once the typed value is in; Tab keeps the grid's own move.
     GrdDetail->commitRule()->setKeyWalk([this](int key) {
@@ -135,6 +143,7 @@ bool BreakdownPage::Load(const BreakdownKey &key)
 {
     key_ = key;
     if (!dMf) return false;
+    DBNav->setDataset(&Lines());
     dMf->dDtail.setColumns({GridColumn(QStringLiteral("rOdr"), QStringLiteral("No"), 0, true),
                             GridColumn(QStringLiteral("NAME"), QStringLiteral("명               칭"), 0, !editable_),
                             GridColumn(QStringLiteral("STAN"), QStringLiteral("규        격"), 0, !editable_),
@@ -358,6 +367,7 @@ void BreakdownPage::sF8BtnClick()
 void BreakdownPage::SetMoveMode(bool on)
 {
     for (QToolButton *b : {AppDt0, DelDt0, sF5Btn, sF6Btn, sF8Btn, SmLabr, dlCalc, rSCost}) b->setEnabled(!on);
+    DBNav->setEnabled(!on);
     sClose->setVisible(!on);
     CpyPst->setVisible(on);
     TagLabel->setVisible(on);

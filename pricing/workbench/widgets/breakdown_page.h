@@ -11,6 +11,7 @@
 
 class QLabel;
 class QToolButton;
+class TDBNavigator;
 class THDBGrid;
 
 class BreakdownPage : public QWidget {
@@ -63,6 +64,7 @@ public:
     void slExl3Click();
 
     THDBGrid *GrdDetail = nullptr;   // the grid of either page
+    TDBNavigator *DBNav = nullptr;   // DBNav0 on page 0, DBNav3 on page 3; off in move mode
     QLabel *totalLabel(int i) const { return totalsShown_[i]; }
     QToolButton *AppDt0 = nullptr, *DelDt0 = nullptr, *sF5Btn = nullptr, *sF6Btn = nullptr, *sF8Btn = nullptr,
                 *SmLabr = nullptr, *dlCalc = nullptr, *rSCost = nullptr, *rIndex = nullptr, *slExl3 = nullptr,

@@ -1,6 +1,7 @@
 #include "labour_summary_page.h"
 
 #include "page_frame.h"
+#include "record_navigator.h"
 #include "filtered_edit_delegate.h"
 #include "program_values.h"
 
@@ -36,6 +37,9 @@ LabourSummaryPage::LabourSummaryPage(QWidget *parent) : QWidget(parent)
     close_->setObjectName(QStringLiteral("sClose1"));
 
     LayOutPage(this, grid_, {}, close_);
+    auto *navigator = new TDBNavigator(this, QStringLiteral("DBNav1"));
+    navigator->setGrid(grid_);
+    AddPageNavigator(this, navigator);
 
     connect(close_, &QPushButton::clicked, this, [this] {
         if (summary_.WriteBack()) Q_EMIT closeRequested();

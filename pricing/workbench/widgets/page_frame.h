@@ -16,7 +16,15 @@ inline void AddPageTool(QWidget *page, QWidget *tool)
     auto *layout = qobject_cast<QVBoxLayout *>(page->layout());
     auto *bar = layout ? qobject_cast<QHBoxLayout *>(layout->itemAt(0)->layout()) : nullptr;
     if (!bar) return;
-    bar->insertWidget(bar->count() - 2, tool);
+    // The page's own buttons end at the stretch; what sits right of it (a
+    // navigator, the close button) stays at the right end.
+    int at = bar->count() - 1;
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->itemAt(i)->spacerItem()) {
+            at = i;
+            break;
+        }
+    bar->insertWidget(at, tool);
 }
 
 inline void LayOutPage(QWidget *page, QWidget *grid, std::initializer_list<QPushButton *> buttons, QPushButton *close)
@@ -28,4 +36,12 @@ inline void LayOutPage(QWidget *page, QWidget *grid, std::initializer_list<QPush
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(bar);
     layout->addWidget(grid);
+}
+
+// The page's navigator: at the right end, before the close button.
+inline void AddPageNavigator(QWidget *page, QWidget *navigator)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(page->layout());
+    auto *bar = layout ? qobject_cast<QHBoxLayout *>(layout->itemAt(0)->layout()) : nullptr;
+    if (bar) bar->insertWidget(bar->count() - 1, navigator);
 }

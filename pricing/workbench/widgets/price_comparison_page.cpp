@@ -1,6 +1,7 @@
 #include "price_comparison_page.h"
 
 #include "page_frame.h"
+#include "record_navigator.h"
 #include "config_file.h"
 #include "ini_access.h"
 #include "money_text.h"
@@ -33,6 +34,9 @@ PriceComparisonPage::PriceComparisonPage(QWidget *parent) : QWidget(parent)
     close_->setObjectName(QStringLiteral("sClose2"));
 
     LayOutPage(this, grid_, {}, close_);
+    auto *navigator = new TDBNavigator(this, QStringLiteral("DBNav2"));
+    navigator->setGrid(grid_);
+    AddPageNavigator(this, navigator);
     connect(close_, &QPushButton::clicked, this, [this] { Q_EMIT closeRequested(); });
 }
 
