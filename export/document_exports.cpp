@@ -224,7 +224,7 @@ void ChangeGridFrame(ExcelExport &ex, const SheetLayout &layout, const QString &
 
 class DocumentRun {
 public:
-    DocumentRun(TdMf &dm, Doc doc) : dm_(dm), doc_(doc) {}
+    DocumentRun(TdMf &dm, Doc doc) : dm_(dm), doc_(doc), reads_(dm.store()) {}
 
     ExcelExport ex;
     int sheetNo = 2;
@@ -380,6 +380,9 @@ public:
 private:
     TdMf &dm_;
     Doc doc_;
+    // One sheet's rows are one statement of a handful, read again for
+    // thousands of sheets: prepared once, in one transaction.
+    FirebirdStore::ReadSession reads_;
 };
 
 // A list export: its first sheet lists `top` (neither added nor selected),
