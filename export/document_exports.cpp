@@ -9,6 +9,10 @@
 
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace excel;
 
 // ---- layouts ------------------------------------------------------------------
@@ -222,10 +226,40 @@ void ChangeGridFrame(ExcelExport &ex, const SheetLayout &layout, const QString &
 
 // ---- one export -------------------------------------------------------------------
 
+// A workbook makes and frees millions of small blocks and, in the engine,
+// large ones for every sheet's sort: left to itself the C library hands the
+// top of its heap back to the system and takes it again thousands of times,
+// each return a flush of the processor's address cache that costs more than
+// the work it frees. The heap is kept for the export and trimmed at its end.
+class HeapKept {
+public:
+    HeapKept()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+#endif
+    }
+    ~HeapKept()
+    {
+#if defined(__GLIBC__)
+        // The library's starting values.
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        mallopt(M_TOP_PAD, 128 << 10);
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        malloc_trim(0);
+#endif
+    }
+    HeapKept(const HeapKept &) = delete;
+    HeapKept &operator=(const HeapKept &) = delete;
+};
+
 class DocumentRun {
 public:
-    DocumentRun(TdMf &dm, Doc doc) : dm_(dm), doc_(doc) {}
+    DocumentRun(TdMf &dm, Doc doc) : dm_(dm), doc_(doc), reads_(dm.store()) {}
 
+    HeapKept heap;   // first made, last gone: it spans the writing of the file
     ExcelExport ex;
     int sheetNo = 2;
 
@@ -380,6 +414,9 @@ public:
 private:
     TdMf &dm_;
     Doc doc_;
+    // One sheet's rows are one statement of a handful, read again for
+    // thousands of sheets: prepared once, in one transaction.
+    FirebirdStore::ReadSession reads_;
 };
 
 // A list export: its first sheet lists `top` (neither added nor selected),

@@ -93,27 +93,96 @@ QString keyReturningBlock(const QString &insertSql, const QVector<db::Column> &p
 
 } // namespace
 
+// The shared transaction and the statements of the open read sessions.
+struct FirebirdStore::Reads {
+    explicit Reads(db::Database &database) : transaction(database, {db::Isolation::ReadCommitted, true, 10}) {}
+
+    struct Prepared {
+        db::Statement statement;
+        bool busy = false;   // its cursor is being walked (a read inside a read)
+    };
+
+    db::Transaction transaction;
+    QHash<QString, std::shared_ptr<Prepared>> statements;
+};
+
+FirebirdStore::FirebirdStore(db::Database &database) : db_(database) {}
+
+FirebirdStore::~FirebirdStore() = default;
+
+FirebirdStore::ReadSession::ReadSession(FirebirdStore &store) : store_(store)
+{
+    if (store_.sessions_++ == 0) store_.reads_ = std::make_unique<Reads>(store_.db_);
+}
+
+FirebirdStore::ReadSession::~ReadSession()
+{
+    if (--store_.sessions_ > 0) return;
+    // Statements first: they were prepared in the transaction's attachment.
+    store_.reads_->statements.clear();
+    if (store_.reads_->transaction.active()) {
+        try {
+            store_.reads_->transaction.commit();
+        } catch (const db::Error &) {
+            store_.reads_->transaction.rollbackQuietly();
+        }
+    }
+    store_.reads_.reset();
+}
+
+namespace {
+
+// Walks the rows of `st`, reporting the columns first.
+void readRows(db::Statement &st, db::Transaction &t, const QVariantList &params,
+              const std::function<void(const QVector<FieldDef> &)> &columns,
+              const std::function<void(QVector<QVariant> &&)> &row)
+{
+    QVector<FieldDef> defs;
+    defs.reserve(st.columnCount());
+    for (const db::Column &c : st.columns()) defs.push_back(fieldOf(c));
+    columns(defs);
+    db::Cursor cur = st.open(t, params);
+    const int n = cur.columnCount();
+    while (cur.next()) {
+        QVector<QVariant> values(n);
+        for (int i = 0; i < n; ++i) values[i] = cur.value(i);
+        row(std::move(values));
+    }
+    cur.close();
+}
+
+} // namespace
+
 void FirebirdStore::select(const QString &sql, const QVariantList &params,
                            const std::function<void(const QVector<FieldDef> &)> &columns,
                            const std::function<void(QVector<QVariant> &&)> &row)
 {
     try {
+        if (reads_) {
+            db::Transaction &t = joined_ ? *joined_ : reads_->transaction;
+            t.ensureStarted();
+            std::shared_ptr<Reads::Prepared> &slot = reads_->statements[sql];
+            // A statement still walking its rows, or one the database freed
+            // when it detached, is replaced.
+            if (!slot || slot->busy || !slot->statement.prepared()) {
+                auto fresh = std::make_shared<Reads::Prepared>();
+                fresh->statement.prepare(db_, t, sql);
+                slot = fresh;
+            }
+            const std::shared_ptr<Reads::Prepared> held = slot;
+            held->busy = true;
+            struct Release {
+                Reads::Prepared &p;
+                ~Release() { p.busy = false; }
+            } release{*held};
+            readRows(held->statement, t, params, columns, row);
+            return;
+        }
         db::Transaction own(db_, {db::Isolation::ReadCommitted, true, 10});
         db::Transaction &t = joined_ ? *joined_ : own;
         t.ensureStarted();
         db::Statement st(db_, t, sql);
-        QVector<FieldDef> defs;
-        defs.reserve(st.columnCount());
-        for (const db::Column &c : st.columns()) defs.push_back(fieldOf(c));
-        columns(defs);
-        db::Cursor cur = st.open(t, params);
-        const int n = cur.columnCount();
-        while (cur.next()) {
-            QVector<QVariant> values(n);
-            for (int i = 0; i < n; ++i) values[i] = cur.value(i);
-            row(std::move(values));
-        }
-        cur.close();
+        readRows(st, t, params, columns, row);
         if (!joined_) t.commit();
     } catch (const db::Error &e) {
         throw DatasetError(e.message());

@@ -5,6 +5,8 @@
 
 #include "dataset_store.h"
 
+#include <memory>
+
 namespace db {
 class Database;
 class Transaction;
@@ -12,7 +14,7 @@ class Transaction;
 
 class FirebirdStore : public DatasetStore {
 public:
-    explicit FirebirdStore(db::Database &database) : db_(database) {}
+    explicit FirebirdStore(db::Database &database);
 
     db::Database &database() const { return db_; }
 
@@ -24,12 +26,34 @@ public:
     void setTransaction(db::Transaction *transaction) { joined_ = transaction; }
     db::Transaction *transaction() const { return joined_; }
 
+    // Many reads as one (a whole export): while one lives, the store's reads
+    // share one read-only transaction, and each distinct statement text is
+    // prepared once and reused. The prepared statements go with the last
+    // session, so none outlives it to hold the tables it reads against a
+    // later change of their structure. Sessions nest.
+    class ReadSession {
+    public:
+        explicit ReadSession(FirebirdStore &store);
+        ~ReadSession();
+        ReadSession(const ReadSession &) = delete;
+        ReadSession &operator=(const ReadSession &) = delete;
+
+    private:
+        FirebirdStore &store_;
+    };
+
     void select(const QString &sql, const QVariantList &params,
                 const std::function<void(const QVector<FieldDef> &)> &columns,
                 const std::function<void(QVector<QVariant> &&)> &row) override;
     QVector<QByteArray> write(const QVector<StoreWrite> &batch) override;
 
+    ~FirebirdStore() override;
+
 private:
+    struct Reads;
+
     db::Database &db_;
     db::Transaction *joined_ = nullptr;
+    std::unique_ptr<Reads> reads_;
+    int sessions_ = 0;
 };

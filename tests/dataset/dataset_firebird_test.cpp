@@ -228,3 +228,36 @@ TEST_F(DatasetOnFirebird, APendingEditNeverReachesAnotherRowInTheSamePlace)
 }
 
 } // namespace
+
+// Many reads as one: a statement text read again answers its own
+// parameters, a read inside another read's rows (the same text) is its own
+// cursor, and when the session ends no prepared statement is left to hold
+// the table against a change of its structure.
+TEST_F(DatasetOnFirebird, AReadSessionReusesStatementsAndReleasesThemAtItsEnd)
+{
+    fill(6);
+    const QString sql = QStringLiteral("SELECT NAME FROM ITEMS WHERE ODRF <= ? ORDER BY ODRF");
+    auto names = [&](int last, const std::function<void()> &eachRow = {}) {
+        QStringList out;
+        store.select(sql, {last}, [](const QVector<FieldDef> &) {}, [&](QVector<QVariant> &&row) {
+            out << row[0].toString();
+            if (eachRow) eachRow();
+        });
+        return out;
+    };
+    {
+        FirebirdStore::ReadSession reads(store);
+        EXPECT_EQ(names(2), (QStringList{QStringLiteral("항목1"), QStringLiteral("항목2")}));
+        EXPECT_EQ(names(1), QStringList{QStringLiteral("항목1")});
+        QStringList inner;
+        const QStringList outer = names(3, [&] { inner += names(1); });
+        EXPECT_EQ(outer.size(), 3);
+        EXPECT_EQ(inner, QStringList(3, QStringLiteral("항목1")));
+        {
+            FirebirdStore::ReadSession nested(store);
+            EXPECT_EQ(names(6).size(), 6);
+        }
+        EXPECT_EQ(names(4).size(), 4);   // the inner session's end left the outer one's statements
+    }
+    EXPECT_NO_THROW(run(QStringLiteral("DROP TABLE ITEMS")));
+}
