@@ -104,12 +104,17 @@ bool BaseConnection::UsesServer() const { return db::IsRemotePath(m_lastPath); }
 
 bool BaseConnection::TableMissing(const QString &name)
 {
-    m_baseTransaction.ensureStarted();
+    // Outside a change the question is asked in a read-only transaction of
+    // its own: a read-write one left active would hold the engine's garbage
+    // collection of the base database back for the rest of the run.
+    db::Transaction read(m_base, {db::Isolation::ReadCommitted, true, 10});
+    db::Transaction &t = m_baseTransaction.active() ? m_baseTransaction : read;
     m_tmp.setSql(QStringLiteral("select count(*) from RDB$RELATIONS "
                                 "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$RELATION_NAME = ?"));
-    m_tmp.open({name});
+    m_tmp.open(t, {name});
     const bool missing = m_tmp.eof() || m_tmp.toInt(0) == 0;
     m_tmp.close();
+    if (read.active()) read.commit();
     return missing;
 }
 

@@ -1468,7 +1468,7 @@ void Query::close()
     m_eof = true;
 }
 
-void Query::ensurePrepared()
+void Query::ensurePrepared(Transaction &transaction)
 {
     constexpr size_t kKeep = 8;
     // Statements of a database that was detached meanwhile are gone.
@@ -1479,8 +1479,8 @@ void Query::ensurePrepared()
         std::rotate(m_prepared.begin(), it, it + 1);
         return;
     }
-    m_transaction->ensureStarted();
-    Statement s(*m_database, *m_transaction, m_sql);
+    transaction.ensureStarted();
+    Statement s(*m_database, transaction, m_sql);
     if (m_prepared.size() >= kKeep) m_prepared.pop_back();
     m_prepared.insert(m_prepared.begin(), std::move(s));
 }
@@ -1488,17 +1488,19 @@ void Query::ensurePrepared()
 void Query::execute(const QVariantList &params)
 {
     close();
-    ensurePrepared();
+    ensurePrepared(*m_transaction);
     m_transaction->ensureStarted();
     m_prepared.front().execute(*m_transaction, params);
 }
 
-void Query::open(const QVariantList &params)
+void Query::open(const QVariantList &params) { open(*m_transaction, params); }
+
+void Query::open(Transaction &transaction, const QVariantList &params)
 {
     close();
-    ensurePrepared();
-    m_transaction->ensureStarted();
-    m_cursor = m_prepared.front().open(*m_transaction, params);
+    ensurePrepared(transaction);
+    transaction.ensureStarted();
+    m_cursor = m_prepared.front().open(transaction, params);
     m_eof = !m_cursor.next();
 }
 

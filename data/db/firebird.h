@@ -340,6 +340,9 @@ public:
 
     void execute(const QVariantList &params = {});
     void open(const QVariantList &params = {});
+    // Opens the text in `transaction` instead of the query's own (another
+    // transaction of the same database); the query's own is not started.
+    void open(Transaction &transaction, const QVariantList &params);
     bool isOpen() const;
     bool eof() const;   // no current row
     bool next();        // false at the end
@@ -360,7 +363,7 @@ public:
     bool isNull(int column) const { return m_cursor.isNull(column); }
 
 private:
-    void ensurePrepared();
+    void ensurePrepared(Transaction &transaction);
 
     Database *m_database;
     Transaction *m_transaction;

@@ -34,7 +34,8 @@ std::vector<WorkConnection *> &liveConnections()
 } // namespace
 
 WorkConnection::WorkConnection()
-    : m_transaction(m_database), m_scratch(m_database, m_transaction)
+    : m_transaction(m_database), m_read(m_database, {db::Isolation::ReadCommitted, true, 10}),
+      m_scratch(m_database, m_transaction)
 {
     liveConnections().push_back(this);
 }
@@ -54,8 +55,19 @@ void WorkConnection::connect(const QString &path, const db::Login &login)
 void WorkConnection::disconnect()
 {
     m_scratch.close();
+    endRead();
     m_transaction.rollbackQuietly();
     m_database.detach();
+}
+
+void WorkConnection::endRead()
+{
+    if (!m_read.active()) return;
+    try {
+        m_read.commit();
+    } catch (const db::Error &) {
+        m_read.rollbackQuietly();
+    }
 }
 
 bool WorkConnection::connected() const { return m_database.connected(); }
@@ -73,10 +85,13 @@ WorkConnection &connectedWork()
 
 db::Query &RunSql(bool exec, const QString &sql, const QVariantList &params)
 {
-    db::Query &q = connectedWork().sQTmp();
+    WorkConnection &w = connectedWork();
+    db::Query &q = w.sQTmp();
     q.setSql(sql);
+    w.endRead();
     if (exec) q.execute(params);
-    else q.open(params);
+    else if (w.transaction().active()) q.open(params);
+    else q.open(w.readTransaction(), params);
     return q;
 }
 
@@ -85,6 +100,7 @@ bool CommitWork()
     WorkConnection *w = WorkConnection::shared();
     try {
         if (!w || !w->connected()) throw db::Error(QStringLiteral("The work database is not connected"));
+        w->endRead();
         w->transaction().ensureStarted();
         w->transaction().commit();
         return true;
@@ -99,7 +115,10 @@ bool CommitWork()
 
 void RollbackWork()
 {
-    if (WorkConnection *w = WorkConnection::shared()) w->transaction().rollbackQuietly();
+    if (WorkConnection *w = WorkConnection::shared()) {
+        w->endRead();
+        w->transaction().rollbackQuietly();
+    }
 }
 
 WorkUnit::~WorkUnit()

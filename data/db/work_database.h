@@ -23,6 +23,13 @@ bool PrepareWorkDb();
 // transaction (read committed, started on demand) and the scratch query
 // `sQTmp`. The data module owns one; while one lives it is the connection of
 // `RunSql` and `CommitWork` (the latest one made, when several live).
+//
+// The work transaction is for changes only. A read-write transaction left
+// active holds the engine's garbage collection back for as long as it lives,
+// so every document deleted from the work tables meanwhile stays on disk and
+// slows each later read; reads outside a change therefore run in a read-only
+// read-committed transaction, which the engine counts as committed from its
+// start and which never holds the collection back.
 class WorkConnection {
 public:
     WorkConnection();
@@ -39,6 +46,11 @@ public:
     db::Database &database() { return m_database; }
     db::Transaction &transaction() { return m_transaction; }
     db::Query &sQTmp() { return m_scratch; }
+    // The transaction of `RunSql`'s reads while no change is under way.
+    db::Transaction &readTransaction() { return m_read; }
+    // Ends the read transaction (closing the scratch query's rows when they
+    // were read in it). Never throws.
+    void endRead();
 
     // The connection the shared services use; nullptr when none lives.
     static WorkConnection *shared();
@@ -46,21 +58,27 @@ public:
 private:
     db::Database m_database;
     db::Transaction m_transaction;
+    db::Transaction m_read;
     db::Query m_scratch;
 };
 
 // Closes the scratch query, gives it `sql` and its parameters, then executes
 // it (exec true) or opens it on its first row (exec false). Returns the
-// scratch query for reading. Never commits; database errors reach the caller
-// as db::Error (also when no work connection is open).
+// scratch query for reading. A statement executed starts the work
+// transaction when none is active and stays uncommitted until CommitWork; a
+// read while the work transaction is active runs in it (so a change sees its
+// own steps), otherwise in the read transaction, which the next RunSql,
+// CommitWork or RollbackWork ends. Database errors reach the caller as
+// db::Error (also when no work connection is open).
 db::Query &RunSql(bool exec, const QString &sql, const QVariantList &params = {});
 
-// Commits the work transaction (starting one first when none is active).
-// When the commit fails: rolls back, beeps, shows "처리실패!!" and returns
+// Commits the work transaction (starting one first when none is active) and
+// ends the read transaction. When the commit fails: rolls back, beeps, shows "처리실패!!" and returns
 // false, so a multi-step change can stop there.
 bool CommitWork();
 
-// Rolls back what the work transaction holds. Never throws.
+// Rolls back what the work transaction holds and ends the read transaction.
+// Never throws.
 void RollbackWork();
 
 // One multi-step change of the document: its steps run in the work

@@ -11,6 +11,8 @@
 //   - a cycle: read the file and open it into the work table, recalculate
 //     every level, save; then open the same document again over the first
 //     (the previous document's rows must not slow it), recalculate, save;
+//     then three more times with a read a form left on the program's
+//     shared work connection, as the program runs between documents;
 //   - the floor: the engine inserting the same number of rows by itself
 //     (one EXECUTE BLOCK loop, one transaction) and a full fetch of them.
 // The figures are medians of N runs (3 by default); each is printed with its
@@ -21,6 +23,7 @@
 
 #include "databases.h"
 #include "firebird.h"
+#include "work_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,7 +123,19 @@ int runCycle(const QString &source)
     f[QStringLiteral("open2")] = timed("second open", [&] { return openDocument(work, source); });
     f[QStringLiteral("recalc2")] = timed("second recalculation", [&] { return recalculate(work, source); });
     f[QStringLiteral("save2")] = timed("second save", [&] { return saveDocument(work, target); });
+    WorkConnection shared;
+    shared.connect(testing_support::workDbPath());
+    RunSql(false, QStringLiteral("SELECT COUNT(*) FROM NDTAIL"));
+    // A day's documents, one over the other, while the read stays open.
+    for (const char *n : {"3", "4", "5"}) {
+        f[QStringLiteral("open") + QLatin1String(n)] =
+            timed("open over a form's read", [&] { return openDocument(work, source); });
+        f[QStringLiteral("recalc") + QLatin1String(n)] =
+            timed("recalculation over a form's read", [&] { return recalculate(work, source); });
+    }
     f[QStringLiteral("peak")] = peakMiB();
+    // Pages the engine could not reuse: the deleted documents it never collected.
+    f[QStringLiteral("workdb")] = double(QFileInfo(testing_support::workDbPath()).size()) / (1024.0 * 1024.0);
     for (const auto &[k, v] : f) std::printf("%s=%.3f\n", qPrintable(k), v);
     return 0;
 }
@@ -248,7 +263,12 @@ void report(const QString &name, qint64 rows, int runs, const QString &source)
     line("second open (vs first open)", m("open2"), m("open"));
     line("second recalculation (vs first)", m("recalc2"), m("recalc"));
     line("second save (vs first)", m("save2"), m("save"));
+    line("open over a form's read (vs first)", m("open3"), m("open"));
+    line("its recalculation (vs first)", m("recalc3"), m("recalc"));
+    line("third open over the read (vs first)", m("open5"), m("open"));
+    line("its recalculation (vs first)", m("recalc5"), m("recalc"));
     std::printf("  %-34s %9.1f MiB\n", "peak memory (max RSS)", m("peak"));
+    std::printf("  %-34s %9.1f MiB\n", "work database after the cycle", m("workdb"));
     // A document saved before its last recalculation may differ, rightly.
     std::printf("  %-34s %9s\n", "saved file equals the source", m("same") > 0 ? "yes" : "no");
     std::fflush(stdout);

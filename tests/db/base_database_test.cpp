@@ -105,6 +105,8 @@ TEST_F(BaseDb, LayoutsAreBroughtUpToDateInOneCall)
         ASSERT_TRUE(base.OpenBaseDb(testing_support::baseDbPath(), false));
         EXPECT_EQ(messages.captions, c.captions);
         EXPECT_EQ(messages.beeps, 0);
+        // Nothing left active to hold the engine's garbage collection back.
+        EXPECT_FALSE(base.iTranstion().active());
         base.iTranstion().ensureStarted();
         for (const char *gone : {"ZCOSTA", "ZCOSTB", "ZCOSTC", "ZCOSTD", "ZCOSTE", "PCOSTB", "PCOSTC", "PCOSTD", "PCOSTE"})
             EXPECT_FALSE(has(gone)) << gone;
@@ -126,6 +128,7 @@ TEST_F(BaseDb, LayoutsAreBroughtUpToDateInOneCall)
         messages.captions.clear();
         ASSERT_TRUE(base.OpenBaseDb(testing_support::baseDbPath(), false));
         EXPECT_EQ(messages.captions, QStringList());
+        EXPECT_FALSE(base.iTranstion().active());
         base.iTranstion().ensureStarted();
         EXPECT_EQ(count("select count(*) from PUSER"), 1);
         base.iTranstion().commit();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -111,6 +112,7 @@ TEST_F(WorkDb, CommitWorkKeepsTheRowsForOtherConnections)
 TEST_F(WorkDb, FailedCommitBeepsReportsAndAnswersFalse)
 {
     RunSql(true, "insert into NDTAIL (ACODE, BCODE, SCODE) values (1, 0, 0)");
+    ASSERT_EQ(ndtailRows(), 1);
     work.disconnect();
     EXPECT_FALSE(CommitWork());
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("처리실패!!")});
@@ -142,6 +144,138 @@ TEST_F(WorkDb, WorkUnitRollsBackEveryStepWhenOneFails)
     }
     RollbackWork();
     EXPECT_EQ(RunSql(false, "select ODRF from NDTAIL").toInt(0), 5);
+}
+
+// The engine removes the rows a transaction deleted only once the oldest
+// snapshot still in use has passed that transaction: a transaction left
+// active before the delete keeps every deleted row on disk.
+class WorkDbGarbage : public WorkDb {
+protected:
+    void SetUp() override
+    {
+        WorkDb::SetUp();
+        other.attach(WorkDbPath());
+    }
+
+    // A document's rows, committed on the other connection.
+    void fill()
+    {
+        db::Transaction t(other);
+        t.start();
+        other.executeImmediate(t, "execute block as declare i integer = 0; begin "
+                                  "while (i < 200) do begin "
+                                  "insert into NDTAIL (ACODE, BCODE, SCODE, ODRF) values (1, 0, 0, :i); "
+                                  "i = i + 1; end end");
+        t.commit();
+    }
+
+    // Deletes every row on the other connection, as opening the next
+    // document does; the number of the deleting transaction.
+    qint64 deleteAll()
+    {
+        db::Transaction t(other);
+        t.start();
+        db::Statement s(other, t, "select current_transaction from RDB$DATABASE");
+        db::Cursor c = s.open(t);
+        c.next();
+        const qint64 id = c.toInt64(0);
+        c.close();
+        other.executeImmediate(t, "delete from NDTAIL");
+        t.commit();
+        return id;
+    }
+
+    qint64 oldestSnapshot()
+    {
+        db::Transaction t(other, {db::Isolation::ReadCommitted, true, 10});
+        t.start();
+        db::Statement s(other, t, "select MON$OLDEST_SNAPSHOT from MON$DATABASE");
+        db::Cursor c = s.open(t);
+        c.next();
+        return c.toInt64(0);
+    }
+
+    db::Database other;
+};
+
+TEST_F(WorkDbGarbage, OnlyAChangeUnderWayHoldsTheDeletedRowsBack)
+{
+    struct Case {
+        const char *name;
+        std::function<void(WorkConnection &)> before; // what the program left on its connection
+        bool changeUnderWay;
+    };
+    const Case cases[] = {
+        {"nothing", [](WorkConnection &) {}, false},
+        {"a read left open", [](WorkConnection &) { RunSql(false, "select ODRF from NDTAIL order by ODRF"); }, false},
+        {"a count read", [](WorkConnection &) { ndtailRows(); }, false},
+        {"a committed change, then a read",
+         [](WorkConnection &) {
+             RunSql(true, "delete from PELTMP");
+             ASSERT_TRUE(CommitWork());
+             RunSql(false, "select ODRF from NDTAIL");
+         },
+         false},
+        {"a rolled-back change",
+         [](WorkConnection &) {
+             RunSql(true, "delete from PELTMP");
+             RollbackWork();
+         },
+         false},
+        // Until it ends, what a change holds is the change's own business.
+        {"a change not committed", [](WorkConnection &) { RunSql(true, "delete from PELTMP"); }, true},
+        // How every read used to leave the connection.
+        {"a read-write transaction left active", [](WorkConnection &w) { w.transaction().ensureStarted(); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fill();
+        c.before(work);
+        EXPECT_EQ(work.transaction().active(), c.changeUnderWay);
+        const qint64 deleter = deleteAll();
+        EXPECT_EQ(oldestSnapshot() > deleter, !c.changeUnderWay);
+        RollbackWork();
+        EXPECT_GT(oldestSnapshot(), deleter);
+    }
+}
+
+TEST_F(WorkDb, AChangeReadsItsOwnStepsBeforeItCommits)
+{
+    db::Database other;
+    other.attach(WorkDbPath());
+    auto committedRows = [&] {
+        db::Transaction t(other);
+        t.start();
+        db::Statement s(other, t, "select count(*) from NDTAIL");
+        db::Cursor c = s.open(t);
+        c.next();
+        return c.toInt(0);
+    };
+    struct Step {
+        const char *sql;
+        int seen;      // rows RunSql reads after the step
+        int committed; // rows another connection sees
+    };
+    const Step steps[] = {
+        {nullptr, 0, 0},
+        {"insert into NDTAIL (ACODE, BCODE, SCODE, ODRF) values (1, 0, 0, 1)", 1, 0},
+        {"insert into NDTAIL (ACODE, BCODE, SCODE, ODRF) values (1, 0, 0, 2)", 2, 0},
+        {"delete from NDTAIL where ODRF = 1", 1, 0},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.sql ? s.sql : "read first");
+        if (s.sql) RunSql(true, s.sql);
+        EXPECT_EQ(ndtailRows(), s.seen);
+        EXPECT_EQ(work.transaction().active(), s.sql != nullptr);
+        EXPECT_EQ(committedRows(), s.committed);
+    }
+    EXPECT_EQ(RunSql(false, "select ODRF from NDTAIL").toInt(0), 2);
+    ASSERT_TRUE(CommitWork());
+    EXPECT_FALSE(work.transaction().active());
+    EXPECT_FALSE(work.sQTmp().isOpen());
+    EXPECT_EQ(committedRows(), 1);
+    EXPECT_EQ(ndtailRows(), 1);
+    EXPECT_FALSE(work.transaction().active());
 }
 
 TEST_F(WorkDb, TemplateHoldsEveryWorkTable)
