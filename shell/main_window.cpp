@@ -195,7 +195,6 @@ Tmainf::~Tmainf()
         openers().toggleInsertMode = {};
         SetMainStatusHook({});
         SetMainWindowFrame({});
-        KeepStripInSight(nullptr);
     }
 }
 

@@ -87,12 +87,12 @@ void KeepOnScreen(QWidget *window)
 {
     if (!window || !window->isWindow()) return;
     const QRect frame = window->frameGeometry();
-    const QRect kept = KeptInside(frame, AvailableScreenArea(frame));
-    QRect placed = kept;
+    const QRect area = AvailableScreenArea(frame);
+    QRect placed = KeptInside(frame, area);
     if (const QRect strip = StripOnScreen(window); !strip.isEmpty()) {
         const int decoration = frame.height() - window->height();
         const int minHeight = std::max(window->minimumSizeHint().height(), window->minimumHeight()) + decoration;
-        placed = KeptAbove(kept, strip, minHeight, AvailableScreenArea(frame));
+        placed = KeptAbove(placed, strip, minHeight, area);
     }
     if (placed == frame) return;
     if (placed.size() != frame.size()) window->resize(window->size() - (frame.size() - placed.size()));
