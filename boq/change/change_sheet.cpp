@@ -52,44 +52,23 @@ void SetAfterSide(ChangeRow &r, const BoqRow &b)
     r.CTCTAL = b.CSTTAL;
 }
 
-
-// One side of the sheet, in order: amounts, ratio rows, sum rows; returns
-// that side's totals.
-rollup::LevelTotals CalcSide(std::vector<BoqRow> &rows)
+const SheetTable &ChangeSheet()
 {
-    for (BoqRow &row : rows)
-        if (rollup::PostsOwnAmounts(rollup::RowKind(row))) PostItemAmounts(row);
-    std::vector<const BoqRow *> bases;
-    for (const BoqRow &row : rows)
-        if (rollup::IsRatioBaseKind(rollup::RowKind(row))) bases.push_back(&row);
-    for (BoqRow &row : rows) {
-        if (rollup::RowKind(row) != 'R' || !rollup::IsRatioSlot(row.NORT)) continue;
-        const rollup::CostSplit prices = rollup::RatioPrices(row.NORT, rollup::RatesOfSlot(row, row.NORT), bases);
-        row.INO = 1;
-        rollup::SetRatioPrices(row, prices);
-    }
-    rollup::ApplyItemSumRows(rows);
-    const rollup::CostSplit split = rollup::ItemTotals(rows);
-    Money total;
-    for (const BoqRow &row : rows)
-        if (rollup::IsItemTotalKind(rollup::RowKind(row))) total += Money::fromDouble(row.CSTTAL);
-    return {split.P, split.L, split.S, total.truncated()};
+    static const SheetTable table{kTable, ChangeColumnRefs(), PriceColumns()};
+    return table;
+}
+
+SheetRecalc<ChangeRow> ChangeRecalc(rollup::ChangeLevelTotals &totals)
+{
+    return [&totals](db::Transaction &, KeyedSheet<ChangeRow> &sheet, std::vector<size_t> &changed) {
+        totals = CalcChangeSheetRows(sheet.rows, &changed);
+    };
 }
 
 rollup::ChangeLevelTotals CalcInTransaction(db::Database &work, db::Transaction &tr, const SheetScope &scope)
 {
-    auto keyed = ReadRows<ChangeRow>(work, tr, kTable, ChangeColumnRefs(), scope.where(), scope.params(),
-                                     QStringLiteral("ODRF"));
-    std::vector<ChangeRow> rows;
-    rows.reserve(keyed.size());
-    for (const auto &k : keyed) rows.push_back(k.row);
-    std::vector<size_t> changed;
-    const rollup::ChangeLevelTotals totals = CalcChangeSheetRows(rows, &changed);
-    RowWriter<ChangeRow> writer(work, tr, kTable, PriceColumns());
-    for (size_t i : changed) {
-        keyed[i].row = rows[i];
-        writer.write(keyed[i]);
-    }
+    rollup::ChangeLevelTotals totals;
+    RecalcStoredSheet(work, tr, ChangeSheet(), scope, ChangeRecalc(totals));
     return totals;
 }
 
@@ -113,8 +92,9 @@ rollup::ChangeLevelTotals CalcChangeSheetRows(std::vector<ChangeRow> &rows, std:
     std::vector<BoqRow> after;
     after.reserve(rows.size());
     for (const ChangeRow &r : rows) after.push_back(AfterSide(r));
-    const rollup::LevelTotals a = CalcSide(initial);
-    const rollup::LevelTotals b = CalcSide(after);
+    // The change BOQ has no breakdown lines: breakdown rows keep their prices.
+    const rollup::LevelTotals a = CalcSheetRows(initial, nullptr);
+    const rollup::LevelTotals b = CalcSheetRows(after, nullptr);
     for (size_t i = 0; i < rows.size(); ++i) {
         static_cast<BoqRow &>(rows[i]) = initial[i];
         SetAfterSide(rows[i], after[i]);
@@ -131,6 +111,14 @@ rollup::ChangeLevelTotals CalcChangeSheetTotals(db::Database &work, const SheetS
 {
     rollup::ChangeLevelTotals totals;
     InTransaction(work, [&](db::Transaction &tr) { totals = CalcInTransaction(work, tr, scope); });
+    return totals;
+}
+
+std::optional<rollup::ChangeLevelTotals> CalcChangeSheetInDataset(db::Database &work, const SheetScope &scope,
+                                                                  Dataset &items)
+{
+    rollup::ChangeLevelTotals totals;
+    if (!RecalcHeldSheet(work, ChangeSheet(), scope, items, ChangeRecalc(totals))) return std::nullopt;
     return totals;
 }
 

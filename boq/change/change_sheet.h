@@ -34,6 +34,13 @@ std::vector<ChangeSheetRow> ReadChangeSheet(db::Database &work, const SheetScope
 rollup::ChangeLevelTotals CalcChangeSheetRows(std::vector<ChangeRow> &rows, std::vector<size_t> *changed = nullptr);
 // The same on the work database: writes the rows that changed.
 rollup::ChangeLevelTotals CalcChangeSheetTotals(db::Database &work, const SheetScope &scope);
+// The same from the rows `items` already holds (the item dataset opened on
+// the scope's rows of NCHNUS in order): the rows that changed are written
+// and shown in `items` without reading the sheet again. nullopt, with
+// nothing done, when `items` does not hold the sheet as stored: then
+// CalcChangeSheetTotals and a refresh serve.
+std::optional<rollup::ChangeLevelTotals> CalcChangeSheetInDataset(db::Database &work, const SheetScope &scope,
+                                                                  Dataset &items);
 
 // Inserts an item row (every after-change value 0) before the row numbered
 // `*before` or after the last one; returns its order number.

@@ -287,7 +287,7 @@ void TChangeSheetPage::showSheet()
     ChangeListIO(0);
     tScstGrd->setFocus();
     GrdScst->setFocus();
-    CalcChangeSheetTotals();
+    recalcFromGrid();
 }
 
 void TChangeSheetPage::ChangeListIO(int mode)
@@ -326,14 +326,23 @@ bool TChangeSheetPage::closeSheet()
     return true;
 }
 
-void TChangeSheetPage::CalcChangeSheetTotals()
+void TChangeSheetPage::CalcChangeSheetTotals() { recalculate(false); }
+
+void TChangeSheetPage::recalcFromGrid() { recalculate(true); }
+
+void TChangeSheetPage::recalculate(bool fromGrid)
 {
     if (!storePending()) return;
     RunCommand([&] {
-        const rollup::ChangeLevelTotals t = boq::CalcChangeSheetTotals(WorkDb(), scope_);
-        if (dMf->TScst.isOpen()) dMf->TScst.refresh();
-        totalsBar->setTotals(t);
-        totals_ = t;
+        Dataset &items = dMf->TScst;
+        std::optional<rollup::ChangeLevelTotals> t;
+        if (fromGrid) t = boq::CalcChangeSheetInDataset(WorkDb(), scope_, items);
+        if (!t) {
+            t = boq::CalcChangeSheetTotals(WorkDb(), scope_);
+            if (items.isOpen()) items.refresh();
+        }
+        totalsBar->setTotals(*t);
+        totals_ = *t;
     });
     syncGrid();
 }
@@ -385,9 +394,9 @@ void TChangeSheetPage::DelDt1Click()
     const QByteArray key = ds.rowKey(ds.recNo());
     int order = 0;
     RunCommand([&] { order = DeleteChangeItemRow(WorkDb(), scope_, key); });
-    CalcChangeSheetTotals();
-    WorkModified = true;
     refreshAt(order);
+    recalcFromGrid();
+    WorkModified = true;
     GrdScst->setFocus();
 }
 
@@ -436,7 +445,7 @@ void TChangeSheetPage::SmBtn1Click()
 void TChangeSheetPage::afterDialog(std::optional<int> order)
 {
     refreshAt(order ? order : std::optional<int>(currentOrder()));
-    CalcChangeSheetTotals();
+    recalcFromGrid();
 }
 
 void TChangeSheetPage::cF5BtnClick()
@@ -590,7 +599,7 @@ void TChangeSheetPage::mainEnter(int column)
     const GridKeyAction a = ChangeSheetGridKey(column, true, enterDirection() == 2, sumRow(), modeOn());
     if (!a.take) return;
     if (a.recalc) {
-        CalcChangeSheetTotals();
+        recalcFromGrid();
         WorkModified = true;
     }
     if (a.nextRow) {
@@ -608,9 +617,7 @@ void TChangeSheetPage::initialEnter(int column)
     const GridKeyAction a = InitialSideGridKey(column, true, sumRow());
     if (!a.take) return;
     if (a.recalc) {
-        const int order = currentOrder();
-        CalcChangeSheetTotals();
-        refreshAt(order);
+        recalcFromGrid();
         WorkModified = true;
     }
     tScstGrd->selectColumn(a.column);

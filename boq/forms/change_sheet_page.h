@@ -109,6 +109,11 @@ private:
     int currentOrder() const;
     std::set<int> selectedOrders() const;
     void setMode(int mode);
+    // The recalculation from the rows the grid holds, as typed into it: only
+    // the rows that changed are shown again; the whole sheet is read again
+    // when the grid does not hold it as stored.
+    void recalcFromGrid();
+    void recalculate(bool fromGrid);
     // The Enter of the main grid's column `column` once the editor stored its text.
     void mainEnter(int column);
     void initialEnter(int column);

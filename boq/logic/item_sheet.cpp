@@ -269,9 +269,10 @@ void ClearDeleteQueue(db::Database &work)
 
 // ---- recalculation ----------------------------------------------------------
 
-rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines &lines, std::vector<size_t> *changed)
+rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines *lines, std::vector<size_t> *changed)
 {
-    const std::vector<BoqRow> before = rows;
+    std::vector<BoqRow> before;
+    if (changed) before = rows;
     // Amounts follow quantities and prices however they were written.
     for (BoqRow &row : rows)
         if (rollup::PostsOwnAmounts(rollup::RowKind(row))) PostItemAmounts(row);
@@ -280,12 +281,12 @@ rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLine
     // prices: they are worked out once.
     std::map<BreakdownKey, rollup::CostSplit> breakdownPrices;
     for (BoqRow &row : rows) {
-        if (rollup::RowKind(row) != 'D') continue;
+        if (!lines || rollup::RowKind(row) != 'D') continue;
         const BreakdownKey key{row.ICD1, row.ICD2, row.ICD3};
         auto priced = breakdownPrices.find(key);
         if (priced == breakdownPrices.end()) {
-            auto it = lines.find(key);
-            std::vector<BoqRow> copy = it == lines.end() ? std::vector<BoqRow>{} : it->second;
+            auto it = lines->find(key);
+            std::vector<BoqRow> copy = it == lines->end() ? std::vector<BoqRow>{} : it->second;
             priced = breakdownPrices.emplace(key, rollup::PriceBreakdown(copy)).first;
         }
         const rollup::CostSplit &unit = priced->second;
@@ -354,33 +355,6 @@ BreakdownLines ReadBreakdownLines(db::Database &work, db::Transaction &tr, const
     return lines;
 }
 
-// The sheet's rows as stored, with their identities.
-struct StoredRows {
-    std::vector<QByteArray> keys;
-    std::vector<BoqRow> rows;
-};
-
-// The recalculation of rows as stored: writes the price columns of the rows
-// that changed and leaves their new values in `stored`; `changed` receives
-// their indexes.
-rollup::LevelTotals RecalcStoredRows(db::Database &work, db::Transaction &tr, const SheetScope &scope,
-                                     StoredRows &stored, std::vector<size_t> &changed, KeptLines *kept)
-{
-    std::set<BreakdownKey> used;
-    for (const BoqRow &row : stored.rows)
-        if (rollup::RowKind(row) == 'D') used.insert({row.ICD1, row.ICD2, row.ICD3});
-    const bool known = kept && std::includes(kept->keys.begin(), kept->keys.end(), used.begin(), used.end());
-    BreakdownLines read;
-    if (!known) read = ReadBreakdownLines(work, tr, scope);
-    const BreakdownLines &lines = known ? kept->lines : read;
-    const rollup::LevelTotals totals = CalcSheetRows(stored.rows, lines, &changed);
-    if (kept && !known) *kept = {std::move(used), std::move(read)};
-    if (changed.empty()) return totals;
-    RowWriter<BoqRow> writer(work, tr, kItems, PriceColumns());
-    for (size_t i : changed) writer.write({stored.keys[i], stored.rows[i]});
-    return totals;
-}
-
 void SetColumn(BoqRow &row, const rollup::detail::ColumnRef &c, const QVariant &value)
 {
     if (c.i) row.*c.i = value.toInt();
@@ -389,11 +363,18 @@ void SetColumn(BoqRow &row, const rollup::detail::ColumnRef &c, const QVariant &
     else if (c.rates) (row.*c.rates)[size_t(c.slot)] = value.toDouble();
 }
 
+void SetColumn(ChangeRow &row, const rollup::detail::ColumnRef &c, const QVariant &value)
+{
+    if (c.change) row.*c.change = value.toDouble();
+    else SetColumn(static_cast<BoqRow &>(row), c, value);
+}
+
 // The sheet's rows as `items` holds them, when it holds them as stored.
-std::optional<StoredRows> HeldRows(const Dataset &items, const SheetScope &scope)
+template <class Row>
+std::optional<KeyedSheet<Row>> HeldRows(const Dataset &items, const SheetTable &table, const SheetScope &scope)
 {
     if (!items.isOpen() || items.state() != Dataset::State::Browse || items.isFiltered() ||
-        items.hasPendingChanges() || items.updateTable() != kItems || items.params() != scope.params() ||
+        items.hasPendingChanges() || items.updateTable() != table.name || items.params() != scope.params() ||
         !items.sql().endsWith(QStringLiteral(" WHERE %1 ORDER BY ODRF").arg(scope.where())))
         return std::nullopt;
     struct Column {
@@ -401,20 +382,20 @@ std::optional<StoredRows> HeldRows(const Dataset &items, const SheetScope &scope
         int field;
     };
     std::vector<Column> columns;
-    for (const rollup::detail::ColumnRef &c : BoqColumnRefs()) {
+    for (const rollup::detail::ColumnRef &c : table.columns) {
         const int field = items.fieldIndex(c.name);
         if (field < 0 || field >= items.storedFieldCount()) return std::nullopt;
         columns.push_back({&c, field});
     }
     const int odrf = items.fieldIndex(u"ODRF");
-    StoredRows held;
+    KeyedSheet<Row> held;
     held.keys.resize(size_t(items.rowCount()));
     held.rows.resize(size_t(items.rowCount()));
     int lastOrder = INT_MIN;
     for (int r = 0; r < items.rowCount(); ++r) {
         held.keys[size_t(r)] = items.rowKey(r);
         if (held.keys[size_t(r)].isEmpty()) return std::nullopt;
-        BoqRow &row = held.rows[size_t(r)];
+        Row &row = held.rows[size_t(r)];
         for (const Column &c : columns) SetColumn(row, *c.ref, items.valueAt(r, c.field));
         // The database reads them by their order numbers, rows without one
         // first.
@@ -425,24 +406,90 @@ std::optional<StoredRows> HeldRows(const Dataset &items, const SheetScope &scope
     return held;
 }
 
+template <class Row>
+void RecalcAndWrite(db::Database &work, db::Transaction &tr, const SheetTable &table, KeyedSheet<Row> &sheet,
+                    std::vector<size_t> &changed, const SheetRecalc<Row> &recalc)
+{
+    recalc(tr, sheet, changed);
+    if (changed.empty()) return;
+    RowWriter<Row> writer(work, tr, table.name, table.written);
+    for (size_t i : changed) writer.write({sheet.keys[i], sheet.rows[i]});
+}
+
+const SheetTable &BoqSheet()
+{
+    static const SheetTable table{kItems, BoqColumnRefs(), PriceColumns()};
+    return table;
+}
+
+// The BOQ sheet's recalculation: the breakdown lines the rows use are read
+// (with `kept`, only when it lacks a key the rows use).
+SheetRecalc<BoqRow> BoqRecalc(db::Database &work, const SheetScope &scope, KeptLines *kept,
+                              rollup::LevelTotals &totals)
+{
+    return [&work, &scope, kept, &totals](db::Transaction &tr, KeyedSheet<BoqRow> &sheet,
+                                          std::vector<size_t> &changed) {
+        std::set<BreakdownKey> used;
+        for (const BoqRow &row : sheet.rows)
+            if (rollup::RowKind(row) == 'D') used.insert({row.ICD1, row.ICD2, row.ICD3});
+        const bool known = kept && std::includes(kept->keys.begin(), kept->keys.end(), used.begin(), used.end());
+        BreakdownLines read;
+        if (!known) read = ReadBreakdownLines(work, tr, scope);
+        totals = CalcSheetRows(sheet.rows, known ? kept->lines : read, &changed);
+        if (kept && !known) *kept = {std::move(used), std::move(read)};
+    };
+}
+
 } // namespace
+
+template <class Row>
+void RecalcStoredSheet(db::Database &work, db::Transaction &tr, const SheetTable &table, const SheetScope &scope,
+                       const SheetRecalc<Row> &recalc)
+{
+    auto keyed = ReadRows<Row>(work, tr, table.name, table.columns, scope.where(), scope.params(),
+                               QStringLiteral("ODRF"));
+    KeyedSheet<Row> sheet;
+    sheet.keys.reserve(keyed.size());
+    sheet.rows.reserve(keyed.size());
+    for (auto &k : keyed) {
+        sheet.keys.push_back(std::move(k.key));
+        sheet.rows.push_back(std::move(k.row));
+    }
+    keyed = {};
+    std::vector<size_t> changed;
+    RecalcAndWrite(work, tr, table, sheet, changed, recalc);
+}
+
+template <class Row>
+bool RecalcHeldSheet(db::Database &work, const SheetTable &table, const SheetScope &scope, Dataset &items,
+                     const SheetRecalc<Row> &recalc)
+{
+    auto held = HeldRows<Row>(items, table, scope);
+    if (!held) return false;
+    std::vector<size_t> changed;
+    InTransaction(work, [&](db::Transaction &tr) { RecalcAndWrite(work, tr, table, *held, changed, recalc); });
+    // Committed: the rows show what the database now holds.
+    std::vector<std::pair<const rollup::detail::ColumnRef *, int>> shown;
+    for (const rollup::detail::ColumnRef &c : table.written) shown.emplace_back(&c, items.fieldIndex(c.name));
+    for (size_t i : changed)
+        for (const auto &[c, field] : shown) items.patchStored(int(i), field, ValueOf(held->rows[i], *c));
+    return true;
+}
+
+template void RecalcStoredSheet(db::Database &, db::Transaction &, const SheetTable &, const SheetScope &,
+                                const SheetRecalc<BoqRow> &);
+template void RecalcStoredSheet(db::Database &, db::Transaction &, const SheetTable &, const SheetScope &,
+                                const SheetRecalc<ChangeRow> &);
+template bool RecalcHeldSheet(db::Database &, const SheetTable &, const SheetScope &, Dataset &,
+                              const SheetRecalc<BoqRow> &);
+template bool RecalcHeldSheet(db::Database &, const SheetTable &, const SheetScope &, Dataset &,
+                              const SheetRecalc<ChangeRow> &);
 
 rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope)
 {
     rollup::LevelTotals totals;
     InTransaction(work, [&](db::Transaction &tr) {
-        auto keyed = ReadRows<BoqRow>(work, tr, kItems, BoqColumnRefs(), scope.where(), scope.params(),
-                                      QStringLiteral("ODRF"));
-        StoredRows stored;
-        stored.keys.reserve(keyed.size());
-        stored.rows.reserve(keyed.size());
-        for (auto &k : keyed) {
-            stored.keys.push_back(std::move(k.key));
-            stored.rows.push_back(std::move(k.row));
-        }
-        keyed = {};
-        std::vector<size_t> changed;
-        totals = RecalcStoredRows(work, tr, scope, stored, changed, nullptr);
+        RecalcStoredSheet(work, tr, BoqSheet(), scope, BoqRecalc(work, scope, nullptr, totals));
     });
     return totals;
 }
@@ -450,16 +497,8 @@ rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope)
 std::optional<rollup::LevelTotals> CalcSheetInDataset(db::Database &work, const SheetScope &scope, Dataset &items,
                                                       KeptLines *kept)
 {
-    auto held = HeldRows(items, scope);
-    if (!held) return std::nullopt;
     rollup::LevelTotals totals;
-    std::vector<size_t> changed;
-    InTransaction(work, [&](db::Transaction &tr) { totals = RecalcStoredRows(work, tr, scope, *held, changed, kept); });
-    // Committed: the rows show what the database now holds.
-    std::vector<std::pair<const rollup::detail::ColumnRef *, int>> shown;
-    for (const rollup::detail::ColumnRef &c : PriceColumns()) shown.emplace_back(&c, items.fieldIndex(c.name));
-    for (size_t i : changed)
-        for (const auto &[c, field] : shown) items.patchStored(int(i), field, ValueOf(held->rows[i], *c));
+    if (!RecalcHeldSheet(work, BoqSheet(), scope, items, BoqRecalc(work, scope, kept, totals))) return std::nullopt;
     return totals;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -102,9 +103,15 @@ using rollup::PostItemAmounts;
 // The recalculation of one item list in order, in memory: breakdown rows
 // priced from their lines first, then ratio rows from the rows they are
 // based on, then sum rows; returns the totals (whole units). `changed`
-// receives the indexes of the rows whose values changed.
-rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines &lines,
+// receives the indexes of the rows whose values changed. Without `lines`
+// breakdown rows keep their prices (a list that has no breakdown lines).
+rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines *lines,
                                   std::vector<size_t> *changed = nullptr);
+inline rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines &lines,
+                                         std::vector<size_t> *changed = nullptr)
+{
+    return CalcSheetRows(rows, &lines, changed);
+}
 // The same on the work database: reads the sheet and the lines it needs,
 // writes the rows that changed, returns the totals.
 rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope);
@@ -127,5 +134,40 @@ struct KeptLines {
 // or out of order): then CalcSheetTotals and a refresh serve.
 std::optional<rollup::LevelTotals> CalcSheetInDataset(db::Database &work, const SheetScope &scope, Dataset &items,
                                                       KeptLines *kept = nullptr);
+
+// ---- a sheet's rows, read or held ----------------------------------------
+
+// A sheet's rows in order, with their identities.
+template <class Row>
+struct KeyedSheet {
+    std::vector<QByteArray> keys;
+    std::vector<Row> rows;
+};
+
+// The table of a sheet as its recalculation reads and writes it.
+struct SheetTable {
+    QString name;                                           // NDTAIL or NCHNUS
+    const std::vector<rollup::detail::ColumnRef> &columns;  // a whole row
+    const std::vector<rollup::detail::ColumnRef> &written;  // what a recalculation may change
+};
+
+// The recalculation of a sheet's rows in memory, in the transaction that
+// writes them: `changed` receives the indexes of the rows it changed.
+template <class Row>
+using SheetRecalc = std::function<void(db::Transaction &, KeyedSheet<Row> &, std::vector<size_t> &changed)>;
+
+// Reads the sheet in `tr`, recalculates it by `recalc` and writes the rows
+// that changed.
+template <class Row>
+void RecalcStoredSheet(db::Database &work, db::Transaction &tr, const SheetTable &table, const SheetScope &scope,
+                       const SheetRecalc<Row> &recalc);
+// The same from the rows `items` holds, in a transaction of its own; the
+// rows that changed are shown in `items` without reading the sheet again.
+// False, with nothing done, when `items` does not hold the sheet as stored
+// (another statement, pending edits, a filter, rows without their identity
+// or out of order).
+template <class Row>
+bool RecalcHeldSheet(db::Database &work, const SheetTable &table, const SheetScope &scope, Dataset &items,
+                     const SheetRecalc<Row> &recalc);
 
 } // namespace boq

@@ -6,6 +6,7 @@
 #include "alst_form.h"
 #include "base_module.h"
 #include "base_picker_form.h"
+#include "change_sheet.h"
 #include "change_sheet_page.h"
 #include "change_widgets.h"
 #include "current_row_grid.h"
@@ -29,6 +30,7 @@
 #include "work_database.h"
 #include "workbench_window.h"
 #include "work_module.h"
+#include "work_rows.h"
 #include "work_table_file.h"
 
 #include <QApplication>
@@ -126,6 +128,31 @@ protected:
         openName = jaxo;
         QTest::mouseClick(AlstFm->NewBtnc, Qt::LeftButton);
         ASSERT_EQ(AlstFm->page1->dataset().rowCount(), 2) << messages.join(u'|').toStdString();
+    }
+
+    // Opens the item sheet of the first middle work type of the first top
+    // one on the change pages, runs `step` in it and closes it.
+    void inChangeSheet(const std::function<void(TSlstFm *)> &step)
+    {
+        TAlstFm *form = AlstFm;
+        bool sheetSeen = false;
+        ModalScript script;
+        script.then<TBlstFm>([&](TBlstFm *b) {
+            script.then<TSlstFm>([&](TSlstFm *s) {
+                sheetSeen = true;
+                step(s);
+                s->closeStored();
+            });
+            b->page1->dataset().first();
+            b->page1->syncGrid();
+            QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+            b->close();
+        });
+        form->page1->dataset().first();
+        form->page1->syncGrid();
+        QTest::keyClick(form->page1->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(sheetSeen);
     }
 
     static int Count(const QString &where)
@@ -436,114 +463,287 @@ TEST_F(ChangeForms, ChangeSheetCopiesRowsAndAppendsSpecialCharacters)
     QFile::remove(tool);
     ASSERT_TRUE(QFile::copy(testing_support::buildBinFolder() + QStringLiteral("SymbolPick.so"), tool));
     startChangeFromBoq();
-    TAlstFm *form = AlstFm;
-    bool sheetSeen = false;
-    ModalScript script;
-    script.then<TBlstFm>([&](TBlstFm *b) {
-        script.then<TSlstFm>([&](TSlstFm *s) {
-            sheetSeen = true;
-            TChangeSheetPage *page = s->changePage;
-            Dataset &items = workModule->TScst;
-            ASSERT_EQ(items.rowCount(), 2);
-            const QString totalBefore = page->totalsBar->cLCSTotA->text();
-            const QString totalAfter = page->totalsBar->cLCSTotB->text();
-            auto cursorOn = [&](int row, int column) {
-                items.setRecNo(row);
-                page->GrdScst->setFocus();
-                page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(row, column));
-            };
-            auto settle = [] {
-                QTest::qWait(10);
-                QApplication::processEvents();
-            };
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        Dataset &items = workModule->TScst;
+        ASSERT_EQ(items.rowCount(), 2);
+        const QString totalBefore = page->totalsBar->cLCSTotA->text();
+        const QString totalAfter = page->totalsBar->cLCSTotB->text();
+        auto cursorOn = [&](int row, int column) {
+            items.setRecNo(row);
+            page->GrdScst->setFocus();
+            page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(row, column));
+        };
+        auto settle = [] {
+            QTest::qWait(10);
+            QApplication::processEvents();
+        };
 
-            // Alt+Z: a typed copy of name, specification and unit, both sides
-            // empty, placed as F2 places a row; the cursor stays on the row
-            // copied and the totals do not move.
-            const struct {
-                const char *name;
-                bool insertMode;
-                int row;             // the row copied, by its place in the grid
-                const char *copied;  // its name
-                int copyOrder, sourceOrder;
-            } copies[] = {
-                {"append mode", false, 0, "철근", 3, 1},
-                {"insert mode", true, 1, "콘크리트", 2, 3},
-            };
-            for (const auto &c : copies) {
-                SCOPED_TRACE(c.name);
-                InsertMode = c.insertMode;
-                const int before = items.rowCount();
-                cursorOn(c.row, 1);
-                QTest::keyClick(page->GrdScst, Qt::Key_Z, Qt::AltModifier);
-                settle();
-                EXPECT_EQ(items.rowCount(), before + 1);
-                const QString name = QString::fromUtf8(c.copied);
-                EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ACODE = 1 AND BCODE = 1 AND ODRF = %1 AND TAG = 'N' AND "
-                                               "NAME = '%2' AND INO = 0 AND CNO = 0 AND PCST11 = 0 AND PCTC11 = 0 "
-                                               "AND CSTTAL = 0 AND CTCTAL = 0")
-                                    .arg(c.copyOrder)
-                                    .arg(name)),
-                          1)
-                    << Rows().join(u'\n').toStdString();
-                EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ODRF = %1 AND NAME = '%2' AND INO > 0")
-                                    .arg(c.sourceOrder)
-                                    .arg(name)),
-                          1);
-                EXPECT_EQ(items.text(u"NAME").trimmed(), name) << "the cursor stays on the row copied";
-                EXPECT_EQ(items.asInt(u"ODRF"), c.sourceOrder);
-                EXPECT_EQ(page->totalsBar->cLCSTotA->text(), totalBefore);
-                EXPECT_EQ(page->totalsBar->cLCSTotB->text(), totalAfter);
-                EXPECT_TRUE(WorkModified);
-            }
-            InsertMode = false;
-            // In move mode the key is refused.
-            cursorOn(0, 1);
-            QTest::keyClick(page->GrdScst, Qt::Key_F9);
-            ASSERT_EQ(page->mode(), 1);
-            EXPECT_FALSE(page->sClose1->isVisible()) << "no closing while rows may wait to be placed";
-            const int rows = items.rowCount();
+        // Alt+Z: a typed copy of name, specification and unit, both sides
+        // empty, placed as F2 places a row; the cursor stays on the row
+        // copied and the totals do not move.
+        const struct {
+            const char *name;
+            bool insertMode;
+            int row;             // the row copied, by its place in the grid
+            const char *copied;  // its name
+            int copyOrder, sourceOrder;
+        } copies[] = {
+            {"append mode", false, 0, "철근", 3, 1},
+            {"insert mode", true, 1, "콘크리트", 2, 3},
+        };
+        for (const auto &c : copies) {
+            SCOPED_TRACE(c.name);
+            InsertMode = c.insertMode;
+            const int before = items.rowCount();
+            cursorOn(c.row, 1);
             QTest::keyClick(page->GrdScst, Qt::Key_Z, Qt::AltModifier);
             settle();
-            EXPECT_EQ(items.rowCount(), rows);
-            QTest::keyClick(page->GrdScst, Qt::Key_F9);
-            ASSERT_EQ(page->mode(), 0);
-
-            // F11 in the name column: the chosen character is appended to the
-            // name and stored; in the quantity column nothing opens.
-            cursorOn(0, 1);
-            const QString name = items.text(u"NAME").trimmed();
-            QString symbol;
-            const bool picked = OpensModal<QDialog>([&] { QTest::keyClick(page->GrdScst, Qt::Key_F11); }, [&](QDialog *d) {
-                ASSERT_EQ(d->objectName(), QStringLiteral("SymbolPick"));
-                auto *tabs = d->findChild<QTabWidget *>();
-                ASSERT_NE(tabs, nullptr);
-                auto *table = qobject_cast<QTableWidget *>(tabs->currentWidget());
-                ASSERT_NE(table, nullptr);
-                table->setCurrentCell(0, 1);
-                symbol = table->currentItem()->text();
-                d->findChild<QPushButton *>(QStringLiteral("choose"))->click();
-            });
-            settle();
-            ASSERT_TRUE(picked);
-            ASSERT_FALSE(symbol.isEmpty());
-            EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ODRF = 1 AND NAME = '%1'").arg(name + symbol)), 1)
+            EXPECT_EQ(items.rowCount(), before + 1);
+            const QString name = QString::fromUtf8(c.copied);
+            EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ACODE = 1 AND BCODE = 1 AND ODRF = %1 AND TAG = 'N' AND "
+                                           "NAME = '%2' AND INO = 0 AND CNO = 0 AND PCST11 = 0 AND PCTC11 = 0 "
+                                           "AND CSTTAL = 0 AND CTCTAL = 0")
+                                .arg(c.copyOrder)
+                                .arg(name)),
+                      1)
                 << Rows().join(u'\n').toStdString();
-            EXPECT_EQ(page->GrdScst->currentIndex().column(), 1);
-            cursorOn(0, 4);
-            EXPECT_FALSE(OpensModal<QDialog>([&] { QTest::keyClick(page->GrdScst, Qt::Key_F11); }));
-            s->closeStored();
+            EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ODRF = %1 AND NAME = '%2' AND INO > 0")
+                                .arg(c.sourceOrder)
+                                .arg(name)),
+                      1);
+            EXPECT_EQ(items.text(u"NAME").trimmed(), name) << "the cursor stays on the row copied";
+            EXPECT_EQ(items.asInt(u"ODRF"), c.sourceOrder);
+            EXPECT_EQ(page->totalsBar->cLCSTotA->text(), totalBefore);
+            EXPECT_EQ(page->totalsBar->cLCSTotB->text(), totalAfter);
+            EXPECT_TRUE(WorkModified);
+        }
+        InsertMode = false;
+        // In move mode the key is refused.
+        cursorOn(0, 1);
+        QTest::keyClick(page->GrdScst, Qt::Key_F9);
+        ASSERT_EQ(page->mode(), 1);
+        EXPECT_FALSE(page->sClose1->isVisible()) << "no closing while rows may wait to be placed";
+        const int rows = items.rowCount();
+        QTest::keyClick(page->GrdScst, Qt::Key_Z, Qt::AltModifier);
+        settle();
+        EXPECT_EQ(items.rowCount(), rows);
+        QTest::keyClick(page->GrdScst, Qt::Key_F9);
+        ASSERT_EQ(page->mode(), 0);
+
+        // F11 in the name column: the chosen character is appended to the
+        // name and stored; in the quantity column nothing opens.
+        cursorOn(0, 1);
+        const QString name = items.text(u"NAME").trimmed();
+        QString symbol;
+        const bool picked = OpensModal<QDialog>([&] { QTest::keyClick(page->GrdScst, Qt::Key_F11); }, [&](QDialog *d) {
+            ASSERT_EQ(d->objectName(), QStringLiteral("SymbolPick"));
+            auto *tabs = d->findChild<QTabWidget *>();
+            ASSERT_NE(tabs, nullptr);
+            auto *table = qobject_cast<QTableWidget *>(tabs->currentWidget());
+            ASSERT_NE(table, nullptr);
+            table->setCurrentCell(0, 1);
+            symbol = table->currentItem()->text();
+            d->findChild<QPushButton *>(QStringLiteral("choose"))->click();
         });
-        b->page1->dataset().first();
-        b->page1->syncGrid();
-        QTest::keyClick(b->page1->grid(), Qt::Key_Return);
-        b->close();
+        settle();
+        ASSERT_TRUE(picked);
+        ASSERT_FALSE(symbol.isEmpty());
+        EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ODRF = 1 AND NAME = '%1'").arg(name + symbol)), 1)
+            << Rows().join(u'\n').toStdString();
+        EXPECT_EQ(page->GrdScst->currentIndex().column(), 1);
+        cursorOn(0, 4);
+        EXPECT_FALSE(OpensModal<QDialog>([&] { QTest::keyClick(page->GrdScst, Qt::Key_F11); }));
     });
-    form->page1->dataset().first();
-    form->page1->syncGrid();
-    QTest::keyClick(form->page1->grid(), Qt::Key_Return);
-    ASSERT_TRUE(script.done());
-    EXPECT_TRUE(sheetSeen);
+}
+
+namespace {
+
+// The item sheet of "골조공사" (1-1) in the change BOQ, amounts not yet
+// worked out (opening the sheet recalculates it): a material and a typed row
+// on ratio slot 1 and the ratio row of that slot, a subtotal, a labour-priced
+// row on slot 2 under it with its tool-loss row (3 % of labour, as expense),
+// and the total.
+void SeedChangeSheet()
+{
+    auto item = [](int order, const char *tag, double before, double after, double p, double l, double e) {
+        ChangeRow r;
+        r.ACODE = 1;
+        r.BCODE = 1;
+        r.ABFS = QStringLiteral("S");
+        r.MVE = QStringLiteral("F");
+        r.TAG = QString::fromLatin1(tag);
+        r.ODRF = order;
+        r.NAME = QStringLiteral("항목 %1").arg(order);
+        r.INO = before;
+        r.CNO = after;
+        r.PCST11 = r.PCTC11 = p;
+        r.LCST11 = r.LCTC11 = l;
+        r.SCST11 = r.SCTC11 = e;
+        return r;
+    };
+    auto rated = [](ChangeRow r, int slot, double p, double l, double e) {
+        r.PRT[size_t(slot - 1)] = p;
+        r.LRT[size_t(slot - 1)] = l;
+        r.SRT[size_t(slot - 1)] = e;
+        return r;
+    };
+    auto ratio = [&](int order, int slot, double p, double l, double e) {
+        ChangeRow r = rated(item(order, "R", 1, 1, 0, 0, 0), slot, p, l, e);
+        r.NORT = slot;
+        return r;
+    };
+    auto sum = [&](int order, int kind) {
+        ChangeRow r = item(order, "T", 0, 0, 0, 0, 0);
+        r.ICD1 = kind;
+        return r;
+    };
+    const std::vector<ChangeRow> rows{rated(item(1, "P", 2, 2.5, 1000.5, 300.25, 20), 1, 0.05, 0.02, 0.01),
+                                      rated(item(2, "N", 1.5, 1.5, 333.33, 0, 7.77), 1, 0.05, 0.02, 0.01),
+                                      ratio(3, 1, 0.05, 0.02, 0.01),
+                                      sum(4, 1),
+                                      rated(item(5, "N", 4, 3, 0, 125125.5, 0), 2, 0, 0, 0.03),
+                                      ratio(6, 2, 0, 0, 0.03),
+                                      sum(7, 2)};
+    boq::InTransaction(boqforms::WorkDb(), [&](db::Transaction &tr) {
+        boqforms::WorkDb().executeImmediate(tr, QStringLiteral("DELETE FROM NCHNUS WHERE ABFS = 'S' AND ACODE = 1 AND BCODE = 1"));
+        for (const ChangeRow &r : rows) boq::InsertRow(boqforms::WorkDb(), tr, boq::DocTable::Change, r);
+    });
+}
+
+// The amounts of both sides, as the grid holds them and as they are stored.
+const char16_t *const kChangeAmounts[] = {u"INO",    u"PCST11", u"PCST12", u"LCST11", u"LCST12", u"SCST11",
+                                          u"SCST12", u"CSTTAL", u"CNO",    u"PCTC11", u"PCTC12", u"LCTC11",
+                                          u"LCTC12", u"SCTC11", u"SCTC12", u"CTCTAL", u"RECV"};
+
+double ChangeValue(const ChangeRow &row, QStringView field)
+{
+    return rollup::detail::ValueOf(row, rollup::detail::ColumnOf(field.toLatin1().toStdString())).toDouble();
+}
+
+// What the change sheet stores and shows is what a recalculation of the
+// whole sheet from the database stores and shows: that recalculation finds
+// nothing to change.
+void ExpectWholeChangeRecalcAgrees(TChangeSheetPage *page, const boq::SheetScope &scope)
+{
+    const std::vector<boq::ChangeSheetRow> stored = boq::ReadChangeSheet(boqforms::WorkDb(), scope);
+    Dataset &items = dMf->TScst;
+    ASSERT_EQ(items.rowCount(), int(stored.size()));
+    for (int i = 0; i < items.rowCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items.rowKey(i), stored[size_t(i)].key);
+        for (const char16_t *field : kChangeAmounts)
+            EXPECT_EQ(items.valueAt(i, items.fieldIndex(field)).toDouble(), ChangeValue(stored[size_t(i)].row, field))
+                << QString::fromUtf16(field).toStdString();
+    }
+    const rollup::ChangeLevelTotals whole = boq::CalcChangeSheetTotals(boqforms::WorkDb(), scope);
+    const std::vector<boq::ChangeSheetRow> after = boq::ReadChangeSheet(boqforms::WorkDb(), scope);
+    ASSERT_EQ(after.size(), stored.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i].row == stored[i].row) << "row " << i << " changed in the whole recalculation";
+    EXPECT_TRUE(page->totalsBar->totals() == whole);
+    EXPECT_EQ(page->totalsBar->cLCSTotA->text(), boq::ChangeAmountText(whole.T));
+    EXPECT_EQ(page->totalsBar->cLCSTotB->text(), boq::ChangeAmountText(whole.TC));
+    EXPECT_EQ(page->totalsBar->cLCSTBGo->text(), boq::ChangeAmountText(whole.TC - whole.T));
+}
+
+} // namespace
+
+TEST_F(ChangeForms, EnterOnTheChangeSheetStoresWhatTheWholeRecalculationStores)
+{
+    enum class Side { Changed, Initial };
+    struct Case {
+        const char *name;
+        Side side;
+        int row, column;   // the column of the side's grid
+        const char *typed;
+        const char16_t *field;
+        int follows;   // a ratio or sum row whose amount the value moves
+        std::function<void(Dataset &)> unlike;   // leaves the grid unlike the stored sheet
+    };
+    const Case cases[] = {
+        {"changed quantity", Side::Changed, 0, 4, "3.25", u"CNO", 2, {}},
+        {"changed material price", Side::Changed, 1, 5, "444.4", u"PCTC11", 3, {}},
+        {"initial quantity", Side::Initial, 0, 0, "1.75", u"INO", 2, {}},
+        {"initial labour price", Side::Initial, 1, 3, "55.5", u"LCST11", 3, {}},
+        {"changed quantity under the subtotal", Side::Changed, 4, 4, "6", u"CNO", 5, {}},
+        {"initial labour price under the subtotal", Side::Initial, 4, 3, "130000", u"LCST11", 5, {}},
+        {"changed expense price, the grid filtered", Side::Changed, 1, 9, "12.5", u"SCTC11", 3,
+         [](Dataset &ds) {
+             ds.setFilter([](const RowRef &) { return true; });
+             ds.setFiltered(true);
+         }},
+        {"initial quantity, the rows out of their order", Side::Initial, 1, 0, "2.5", u"INO", 2,
+         [](Dataset &ds) { ds.patchStored(0, ds.fieldIndex(u"ODRF"), 99); }},
+    };
+    startChangeFromBoq();
+    SeedChangeSheet();
+    rollup::ChangeLevelTotals last;
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        Dataset &items = workModule->TScst;
+        ASSERT_EQ(items.rowCount(), 7);
+        {
+            SCOPED_TRACE("as opened");
+            ExpectWholeChangeRecalcAgrees(page, s->scope());
+        }
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            const bool changed = c.side == Side::Changed;
+            const int followField = items.fieldIndex(changed ? u"CTCTAL" : u"CSTTAL");
+            const double followBefore = items.valueAt(c.follows, followField).toDouble();
+            const rollup::ChangeLevelTotals totalsBefore = page->totalsBar->totals();
+            if (c.unlike) c.unlike(items);
+            items.setRecNo(c.row);
+            QTableView *grid = changed ? page->GrdScst : static_cast<QTableView *>(page->tScstGrd);
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(changed ? c.row : 0, c.column));
+            const QString typed = QString::fromLatin1(c.typed);
+            QWidget *editor = nullptr;
+            if (changed) {
+                // The first key opens the cell's editor.
+                QTest::keyClicks(grid, typed.left(1));
+                editor = QApplication::focusWidget();
+                ASSERT_NE(editor, grid) << "typing opens the cell editor";
+                QTest::keyClicks(editor, typed.mid(1));
+            } else {
+                // F2 opens it on what the cell holds; the typed value replaces it.
+                QTest::keyClick(grid, Qt::Key_F2);
+                editor = QApplication::focusWidget();
+                ASSERT_NE(editor, grid) << "F2 opens the cell editor";
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor, typed);
+            }
+            int resets = 0;
+            auto watch = QObject::connect(&items, &Dataset::resetDone, [&] { ++resets; });
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::qWait(20);
+            QApplication::processEvents();
+            QObject::disconnect(watch);
+            if (c.unlike) {
+                EXPECT_GT(resets, 0) << "a grid unlike the stored sheet is read again";
+                items.setFiltered(false);
+            } else {
+                EXPECT_EQ(resets, 0) << "the grid shows the rows that changed without reading the sheet again";
+            }
+            const std::vector<boq::ChangeSheetRow> stored = boq::ReadChangeSheet(boqforms::WorkDb(), s->scope());
+            ASSERT_EQ(stored.size(), 7u);
+            EXPECT_EQ(ChangeValue(stored[size_t(c.row)].row, c.field), QString::fromLatin1(c.typed).toDouble());
+            EXPECT_NE(items.valueAt(c.follows, followField).toDouble(), followBefore)
+                << "the ratio or sum row follows the value";
+            EXPECT_FALSE(page->totalsBar->totals() == totalsBefore);
+            EXPECT_TRUE(WorkModified);
+            ExpectWholeChangeRecalcAgrees(page, s->scope());
+        }
+        last = page->totalsBar->totals();
+    });
+    // The work type above the sheet carries the totals of both sides.
+    db::Query &q = RunSql(false, QStringLiteral("select PCST11, LCST11, SCST11, PCTC11, LCTC11, SCTC11 from NCHNUS "
+                                                "where ABFS = 'B' and ACODE = 1 and BCODE = 1"));
+    ASSERT_FALSE(q.eof());
+    const Money expected[] = {last.P, last.L, last.S, last.PC, last.LC, last.SC};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Money::fromDouble(q.toDouble(i)), expected[i]) << i;
+    q.close();
 }
 
 TEST(ChildPlacement, WindowsAreShiftedIntoTheScreenAndCutOnlyWhenLarger)

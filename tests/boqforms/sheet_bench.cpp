@@ -1,6 +1,9 @@
 // The item sheet under a big list: opening a 10,000-row item sheet through
 // the real window, and Enter after a quantity typed into its grid, each the
-// median of several runs, with the peak memory of the process.
+// median of several runs, with the peak memory of the process; then the
+// same on the change BOQ started from that document, Enter after a quantity
+// on each side (the changed one in the main grid, the initial one in the
+// one-line grid above it).
 //
 //   bench_item_sheet [--document FILE.Jaxo] [--rows N] [--runs N]
 //
@@ -11,6 +14,10 @@
 // build generates, with the offscreen platform unless another is set.
 #include "generated_boq.h"
 
+#include "change_document.h"
+#include "change_sheet_page.h"
+#include "change_widgets.h"
+#include "current_row_grid.h"
 #include "databases.h"
 #include "document_file.h"
 #include "forms_common.h"
@@ -22,10 +29,12 @@
 #include "work_table_file.h"
 #include "work_db_fixture.h"
 #include "work_type_list.h"
+#include "tree_level.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -113,20 +123,19 @@ std::optional<boq::SheetScope> BiggestSheet()
     return scope;
 }
 
-// Opens the work-type lists above the sheet on its codes, as the lists are
-// when the user presses Enter on its work type.
-bool PlaceLists(const boq::SheetScope &scope)
+// Opens the work-type lists of `table` above the sheet on its codes, as the
+// lists are when the user presses Enter on its work type.
+bool PlaceLists(const boq::SheetScope &scope, boq::DocTable table)
 {
-    Dataset *lists[] = {&dMf->TAlst, &dMf->TBlst, &dMf->TFlst};
-    const boq::WorkTypeList list[] = {boq::WorkTypeList::top(), boq::WorkTypeList::middle(scope.acode),
-                                      boq::WorkTypeList::small(scope.acode, scope.bcode)};
+    const boq::WorkTypeList list[] = {boq::WorkTypeList::top(table), boq::WorkTypeList::middle(scope.acode, table),
+                                      boq::WorkTypeList::small(scope.acode, scope.bcode, table)};
     const int codes[] = {scope.acode, scope.bcode, scope.scode};
     const char16_t *fields[] = {u"ACODE", u"BCODE", u"SCODE"};
     for (int level = 0; level < 3; ++level) {
-        Dataset &ds = *lists[level];
+        Dataset &ds = boqforms::DatasetOfLevel(level, table);
         ds.close();
         if (level >= scope.depth) continue;
-        ds.setTableSelect(QStringLiteral("NDTAIL"), list[level].where(), list[level].params(), QStringLiteral("ODRF"));
+        ds.setTableSelect(boq::TableName(table), list[level].where(), list[level].params(), QStringLiteral("ODRF"));
         ds.open();
         if (!ds.locate(fields[level], codes[level])) return false;
     }
@@ -170,6 +179,94 @@ int QuantityRow(const Dataset &items)
     return -1;
 }
 
+// Where a quantity is typed: a grid's cell of the current row, and the
+// field it stores.
+struct QuantityCell {
+    const char *name;
+    std::function<QModelIndex(int row)> cell;
+    const char16_t *field;
+    QTableView *grid;
+    std::vector<double> enters;
+};
+
+// One page of the item sheet measured: the dataset it edits, its quantity
+// cells, its totals as shown.
+struct SheetPage {
+    const char *name;
+    int page;   // of the sheet's notebook
+    boq::DocTable table;
+    Dataset *items;
+    std::function<std::vector<QuantityCell>(TSlstFm *)> cells;
+    std::function<QString(TSlstFm *)> totals;
+};
+
+// Opens the sheet `runs` times on `page` and presses Enter after a quantity
+// in each of its cells; prints the medians.
+bool Measure(const SheetPage &page, const boq::SheetScope &scope, int runs, const QString &source)
+{
+    if (!PlaceLists(scope, page.table)) {
+        std::fprintf(stderr, "the %s has no item sheet\n", page.name);
+        return false;
+    }
+    std::vector<double> opens;
+    std::vector<QuantityCell> cells;
+    int rows = 0;
+    QString totals;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        auto *sheet = new TSlstFm(nullptr);
+        sheet->nPage->setCurrentIndex(page.page);
+        sheet->resize(1200, 800);
+        sheet->show();
+        QApplication::setActiveWindow(sheet);
+        Settle();
+        opens.push_back(double(clock.nsecsElapsed()) / 1e6);
+        Dataset &items = *page.items;
+        rows = items.rowCount();
+        const int row = QuantityRow(items);
+        if (row < 0) {
+            std::fprintf(stderr, "the sheet has no row with a quantity\n");
+            return false;
+        }
+        std::vector<QuantityCell> now = page.cells(sheet);
+        if (cells.empty()) cells = now;
+        for (size_t c = 0; c < now.size(); ++c) {
+            QuantityCell &cell = now[c];
+            // Enter after a quantity, in this run's sheet.
+            items.setRecNo(row);
+            QTableView *grid = cell.grid;
+            grid->setCurrentIndex(cell.cell(row));
+            grid->setFocus();
+            const QString typed = QString::number(40 + run) + QStringLiteral(".5") + QString::number(c);
+            QTest::keyClicks(grid, typed.left(1));
+            QLineEdit *editor = CellEditor(grid);
+            if (!editor) {
+                std::fprintf(stderr, "typing opened no cell editor (%s)\n", cell.name);
+                return false;
+            }
+            QTest::keyClicks(editor, typed.mid(1));
+            clock.restart();
+            QTest::keyClick(editor, Qt::Key_Return);
+            Settle();
+            cells[c].enters.push_back(double(clock.nsecsElapsed()) / 1e6);
+            items.setRecNo(row);
+            if (items.asDouble(cell.field) != typed.toDouble())
+                std::fprintf(stderr, "the typed quantity was not kept (%s: %s)\n", cell.name,
+                             qPrintable(items.text(cell.field)));
+        }
+        totals = page.totals(sheet);
+        sheet->closeStored();
+        delete sheet;
+    }
+    std::printf("%s: %d rows (%s), total %s\n", page.name, rows, qPrintable(source), qPrintable(totals));
+    std::printf("open:  %8.1f ms  (median of %d: %s)\n", Median(opens), runs, qPrintable(Runs(opens)));
+    for (const QuantityCell &cell : cells)
+        std::printf("%s: %8.1f ms  (median of %d: %s)\n", cell.name, Median(cell.enters), runs,
+                    qPrintable(Runs(cell.enters)));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -203,62 +300,49 @@ int main(int argc, char **argv)
     }
     if (!LoadDocument(source)) return 1;
     const std::optional<boq::SheetScope> scope = BiggestSheet();
-    if (!scope || !PlaceLists(*scope)) {
+    if (!scope) {
         std::fprintf(stderr, "the document has no item sheet\n");
         return 1;
     }
+    const QString named = options->document.isEmpty() ? QStringLiteral("generated") : options->document;
 
-    std::vector<double> opens, enters;
-    int rows = 0;
-    QString totals;
-    for (int run = 0; run < options->runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        auto *sheet = new TSlstFm(nullptr);
-        sheet->resize(1200, 800);
-        sheet->show();
-        QApplication::setActiveWindow(sheet);
-        Settle();
-        opens.push_back(double(clock.nsecsElapsed()) / 1e6);
-        Dataset &items = dMf->TSlst;
-        rows = items.rowCount();
+    const SheetPage boqSheet{
+        "item sheet", 0, boq::DocTable::Boq, &dMf->TSlst,
+        [](TSlstFm *s) {
+            return std::vector<QuantityCell>{
+                {"enter", [s](int row) { return s->GrdSlst->model()->index(row, 4); }, u"INO", s->GrdSlst, {}}};
+        },
+        [](TSlstFm *s) { return s->LCSTTAL->text(); }};
+    // The change BOQ's quantities: the changed one in the main grid, the
+    // initial one in the one-line grid of the current row.
+    const SheetPage changeSheet{
+        "change item sheet", 1, boq::DocTable::Change, &dMf->TScst,
+        [](TSlstFm *s) {
+            TChangeSheetPage *p = s->changePage;
+            return std::vector<QuantityCell>{
+                {"enter, changed side", [p](int row) { return p->GrdScst->model()->index(row, 4); }, u"CNO",
+                 p->GrdScst, {}},
+                {"enter, initial side", [p](int) { return p->tScstGrd->model()->index(0, 0); }, u"INO", p->tScstGrd,
+                 {}}};
+        },
+        [](TSlstFm *s) {
+            const boq::ChangeTotalsBar *bar = s->changePage->totalsBar;
+            return bar->cLCSTotA->text() + QStringLiteral(" -> ") + bar->cLCSTotB->text();
+        }};
 
-        // Enter after a quantity, in this run's sheet.
-        const int row = QuantityRow(items);
-        if (row < 0) {
-            std::fprintf(stderr, "the sheet has no row with a quantity\n");
-            return 1;
-        }
-        sheet->SetEnterDirection(2);
-        items.setRecNo(row);
-        sheet->GrdSlst->setCurrentIndex(sheet->GrdSlst->model()->index(row, 4));
-        sheet->GrdSlst->setFocus();
-        const QString typed = QString::number(40 + run) + QStringLiteral(".5");
-        QTest::keyClicks(sheet->GrdSlst, typed.left(1));
-        QLineEdit *editor = CellEditor(sheet->GrdSlst);
-        if (!editor) {
-            std::fprintf(stderr, "typing opened no cell editor\n");
-            return 1;
-        }
-        QTest::keyClicks(editor, typed.mid(1));
-        clock.restart();
-        QTest::keyClick(editor, Qt::Key_Return);
-        Settle();
-        enters.push_back(double(clock.nsecsElapsed()) / 1e6);
-        items.setRecNo(row);
-        if (items.asDouble(u"INO") != typed.toDouble())
-            std::fprintf(stderr, "the typed quantity was not kept (%s)\n", qPrintable(items.text(u"INO")));
-        totals = sheet->LCSTTAL->text();
-        sheet->closeStored();
-        delete sheet;
+    if (!Measure(boqSheet, *scope, options->runs, named)) return 1;
+    // The change BOQ started from the same document, on the change pages.
+    if (!boq::StartChangeBoq(boqforms::WorkDb(), source)) {
+        std::fprintf(stderr, "cannot start a change BOQ from %s\n", qPrintable(source));
+        return 1;
     }
+    levelSources().changePageShown = [] { return true; };
+    const bool changeMeasured = Measure(changeSheet, *scope, options->runs, named);
+    levelSources().changePageShown = {};
+    if (!changeMeasured) return 1;
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("item sheet: %d rows (%s), total %s\n", rows,
-                options->document.isEmpty() ? "generated" : qPrintable(options->document), qPrintable(totals));
-    std::printf("open:  %8.1f ms  (median of %d: %s)\n", Median(opens), options->runs, qPrintable(Runs(opens)));
-    std::printf("enter: %8.1f ms  (median of %d: %s)\n", Median(enters), options->runs, qPrintable(Runs(enters)));
     std::printf("peak memory: %ld MiB\n", long(usage.ru_maxrss / 1024));
     return 0;
 }
