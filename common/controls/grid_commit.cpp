@@ -37,6 +37,29 @@ GridCommitDelegate::GridCommitDelegate(QAbstractItemView *view)
 {
 }
 
+QWidget *GridCommitDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    // A number is typed as text and the dataset reads it in full: Qt's own
+    // spin box would round a quantity such as 1.755 to two places.
+    switch (index.data(Qt::EditRole).typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        auto *e = new QLineEdit(parent);
+        e->setFrame(false);
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        if (align.isValid()) e->setAlignment(Qt::Alignment(align.toInt()));
+        return e;
+    }
+    default:
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+}
+
 void GridCommitDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     m_taken = writeValue(editor, model, index);

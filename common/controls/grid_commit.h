@@ -25,6 +25,8 @@ class GridCommitDelegate : public QStyledItemDelegate
 public:
     explicit GridCommitDelegate(QAbstractItemView *view);
 
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
     // Whether the model took the last value given to it.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -145,4 +146,44 @@ TEST(GridCommit, EnterOnTheGridRunsTheFollowUpAndTabMovesWithoutOne)
     });
     QTest::keyClick(&grid, Qt::Key_Return);
     EXPECT_EQ(walks, 1);
+}
+
+// A plain view under the rule edits numbers as text: Qt's own editors would
+// round a double to two places or cap an integer.
+TEST(GridCommit, NumberCellsKeepEveryTypedDigit)
+{
+    struct Case {
+        const char *name;
+        QVariant start;
+        const char *typed;
+        double stored;
+    };
+    const Case cases[] = {
+        {"a quantity of three places", QVariant(1.5), "1.755", 1.755},
+        {"a negative amount", QVariant(0.0), "-12345.678", -12345.678},
+        {"an integer column", QVariant(qlonglong(3)), "40000000000", 40000000000.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTableView view;
+        QStandardItemModel model(1, 1);
+        auto *item = new QStandardItem;
+        item->setData(c.start, Qt::EditRole);
+        model.setItem(0, 0, item);
+        view.setModel(&model);
+        GridCommit::of(&view);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        view.setCurrentIndex(model.index(0, 0));
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_F2);
+        QLineEdit *editor = OpenEditor(&view);
+        ASSERT_NE(editor, nullptr) << "a number cell opens a text editor";
+        EXPECT_EQ(editor->text(), c.start.toString());
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(10);
+        EXPECT_DOUBLE_EQ(model.index(0, 0).data(Qt::EditRole).toDouble(), c.stored);
+    }
 }
