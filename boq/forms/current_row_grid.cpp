@@ -36,8 +36,18 @@ CurrentRowGrid::CurrentRowGrid(Dataset *dataset, const QVector<GridColumn> &colu
     verticalHeader()->setDefaultSectionSize(20);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int c = 0; c < widths.size(); ++c) setColumnWidth(c, widths[c]);
+    int total = 0;
+    for (int c = 0; c < widths.size(); ++c) {
+        setColumnWidth(c, widths[c]);
+        total += widths[c];
+    }
+    // Without scroll bars the strip is as wide as its columns, or the last
+    // one is cut off.
+    setFixedWidth(total + 2 * frameWidth());
     setFixedHeight(horizontalHeader()->sizeHint().height() + 22);
+    // The amount texts are blank-padded to a set width: a narrow cell drops
+    // the blanks on the left, as the lists do, instead of eliding digits.
+    setTextElideMode(Qt::ElideNone);
     connect(dataset, &Dataset::currentRowChanged, this, [this] { follow(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { follow(); });
 }

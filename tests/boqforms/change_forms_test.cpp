@@ -664,7 +664,7 @@ TEST_F(ChangeForms, EnterOnTheChangeSheetStoresWhatTheWholeRecalculationStores)
     const Case cases[] = {
         {"changed quantity", Side::Changed, 0, 4, "3.25", u"CNO", 2, {}},
         {"changed material price", Side::Changed, 1, 5, "444.4", u"PCTC11", 3, {}},
-        {"initial quantity", Side::Initial, 0, 0, "1.75", u"INO", 2, {}},
+        {"initial quantity of three places", Side::Initial, 0, 0, "1.755", u"INO", 2, {}},
         {"initial labour price", Side::Initial, 1, 3, "55.5", u"LCST11", 3, {}},
         {"changed quantity under the subtotal", Side::Changed, 4, 4, "6", u"CNO", 5, {}},
         {"initial labour price under the subtotal", Side::Initial, 4, 3, "130000", u"LCST11", 5, {}},
