@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 using namespace boqfile;
@@ -172,6 +173,79 @@ TEST_F(WorkTableFileTest, FailedLoadLeavesTheTableAsItWas)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL")), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE NAME = 'refuse me'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE NAME = '레미콘 타설'")), 1);
+}
+
+// A load switches the table's indexes off while it inserts and builds them
+// again afterwards: whatever the outcome, they end up on, beside the reads
+// the forms keep prepared, and an index a broken-off run left off comes back.
+TEST_F(WorkTableFileTest, LoadsLeaveTheIndexesOn)
+{
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("a.Jaxo")), QStringLiteral("a"), sampleBoq()));
+    std::vector<ChangeRow> change;
+    for (const BoqRow &r : sampleBoq())
+        if (r.ABFS != u"X") change.push_back(changeRowFromBoq(r));
+    ASSERT_TRUE(writeChangeDocument(path(QStringLiteral("a.Cms")), QStringLiteral("a"), change));
+    exec(QStringLiteral("CREATE EXCEPTION REFUSED_ROW 'refused'"));
+    ASSERT_TRUE(loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("a.Jaxo")))));
+
+    // Reads a form holds on the work connection and on a second one.
+    const QString listRead = QStringLiteral("SELECT NAME FROM NDTAIL WHERE ABFS = ? AND ACODE = ? ORDER BY ODRF");
+    db::Transaction ownRead(work, {db::Isolation::ReadCommitted, true, 10});
+    ownRead.start();
+    db::Statement kept(work, ownRead, listRead);
+    ownRead.commit();
+    db::Database other;
+    other.attach(testing_support::workDbPath());
+    db::Transaction otherRead(other, {db::Isolation::ReadCommitted, true, 10});
+    otherRead.start();
+    db::Statement held(other, otherRead, listRead);
+    db::Cursor open = held.open(otherRead, {QStringLiteral("A"), 1});
+
+    const auto inactive = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN ('NDTAIL', "
+                                    "'NCHNUS') AND RDB$INDEX_INACTIVE = 1"));
+    };
+    struct Case {
+        const char *name;
+        const char *leftOff;   // an index off before the load ("" for none)
+        bool refused;          // the engine refuses the document's rows
+        std::function<FileResult()> load;
+        const char *table;
+        qint64 rows;           // in the table afterwards
+    };
+    const Case cases[] = {
+        {"BOQ", "NDTAIL_KEY", false,
+         [&] { return loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("a.Jaxo")))); },
+         "NDTAIL", 5},
+        {"BOQ refused", "", true,
+         [&] { return loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("a.Jaxo")))); },
+         "NDTAIL", 5},
+        {"change BOQ", "NCHNUS_LIST", false,
+         [&] { return loadChangeDocument(work, loaded<ChangeDocumentFile>(path(QStringLiteral("a.Cms")))); },
+         "NCHNUS", 4},
+        {"change BOQ from a BOQ, refused", "", true,
+         [&] { return startChangeFromBoq(work, loaded<BoqDocumentFile>(path(QStringLiteral("a.Jaxo")))); },
+         "NCHNUS", 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QString::fromLatin1(c.table);
+        if (*c.leftOff) exec(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(QString::fromLatin1(c.leftOff)));
+        if (c.refused)
+            exec(QStringLiteral("CREATE TRIGGER REFUSE_ROW FOR %1 BEFORE INSERT AS BEGIN "
+                                "IF (NEW.ABFS = 'B') THEN EXCEPTION REFUSED_ROW; END").arg(table));
+        EXPECT_EQ(bool(c.load()), !c.refused);
+        if (c.refused) exec(QStringLiteral("DROP TRIGGER REFUSE_ROW"));
+        EXPECT_EQ(inactive(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), c.rows);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ABFS = 'A' AND ACODE = 1").arg(table)), 1);
+    }
+    ASSERT_TRUE(open.next());
+    EXPECT_EQ(open.text(0), QStringLiteral("건축공사"));
+    ownRead.start();
+    db::Cursor again = kept.open(ownRead, {QStringLiteral("A"), 1});
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.text(0), QStringLiteral("건축공사"));
 }
 
 TEST_F(WorkTableFileTest, NoTopLevelRowMeansNothingIsWritten)
