@@ -164,26 +164,44 @@ void collectGarbage(db::Database &work, const QString &table)
 // uncommitted changes to the table is: the build then waits for it, and when
 // it still fails the indexes stay off until the next load builds them, reads
 // meanwhile being slower, never wrong. An index left off by a run that ended
-// in between is built by the next load as well.
+// in between is built by the next load as well, small or large.
 class IndexesOffWhileLoading {
 public:
-    IndexesOffWhileLoading(db::Database &work, const QString &table) : m_work(work)
+    // Below this many rows, deleted and inserted together, keeping the indexes
+    // up row by row costs less than the two changes of the table's structure.
+    static constexpr qint64 kRebuildFrom = 5000;
+
+
+    // `incoming`: the rows the load inserts.
+    IndexesOffWhileLoading(db::Database &work, const QString &table, qint64 incoming) : m_work(work)
     {
         db::Transaction tr(work);
         try {
             tr.start();
             db::Query q(work, tr);
+            // Rows already in the table count as well: the load deletes them.
+            bool large = incoming >= kRebuildFrom;
+            if (!large) {
+                q.setSql(QStringLiteral("SELECT 1 FROM %1 ROWS ? TO ?").arg(table));
+                q.open({kRebuildFrom - incoming, kRebuildFrom - incoming});
+                large = !q.eof();
+            }
             q.setSql(QStringLiteral(
-                "SELECT I.RDB$INDEX_NAME FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = ? "
-                "AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
-                "RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+                "SELECT I.RDB$INDEX_NAME, COALESCE(I.RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES I "
+                "WHERE I.RDB$RELATION_NAME = ? AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS "
+                "(SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
                 "ORDER BY I.RDB$INDEX_NAME"));
-            for (q.open({table}); !q.eof(); q.next()) m_names << q.text(0);
+            QStringList on;
+            for (q.open({table}); !q.eof(); q.next()) {
+                const bool off = q.toInt(1) != 0;
+                if (off || large) m_names << q.text(0);
+                if (!off && large) on << q.text(0);
+            }
             q.close();
-            for (const QString &name : std::as_const(m_names)) switchIndex(tr, name, false);
+            for (const QString &name : std::as_const(on)) switchIndex(tr, name, false);
             tr.commit();
         } catch (const db::Error &e) {
-            qWarning("work table %s: indexes stay on: %s", qPrintable(table), qPrintable(e.message()));
+            qWarning("work table %s: indexes stay as they are: %s", qPrintable(table), qPrintable(e.message()));
             tr.rollbackQuietly();
             m_names.clear();
         }
@@ -231,7 +249,7 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
                         const ProgressFn &progress, Convert convert)
 {
     Gauge gauge(progress, doc.gaugeTotal());
-    IndexesOffWhileLoading indexes(work, table);
+    IndexesOffWhileLoading indexes(work, table, doc.rowCount());
     db::Transaction tr(work);
     try {
         tr.start();

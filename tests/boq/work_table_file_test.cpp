@@ -2,6 +2,8 @@
 // work database.
 #include "work_table_file.h"
 
+#include "generated_boq.h"
+
 #include "databases.h"
 #include "firebird.h"
 
@@ -175,18 +177,21 @@ TEST_F(WorkTableFileTest, FailedLoadLeavesTheTableAsItWas)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE NAME = '레미콘 타설'")), 1);
 }
 
-// A load switches the table's indexes off while it inserts and builds them
-// again afterwards: whatever the outcome, they end up on, beside the reads
-// the forms keep prepared, and an index a broken-off run left off comes back.
+// A large load switches the table's indexes off while it inserts and builds
+// them again afterwards: whatever the outcome, they end up on, beside the
+// reads the forms keep prepared, and an index a broken-off run left off comes
+// back with the next load, large or small.
 TEST_F(WorkTableFileTest, LoadsLeaveTheIndexesOn)
 {
-    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("a.Jaxo")), QStringLiteral("a"), sampleBoq()));
+    const std::vector<BoqRow> large = boqtest::shapedBoq(2, 5, 500);
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("large.Jaxo")), QStringLiteral("a"), large));
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("small.Jaxo")), QStringLiteral("a"), sampleBoq()));
     std::vector<ChangeRow> change;
-    for (const BoqRow &r : sampleBoq())
+    for (const BoqRow &r : large)
         if (r.ABFS != u"X") change.push_back(changeRowFromBoq(r));
-    ASSERT_TRUE(writeChangeDocument(path(QStringLiteral("a.Cms")), QStringLiteral("a"), change));
+    ASSERT_TRUE(writeChangeDocument(path(QStringLiteral("large.Cms")), QStringLiteral("a"), change));
     exec(QStringLiteral("CREATE EXCEPTION REFUSED_ROW 'refused'"));
-    ASSERT_TRUE(loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("a.Jaxo")))));
+    ASSERT_TRUE(loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("large.Jaxo")))));
 
     // Reads a form holds on the work connection and on a second one.
     const QString listRead = QStringLiteral("SELECT NAME FROM NDTAIL WHERE ABFS = ? AND ACODE = ? ORDER BY ODRF");
@@ -205,6 +210,10 @@ TEST_F(WorkTableFileTest, LoadsLeaveTheIndexesOn)
         return count(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN ('NDTAIL', "
                                     "'NCHNUS') AND RDB$INDEX_INACTIVE = 1"));
     };
+    const auto boq = [&](const char *name) {
+        return [this, name] { return loadBoqDocument(work, loaded<BoqDocumentFile>(path(QString::fromLatin1(name)))); };
+    };
+    const qint64 largeRows = qint64(large.size()), changeRows = qint64(change.size());
     struct Case {
         const char *name;
         const char *leftOff;   // an index off before the load ("" for none)
@@ -214,18 +223,16 @@ TEST_F(WorkTableFileTest, LoadsLeaveTheIndexesOn)
         qint64 rows;           // in the table afterwards
     };
     const Case cases[] = {
-        {"BOQ", "NDTAIL_KEY", false,
-         [&] { return loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("a.Jaxo")))); },
-         "NDTAIL", 5},
-        {"BOQ refused", "", true,
-         [&] { return loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("a.Jaxo")))); },
-         "NDTAIL", 5},
-        {"change BOQ", "NCHNUS_LIST", false,
-         [&] { return loadChangeDocument(work, loaded<ChangeDocumentFile>(path(QStringLiteral("a.Cms")))); },
-         "NCHNUS", 4},
+        {"large BOQ", "NDTAIL_KEY", false, boq("large.Jaxo"), "NDTAIL", largeRows},
+        {"large BOQ refused", "", true, boq("large.Jaxo"), "NDTAIL", largeRows},
+        {"small BOQ over a large one", "NDTAIL_LIST", false, boq("small.Jaxo"), "NDTAIL", 5},
+        {"small BOQ over a small one", "NDTAIL_KEY", false, boq("small.Jaxo"), "NDTAIL", 5},
+        {"large change BOQ", "NCHNUS_LIST", false,
+         [&] { return loadChangeDocument(work, loaded<ChangeDocumentFile>(path(QStringLiteral("large.Cms")))); },
+         "NCHNUS", changeRows},
         {"change BOQ from a BOQ, refused", "", true,
-         [&] { return startChangeFromBoq(work, loaded<BoqDocumentFile>(path(QStringLiteral("a.Jaxo")))); },
-         "NCHNUS", 4},
+         [&] { return startChangeFromBoq(work, loaded<BoqDocumentFile>(path(QStringLiteral("large.Jaxo")))); },
+         "NCHNUS", changeRows},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +248,7 @@ TEST_F(WorkTableFileTest, LoadsLeaveTheIndexesOn)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ABFS = 'A' AND ACODE = 1").arg(table)), 1);
     }
     ASSERT_TRUE(open.next());
-    EXPECT_EQ(open.text(0), QStringLiteral("건축공사"));
+    EXPECT_EQ(open.text(0), large.front().NAME);
     ownRead.start();
     db::Cursor again = kept.open(ownRead, {QStringLiteral("A"), 1});
     ASSERT_TRUE(again.next());
