@@ -205,6 +205,7 @@ TEST_F(WorkTableFileTest, LoadsLeaveTheIndexesOn)
     otherRead.start();
     db::Statement held(other, otherRead, listRead);
     db::Cursor open = held.open(otherRead, {QStringLiteral("A"), 1});
+    db::Statement heldIdle(other, otherRead, listRead);
 
     const auto inactive = [&] {
         return count(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN ('NDTAIL', "
@@ -249,10 +250,17 @@ TEST_F(WorkTableFileTest, LoadsLeaveTheIndexesOn)
     }
     ASSERT_TRUE(open.next());
     EXPECT_EQ(open.text(0), large.front().NAME);
+    otherRead.commit();
+    otherRead.start();
+    db::Cursor later = heldIdle.open(otherRead, {QStringLiteral("A"), 1});
+    ASSERT_TRUE(later.next());
+    EXPECT_EQ(later.text(0), QStringLiteral("건축공사"));
+    EXPECT_FALSE(later.next());
     ownRead.start();
     db::Cursor again = kept.open(ownRead, {QStringLiteral("A"), 1});
     ASSERT_TRUE(again.next());
     EXPECT_EQ(again.text(0), QStringLiteral("건축공사"));
+    EXPECT_FALSE(again.next());
 }
 
 TEST_F(WorkTableFileTest, NoTopLevelRowMeansNothingIsWritten)
