@@ -171,7 +171,6 @@ public:
     // up row by row costs less than the two changes of the table's structure.
     static constexpr qint64 kRebuildFrom = 5000;
 
-
     // `incoming`: the rows the load inserts.
     IndexesOffWhileLoading(db::Database &work, const QString &table, qint64 incoming) : m_work(work)
     {
