@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 
 namespace boqfile {
 namespace {
@@ -138,10 +139,106 @@ void collectGarbage(db::Database &work, const QString &table)
         q.setSql(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
         q.open();
         tr.commit();
-    } catch (const db::Error &) {
+    } catch (const db::Error &e) {
+        qWarning("work table %s: %s", qPrintable(table), qPrintable(e.message()));
         tr.rollbackQuietly();
     }
 }
+
+// The table's own indexes (not those behind a constraint) are off while a
+// load deletes and inserts, and are built again from the loaded table.
+//
+// Kept up row by row, the indexes cost the inserts a quarter of their time,
+// and every entry of the previous document had to be removed again one by
+// one once its rows were collected. One build from the committed table costs
+// less than either, and the build's pass over the table collects the deleted
+// rows on its way (local databases collect old versions cooperatively), so no
+// separate clean-up read is needed.
+//
+// Each switch is a transaction of its own: the engine applies an index change
+// when its transaction commits, so an index switched off inside the load's
+// transaction would still be kept up during its inserts. The rows stay all or
+// nothing, since an index holds no data and the indexes are built again
+// whether the load committed or not. Statements prepared on the table, on
+// this attachment or another, are no obstacle; another transaction holding
+// uncommitted changes to the table is: the build then waits for it, and when
+// it still fails the indexes stay off until the next load builds them, reads
+// meanwhile being slower, never wrong. An index left off by a run that ended
+// in between is built by the next load as well, small or large.
+class IndexesOffWhileLoading {
+public:
+    // Below this many rows, deleted and inserted together, keeping the indexes
+    // up row by row costs less than the two changes of the table's structure.
+    static constexpr qint64 kRebuildFrom = 5000;
+
+    // `incoming`: the rows the load inserts.
+    IndexesOffWhileLoading(db::Database &work, const QString &table, qint64 incoming) : m_work(work)
+    {
+        db::Transaction tr(work);
+        try {
+            tr.start();
+            db::Query q(work, tr);
+            // Rows already in the table count as well: the load deletes them.
+            bool large = incoming >= kRebuildFrom;
+            if (!large) {
+                q.setSql(QStringLiteral("SELECT 1 FROM %1 ROWS ? TO ?").arg(table));
+                q.open({kRebuildFrom - incoming, kRebuildFrom - incoming});
+                large = !q.eof();
+            }
+            q.setSql(QStringLiteral(
+                "SELECT I.RDB$INDEX_NAME, COALESCE(I.RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES I "
+                "WHERE I.RDB$RELATION_NAME = ? AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS "
+                "(SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+                "ORDER BY I.RDB$INDEX_NAME"));
+            QStringList on;
+            for (q.open({table}); !q.eof(); q.next()) {
+                const bool off = q.toInt(1) != 0;
+                if (off || large) m_names << q.text(0);
+                if (!off && large) on << q.text(0);
+            }
+            q.close();
+            for (const QString &name : std::as_const(on)) switchIndex(tr, name, false);
+            tr.commit();
+        } catch (const db::Error &e) {
+            qWarning("work table %s: indexes stay as they are: %s", qPrintable(table), qPrintable(e.message()));
+            tr.rollbackQuietly();
+            m_names.clear();
+        }
+    }
+    ~IndexesOffWhileLoading() { rebuild(); }
+    IndexesOffWhileLoading(const IndexesOffWhileLoading &) = delete;
+    IndexesOffWhileLoading &operator=(const IndexesOffWhileLoading &) = delete;
+
+    // Builds the indexes that were switched off; true when they were, which
+    // also collected the rows deleted meanwhile. Never throws.
+    bool rebuild()
+    {
+        if (m_names.isEmpty()) return false;
+        const QStringList names = std::exchange(m_names, {});
+        db::Transaction tr(m_work);
+        try {
+            tr.start();
+            for (const QString &name : names) switchIndex(tr, name, true);
+            tr.commit();
+            return true;
+        } catch (const db::Error &e) {
+            qWarning("work table: indexes stay off until the next load: %s", qPrintable(e.message()));
+            tr.rollbackQuietly();
+            return false;
+        }
+    }
+
+private:
+    void switchIndex(db::Transaction &tr, QString name, bool on)
+    {
+        name.replace(u'"', QStringLiteral("\"\""));
+        m_work.executeImmediate(tr, QStringLiteral("ALTER INDEX \"%1\" %2")
+                                        .arg(name, on ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+    }
+
+    db::Database &m_work;
+    QStringList m_names;
+};
 
 // Replaces `table` with the rows `doc` gives through `convert` (which may
 // skip a row by returning false), in one transaction, kLoadBatch rows per
@@ -151,6 +248,7 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
                         const ProgressFn &progress, Convert convert)
 {
     Gauge gauge(progress, doc.gaugeTotal());
+    IndexesOffWhileLoading indexes(work, table, doc.rowCount());
     db::Transaction tr(work);
     try {
         tr.start();
@@ -185,7 +283,7 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
         return FileResult::failure(withEngineText(
             QStringLiteral("자료를 불러오지 못했습니다. 열려 있던 작업은 그대로 남아 있습니다."), e));
     }
-    collectGarbage(work, table);
+    if (!indexes.rebuild()) collectGarbage(work, table);
     return FileResult::success();
 }
 

@@ -6,6 +6,8 @@
 // already been read and checked whole (DocumentFile::load): either every row
 // of the file is in the table, or the table is exactly as it was and the open
 // document stays usable. Every row goes in through one prepared statement.
+// A large load has the table's indexes built once from the loaded rows
+// instead of kept up row by row; they are on again after any load.
 //
 // Saving reads the table in one consistent snapshot, in the order the table
 // delivers its rows (every record carries its own codes and order number),

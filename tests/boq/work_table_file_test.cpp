@@ -2,6 +2,8 @@
 // work database.
 #include "work_table_file.h"
 
+#include "generated_boq.h"
+
 #include "databases.h"
 #include "firebird.h"
 
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 using namespace boqfile;
@@ -172,6 +175,92 @@ TEST_F(WorkTableFileTest, FailedLoadLeavesTheTableAsItWas)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL")), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE NAME = 'refuse me'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE NAME = '레미콘 타설'")), 1);
+}
+
+// A large load switches the table's indexes off while it inserts and builds
+// them again afterwards: whatever the outcome, they end up on, beside the
+// reads the forms keep prepared, and an index a broken-off run left off comes
+// back with the next load, large or small.
+TEST_F(WorkTableFileTest, LoadsLeaveTheIndexesOn)
+{
+    const std::vector<BoqRow> large = boqtest::shapedBoq(2, 5, 500);
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("large.Jaxo")), QStringLiteral("a"), large));
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("small.Jaxo")), QStringLiteral("a"), sampleBoq()));
+    std::vector<ChangeRow> change;
+    for (const BoqRow &r : large)
+        if (r.ABFS != u"X") change.push_back(changeRowFromBoq(r));
+    ASSERT_TRUE(writeChangeDocument(path(QStringLiteral("large.Cms")), QStringLiteral("a"), change));
+    exec(QStringLiteral("CREATE EXCEPTION REFUSED_ROW 'refused'"));
+    ASSERT_TRUE(loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("large.Jaxo")))));
+
+    // Reads a form holds on the work connection and on a second one.
+    const QString listRead = QStringLiteral("SELECT NAME FROM NDTAIL WHERE ABFS = ? AND ACODE = ? ORDER BY ODRF");
+    db::Transaction ownRead(work, {db::Isolation::ReadCommitted, true, 10});
+    ownRead.start();
+    db::Statement kept(work, ownRead, listRead);
+    ownRead.commit();
+    db::Database other;
+    other.attach(testing_support::workDbPath());
+    db::Transaction otherRead(other, {db::Isolation::ReadCommitted, true, 10});
+    otherRead.start();
+    db::Statement held(other, otherRead, listRead);
+    db::Cursor open = held.open(otherRead, {QStringLiteral("A"), 1});
+    db::Statement heldIdle(other, otherRead, listRead);
+
+    const auto inactive = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN ('NDTAIL', "
+                                    "'NCHNUS') AND RDB$INDEX_INACTIVE = 1"));
+    };
+    const auto boq = [&](const char *name) {
+        return [this, name] { return loadBoqDocument(work, loaded<BoqDocumentFile>(path(QString::fromLatin1(name)))); };
+    };
+    const qint64 largeRows = qint64(large.size()), changeRows = qint64(change.size());
+    struct Case {
+        const char *name;
+        const char *leftOff;   // an index off before the load ("" for none)
+        bool refused;          // the engine refuses the document's rows
+        std::function<FileResult()> load;
+        const char *table;
+        qint64 rows;           // in the table afterwards
+    };
+    const Case cases[] = {
+        {"large BOQ", "NDTAIL_KEY", false, boq("large.Jaxo"), "NDTAIL", largeRows},
+        {"large BOQ refused", "", true, boq("large.Jaxo"), "NDTAIL", largeRows},
+        {"small BOQ over a large one", "NDTAIL_LIST", false, boq("small.Jaxo"), "NDTAIL", 5},
+        {"small BOQ over a small one", "NDTAIL_KEY", false, boq("small.Jaxo"), "NDTAIL", 5},
+        {"large change BOQ", "NCHNUS_LIST", false,
+         [&] { return loadChangeDocument(work, loaded<ChangeDocumentFile>(path(QStringLiteral("large.Cms")))); },
+         "NCHNUS", changeRows},
+        {"change BOQ from a BOQ, refused", "", true,
+         [&] { return startChangeFromBoq(work, loaded<BoqDocumentFile>(path(QStringLiteral("large.Jaxo")))); },
+         "NCHNUS", changeRows},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QString::fromLatin1(c.table);
+        if (*c.leftOff) exec(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(QString::fromLatin1(c.leftOff)));
+        if (c.refused)
+            exec(QStringLiteral("CREATE TRIGGER REFUSE_ROW FOR %1 BEFORE INSERT AS BEGIN "
+                                "IF (NEW.ABFS = 'B') THEN EXCEPTION REFUSED_ROW; END").arg(table));
+        EXPECT_EQ(bool(c.load()), !c.refused);
+        if (c.refused) exec(QStringLiteral("DROP TRIGGER REFUSE_ROW"));
+        EXPECT_EQ(inactive(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), c.rows);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ABFS = 'A' AND ACODE = 1").arg(table)), 1);
+    }
+    ASSERT_TRUE(open.next());
+    EXPECT_EQ(open.text(0), large.front().NAME);
+    otherRead.commit();
+    otherRead.start();
+    db::Cursor later = heldIdle.open(otherRead, {QStringLiteral("A"), 1});
+    ASSERT_TRUE(later.next());
+    EXPECT_EQ(later.text(0), QStringLiteral("건축공사"));
+    EXPECT_FALSE(later.next());
+    ownRead.start();
+    db::Cursor again = kept.open(ownRead, {QStringLiteral("A"), 1});
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.text(0), QStringLiteral("건축공사"));
+    EXPECT_FALSE(again.next());
 }
 
 TEST_F(WorkTableFileTest, NoTopLevelRowMeansNothingIsWritten)
