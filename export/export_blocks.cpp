@@ -6,6 +6,8 @@
 #include "text_helpers.h"
 #include "user_message.h"
 
+#include <array>
+
 using namespace excel;
 
 namespace {
@@ -240,10 +242,29 @@ QString AmountText(double value)
     return AmountText(Money::fromDouble(value));
 }
 
+// The text NumStr(1, 16, value) gives, worked out from the units instead
+// of through the amount's decimal text: an export writes hundreds of
+// thousands of them.
 QString AmountText(Money value)
 {
     if (value == Money()) return {};
-    return NumStr(1, 16, value);
+    constexpr int kWidth = 13;
+    const int64_t raw = value.raw();
+    const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    // Rounded half away from zero to cents, then the whole part.
+    const uint64_t cents = (magnitude + uint64_t(Money::kScale / 200)) / uint64_t(Money::kScale / 100);
+    uint64_t whole = cents / 100;
+    std::array<char16_t, 32> text{};
+    size_t at = text.size(), digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0) text[--at] = u',';
+        text[--at] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole != 0);
+    if (raw < 0 && cents != 0) text[--at] = u'-';
+    while (text.size() - at < size_t(kWidth)) text[--at] = u' ';
+    return QString(reinterpret_cast<const QChar *>(text.data() + at), qsizetype(text.size() - at));
 }
 
 QString QuantityText(double value)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace excel {
 
@@ -100,6 +101,35 @@ std::optional<NumberParts> numberParts(const QString &entered)
     return NumberParts{m.captured(1), m.captured(2), m.captured(3), m.captured(4)};
 }
 
+// The value of a short plain decimal of ASCII digits (the amounts and
+// quantities of an export), without the general conversion: at fifteen
+// digits or fewer every correctly rounded conversion gives the same double.
+std::optional<double> shortDecimal(const QString &sign, const QString &whole, const QString &decimals,
+                                   const QString &exponent)
+{
+    if (!exponent.isEmpty() || whole.size() + decimals.size() > 15) return std::nullopt;
+    std::array<char, 20> text{};
+    size_t n = 0;
+    if (sign == u"-") text[n++] = '-';
+    auto copy = [&](const QString &part) {
+        for (QChar ch : part) {
+            if (!asciiDigit(ch.unicode())) return false;
+            text[n++] = char(ch.unicode());
+        }
+        return true;
+    };
+    if (whole.isEmpty()) text[n++] = '0';
+    else if (!copy(whole)) return std::nullopt;
+    if (!decimals.isEmpty()) {
+        text[n++] = '.';
+        if (!copy(decimals)) return std::nullopt;
+    }
+    double d = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + n, d);
+    if (error != std::errc() || end != text.data() + n) return std::nullopt;
+    return d;
+}
+
 } // namespace
 
 CellValue ConvertEntry(const QString &entered)
@@ -116,11 +146,17 @@ CellValue ConvertEntry(const QString &entered)
         QString digits = m->whole;
         const bool thousands = digits.contains(u',');
         digits.remove(u',');
-        QString number = m->sign + (digits.isEmpty() ? QStringLiteral("0") : digits);
-        if (!m->decimals.isEmpty()) number += u'.' + m->decimals;
-        if (!m->exponent.isEmpty()) number += u'e' + m->exponent;
         bool ok = false;
-        const double d = number.toDouble(&ok);
+        double d = 0;
+        if (const std::optional<double> quick = shortDecimal(m->sign, digits, m->decimals, m->exponent)) {
+            d = *quick;
+            ok = true;
+        } else {
+            QString number = m->sign + (digits.isEmpty() ? QStringLiteral("0") : digits);
+            if (!m->decimals.isEmpty()) number += u'.' + m->decimals;
+            if (!m->exponent.isEmpty()) number += u'e' + m->exponent;
+            d = number.toDouble(&ok);
+        }
         if (ok && !(thousands && !m->exponent.isEmpty())) {
             v.kind = CellValue::Kind::Number;
             v.number = d;
@@ -627,6 +663,10 @@ void Worksheet::changeBorders(const Area &a, int item, const std::function<void(
         }
         return;
     }
+    if (item == 0) {
+        changeAllSides(a, fn);
+        return;
+    }
     detail::FormatTable &table = book_->store().formats();
     std::array<std::optional<detail::FormatChange>, 4> sides;   // made as met
     detail::BorderCopy facing(table);
@@ -653,6 +693,78 @@ void Worksheet::changeBorders(const Area &a, int item, const std::function<void(
             case xlInsideHorizontal: if (!bottom) edge(EdgeBottom); break;
             }
         }
+    }
+}
+
+// Side by side, the changes run as follows. A line inside the range is
+// changed from the first cell's side, passed on, changed again from the
+// second cell's side and passed back: both read fn(fn(line)), the line as
+// it was on the first (left or upper) cell. A side on the range's outline
+// is changed once and passed on to the neighbour outside.
+void Worksheet::changeAllSides(const Area &a, const std::function<void(Border &)> &fn)
+{
+    detail::FormatTable &table = book_->store().formats();
+    detail::BorderCopy facing(table);
+    auto once = [&](Border b) {
+        fn(b);
+        return b;
+    };
+    auto twice = [&](Border b) {
+        fn(b);
+        fn(b);
+        return b;
+    };
+    // A cell's result depends on its format, the lines it takes over from
+    // the cells left of and above it, and where it lies in the range.
+    struct Made {
+        unsigned from;
+        Border left, top;
+        unsigned place;
+        unsigned to;
+    };
+    std::vector<Made> made;
+    const size_t width = size_t(a.col2 - a.col1 + 1);
+    std::vector<Border> above(width), below(width);   // the bottoms of the row above and this row, as they were
+    for (int r = a.row1; r <= a.row2; ++r) {
+        relieve(r);
+        const bool top = r == a.row1, bottom = r == a.row2;
+        Border left;   // the right side of the cell to the left, as it was
+        for (int c = a.col1; c <= a.col2; ++c) {
+            const bool first = c == a.col1, last = c == a.col2;
+            const size_t i = size_t(c - a.col1);
+            Cell &mine = cell(r, c);
+            const unsigned from = mine.format;
+            const std::array<Border, 4> was = book_->format(from).borders;
+            const unsigned place = unsigned(top) | unsigned(bottom) << 1 | unsigned(first) << 2 | unsigned(last) << 3;
+            const Border takenLeft = first ? Border{} : left, takenTop = top ? Border{} : above[i];
+            auto it = std::find_if(made.begin(), made.end(), [&](const Made &m) {
+                return m.from == from && m.place == place && m.left == takenLeft && m.top == takenTop;
+            });
+            if (it == made.end()) {
+                CellFormat f = book_->format(from);
+                f.borders[EdgeLeft] = first ? once(was[EdgeLeft]) : twice(takenLeft);
+                f.borders[EdgeTop] = top ? once(was[EdgeTop]) : twice(takenTop);
+                f.borders[EdgeRight] = last ? once(was[EdgeRight]) : twice(was[EdgeRight]);
+                f.borders[EdgeBottom] = bottom ? once(was[EdgeBottom]) : twice(was[EdgeBottom]);
+                if (made.size() == 64) made.clear();
+                made.push_back({from, takenLeft, takenTop, place, table.id(f)});
+                it = made.end() - 1;
+            }
+            mine.format = it->to;
+            left = was[EdgeRight];
+            below[i] = was[EdgeBottom];
+            const std::array<Border, 4> now = book_->format(it->to).borders;
+            // Made after this cell's format is set: making a cell may move this row's cells.
+            auto pass = [&](int nr, int nc, Edge side, const Border &line) {
+                Cell &next = cell(nr, nc);
+                next.format = facing(next.format, side, line);
+            };
+            if (first && c > 1) pass(r, c - 1, EdgeRight, now[EdgeLeft]);
+            if (last && c < kMaxColumns) pass(r, c + 1, EdgeLeft, now[EdgeRight]);
+            if (top && r > 1) pass(r - 1, c, EdgeBottom, now[EdgeTop]);
+            if (bottom && r < kMaxRows) pass(r + 1, c, EdgeTop, now[EdgeBottom]);
+        }
+        above.swap(below);
     }
 }
 

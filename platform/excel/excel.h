@@ -320,6 +320,10 @@ private:
     void changeEdge(int row, int column, Edge edge, detail::FormatChange &side, detail::BorderCopy &facing);
     void changeColumnEdge(int column, Edge edge, const std::function<void(Border &)> &fn);
     void changeBorders(const Area &a, int item, const std::function<void(Border &)> &fn);
+    // Every side of every cell of `a` (not whole columns), with the same
+    // result as changing each cell's four sides in turn, each passed on to
+    // the facing side of its neighbour; worked out a row at a time.
+    void changeAllSides(const Area &a, const std::function<void(Border &)> &fn);
     void setValue(const Area &a, const CellValue &v);
     void merge(const Area &a);
     void setColumnWidth(const Area &a, double width);

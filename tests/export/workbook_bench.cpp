@@ -97,6 +97,12 @@ std::optional<Run> exportOnce()
         return std::nullopt;
     }
     Run run{seconds, statusMiB("VmHWM"), base, cpu, QFileInfo(written).size()};
+    // JAXO_BENCH_KEEP names a file the workbook is kept as (to compare two builds' output).
+    const QString keep = qEnvironmentVariable("JAXO_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::rename(written, keep);
+    }
     QFile::remove(written);
     return run;
 }
