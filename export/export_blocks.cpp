@@ -97,10 +97,10 @@ namespace {
 // the way the application names copies, so the export goes on.
 QString AvailableSheetName(Workbook &wb, int sheetNo, const QString &name)
 {
+    const Worksheet *self = sheetNo <= wb.count() ? &wb.Worksheets(sheetNo) : nullptr;
     auto taken = [&](const QString &n) {
-        for (int i = 1; i <= wb.count(); ++i)
-            if (i != sheetNo && wb.Worksheets(i).name().compare(n, Qt::CaseInsensitive) == 0) return true;
-        return false;
+        const Worksheet *other = wb.sheetNamed(n);
+        return other && other != self;
     };
     QString candidate = name;
     for (int k = 2; taken(candidate); ++k) {

@@ -409,11 +409,11 @@ void Worksheet::setName(const QString &name)
     if (name.isEmpty() || name.size() > 31 || name.contains(bad) || name.startsWith(u'\'')
         || name.endsWith(u'\''))
         throw ExcelError(QStringLiteral("시트 이름으로 쓸 수 없습니다: %1").arg(name));
-    for (const auto &s : book_->sheets_) {
-        if (s.get() != this && s->name_.compare(name, Qt::CaseInsensitive) == 0)
-            throw ExcelError(QStringLiteral("같은 이름의 시트가 이미 있습니다: %1").arg(name));
-    }
+    if (const Worksheet *other = book_->sheetNamed(name); other && other != this)
+        throw ExcelError(QStringLiteral("같은 이름의 시트가 이미 있습니다: %1").arg(name));
+    book_->byName_.remove(Workbook::nameKey(name_));
     name_ = name;
+    book_->byName_.insert(Workbook::nameKey(name_), this);
 }
 
 void Worksheet::Select() { book_->active_ = this; }
@@ -825,10 +825,35 @@ void Worksheet::setRowHeight(const Area &a, double points)
 Workbook::Workbook(const QString &fileName, int sheets)
     : store_(std::make_unique<detail::CellStore>()), fileName_(fileName)
 {
-    for (int i = 0; i < std::max(1, sheets); ++i)
+    for (int i = 0; i < std::max(1, sheets); ++i) {
         sheets_.push_back(std::make_unique<Worksheet>(this, QStringLiteral("Sheet%1").arg(nextSheetNumber_++)));
+        byName_.insert(nameKey(sheets_.back()->name()), sheets_.back().get());
+    }
     active_ = sheets_.front().get();
 }
+
+// Names compare as QString::compare without case does, character by
+// character in their simple case folding: equal names have equal keys.
+QString Workbook::nameKey(const QString &name)
+{
+    QString key;
+    key.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+        c = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(c)) {
+            key += QChar(QChar::highSurrogate(c));
+            key += QChar(QChar::lowSurrogate(c));
+        } else {
+            key += QChar(char16_t(c));
+        }
+    }
+    return key;
+}
+
+Worksheet *Workbook::sheetNamed(const QString &name) const { return byName_.value(nameKey(name), nullptr); }
 
 Workbook::~Workbook() = default;
 
@@ -860,8 +885,7 @@ Worksheet &Workbook::Worksheets(int index)
 
 Worksheet &Workbook::Worksheets(const QString &name)
 {
-    for (auto &s : sheets_)
-        if (s->name().compare(name, Qt::CaseInsensitive) == 0) return *s;
+    if (Worksheet *s = sheetNamed(name)) return *s;
     throw ExcelError(QStringLiteral("시트가 없습니다: %1").arg(name));
 }
 
@@ -877,10 +901,10 @@ Worksheet &Workbook::AddSheet(Worksheet *after)
     QString name;
     do {
         name = QStringLiteral("Sheet%1").arg(nextSheetNumber_++);
-    } while (std::any_of(sheets_.begin(), sheets_.end(),
-                         [&](const auto &s) { return s->name().compare(name, Qt::CaseInsensitive) == 0; }));
+    } while (sheetNamed(name));
     auto sheet = std::make_unique<Worksheet>(this, name);
     Worksheet *made = sheet.get();
+    byName_.insert(nameKey(name), made);
     auto pos = std::find_if(sheets_.begin(), sheets_.end(),
                             [&](const auto &s) { return s.get() == (after ? after : active_); });
     if (after && pos != sheets_.end()) ++pos;

@@ -16,6 +16,7 @@
 // so exporters read like the automation calls they stand for. Colours are
 // that model's integers: red + green * 256 + blue * 65536.
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -360,6 +361,8 @@ public:
     // 1-based; throws ExcelError when there is no such sheet.
     Worksheet &Worksheets(int index);
     Worksheet &Worksheets(const QString &name);
+    // The sheet of that name (case ignored), or nullptr.
+    Worksheet *sheetNamed(const QString &name) const;
     const Worksheet &sheet(int index) const { return *sheets_[size_t(index - 1)]; }
     Worksheet &ActiveSheet() { return *active_; }
     const Worksheet &activeSheet() const { return *active_; }
@@ -382,7 +385,9 @@ private:
     void relieve(const Worksheet *keep, int keepFrom, int keepTo);
     std::unique_ptr<detail::CellStore> store_;
     QString fileName_;
+    static QString nameKey(const QString &name);
     std::vector<std::unique_ptr<Worksheet>> sheets_;
+    QHash<QString, Worksheet *> byName_;   // by nameKey
     Worksheet *active_ = nullptr;
     int nextSheetNumber_ = 1;
 };

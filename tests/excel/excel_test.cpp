@@ -184,6 +184,31 @@ TEST(ExcelSheets, RefusesNamesTheApplicationRefuses)
     wb.Worksheets(1).setName(QStringLiteral("10111내역서"));   // its own name again is fine
 }
 
+// Names are told apart without case the way the application's text
+// comparison does it, also beyond ASCII; a name given up is free again.
+TEST(ExcelSheets, NamesDifferingOnlyInCaseAreOneName)
+{
+    Application xl(outFolder("case"));
+    Workbook &wb = xl.AddWorkbook();
+    wb.Worksheets(1).setName(QStringLiteral("Ärger σΣ"));
+    for (const QString &same : {QStringLiteral("ärger σσ"), QStringLiteral("ÄRGER ΣΣ"), QStringLiteral("ärger ςσ")}) {
+        SCOPED_TRACE(same.toStdString());
+        ASSERT_EQ(same.compare(QStringLiteral("Ärger σΣ"), Qt::CaseInsensitive), 0);
+        EXPECT_EQ(wb.sheetNamed(same), &wb.Worksheets(1));
+        EXPECT_THROW(wb.Worksheets(2).setName(same), ExcelError);
+    }
+    EXPECT_EQ(wb.sheetNamed(QStringLiteral("Ärger σ")), nullptr);
+    EXPECT_EQ(wb.sheetNamed(QStringLiteral("sheet9")), nullptr);
+    wb.Worksheets(1).setName(QStringLiteral("Sheet9"));
+    EXPECT_EQ(wb.sheetNamed(QStringLiteral("ärger σσ")), nullptr);
+    wb.Worksheets(2).setName(QStringLiteral("ärger σσ"));
+    EXPECT_EQ(&wb.Worksheets(QStringLiteral("ÄRGER ΣΣ")), &wb.Worksheets(2));
+    // Added sheets skip the default names already taken.
+    EXPECT_EQ(wb.AddSheet().name(), "Sheet4");
+    wb.Worksheets(1).setName(QStringLiteral("sheet5"));
+    EXPECT_EQ(wb.AddSheet().name(), "Sheet6");
+}
+
 TEST(ExcelBorders, ALineBetweenTwoCellsReadsTheSameFromBoth)
 {
     Application xl(outFolder("borders"));
