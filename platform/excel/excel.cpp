@@ -538,6 +538,31 @@ Worksheet::Cell &Worksheet::cell(int row, int column)
     return it->second;
 }
 
+RowCells &Worksheet::madeCells(int row, int col1, int col2)
+{
+    detail::CellBlock &b = block(row);
+    RowCells &cells = b.rows[size_t((row - 1) % detail::CellBlock::kRows)];
+    const auto from = columnAt(cells, col1);
+    auto to = from;
+    while (to != cells.end() && to->first <= col2) ++to;
+    const size_t want = size_t(col2 - col1 + 1), have = size_t(to - from);
+    if (have == want) return cells;
+    // The row made again in one go rather than a cell inserted at a time.
+    RowCells merged;
+    merged.reserve(cells.size() + want - have);
+    merged.insert(merged.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(from));
+    auto old = from;
+    for (int c = col1; c <= col2; ++c) {
+        if (old != to && old->first == c) merged.push_back(std::move(*old++));
+        else merged.push_back({c, SheetCell{CellValue{}, columnFormatId(c)}});   // its column's format
+    }
+    merged.insert(merged.end(), std::make_move_iterator(to), std::make_move_iterator(cells.end()));
+    cells.swap(merged);
+    b.cells += want - have;
+    book_->store().added(want - have);
+    return cells;
+}
+
 void Worksheet::relieve(int row) const
 {
     if (!book_->store().overBudget()) return;
@@ -723,16 +748,25 @@ void Worksheet::changeAllSides(const Area &a, const std::function<void(Border &)
         unsigned to;
     };
     std::vector<Made> made;
+    // Lines passed on to the cells around the range, once a row is done.
+    struct Pass {
+        int row, column;
+        Edge side;
+        Border line;
+    };
+    std::vector<Pass> passes;
     const size_t width = size_t(a.col2 - a.col1 + 1);
     std::vector<Border> above(width), below(width);   // the bottoms of the row above and this row, as they were
     for (int r = a.row1; r <= a.row2; ++r) {
         relieve(r);
         const bool top = r == a.row1, bottom = r == a.row2;
+        RowCells &cells = madeCells(r, a.col1, a.col2);
+        const auto firstCell = columnAt(cells, a.col1);
         Border left;   // the right side of the cell to the left, as it was
-        for (int c = a.col1; c <= a.col2; ++c) {
-            const bool first = c == a.col1, last = c == a.col2;
-            const size_t i = size_t(c - a.col1);
-            Cell &mine = cell(r, c);
+        for (size_t i = 0; i < width; ++i) {
+            const int c = a.col1 + int(i);
+            const bool first = i == 0, last = i + 1 == width;
+            SheetCell &mine = (firstCell + std::ptrdiff_t(i))->second;
             const unsigned from = mine.format;
             const std::array<Border, 4> was = book_->format(from).borders;
             const unsigned place = unsigned(top) | unsigned(bottom) << 1 | unsigned(first) << 2 | unsigned(last) << 3;
@@ -753,17 +787,19 @@ void Worksheet::changeAllSides(const Area &a, const std::function<void(Border &)
             mine.format = it->to;
             left = was[EdgeRight];
             below[i] = was[EdgeBottom];
+            if (!(first || last || top || bottom)) continue;
             const std::array<Border, 4> now = book_->format(it->to).borders;
-            // Made after this cell's format is set: making a cell may move this row's cells.
-            auto pass = [&](int nr, int nc, Edge side, const Border &line) {
-                Cell &next = cell(nr, nc);
-                next.format = facing(next.format, side, line);
-            };
-            if (first && c > 1) pass(r, c - 1, EdgeRight, now[EdgeLeft]);
-            if (last && c < kMaxColumns) pass(r, c + 1, EdgeLeft, now[EdgeRight]);
-            if (top && r > 1) pass(r - 1, c, EdgeBottom, now[EdgeTop]);
-            if (bottom && r < kMaxRows) pass(r + 1, c, EdgeTop, now[EdgeBottom]);
+            if (first && c > 1) passes.push_back({r, c - 1, EdgeRight, now[EdgeLeft]});
+            if (last && c < kMaxColumns) passes.push_back({r, c + 1, EdgeLeft, now[EdgeRight]});
+            if (top && r > 1) passes.push_back({r - 1, c, EdgeBottom, now[EdgeTop]});
+            if (bottom && r < kMaxRows) passes.push_back({r + 1, c, EdgeTop, now[EdgeBottom]});
         }
+        // Made after this row's cells are done with: making a cell may move them.
+        for (const Pass &p : passes) {
+            Cell &next = cell(p.row, p.column);
+            next.format = facing(next.format, p.side, p.line);
+        }
+        passes.clear();
         above.swap(below);
     }
 }

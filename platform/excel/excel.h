@@ -302,6 +302,8 @@ private:
     detail::CellBlock &block(int row) const;
     Cell *findCell(int row, int column) const;
     Cell &cell(int row, int column);
+    // Every cell of columns col1..col2 of `row` made; the row's cells.
+    RowCells &madeCells(int row, int col1, int col2);
     // The format of a cell not made yet: its column's, else the sheet's.
     const CellFormat &columnOrSheetFormat(int column) const;
     unsigned columnFormatId(int column) const;
