@@ -186,14 +186,8 @@ void ChangeGridFrame(ExcelExport &ex, const SheetLayout &layout, const QString &
     const QString x = layout.lastColumn;
     const int last = 3 * rows + 2;
     const QString n = QString::number(last);
-    auto hair = [](Borders b) {
-        b.setWeight(xlHairline);
-        b.setColor(0);
-    };
-    Borders grid = xl.Range(QStringLiteral("B2"), x + n).Cells().borders();
-    grid.setLineStyle(xlContinuous);
-    grid.setColor(0);
-    grid.setWeight(xlHairline);
+    auto hair = [](Borders b) { b.setLine({}, xlHairline, 0); };
+    xl.Range(QStringLiteral("B2"), x + n).Cells().borders().setLine(xlContinuous, xlHairline, 0);
     hair(xl.Range(QStringLiteral("B1"), x + u'1').borders().Item(xlBottom));
     hair(xl.Range(QStringLiteral("B1"), x + n).borders().Item(xlBottom));
     if (rows > 0) {

@@ -159,23 +159,16 @@ void ExcelExport::GridFrame(const QString &lastColumn, int lastColumnNo, int row
 {
     const int last = PageFillRows(rows);
     const QString corner = lastColumn + QString::number(last);
-    Borders grid = xl_->Range(QStringLiteral("B2"), corner).Cells().borders();
-    grid.setLineStyle(xlContinuous);
-    grid.setColor(kBlack);
-    grid.setWeight(xlHairline);
-    Borders titleBottom = xl_->Range(QStringLiteral("B1"), lastColumn + u'1').borders().Item(xlBottom);
-    titleBottom.setWeight(xlHairline);
-    titleBottom.setColor(kBlack);
-    Borders bottom = xl_->Range(QStringLiteral("B1"), corner).borders().Item(xlBottom);
-    bottom.setWeight(xlHairline);
-    bottom.setColor(kBlack);
+    // Each range's style, weight and colour in one change (as the three in
+    // turn would make them): the grid runs to the end of the printed page.
+    xl_->Range(QStringLiteral("B2"), corner).Cells().borders().setLine(xlContinuous, xlHairline, kBlack);
+    xl_->Range(QStringLiteral("B1"), lastColumn + u'1').borders().Item(xlBottom).setLine({}, xlHairline, kBlack);
+    xl_->Range(QStringLiteral("B1"), corner).borders().Item(xlBottom).setLine({}, xlHairline, kBlack);
     // The right sides of every cell of the first and the last column: one
     // change per column, cell by cell as a loop over the rows would make.
     for (int c : {1, lastColumnNo}) {
         const QString column = ColumnLetters(c);
-        Borders side = xl_->Range(column + u'2', column + QString::number(last)).borders().Item(xlRight);
-        side.setWeight(xlHairline);
-        side.setColor(kBlack);
+        xl_->Range(column + u'2', column + QString::number(last)).borders().Item(xlRight).setLine({}, xlHairline, kBlack);
     }
 }
 

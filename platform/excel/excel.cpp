@@ -319,27 +319,46 @@ Borders Borders::Item(int index) const
     }
 }
 
-void Borders::setLineStyle(int style)
+namespace {
+
+void checkLineStyle(int style)
 {
     switch (style) {
     case xlContinuous: case xlDash: case xlDot: case xlDouble: case xlDashDot:
     case xlDashDotDot: case xlSlantDashDot: case xlLineStyleNone:
-        break;
+        return;
     default:
         throw ExcelError(QStringLiteral("선 스타일이 올바르지 않습니다: %1").arg(style));
     }
-    change([style](Border &b) { b.lineStyle = style; });
+}
+
+void checkWeight(int weight)
+{
+    if (weight != xlHairline && weight != xlThin && weight != xlMedium && weight != xlThick)
+        throw ExcelError(QStringLiteral("선 굵기가 올바르지 않습니다: %1").arg(weight));
 }
 
 // A weight or a colour given to a side without a line draws a continuous
 // line of that weight or colour, as the object model does.
+void drawn(Border &b)
+{
+    if (!b.visible()) b.lineStyle = xlContinuous;
+}
+
+} // namespace
+
+void Borders::setLineStyle(int style)
+{
+    checkLineStyle(style);
+    change([style](Border &b) { b.lineStyle = style; });
+}
+
 void Borders::setWeight(int weight)
 {
-    if (weight != xlHairline && weight != xlThin && weight != xlMedium && weight != xlThick)
-        throw ExcelError(QStringLiteral("선 굵기가 올바르지 않습니다: %1").arg(weight));
+    checkWeight(weight);
     change([weight](Border &b) {
         b.weight = weight;
-        if (!b.visible()) b.lineStyle = xlContinuous;
+        drawn(b);
     });
 }
 
@@ -347,7 +366,27 @@ void Borders::setColor(int color)
 {
     change([color](Border &b) {
         b.color = color;
-        if (!b.visible()) b.lineStyle = xlContinuous;
+        drawn(b);
+    });
+}
+
+// Each of the three sets its part of a side whatever the side was, and the
+// last two draw it when the first left it without a line: once each, in this
+// order, reads as each change over the whole range in turn.
+void Borders::setLine(std::optional<int> style, std::optional<int> weight, std::optional<int> color)
+{
+    if (style) checkLineStyle(*style);
+    if (weight) checkWeight(*weight);
+    change([style, weight, color](Border &b) {
+        if (style) b.lineStyle = *style;
+        if (weight) {
+            b.weight = *weight;
+            drawn(b);
+        }
+        if (color) {
+            b.color = *color;
+            drawn(b);
+        }
     });
 }
 

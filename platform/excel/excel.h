@@ -212,6 +212,9 @@ public:
     void setLineStyle(int style);
     void setWeight(int weight);
     void setColor(int color);
+    // The sides changed once as setLineStyle, setWeight and setColor one
+    // after the other would change them (those given), for a large grid.
+    void setLine(std::optional<int> style, std::optional<int> weight, std::optional<int> color);
 
 private:
     void change(const std::function<void(Border &)> &fn) const;
