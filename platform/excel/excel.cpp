@@ -27,7 +27,7 @@ namespace {
 // The parts of a plain number: sign, whole digits (with their separators),
 // decimals, exponent.
 struct NumberParts {
-    QString sign, whole, decimals, exponent;
+    QStringView sign, whole, decimals, exponent;   // into the text entered
 };
 
 const QRegularExpression &plainNumber()
@@ -54,7 +54,7 @@ std::optional<NumberParts> asciiNumber(QStringView t)
     };
     while (i < n && asciiSpace(t[i].unicode())) ++i;
     NumberParts p;
-    if (at(i) == u'+' || at(i) == u'-') p.sign = t.mid(i++, 1).toString();
+    if (at(i) == u'+' || at(i) == u'-') p.sign = t.mid(i++, 1);
     const qsizetype wholeStart = i;
     i = digitsFrom(i);
     if (at(i) == u',') {
@@ -65,10 +65,10 @@ std::optional<NumberParts> asciiNumber(QStringView t)
     } else if (i == wholeStart && !(at(i) == u'.' && asciiDigit(at(i + 1)))) {
         return std::nullopt;
     }
-    p.whole = t.mid(wholeStart, i - wholeStart).toString();
+    p.whole = t.mid(wholeStart, i - wholeStart);
     if (at(i) == u'.' && asciiDigit(at(i + 1))) {
         const qsizetype e = digitsFrom(i + 1);
-        p.decimals = t.mid(i + 1, e - i - 1).toString();
+        p.decimals = t.mid(i + 1, e - i - 1);
         i = e;
     }
     if (at(i) == u'e' || at(i) == u'E') {
@@ -76,7 +76,7 @@ std::optional<NumberParts> asciiNumber(QStringView t)
         if (at(k) == u'+' || at(k) == u'-') ++k;
         if (asciiDigit(at(k))) {
             const qsizetype e = digitsFrom(k);
-            p.exponent = t.mid(i + 1, e - i - 1).toString();
+            p.exponent = t.mid(i + 1, e - i - 1);
             i = e;
         }
     }
@@ -98,31 +98,32 @@ std::optional<NumberParts> numberParts(const QString &entered)
     if (ascii) return asciiNumber(entered);
     const QRegularExpressionMatch m = plainNumber().match(entered);
     if (!m.hasMatch()) return std::nullopt;
-    return NumberParts{m.captured(1), m.captured(2), m.captured(3), m.captured(4)};
+    return NumberParts{m.capturedView(1), m.capturedView(2), m.capturedView(3), m.capturedView(4)};
 }
 
 // The value of a short plain decimal of ASCII digits (the amounts and
 // quantities of an export), without the general conversion: at fifteen
 // digits or fewer every correctly rounded conversion gives the same double.
-std::optional<double> shortDecimal(const QString &sign, const QString &whole, const QString &decimals,
-                                   const QString &exponent)
+std::optional<double> shortDecimal(QStringView sign, QStringView whole, QStringView decimals, QStringView exponent)
 {
-    if (!exponent.isEmpty() || whole.size() + decimals.size() > 15) return std::nullopt;
-    std::array<char, 20> text{};
-    size_t n = 0;
+    if (!exponent.isEmpty() || whole.size() + decimals.size() > 20) return std::nullopt;
+    std::array<char, 24> text{};
+    size_t n = 0, digits = 0;
     if (sign == u"-") text[n++] = '-';
-    auto copy = [&](const QString &part) {
+    // The separators of the whole part are left out.
+    auto copy = [&](QStringView part, bool separators) {
         for (QChar ch : part) {
-            if (!asciiDigit(ch.unicode())) return false;
+            if (separators && ch == u',') continue;
+            if (!asciiDigit(ch.unicode()) || ++digits > 15) return false;
             text[n++] = char(ch.unicode());
         }
         return true;
     };
     if (whole.isEmpty()) text[n++] = '0';
-    else if (!copy(whole)) return std::nullopt;
+    else if (!copy(whole, true)) return std::nullopt;
     if (!decimals.isEmpty()) {
         text[n++] = '.';
-        if (!copy(decimals)) return std::nullopt;
+        if (!copy(decimals, false)) return std::nullopt;
     }
     double d = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + n, d);
@@ -143,18 +144,18 @@ CellValue ConvertEntry(const QString &entered)
         return v;
     }
     if (const std::optional<NumberParts> m = numberParts(entered)) {
-        QString digits = m->whole;
-        const bool thousands = digits.contains(u',');
-        digits.remove(u',');
+        const bool thousands = m->whole.contains(u',');
         bool ok = false;
         double d = 0;
-        if (const std::optional<double> quick = shortDecimal(m->sign, digits, m->decimals, m->exponent)) {
+        if (const std::optional<double> quick = shortDecimal(m->sign, m->whole, m->decimals, m->exponent)) {
             d = *quick;
             ok = true;
         } else {
-            QString number = m->sign + (digits.isEmpty() ? QStringLiteral("0") : digits);
-            if (!m->decimals.isEmpty()) number += u'.' + m->decimals;
-            if (!m->exponent.isEmpty()) number += u'e' + m->exponent;
+            QString digits = m->whole.toString();
+            digits.remove(u',');
+            QString number = m->sign.toString() + (digits.isEmpty() ? QStringLiteral("0") : digits);
+            if (!m->decimals.isEmpty()) number += u'.' + m->decimals.toString();
+            if (!m->exponent.isEmpty()) number += u'e' + m->exponent.toString();
             d = number.toDouble(&ok);
         }
         if (ok && !(thousands && !m->exponent.isEmpty())) {
