@@ -7,6 +7,7 @@
 #include "user_message.h"
 #include "work_module.h"
 
+#include <map>
 #include <memory>
 
 #if defined(__GLIBC__)
@@ -456,8 +457,9 @@ private:
     Dataset *batched(const LevelScope &scope)
     {
         if (!scope.acode || !scope.withoutLabourCount) return nullptr;
-        const std::optional<int> b = batchByMiddle ? scope.bcode : std::nullopt;
+        std::optional<int> b = batchByMiddle ? scope.bcode : std::nullopt;
         if (batchByMiddle && !b) return nullptr;
+        if (!b && scope.bcode && largeTop(*scope.acode)) b = scope.bcode;
         if (!batch_ || batch_->acode != *scope.acode || batch_->bcode != b) readBatch(*scope.acode, b);
         const Block *found = nullptr;
         for (const Block &k : batch_->blocks) {
@@ -467,6 +469,24 @@ private:
         }
         batch_->rows->setRowRange(found ? found->first : 0, found ? found->last : 0);
         return batch_->rows.get();
+    }
+
+    // A top work type of more items than this is read a middle one at a
+    // time: a batch is held whole while its sheets are written.
+    static constexpr qint64 kBatchRows = 20000;
+
+    bool largeTop(int a)
+    {
+        if (const auto known = largeTops_.find(a); known != largeTops_.end()) return known->second;
+        Dataset count(QStringLiteral("export"));
+        count.setStore(&dm_.store());
+        count.setSelect(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ABFS = ? AND TAG <> 'M' AND ACODE = ?")
+                            .arg(doc_ == Doc::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS")),
+                        {QStringLiteral("S"), a});
+        count.open();
+        const bool large = !count.isEmpty() && count.value(0).toLongLong() > kBatchRows;
+        largeTops_.emplace(a, large);
+        return large;
     }
 
     void readBatch(int a, std::optional<int> b)
@@ -498,6 +518,7 @@ private:
     TdMf &dm_;
     Doc doc_;
     std::unique_ptr<Batch> batch_;
+    std::map<int, bool> largeTops_;   // by acode
     // One sheet's rows are one statement of a handful, read again for
     // thousands of sheets: prepared once, in one transaction.
     FirebirdStore::ReadSession reads_;
