@@ -7,6 +7,7 @@
 #include "user_message.h"
 #include "work_module.h"
 
+#include <map>
 #include <memory>
 
 #if defined(__GLIBC__)
@@ -186,14 +187,8 @@ void ChangeGridFrame(ExcelExport &ex, const SheetLayout &layout, const QString &
     const QString x = layout.lastColumn;
     const int last = 3 * rows + 2;
     const QString n = QString::number(last);
-    auto hair = [](Borders b) {
-        b.setWeight(xlHairline);
-        b.setColor(0);
-    };
-    Borders grid = xl.Range(QStringLiteral("B2"), x + n).Cells().borders();
-    grid.setLineStyle(xlContinuous);
-    grid.setColor(0);
-    grid.setWeight(xlHairline);
+    auto hair = [](Borders b) { b.setLine({}, xlHairline, 0); };
+    xl.Range(QStringLiteral("B2"), x + n).Cells().borders().setLine(xlContinuous, xlHairline, 0);
     hair(xl.Range(QStringLiteral("B1"), x + u'1').borders().Item(xlBottom));
     hair(xl.Range(QStringLiteral("B1"), x + n).borders().Item(xlBottom));
     if (rows > 0) {
@@ -270,29 +265,12 @@ public:
 
     // The rows of one scope, in list order, with the calculated columns
     // their sheet shows.
-    std::unique_ptr<Dataset> open(const LevelScope &scope)
-    {
-        auto ds = std::make_unique<Dataset>(QStringLiteral("export"));
-        ds->setStore(&dm_.store());
-        const bool items = scope.abfs == u"S";
-        if (items && doc_ == Doc::Boq) work_calc::addItemFields(*ds, false);
-        if (items && doc_ == Doc::Change) work_calc::addChangeItemFields(*ds, false);
-        if (!items && doc_ == Doc::Change) work_calc::addChangeDifferenceFields(*ds);
-        QString sql = QStringLiteral("SELECT * FROM %1 WHERE ABFS = ?")
-                          .arg(doc_ == Doc::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS"));
-        QVariantList params{scope.abfs};
-        if (scope.withoutLabourCount) sql += QStringLiteral(" AND TAG <> 'M'");
-        const struct { const char *column; const std::optional<int> &code; } codes[] = {
-            {" AND ACODE = ?", scope.acode}, {" AND BCODE = ?", scope.bcode}, {" AND SCODE = ?", scope.scode}};
-        for (const auto &c : codes) {
-            if (!c.code) continue;
-            sql += QLatin1String(c.column);
-            params << *c.code;
-        }
-        ds->setSelect(sql + QStringLiteral(" ORDER BY ODRF"), params);
-        ds->open();
-        return ds;
-    }
+    std::unique_ptr<Dataset> open(const LevelScope &scope) { return read(scope, QStringLiteral("ODRF")); }
+
+    // Item sheets are read a whole top work type at a time (a middle one
+    // for a small list's export, `batchByMiddle`): one statement instead of
+    // one per sheet.
+    bool batchByMiddle = false;
 
     // Body and rows of a work-type sheet.
     void workTypeSheet(int n, const QString &title, Dataset &ds, bool listDifferences)
@@ -340,7 +318,12 @@ public:
     // The item sheet of one work type; none (and no sheet number) without items.
     void itemSheet(const LevelScope &scope, const QString &number, const QString &name)
     {
-        auto items = open(scope);
+        std::unique_ptr<Dataset> own;
+        Dataset *items = batched(scope);
+        if (!items) {
+            own = open(scope);
+            items = own.get();
+        }
         if (items->isEmpty()) return;
         ex.AddSheet(sheetNo, number + itemSuffix());
         itemSheetBody(sheetNo, number + u' ' + name, *items);
@@ -412,8 +395,130 @@ public:
     }
 
 private:
+    std::unique_ptr<Dataset> read(const LevelScope &scope, const QString &orderBy)
+    {
+        auto ds = std::make_unique<Dataset>(QStringLiteral("export"));
+        ds->setStore(&dm_.store());
+        const bool items = scope.abfs == u"S";
+        if (items && doc_ == Doc::Boq) work_calc::addItemFields(*ds, false);
+        if (items && doc_ == Doc::Change) work_calc::addChangeItemFields(*ds, false);
+        if (!items && doc_ == Doc::Change) work_calc::addChangeDifferenceFields(*ds);
+        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ABFS = ?")
+                          .arg(items ? itemColumns() : QStringLiteral("*"),
+                               doc_ == Doc::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS"));
+        QVariantList params{scope.abfs};
+        if (scope.withoutLabourCount) sql += QStringLiteral(" AND TAG <> 'M'");
+        const struct { const char *column; const std::optional<int> &code; } codes[] = {
+            {" AND ACODE = ?", scope.acode}, {" AND BCODE = ?", scope.bcode}, {" AND SCODE = ?", scope.scode}};
+        for (const auto &c : codes) {
+            if (!c.code) continue;
+            sql += QLatin1String(c.column);
+            params << *c.code;
+        }
+        ds->setSelect(sql + QStringLiteral(" ORDER BY ") + orderBy, params);
+        ds->open();
+        return ds;
+    }
+
+    // What the item rows and their calculated columns read (work_calc's
+    // item fields: the tag, the supplied mark, the quantities, unit prices
+    // and amounts), and the owner codes and order a batch is cut by. The
+    // other columns of the table (the formula text, the rates, the
+    // breakdown keys) are a large part of every row and none of a sheet.
+    QString itemColumns() const
+    {
+        QString columns = QStringLiteral("BCODE, SCODE, ODRF, TAG, RECV, NAME, STAN, UNIT, ETC, INO, "
+                                         "PCST11, PCST12, LCST11, LCST12, SCST11, SCST12, CSTTAL");
+        if (doc_ == Doc::Change)
+            columns += QStringLiteral(", CNO, PCTC11, PCTC12, LCTC11, LCTC12, SCTC11, SCTC12, CTCTAL");
+        return columns;
+    }
+
+    // The rows of one owner (bcode, scode) within a batch, and whether
+    // their order numbers rise strictly, so that no two of them could come
+    // in another order from the scope's own statement.
+    struct Block {
+        int bcode = 0, scode = 0;
+        int first = 0, last = 0;
+        bool ordered = true;
+    };
+
+    struct Batch {
+        int acode = 0;
+        std::optional<int> bcode;
+        std::unique_ptr<Dataset> rows;
+        std::vector<Block> blocks;   // in the batch's order
+    };
+
+    // The item rows of `scope` as a range of its batch, or nullptr when no
+    // single range shows exactly the rows, in the order, of the scope's own
+    // statement (a scope without its small work type over items of several
+    // small work types, or order numbers that repeat).
+    Dataset *batched(const LevelScope &scope)
+    {
+        if (!scope.acode || !scope.withoutLabourCount) return nullptr;
+        std::optional<int> b = batchByMiddle ? scope.bcode : std::nullopt;
+        if (batchByMiddle && !b) return nullptr;
+        if (!b && scope.bcode && largeTop(*scope.acode)) b = scope.bcode;
+        if (!batch_ || batch_->acode != *scope.acode || batch_->bcode != b) readBatch(*scope.acode, b);
+        const Block *found = nullptr;
+        for (const Block &k : batch_->blocks) {
+            if ((scope.bcode && k.bcode != *scope.bcode) || (scope.scode && k.scode != *scope.scode)) continue;
+            if (found || !k.ordered) return nullptr;
+            found = &k;
+        }
+        batch_->rows->setRowRange(found ? found->first : 0, found ? found->last : 0);
+        return batch_->rows.get();
+    }
+
+    // A top work type of more items than this is read a middle one at a
+    // time: a batch is held whole while its sheets are written.
+    static constexpr qint64 kBatchRows = 20000;
+
+    bool largeTop(int a)
+    {
+        if (const auto known = largeTops_.find(a); known != largeTops_.end()) return known->second;
+        Dataset count(QStringLiteral("export"));
+        count.setStore(&dm_.store());
+        count.setSelect(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ABFS = ? AND TAG <> 'M' AND ACODE = ?")
+                            .arg(doc_ == Doc::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS")),
+                        {QStringLiteral("S"), a});
+        count.open();
+        const bool large = !count.isEmpty() && count.value(0).toLongLong() > kBatchRows;
+        largeTops_.emplace(a, large);
+        return large;
+    }
+
+    void readBatch(int a, std::optional<int> b)
+    {
+        batch_.reset();
+        auto batch = std::make_unique<Batch>();
+        batch->acode = a;
+        batch->bcode = b;
+        batch->rows = read(LevelScope{QStringLiteral("S"), true, a, b, std::nullopt},
+                           QStringLiteral("ABFS, ACODE, BCODE, SCODE, ODRF"));
+        Dataset &ds = *batch->rows;
+        const int bf = ds.requireField(u"BCODE"), sf = ds.requireField(u"SCODE"), of = ds.requireField(u"ODRF");
+        QVariant lastOrder;
+        for (int i = 0; i < ds.rowCount(); ++i) {
+            const int bcode = ds.valueAt(i, bf).toInt(), scode = ds.valueAt(i, sf).toInt();
+            const QVariant order = ds.valueAt(i, of);
+            if (batch->blocks.empty() || batch->blocks.back().bcode != bcode || batch->blocks.back().scode != scode) {
+                batch->blocks.push_back(Block{bcode, scode, i, i, true});
+            } else if (!order.isValid() || !lastOrder.isValid() || order.toLongLong() <= lastOrder.toLongLong()) {
+                // Equal numbers (or NULLs) come in no order the statement promises.
+                batch->blocks.back().ordered = false;
+            }
+            batch->blocks.back().last = i + 1;
+            lastOrder = order;
+        }
+        batch_ = std::move(batch);
+    }
+
     TdMf &dm_;
     Doc doc_;
+    std::unique_ptr<Batch> batch_;
+    std::map<int, bool> largeTops_;   // by acode
     // One sheet's rows are one statement of a handful, read again for
     // thousands of sheets: prepared once, in one transaction.
     FirebirdStore::ReadSession reads_;
@@ -485,6 +590,7 @@ bool ExportBoqSmallList(TdMf &dm, int acode, int topOrder, int bcode, int middle
 {
     return listExport(dm, Doc::Boq, workTypes("F", acode, bcode), lsNo + QStringLiteral("【소공종】"),
                       lsNo + ljName, [&](DocumentRun &run, Dataset &smalls) {
+                          run.batchByMiddle = true;
                           run.smallBranch(smalls, acode, bcode, two(topOrder), two(middleOrder));
                       });
 }
@@ -517,6 +623,7 @@ bool ExportChangeSmallList(TdMf &dm, int acode, int topOrder, int bcode, int mid
 {
     return listExport(dm, Doc::Change, workTypes("F", acode, bcode), lsNo + QStringLiteral("【소공종】"),
                       lsNo + ljName, [&](DocumentRun &run, Dataset &smalls) {
+                          run.batchByMiddle = true;
                           run.smallBranch(smalls, acode, bcode, two(topOrder), two(middleOrder));
                       });
 }

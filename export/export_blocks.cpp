@@ -6,6 +6,8 @@
 #include "text_helpers.h"
 #include "user_message.h"
 
+#include <array>
+
 using namespace excel;
 
 namespace {
@@ -95,10 +97,10 @@ namespace {
 // the way the application names copies, so the export goes on.
 QString AvailableSheetName(Workbook &wb, int sheetNo, const QString &name)
 {
+    const Worksheet *self = sheetNo <= wb.count() ? &wb.Worksheets(sheetNo) : nullptr;
     auto taken = [&](const QString &n) {
-        for (int i = 1; i <= wb.count(); ++i)
-            if (i != sheetNo && wb.Worksheets(i).name().compare(n, Qt::CaseInsensitive) == 0) return true;
-        return false;
+        const Worksheet *other = wb.sheetNamed(n);
+        return other && other != self;
     };
     QString candidate = name;
     for (int k = 2; taken(candidate); ++k) {
@@ -157,23 +159,16 @@ void ExcelExport::GridFrame(const QString &lastColumn, int lastColumnNo, int row
 {
     const int last = PageFillRows(rows);
     const QString corner = lastColumn + QString::number(last);
-    Borders grid = xl_->Range(QStringLiteral("B2"), corner).Cells().borders();
-    grid.setLineStyle(xlContinuous);
-    grid.setColor(kBlack);
-    grid.setWeight(xlHairline);
-    Borders titleBottom = xl_->Range(QStringLiteral("B1"), lastColumn + u'1').borders().Item(xlBottom);
-    titleBottom.setWeight(xlHairline);
-    titleBottom.setColor(kBlack);
-    Borders bottom = xl_->Range(QStringLiteral("B1"), corner).borders().Item(xlBottom);
-    bottom.setWeight(xlHairline);
-    bottom.setColor(kBlack);
+    // Each range's style, weight and colour in one change (as the three in
+    // turn would make them): the grid runs to the end of the printed page.
+    xl_->Range(QStringLiteral("B2"), corner).Cells().borders().setLine(xlContinuous, xlHairline, kBlack);
+    xl_->Range(QStringLiteral("B1"), lastColumn + u'1').borders().Item(xlBottom).setLine({}, xlHairline, kBlack);
+    xl_->Range(QStringLiteral("B1"), corner).borders().Item(xlBottom).setLine({}, xlHairline, kBlack);
     // The right sides of every cell of the first and the last column: one
     // change per column, cell by cell as a loop over the rows would make.
     for (int c : {1, lastColumnNo}) {
         const QString column = ColumnLetters(c);
-        Borders side = xl_->Range(column + u'2', column + QString::number(last)).borders().Item(xlRight);
-        side.setWeight(xlHairline);
-        side.setColor(kBlack);
+        xl_->Range(column + u'2', column + QString::number(last)).borders().Item(xlRight).setLine({}, xlHairline, kBlack);
     }
 }
 
@@ -240,10 +235,29 @@ QString AmountText(double value)
     return AmountText(Money::fromDouble(value));
 }
 
+// The text NumStr(1, 16, value) gives, worked out from the units instead
+// of through the amount's decimal text: an export writes hundreds of
+// thousands of them.
 QString AmountText(Money value)
 {
     if (value == Money()) return {};
-    return NumStr(1, 16, value);
+    constexpr int kWidth = 13;
+    const int64_t raw = value.raw();
+    const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    // Rounded half away from zero to cents, then the whole part.
+    const uint64_t cents = (magnitude + uint64_t(Money::kScale / 200)) / uint64_t(Money::kScale / 100);
+    uint64_t whole = cents / 100;
+    std::array<char16_t, 32> text{};
+    size_t at = text.size(), digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0) text[--at] = u',';
+        text[--at] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole != 0);
+    if (raw < 0 && cents != 0) text[--at] = u'-';
+    while (text.size() - at < size_t(kWidth)) text[--at] = u' ';
+    return QString(reinterpret_cast<const QChar *>(text.data() + at), qsizetype(text.size() - at));
 }
 
 QString QuantityText(double value)

@@ -167,6 +167,7 @@ void Dataset::setFields(const QVector<FieldDef> &stored)
 {
     fields_.clear();
     index_.clear();
+    asked_.fill(Asked{});
     for (int i = keyed_ ? 1 : 0; i < stored.size(); ++i) fields_.push_back(stored[i]);
     storedCount_ = int(fields_.size());
     for (const FieldDef &c : calcFields_) fields_.push_back(c);
@@ -226,6 +227,7 @@ void Dataset::close()
     if (state_ == State::Inactive) return;
     Q_EMIT aboutToReset();
     state_ = State::Inactive;
+    ranged_ = false;
     rows_.clear();
     view_.clear();
     deleted_.clear();
@@ -285,8 +287,15 @@ void Dataset::setDisplay(const QString &field, DisplayFn display)
 
 int Dataset::fieldIndex(QStringView name) const
 {
+    Asked &kept = asked_[(quintptr(name.data()) / sizeof(QChar) + quintptr(name.size())) % asked_.size()];
+    if (kept.at == name.data() && kept.size == name.size() && kept.field < fieldCount()
+        && fields_[kept.field].name.compare(name, Qt::CaseInsensitive) == 0)
+        return kept.field;
     auto it = index_.constFind(upper(name));
-    if (it != index_.constEnd()) return *it;
+    if (it != index_.constEnd()) {
+        kept = Asked{name.data(), name.size(), *it};
+        return *it;
+    }
     if (!isOpen()) {
         for (int i = 0; i < calcFields_.size(); ++i)
             if (calcFields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return storedCount_ + i;
@@ -573,7 +582,7 @@ void Dataset::startNewRow(bool appendRow)
     checkBrowse();
     if (beforeInsert) beforeInsert(*this);   // may move the cursor; a throw stops here
     int at = appendRow || cur_ < 0 ? rowCount() : cur_;
-    const size_t rowsAt = at < rowCount() ? size_t(view_[size_t(at)]) : rows_.size();
+    const size_t rowsAt = at < rowCount() ? size_t(view_[size_t(at)]) : viewTo();
     Row r;
     r.id = nextId_++;
     r.status = RowStatus::Inserted;
@@ -581,6 +590,7 @@ void Dataset::startNewRow(bool appendRow)
     Q_EMIT rowAboutToBeInserted(at);
     const bool atEnd = rowsAt == rows_.size();
     rows_.insert(rows_.begin() + std::ptrdiff_t(rowsAt), std::move(r));
+    heldRowAdded(rowsAt);
     if (!atEnd)
         for (int &v : view_)
             if (size_t(v) >= rowsAt) ++v;
@@ -646,6 +656,7 @@ void Dataset::cancel()
         const int rowsAt = view_[size_t(at)];
         Q_EMIT rowAboutToBeRemoved(at);
         rows_.erase(rows_.begin() + rowsAt);
+        heldRowGone(size_t(rowsAt));
         view_.erase(view_.begin() + at);
         for (int &v : view_)
             if (v > rowsAt) --v;
@@ -675,6 +686,7 @@ void Dataset::remove()
     }
     Q_EMIT rowAboutToBeRemoved(at);
     rows_.erase(rows_.begin() + rowsAt);
+    heldRowGone(size_t(rowsAt));
     view_.erase(view_.begin() + at);
     for (int &v : view_)
         if (v > rowsAt) --v;
@@ -787,6 +799,8 @@ void Dataset::cancelUpdates()
     requireOpen();
     if (state_ == State::Edit || state_ == State::Insert) cancel();
     Q_EMIT aboutToReset();
+    for (size_t i = rows_.size(); i-- > 0;)
+        if (rows_[i].status == RowStatus::Inserted) heldRowGone(i);
     std::vector<Row> kept;
     kept.reserve(rows_.size());
     for (Row &r : rows_) {
@@ -819,6 +833,41 @@ void Dataset::setFilter(Filter filter)
 void Dataset::setFiltered(bool on)
 {
     filtered_ = on;
+    reshow();
+}
+
+void Dataset::setRowRange(int first, int last)
+{
+    requireOpen();
+    ranged_ = true;
+    rangeFirst_ = size_t(std::max(first, 0));
+    rangeLast_ = std::max(rangeFirst_, size_t(std::max(last, 0)));
+    reshow();
+}
+
+void Dataset::cancelRowRange()
+{
+    if (!ranged_) return;
+    ranged_ = false;
+    reshow();
+}
+
+void Dataset::heldRowAdded(size_t at)
+{
+    if (!ranged_) return;
+    if (at < rangeFirst_) ++rangeFirst_;
+    if (at <= rangeLast_) ++rangeLast_;
+}
+
+void Dataset::heldRowGone(size_t at)
+{
+    if (!ranged_) return;
+    if (at < rangeFirst_) --rangeFirst_;
+    if (at < rangeLast_) --rangeLast_;
+}
+
+void Dataset::reshow()
+{
     if (!isOpen()) return;
     checkBrowse();
     const Bookmark mark = bookmark();
@@ -833,15 +882,16 @@ void Dataset::setFiltered(bool on)
 
 void Dataset::rebuildView()
 {
+    const size_t from = viewFrom(), to = viewTo();
     view_.clear();
-    view_.reserve(rows_.size());
+    view_.reserve(to - from);
     if (!filtered_ || !filter_) {
-        for (size_t i = 0; i < rows_.size(); ++i) view_.push_back(int(i));
+        for (size_t i = from; i < to; ++i) view_.push_back(int(i));
         return;
     }
-    // The filter sees every row through a view that holds all rows.
-    std::vector<int> all(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i) all[i] = int(i);
+    // The filter sees every row of the range through a view that holds them all.
+    std::vector<int> all(to - from);
+    for (size_t i = from; i < to; ++i) all[i - from] = int(i);
     view_.swap(all);
     std::vector<int> shown;
     for (size_t i = 0; i < view_.size(); ++i)

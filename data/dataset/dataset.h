@@ -21,6 +21,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -157,6 +159,19 @@ public:
     void setFiltered(bool on);
     bool isFiltered() const { return filtered_; }
 
+    // ---- row range -------------------------------------------------------
+    // Shows only the rows held at positions [first, last) of the order read
+    // (the positions an unfiltered view without a range shows), a filter
+    // then choosing among them: one large read walked as many short lists.
+    // Setting and cancelling cost the rows of the range, not of the read.
+    // A row inserted in the range belongs to it; a removed one leaves it.
+    // Reading the rows again (open, refresh) or closing ends the range.
+    void setRowRange(int first, int last);
+    void cancelRowRange();
+    bool hasRowRange() const { return ranged_; }
+    // Every row held, whatever a filter or a range shows.
+    int heldRowCount() const { return int(rows_.size()); }
+
     // ---- events ----------------------------------------------------------
     // Each may throw to stop the operation (the row is left as it was).
     Event beforeInsert;   // before a new row is made
@@ -212,6 +227,15 @@ private:
     void requireBrowse(const char *what);
     void checkBrowse();               // posts an edit in progress
     void rebuildView();
+    // The view rebuilt after the filter or the range changed, staying on the
+    // same row when it is still shown.
+    void reshow();
+    // The held rows the view chooses from.
+    size_t viewFrom() const { return ranged_ ? std::min(rangeFirst_, rows_.size()) : 0; }
+    size_t viewTo() const { return ranged_ ? std::min(rangeLast_, rows_.size()) : rows_.size(); }
+    // A held row at `at` was added or taken away.
+    void heldRowAdded(size_t at);
+    void heldRowGone(size_t at);
     void setCurrent(int row, bool forceEvent = false);
     void startNewRow(bool append);
     void setFields(const QVector<FieldDef> &stored);
@@ -231,6 +255,14 @@ private:
     QVector<FieldDef> calcFields_;
     QHash<QString, DisplayFn> displays_;
     QHash<QString, int> index_;
+    // Names are mostly the same few literals, asked for again and again:
+    // the answer for a name at the same address is kept (and checked).
+    struct Asked {
+        const QChar *at = nullptr;
+        qsizetype size = 0;
+        int field = -1;
+    };
+    mutable std::array<Asked, 64> asked_{};
     int storedCount_ = 0;
 
     std::vector<Row> rows_;
@@ -248,6 +280,8 @@ private:
 
     Filter filter_;
     bool filtered_ = false;
+    bool ranged_ = false;
+    size_t rangeFirst_ = 0, rangeLast_ = 0;   // into rows_, while ranged_
 };
 
 // Texts of a value as the program's fields show them: CHAR without padding,

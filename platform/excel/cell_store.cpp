@@ -19,9 +19,10 @@ size_t hashOf(const std::optional<T> &v)
 
 // Plain values in and out of a byte buffer.
 template <class T>
-void put(QByteArray &out, const T &v)
+void put(char *&out, const T &v)
 {
-    out.append(reinterpret_cast<const char *>(&v), sizeof v);
+    std::memcpy(out, &v, sizeof v);
+    out += sizeof v;
 }
 
 struct Reader {
@@ -107,21 +108,33 @@ void CellStore::park(CellBlock &b)
         file_ = std::tmpfile();
         if (!file_) throw ExcelError(QStringLiteral("임시 파일을 만들 수 없습니다."));
     }
-    buffer_.clear();
+    // Sized first and filled in place: a block holds thousands of cells.
+    constexpr size_t kRowHead = 2 * sizeof(qint32);
+    constexpr size_t kCellHead = 4 * sizeof(qint32) + 2 * sizeof(quint8) + sizeof(double);
+    size_t bytes = 0;
+    for (const RowCells &row : b.rows) {
+        if (row.empty()) continue;
+        bytes += kRowHead;
+        for (const auto &cell : row) bytes += kCellHead + size_t(cell.second.value.text.size()) * 2;
+    }
+    buffer_.resize(qsizetype(bytes));
+    char *out = buffer_.data();
     for (size_t i = 0; i < b.rows.size(); ++i) {
         const RowCells &row = b.rows[i];
         if (row.empty()) continue;
-        put(buffer_, qint32(i));
-        put(buffer_, qint32(row.size()));
+        put(out, qint32(i));
+        put(out, qint32(row.size()));
         for (const auto &[column, c] : row) {
-            put(buffer_, qint32(column));
-            put(buffer_, quint32(c.format));
-            put(buffer_, quint8(c.value.kind));
-            put(buffer_, quint8(c.value.thousands));
-            put(buffer_, qint32(c.value.decimals));
-            put(buffer_, c.value.number);
-            put(buffer_, qint32(c.value.text.size()));
-            buffer_.append(reinterpret_cast<const char *>(c.value.text.utf16()), c.value.text.size() * 2);
+            put(out, qint32(column));
+            put(out, quint32(c.format));
+            put(out, quint8(c.value.kind));
+            put(out, quint8(c.value.thousands));
+            put(out, qint32(c.value.decimals));
+            put(out, c.value.number);
+            put(out, qint32(c.value.text.size()));
+            const size_t text = size_t(c.value.text.size()) * 2;
+            if (text > 0) std::memcpy(out, c.value.text.utf16(), text);
+            out += text;
         }
     }
     if (std::fseek(file_, 0, SEEK_END) != 0

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace excel {
 
@@ -26,7 +27,7 @@ namespace {
 // The parts of a plain number: sign, whole digits (with their separators),
 // decimals, exponent.
 struct NumberParts {
-    QString sign, whole, decimals, exponent;
+    QStringView sign, whole, decimals, exponent;   // into the text entered
 };
 
 const QRegularExpression &plainNumber()
@@ -53,7 +54,7 @@ std::optional<NumberParts> asciiNumber(QStringView t)
     };
     while (i < n && asciiSpace(t[i].unicode())) ++i;
     NumberParts p;
-    if (at(i) == u'+' || at(i) == u'-') p.sign = t.mid(i++, 1).toString();
+    if (at(i) == u'+' || at(i) == u'-') p.sign = t.mid(i++, 1);
     const qsizetype wholeStart = i;
     i = digitsFrom(i);
     if (at(i) == u',') {
@@ -64,10 +65,10 @@ std::optional<NumberParts> asciiNumber(QStringView t)
     } else if (i == wholeStart && !(at(i) == u'.' && asciiDigit(at(i + 1)))) {
         return std::nullopt;
     }
-    p.whole = t.mid(wholeStart, i - wholeStart).toString();
+    p.whole = t.mid(wholeStart, i - wholeStart);
     if (at(i) == u'.' && asciiDigit(at(i + 1))) {
         const qsizetype e = digitsFrom(i + 1);
-        p.decimals = t.mid(i + 1, e - i - 1).toString();
+        p.decimals = t.mid(i + 1, e - i - 1);
         i = e;
     }
     if (at(i) == u'e' || at(i) == u'E') {
@@ -75,7 +76,7 @@ std::optional<NumberParts> asciiNumber(QStringView t)
         if (at(k) == u'+' || at(k) == u'-') ++k;
         if (asciiDigit(at(k))) {
             const qsizetype e = digitsFrom(k);
-            p.exponent = t.mid(i + 1, e - i - 1).toString();
+            p.exponent = t.mid(i + 1, e - i - 1);
             i = e;
         }
     }
@@ -97,7 +98,37 @@ std::optional<NumberParts> numberParts(const QString &entered)
     if (ascii) return asciiNumber(entered);
     const QRegularExpressionMatch m = plainNumber().match(entered);
     if (!m.hasMatch()) return std::nullopt;
-    return NumberParts{m.captured(1), m.captured(2), m.captured(3), m.captured(4)};
+    return NumberParts{m.capturedView(1), m.capturedView(2), m.capturedView(3), m.capturedView(4)};
+}
+
+// The value of a short plain decimal of ASCII digits (the amounts and
+// quantities of an export), without the general conversion: at fifteen
+// digits or fewer every correctly rounded conversion gives the same double.
+std::optional<double> shortDecimal(QStringView sign, QStringView whole, QStringView decimals, QStringView exponent)
+{
+    if (!exponent.isEmpty() || whole.size() + decimals.size() > 20) return std::nullopt;
+    std::array<char, 24> text{};
+    size_t n = 0, digits = 0;
+    if (sign == u"-") text[n++] = '-';
+    // The separators of the whole part are left out.
+    auto copy = [&](QStringView part, bool separators) {
+        for (QChar ch : part) {
+            if (separators && ch == u',') continue;
+            if (!asciiDigit(ch.unicode()) || ++digits > 15) return false;
+            text[n++] = char(ch.unicode());
+        }
+        return true;
+    };
+    if (whole.isEmpty()) text[n++] = '0';
+    else if (!copy(whole, true)) return std::nullopt;
+    if (!decimals.isEmpty()) {
+        text[n++] = '.';
+        if (!copy(decimals, false)) return std::nullopt;
+    }
+    double d = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + n, d);
+    if (error != std::errc() || end != text.data() + n) return std::nullopt;
+    return d;
 }
 
 } // namespace
@@ -113,14 +144,20 @@ CellValue ConvertEntry(const QString &entered)
         return v;
     }
     if (const std::optional<NumberParts> m = numberParts(entered)) {
-        QString digits = m->whole;
-        const bool thousands = digits.contains(u',');
-        digits.remove(u',');
-        QString number = m->sign + (digits.isEmpty() ? QStringLiteral("0") : digits);
-        if (!m->decimals.isEmpty()) number += u'.' + m->decimals;
-        if (!m->exponent.isEmpty()) number += u'e' + m->exponent;
+        const bool thousands = m->whole.contains(u',');
         bool ok = false;
-        const double d = number.toDouble(&ok);
+        double d = 0;
+        if (const std::optional<double> quick = shortDecimal(m->sign, m->whole, m->decimals, m->exponent)) {
+            d = *quick;
+            ok = true;
+        } else {
+            QString digits = m->whole.toString();
+            digits.remove(u',');
+            QString number = m->sign.toString() + (digits.isEmpty() ? QStringLiteral("0") : digits);
+            if (!m->decimals.isEmpty()) number += u'.' + m->decimals.toString();
+            if (!m->exponent.isEmpty()) number += u'e' + m->exponent.toString();
+            d = number.toDouble(&ok);
+        }
         if (ok && !(thousands && !m->exponent.isEmpty())) {
             v.kind = CellValue::Kind::Number;
             v.number = d;
@@ -283,27 +320,46 @@ Borders Borders::Item(int index) const
     }
 }
 
-void Borders::setLineStyle(int style)
+namespace {
+
+void checkLineStyle(int style)
 {
     switch (style) {
     case xlContinuous: case xlDash: case xlDot: case xlDouble: case xlDashDot:
     case xlDashDotDot: case xlSlantDashDot: case xlLineStyleNone:
-        break;
+        return;
     default:
         throw ExcelError(QStringLiteral("선 스타일이 올바르지 않습니다: %1").arg(style));
     }
-    change([style](Border &b) { b.lineStyle = style; });
+}
+
+void checkWeight(int weight)
+{
+    if (weight != xlHairline && weight != xlThin && weight != xlMedium && weight != xlThick)
+        throw ExcelError(QStringLiteral("선 굵기가 올바르지 않습니다: %1").arg(weight));
 }
 
 // A weight or a colour given to a side without a line draws a continuous
 // line of that weight or colour, as the object model does.
+void drawn(Border &b)
+{
+    if (!b.visible()) b.lineStyle = xlContinuous;
+}
+
+} // namespace
+
+void Borders::setLineStyle(int style)
+{
+    checkLineStyle(style);
+    change([style](Border &b) { b.lineStyle = style; });
+}
+
 void Borders::setWeight(int weight)
 {
-    if (weight != xlHairline && weight != xlThin && weight != xlMedium && weight != xlThick)
-        throw ExcelError(QStringLiteral("선 굵기가 올바르지 않습니다: %1").arg(weight));
+    checkWeight(weight);
     change([weight](Border &b) {
         b.weight = weight;
-        if (!b.visible()) b.lineStyle = xlContinuous;
+        drawn(b);
     });
 }
 
@@ -311,7 +367,27 @@ void Borders::setColor(int color)
 {
     change([color](Border &b) {
         b.color = color;
-        if (!b.visible()) b.lineStyle = xlContinuous;
+        drawn(b);
+    });
+}
+
+// Each of the three sets its part of a side whatever the side was, and the
+// last two draw it when the first left it without a line: once each, in this
+// order, reads as each change over the whole range in turn.
+void Borders::setLine(std::optional<int> style, std::optional<int> weight, std::optional<int> color)
+{
+    if (style) checkLineStyle(*style);
+    if (weight) checkWeight(*weight);
+    change([style, weight, color](Border &b) {
+        if (style) b.lineStyle = *style;
+        if (weight) {
+            b.weight = *weight;
+            drawn(b);
+        }
+        if (color) {
+            b.color = *color;
+            drawn(b);
+        }
     });
 }
 
@@ -373,11 +449,11 @@ void Worksheet::setName(const QString &name)
     if (name.isEmpty() || name.size() > 31 || name.contains(bad) || name.startsWith(u'\'')
         || name.endsWith(u'\''))
         throw ExcelError(QStringLiteral("시트 이름으로 쓸 수 없습니다: %1").arg(name));
-    for (const auto &s : book_->sheets_) {
-        if (s.get() != this && s->name_.compare(name, Qt::CaseInsensitive) == 0)
-            throw ExcelError(QStringLiteral("같은 이름의 시트가 이미 있습니다: %1").arg(name));
-    }
+    if (const Worksheet *other = book_->sheetNamed(name); other && other != this)
+        throw ExcelError(QStringLiteral("같은 이름의 시트가 이미 있습니다: %1").arg(name));
+    book_->byName_.remove(Workbook::nameKey(name_));
     name_ = name;
+    book_->byName_.insert(Workbook::nameKey(name_), this);
 }
 
 void Worksheet::Select() { book_->active_ = this; }
@@ -500,6 +576,31 @@ Worksheet::Cell &Worksheet::cell(int row, int column)
         book_->store().added(1);
     }
     return it->second;
+}
+
+RowCells &Worksheet::madeCells(int row, int col1, int col2)
+{
+    detail::CellBlock &b = block(row);
+    RowCells &cells = b.rows[size_t((row - 1) % detail::CellBlock::kRows)];
+    const auto from = columnAt(cells, col1);
+    auto to = from;
+    while (to != cells.end() && to->first <= col2) ++to;
+    const size_t want = size_t(col2 - col1 + 1), have = size_t(to - from);
+    if (have == want) return cells;
+    // The row made again in one go rather than a cell inserted at a time.
+    RowCells merged;
+    merged.reserve(cells.size() + want - have);
+    merged.insert(merged.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(from));
+    auto old = from;
+    for (int c = col1; c <= col2; ++c) {
+        if (old != to && old->first == c) merged.push_back(std::move(*old++));
+        else merged.push_back({c, SheetCell{CellValue{}, columnFormatId(c)}});   // its column's format
+    }
+    merged.insert(merged.end(), std::make_move_iterator(to), std::make_move_iterator(cells.end()));
+    cells.swap(merged);
+    b.cells += want - have;
+    book_->store().added(want - have);
+    return cells;
 }
 
 void Worksheet::relieve(int row) const
@@ -627,6 +728,10 @@ void Worksheet::changeBorders(const Area &a, int item, const std::function<void(
         }
         return;
     }
+    if (item == 0) {
+        changeAllSides(a, fn);
+        return;
+    }
     detail::FormatTable &table = book_->store().formats();
     std::array<std::optional<detail::FormatChange>, 4> sides;   // made as met
     detail::BorderCopy facing(table);
@@ -653,6 +758,89 @@ void Worksheet::changeBorders(const Area &a, int item, const std::function<void(
             case xlInsideHorizontal: if (!bottom) edge(EdgeBottom); break;
             }
         }
+    }
+}
+
+// Side by side, the changes run as follows. A line inside the range is
+// changed from the first cell's side, passed on, changed again from the
+// second cell's side and passed back: both read fn(fn(line)), the line as
+// it was on the first (left or upper) cell. A side on the range's outline
+// is changed once and passed on to the neighbour outside.
+void Worksheet::changeAllSides(const Area &a, const std::function<void(Border &)> &fn)
+{
+    detail::FormatTable &table = book_->store().formats();
+    detail::BorderCopy facing(table);
+    auto once = [&](Border b) {
+        fn(b);
+        return b;
+    };
+    auto twice = [&](Border b) {
+        fn(b);
+        fn(b);
+        return b;
+    };
+    // A cell's result depends on its format, the lines it takes over from
+    // the cells left of and above it, and where it lies in the range.
+    struct Made {
+        unsigned from;
+        Border left, top;
+        unsigned place;
+        unsigned to;
+    };
+    std::vector<Made> made;
+    // Lines passed on to the cells around the range, once a row is done.
+    struct Pass {
+        int row, column;
+        Edge side;
+        Border line;
+    };
+    std::vector<Pass> passes;
+    const size_t width = size_t(a.col2 - a.col1 + 1);
+    std::vector<Border> above(width), below(width);   // the bottoms of the row above and this row, as they were
+    for (int r = a.row1; r <= a.row2; ++r) {
+        relieve(r);
+        const bool top = r == a.row1, bottom = r == a.row2;
+        RowCells &cells = madeCells(r, a.col1, a.col2);
+        const auto firstCell = columnAt(cells, a.col1);
+        Border left;   // the right side of the cell to the left, as it was
+        for (size_t i = 0; i < width; ++i) {
+            const int c = a.col1 + int(i);
+            const bool first = i == 0, last = i + 1 == width;
+            SheetCell &mine = (firstCell + std::ptrdiff_t(i))->second;
+            const unsigned from = mine.format;
+            const std::array<Border, 4> was = book_->format(from).borders;
+            const unsigned place = unsigned(top) | unsigned(bottom) << 1 | unsigned(first) << 2 | unsigned(last) << 3;
+            const Border takenLeft = first ? Border{} : left, takenTop = top ? Border{} : above[i];
+            auto it = std::find_if(made.begin(), made.end(), [&](const Made &m) {
+                return m.from == from && m.place == place && m.left == takenLeft && m.top == takenTop;
+            });
+            if (it == made.end()) {
+                CellFormat f = book_->format(from);
+                f.borders[EdgeLeft] = first ? once(was[EdgeLeft]) : twice(takenLeft);
+                f.borders[EdgeTop] = top ? once(was[EdgeTop]) : twice(takenTop);
+                f.borders[EdgeRight] = last ? once(was[EdgeRight]) : twice(was[EdgeRight]);
+                f.borders[EdgeBottom] = bottom ? once(was[EdgeBottom]) : twice(was[EdgeBottom]);
+                if (made.size() == 64) made.clear();
+                made.push_back({from, takenLeft, takenTop, place, table.id(f)});
+                it = made.end() - 1;
+            }
+            mine.format = it->to;
+            left = was[EdgeRight];
+            below[i] = was[EdgeBottom];
+            if (!(first || last || top || bottom)) continue;
+            const std::array<Border, 4> now = book_->format(it->to).borders;
+            if (first && c > 1) passes.push_back({r, c - 1, EdgeRight, now[EdgeLeft]});
+            if (last && c < kMaxColumns) passes.push_back({r, c + 1, EdgeLeft, now[EdgeRight]});
+            if (top && r > 1) passes.push_back({r - 1, c, EdgeBottom, now[EdgeTop]});
+            if (bottom && r < kMaxRows) passes.push_back({r + 1, c, EdgeTop, now[EdgeBottom]});
+        }
+        // Made after this row's cells are done with: making a cell may move them.
+        for (const Pass &p : passes) {
+            Cell &next = cell(p.row, p.column);
+            next.format = facing(next.format, p.side, p.line);
+        }
+        passes.clear();
+        above.swap(below);
     }
 }
 
@@ -713,10 +901,35 @@ void Worksheet::setRowHeight(const Area &a, double points)
 Workbook::Workbook(const QString &fileName, int sheets)
     : store_(std::make_unique<detail::CellStore>()), fileName_(fileName)
 {
-    for (int i = 0; i < std::max(1, sheets); ++i)
+    for (int i = 0; i < std::max(1, sheets); ++i) {
         sheets_.push_back(std::make_unique<Worksheet>(this, QStringLiteral("Sheet%1").arg(nextSheetNumber_++)));
+        byName_.insert(nameKey(sheets_.back()->name()), sheets_.back().get());
+    }
     active_ = sheets_.front().get();
 }
+
+// Names compare as QString::compare without case does, character by
+// character in their simple case folding: equal names have equal keys.
+QString Workbook::nameKey(const QString &name)
+{
+    QString key;
+    key.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+        c = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(c)) {
+            key += QChar(QChar::highSurrogate(c));
+            key += QChar(QChar::lowSurrogate(c));
+        } else {
+            key += QChar(char16_t(c));
+        }
+    }
+    return key;
+}
+
+Worksheet *Workbook::sheetNamed(const QString &name) const { return byName_.value(nameKey(name), nullptr); }
 
 Workbook::~Workbook() = default;
 
@@ -748,8 +961,7 @@ Worksheet &Workbook::Worksheets(int index)
 
 Worksheet &Workbook::Worksheets(const QString &name)
 {
-    for (auto &s : sheets_)
-        if (s->name().compare(name, Qt::CaseInsensitive) == 0) return *s;
+    if (Worksheet *s = sheetNamed(name)) return *s;
     throw ExcelError(QStringLiteral("시트가 없습니다: %1").arg(name));
 }
 
@@ -765,10 +977,10 @@ Worksheet &Workbook::AddSheet(Worksheet *after)
     QString name;
     do {
         name = QStringLiteral("Sheet%1").arg(nextSheetNumber_++);
-    } while (std::any_of(sheets_.begin(), sheets_.end(),
-                         [&](const auto &s) { return s->name().compare(name, Qt::CaseInsensitive) == 0; }));
+    } while (sheetNamed(name));
     auto sheet = std::make_unique<Worksheet>(this, name);
     Worksheet *made = sheet.get();
+    byName_.insert(nameKey(name), made);
     auto pos = std::find_if(sheets_.begin(), sheets_.end(),
                             [&](const auto &s) { return s.get() == (after ? after : active_); });
     if (after && pos != sheets_.end()) ++pos;

@@ -16,6 +16,7 @@
 // so exporters read like the automation calls they stand for. Colours are
 // that model's integers: red + green * 256 + blue * 65536.
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -211,6 +212,9 @@ public:
     void setLineStyle(int style);
     void setWeight(int weight);
     void setColor(int color);
+    // The sides changed once as setLineStyle, setWeight and setColor one
+    // after the other would change them (those given), for a large grid.
+    void setLine(std::optional<int> style, std::optional<int> weight, std::optional<int> color);
 
 private:
     void change(const std::function<void(Border &)> &fn) const;
@@ -301,6 +305,8 @@ private:
     detail::CellBlock &block(int row) const;
     Cell *findCell(int row, int column) const;
     Cell &cell(int row, int column);
+    // Every cell of columns col1..col2 of `row` made; the row's cells.
+    RowCells &madeCells(int row, int col1, int col2);
     // The format of a cell not made yet: its column's, else the sheet's.
     const CellFormat &columnOrSheetFormat(int column) const;
     unsigned columnFormatId(int column) const;
@@ -320,6 +326,10 @@ private:
     void changeEdge(int row, int column, Edge edge, detail::FormatChange &side, detail::BorderCopy &facing);
     void changeColumnEdge(int column, Edge edge, const std::function<void(Border &)> &fn);
     void changeBorders(const Area &a, int item, const std::function<void(Border &)> &fn);
+    // Every side of every cell of `a` (not whole columns), with the same
+    // result as changing each cell's four sides in turn, each passed on to
+    // the facing side of its neighbour; worked out a row at a time.
+    void changeAllSides(const Area &a, const std::function<void(Border &)> &fn);
     void setValue(const Area &a, const CellValue &v);
     void merge(const Area &a);
     void setColumnWidth(const Area &a, double width);
@@ -356,6 +366,8 @@ public:
     // 1-based; throws ExcelError when there is no such sheet.
     Worksheet &Worksheets(int index);
     Worksheet &Worksheets(const QString &name);
+    // The sheet of that name (case ignored), or nullptr.
+    Worksheet *sheetNamed(const QString &name) const;
     const Worksheet &sheet(int index) const { return *sheets_[size_t(index - 1)]; }
     Worksheet &ActiveSheet() { return *active_; }
     const Worksheet &activeSheet() const { return *active_; }
@@ -378,7 +390,9 @@ private:
     void relieve(const Worksheet *keep, int keepFrom, int keepTo);
     std::unique_ptr<detail::CellStore> store_;
     QString fileName_;
+    static QString nameKey(const QString &name);
     std::vector<std::unique_ptr<Worksheet>> sheets_;
+    QHash<QString, Worksheet *> byName_;   // by nameKey
     Worksheet *active_ = nullptr;
     int nextSheetNumber_ = 1;
 };

@@ -137,31 +137,47 @@ public:
     {
         for (const auto &p : parts_)
             if (!p->closed) std::fclose(p->stream);   // sheets without rows: the library leaves them open
+        for (const auto &p : ready_) std::fclose(p->stream);
         if (shared_) std::fclose(shared_);
     }
     SheetData(const SheetData &) = delete;
     SheetData &operator=(const SheetData &) = delete;
+
+    // Before the first sheet: the streams of `sheets` sheets made at once,
+    // the last sheet's first. The C library keeps every open stream in one
+    // list, newest first, and closing one walks the list to it; the sheets'
+    // streams are closed first to last, so each is then found at the front.
+    void prepare(int sheets)
+    {
+#if defined(__GLIBC__)
+        for (int i = 0; i < sheets; ++i) {
+            std::unique_ptr<Part> part = open();
+            if (!part) break;
+            ready_.push_back(std::move(part));
+        }
+#else
+        (void)sheets;
+#endif
+    }
 
     // Right after the sheet was added, before anything is written to it.
     void adopt(lxw_worksheet *ws)
     {
 #if defined(__GLIBC__)
         if (!ws->optimize_tmpfile || failed_) return;
-        if (!shared_ && !(shared_ = std::tmpfile())) return;   // the library's own files then
-        auto part = std::make_unique<Part>();
-        part->owner = this;
+        std::unique_ptr<Part> part;
+        if (!ready_.empty()) {
+            part = std::move(ready_.back());
+            ready_.pop_back();
+        } else {
+            part = open();
+        }
+        if (!part) return;   // the library's own files then
         part->start = part->end = end_;
-        cookie_io_functions_t io{&Part::read, &Part::write, &Part::seek, &Part::close};
-        FILE *stream = fopencookie(part.get(), "w+", io);
-        if (!stream) return;
-        // One buffer serves every sheet's stream: a stream is used only
-        // while its sheet is written (and flushed when it is done) or read
-        // back when the workbook is closed, one sheet after the other.
-        std::setvbuf(stream, buffer_.data(), _IOFBF, buffer_.size());
-        part->stream = stream;
         std::fclose(ws->optimize_tmpfile);
-        ws->optimize_tmpfile = stream;
-        ws->file = stream;
+        ws->optimize_tmpfile = part->stream;
+        ws->file = part->stream;
+        current_ = part.get();
         parts_.push_back(std::move(part));
 #else
         (void)ws;
@@ -193,6 +209,27 @@ public:
     bool ok() const { return !failed_; }
 
 private:
+    struct Part;
+
+#if defined(__GLIBC__)
+    // A stream over a stretch of the shared file, not yet given a sheet.
+    std::unique_ptr<Part> open()
+    {
+        if (failed_ || (!shared_ && !(shared_ = std::tmpfile()))) return nullptr;
+        auto part = std::make_unique<Part>();
+        part->owner = this;
+        cookie_io_functions_t io{&Part::read, &Part::write, &Part::seek, &Part::close};
+        FILE *stream = fopencookie(part.get(), "w+", io);
+        if (!stream) return nullptr;
+        // One buffer serves every sheet's stream: a stream is used only
+        // while its sheet is written (and flushed when it is done) or read
+        // back when the workbook is closed, one sheet after the other.
+        std::setvbuf(stream, buffer_.data(), _IOFBF, buffer_.size());
+        part->stream = stream;
+        return part;
+    }
+#endif
+
     struct Part {
         SheetData *owner = nullptr;
         FILE *stream = nullptr;
@@ -204,7 +241,7 @@ private:
             Part *p = static_cast<Part *>(cookie);
             SheetData &d = *p->owner;
             // Only the sheet being written may grow: its stretch is the file's end.
-            if (d.parts_.empty() || d.parts_.back().get() != p || p->end != d.end_
+            if (d.current_ != p || p->end != d.end_
                 || fseeko(d.shared_, off_t(p->end), SEEK_SET) != 0
                 || std::fwrite(data, 1, size, d.shared_) != size) {
                 d.failed_ = true;
@@ -256,7 +293,9 @@ private:
     std::vector<char> buffer_ = std::vector<char>(size_t(64) * 1024);
     long long end_ = 0;
     bool failed_ = false;
-    std::vector<std::unique_ptr<Part>> parts_;
+    std::vector<std::unique_ptr<Part>> parts_;   // given to sheets, in their order
+    std::vector<std::unique_ptr<Part>> ready_;   // made ahead, the next sheet's last
+    Part *current_ = nullptr;                    // the sheet being written
 };
 
 void check(lxw_error e, const QString &what)
@@ -406,6 +445,7 @@ void Workbook::saveAs(const QString &path) const
     SheetData sheetData;
     try {
         Formats formats(wb, store().formats());
+        sheetData.prepare(count());
         for (int i = 1; i <= count(); ++i) writeSheet(wb, formats, sheetData, sheet(i), i == activeIndex());
     } catch (...) {
         workbook_close(wb);

@@ -195,6 +195,116 @@ TEST_F(BufferTest, CalculatedFieldsAndFilters)
     EXPECT_EQ(ds.rowCount(), 5);
 }
 
+// The ACODE of every row shown, in order.
+std::vector<int> shownCodes(Dataset &ds)
+{
+    std::vector<int> codes;
+    for (ds.first(); !ds.eof(); ds.next()) codes.push_back(ds.asInt(u"ACODE"));
+    return codes;
+}
+
+TEST_F(BufferTest, RowRangeShowsAStretchOfTheRowsReadAndAFilterWithinIt)
+{
+    ds.addCalcField(QStringLiteral("odrNo"), FieldType::Integer, 3,
+                    [](const RowRef &r) { return QVariant(r.recordNumber()); });
+    ds.open();
+    DatasetModel model(&ds);
+    int resets = 0, scrolls = 0;
+    QObject::connect(&ds, &Dataset::resetDone, [&] { ++resets; });
+    ds.afterScroll = [&](Dataset &) { ++scrolls; };
+    ds.setRecNo(4);
+    ds.setRowRange(1, 4);
+    EXPECT_TRUE(ds.hasRowRange());
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(scrolls, 2);   // the row left for the range's first
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(ds.asInt(u"ACODE"), 2);
+    EXPECT_EQ(ds.asInt(u"odrNo"), 1);
+    EXPECT_EQ(shownCodes(ds), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(ds.heldRowCount(), 5);
+
+    struct Case {
+        int first, last;
+        std::vector<int> shown;
+    };
+    for (const Case &c : {Case{0, 0, {}}, Case{4, 9, {5}}, Case{3, 1, {}}, Case{-2, 2, {1, 2}}, Case{7, 9, {}}}) {
+        ds.setRowRange(c.first, c.last);
+        EXPECT_EQ(shownCodes(ds), c.shown) << c.first << ".." << c.last;
+        EXPECT_EQ(ds.isEmpty(), c.shown.empty());
+    }
+
+    ds.setRowRange(1, 5);
+    ds.setFilter([](const RowRef &r) { return r.text(u"TAG") == QLatin1String("S"); });
+    ds.setFiltered(true);
+    EXPECT_EQ(shownCodes(ds), (std::vector<int>{3, 5}));
+    ds.cancelRowRange();
+    EXPECT_EQ(shownCodes(ds), (std::vector<int>{1, 3, 5}));
+    ds.setFiltered(false);
+    ds.setRowRange(2, 3);
+    ds.refresh();   // read again: the range ends
+    EXPECT_FALSE(ds.hasRowRange());
+    EXPECT_EQ(ds.rowCount(), 5);
+}
+
+TEST_F(BufferTest, RowsAddedAndRemovedInARangeBelongToIt)
+{
+    ds.open();
+    ds.setRowRange(1, 3);   // ACODE 2, 3
+    ds.append();
+    ds.setValue(u"ACODE", 8);
+    ds.post();
+    ds.first();
+    ds.insert();
+    ds.setValue(u"ACODE", 7);
+    ds.post();
+    EXPECT_EQ(shownCodes(ds), (std::vector<int>{7, 2, 3, 8}));
+    ds.setRecNo(2);
+    ds.remove();
+    EXPECT_EQ(shownCodes(ds), (std::vector<int>{7, 2, 8}));
+    ds.append();
+    ds.cancel();   // a new row given up leaves no trace
+    EXPECT_EQ(shownCodes(ds), (std::vector<int>{7, 2, 8}));
+    ds.cancelUpdates();   // the new rows go; the deleted row is read again
+    EXPECT_EQ(ds.rowCount(), 5);
+
+    ds.setRowRange(3, 5);   // ACODE 4, 5
+    ds.append();
+    ds.setValue(u"ACODE", 9);
+    ds.post();
+    ds.setRowRange(0, 2);
+    ds.insert();   // before the range's first row
+    ds.setValue(u"ACODE", 6);
+    ds.post();
+    ds.cancelUpdates();
+    EXPECT_EQ(shownCodes(ds), (std::vector<int>{1, 2}));
+    ds.setRowRange(3, 5);
+    EXPECT_EQ(shownCodes(ds), (std::vector<int>{4, 5}));
+    ds.append();
+    ds.setValue(u"ACODE", 9);
+    ds.post();
+    ds.applyUpdates();
+    ASSERT_EQ(store.batches.size(), 1);
+    EXPECT_EQ(shownCodes(ds), (std::vector<int>{4, 5, 9}));
+    ds.cancelRowRange();
+    EXPECT_EQ(shownCodes(ds), (std::vector<int>{1, 2, 3, 4, 5, 9}));
+}
+
+TEST_F(BufferTest, FieldsAreFoundByNameAfterTheColumnsChange)
+{
+    ds.open();
+    const QString name = QStringLiteral("Name");
+    EXPECT_EQ(ds.fieldIndex(u"NAME"), 1);
+    EXPECT_EQ(ds.fieldIndex(name), 1);
+    std::swap(store.columns[1], store.columns[2]);
+    for (auto &r : store.rows) std::swap(r[1], r[2]);
+    ds.open();
+    EXPECT_EQ(ds.fieldIndex(u"NAME"), 0);
+    EXPECT_EQ(ds.fieldIndex(name), 0);
+    EXPECT_EQ(ds.text(u"NAME"), QStringLiteral("r1"));
+    EXPECT_EQ(ds.fieldIndex(u"ACODE"), 1);
+    EXPECT_EQ(ds.fieldIndex(u"NOPE"), -1);
+}
+
 TEST_F(BufferTest, ModelShowsColumnsAndEditsThrough)
 {
     ds.addCalcField(QStringLiteral("odrNo"), FieldType::Integer, 3,

@@ -184,6 +184,31 @@ TEST(ExcelSheets, RefusesNamesTheApplicationRefuses)
     wb.Worksheets(1).setName(QStringLiteral("10111내역서"));   // its own name again is fine
 }
 
+// Names are told apart without case the way the application's text
+// comparison does it, also beyond ASCII; a name given up is free again.
+TEST(ExcelSheets, NamesDifferingOnlyInCaseAreOneName)
+{
+    Application xl(outFolder("case"));
+    Workbook &wb = xl.AddWorkbook();
+    wb.Worksheets(1).setName(QStringLiteral("Ärger σΣ"));
+    for (const QString &same : {QStringLiteral("ärger σσ"), QStringLiteral("ÄRGER ΣΣ"), QStringLiteral("ärger ςσ")}) {
+        SCOPED_TRACE(same.toStdString());
+        ASSERT_EQ(same.compare(QStringLiteral("Ärger σΣ"), Qt::CaseInsensitive), 0);
+        EXPECT_EQ(wb.sheetNamed(same), &wb.Worksheets(1));
+        EXPECT_THROW(wb.Worksheets(2).setName(same), ExcelError);
+    }
+    EXPECT_EQ(wb.sheetNamed(QStringLiteral("Ärger σ")), nullptr);
+    EXPECT_EQ(wb.sheetNamed(QStringLiteral("sheet9")), nullptr);
+    wb.Worksheets(1).setName(QStringLiteral("Sheet9"));
+    EXPECT_EQ(wb.sheetNamed(QStringLiteral("ärger σσ")), nullptr);
+    wb.Worksheets(2).setName(QStringLiteral("ärger σσ"));
+    EXPECT_EQ(&wb.Worksheets(QStringLiteral("ÄRGER ΣΣ")), &wb.Worksheets(2));
+    // Added sheets skip the default names already taken.
+    EXPECT_EQ(wb.AddSheet().name(), "Sheet4");
+    wb.Worksheets(1).setName(QStringLiteral("sheet5"));
+    EXPECT_EQ(wb.AddSheet().name(), "Sheet6");
+}
+
 TEST(ExcelBorders, ALineBetweenTwoCellsReadsTheSameFromBoth)
 {
     Application xl(outFolder("borders"));
@@ -215,6 +240,61 @@ TEST(ExcelBorders, ALineBetweenTwoCellsReadsTheSameFromBoth)
     EXPECT_EQ(s.cellFormat(500, 13).borders[EdgeLeft].color, RGB(255, 0, 0));
     EXPECT_THROW(xl.Range("B2").borders().Item(3), ExcelError);
     EXPECT_THROW(xl.Range("B2").borders().setWeight(7), ExcelError);
+}
+
+// A change of every side of a range reads as each cell's four sides changed
+// in turn, each passed on to its neighbour; a line set in one change reads
+// as its style, weight and colour set one after the other. Checked against
+// those single-side changes on a sheet with lines of every kind already.
+TEST(ExcelBorders, ChangesOfManySidesReadAsTheSingleSideChanges)
+{
+    auto messy = [](Application &xl) {
+        xl.AddWorkbook();
+        xl.Columns().borders().setColor(RGB(255, 255, 255));
+        xl.Columns(3).borders().Item(xlLeft).setWeight(xlMedium);
+        xl.Range("B2:E2").borders().Item(xlTop).setLineStyle(xlDash);
+        xl.Range("C3").borders().Item(xlRight).setWeight(xlThick);
+        xl.Range("D4").borders().Item(xlBottom).setColor(RGB(255, 0, 0));
+        xl.Range("B5:B6").borders().Item(xlLeft).setLineStyle(xlLineStyleNone);
+        xl.Range("E3").borders().setLineStyle(xlDouble);
+    };
+    using Setter = std::function<void(Borders)>;
+    const Setter style = [](Borders b) { b.setLineStyle(xlContinuous); }, none = [](Borders b) { b.setLineStyle(xlLineStyleNone); },
+                 weight = [](Borders b) { b.setWeight(xlHairline); }, color = [](Borders b) { b.setColor(0); };
+    struct Case {
+        const char *range;
+        int item;   // 0: every side
+        std::vector<Setter> steps;
+        std::optional<int> lineStyle, lineWeight, lineColor;   // the same in one change
+    };
+    const Case cases[] = {
+        {"B2:E5", 0, {style, color, weight}, xlContinuous, xlHairline, 0},
+        {"C3:D6", 0, {none, weight}, xlLineStyleNone, xlHairline, {}},
+        {"B2:B6", 0, {color}, {}, {}, 0},
+        {"D4", 0, {weight, color}, {}, xlHairline, 0},
+        {"A1:F2", 0, {none}, xlLineStyleNone, {}, {}},
+        {"B1:E6", xlBottom, {weight, color}, {}, xlHairline, 0},
+        {"C2:C6", xlRight, {weight, color}, {}, xlHairline, 0},
+    };
+    const int sides[] = {xlLeft, xlTop, xlRight, xlBottom};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.range) + " item " + std::to_string(c.item));
+        Application once(outFolder("once")), single(outFolder("single"));
+        messy(once);
+        messy(single);
+        Borders whole = once.Range(QString::fromLatin1(c.range)).borders();
+        (c.item ? whole.Item(c.item) : whole).setLine(c.lineStyle, c.lineWeight, c.lineColor);
+        const Area a = ParseAddress(QString::fromLatin1(c.range));
+        for (const Setter &step : c.steps)
+            for (int r = a.row1; r <= a.row2; ++r)
+                for (int col = a.col1; col <= a.col2; ++col)
+                    for (int side : sides)
+                        if (!c.item || side == c.item) step(single.Cells(r, col).borders().Item(side));
+        for (int r = 1; r <= 8; ++r)
+            for (int col = 1; col <= 8; ++col)
+                ASSERT_EQ(once.ActiveSheet().cellFormat(r, col), single.ActiveSheet().cellFormat(r, col))
+                    << "row " << r << " column " << col;
+    }
 }
 
 TEST(ExcelFile, WrittenWorkbookReadsBackAsFilled)

@@ -3,6 +3,8 @@
 #include "document_exports.h"
 #include "export_fixture.h"
 
+#include <QRegularExpression>
+
 using namespace document_export;
 
 namespace {
@@ -294,4 +296,82 @@ TEST_F(ExportDbTest, ChangeLevelSheetWithoutRowsKeepsItsHeader)
     EXPECT_EQ(book.styleAt(mid, "C2").bottom.rgb, "FF000000") << "the grid ends with the header row";
     EXPECT_EQ(book.styleAt(mid, "C2").left.rgb, "FF000000");
     EXPECT_NE(book.styleAt(mid, "C3").bottom.style, "hair");
+}
+
+namespace {
+
+// The cells of an item sheet below its title row, as "B3=text" lines.
+QStringList itemCells(const xlsx_test::Sheet &s)
+{
+    QStringList lines;
+    for (auto it = s.cells.begin(); it != s.cells.end(); ++it) {
+        const QString row = QString(it.key()).remove(QRegularExpression(QStringLiteral("^[A-Z]+")));
+        if (row.toInt() >= 2 && !it.value().text.isEmpty()) lines << it.key() + u'=' + it.value().text;
+    }
+    return lines;
+}
+
+} // namespace
+
+// The list exports read a top (or middle) work type's items at once and
+// show each item sheet as a stretch of them; every sheet must still list
+// what the sheet's own export lists, in its order: also items of a list
+// without a small level that carry other codes, numbers out of the codes'
+// order, repeated numbers and the labour-count rows left out.
+TEST_F(ExportDbTest, ItemSheetsOfListExportsListWhatTheirOwnExportLists)
+{
+    std::vector<ChangeRow> rows = branchyBoq();
+    const std::vector<ChangeRow> more = {
+        // Top 01 has no levels: its items of other codes show on its sheet, by number.
+        Item(1, 4, 0, 3, QStringLiteral("낙하물방지망")), Item(1, 0, 2, 2, QStringLiteral("안전난간")),
+        // Middle 0301 has no small level either.
+        Item(3, 7, 5, 4, QStringLiteral("되메우기")), Item(3, 7, 0, 2, QStringLiteral("잔토처리")),
+        // Small 030201: numbers repeat; a labour-count row.
+        Item(3, 8, 1, 2, QStringLiteral("거푸집"), 2, 5), Item(3, 8, 1, 2, QStringLiteral("콘크리트"), 3, 7),
+        Item(3, 8, 1, 1, QStringLiteral("보통인부"), 1, 0, 0, 0, "M"),
+        // Small 030204: numbers only rise.
+        Item(3, 8, 3, 3, QStringLiteral("미장"), 4, 1, 2, 3), Item(3, 8, 3, 2, QStringLiteral("방수"), 1, 1)};
+    rows.insert(rows.end(), more.begin(), more.end());
+    insert(rows);
+    insert(rows, Table::Change);
+
+    struct Sheet {
+        const char *name;
+        TdMf::Scope scope;
+    };
+    const Sheet sheets[] = {{"01", {1, 0, 0, 1}}, {"0301", {3, 7, 0, 2}}, {"030201", {3, 8, 1, 3}},
+                            {"030204", {3, 8, 3, 3}}, {"12", {5, 0, 0, 1}}};
+    auto ownSheet = [&](const Sheet &s, bool change) {
+        const QString n = QString::fromLatin1(s.name);
+        const bool made = change ? ExportChangeItemSheet(*dm, s.scope, n, QStringLiteral(" 공사"))
+                                 : ExportBoqItemSheet(*dm, s.scope, n, QStringLiteral(" 공사"));
+        return made ? itemCells(lastBook().sheets.front()) : QStringList{};
+    };
+    for (const bool change : {false, true}) {
+        const QString suffix = change ? QStringLiteral("변경내역서") : QStringLiteral("내역서");
+        ASSERT_TRUE(change ? ExportChangeWorkbook(*dm, QStringLiteral("본관")) : ExportBoqWorkbook(*dm, QStringLiteral("본관")));
+        const xlsx_test::Workbook whole = lastBook();
+        ASSERT_TRUE(change ? ExportChangeMiddleList(*dm, 3, 3, QStringLiteral("03"), QStringLiteral(" 건축공사"))
+                           : ExportBoqMiddleList(*dm, 3, 3, QStringLiteral("03"), QStringLiteral(" 건축공사")));
+        const xlsx_test::Workbook middle = lastBook();
+        ASSERT_TRUE(change ? ExportChangeSmallList(*dm, 3, 3, 8, 2, QStringLiteral("03-02"), QStringLiteral(" 골조"))
+                           : ExportBoqSmallList(*dm, 3, 3, 8, 2, QStringLiteral("03-02"), QStringLiteral(" 골조")));
+        const xlsx_test::Workbook small = lastBook();
+        for (const Sheet &s : sheets) {
+            SCOPED_TRACE(std::string(s.name) + (change ? " change" : ""));
+            const QString name = QString::fromLatin1(s.name) + suffix;
+            const QStringList own = ownSheet(s, change);
+            ASSERT_FALSE(own.isEmpty());
+            EXPECT_EQ(itemCells(whole.sheet(name)), own);
+            if (QByteArray(s.name).startsWith("03")) {
+                EXPECT_EQ(itemCells(middle.sheet(name)), own);
+            }
+            if (QByteArray(s.name).startsWith("0302")) {
+                EXPECT_EQ(itemCells(small.sheet(name)), own);
+            }
+        }
+        EXPECT_TRUE(itemCells(whole.sheet(QStringLiteral("01") + suffix)).join(u' ').contains(QStringLiteral("안전난간")));
+        EXPECT_FALSE(itemCells(whole.sheet(QStringLiteral("030201") + suffix)).join(u' ').contains(QStringLiteral("보통인부")));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "dataset.h"
 #include "export_blocks.h"
+#include "money_text.h"
 #include "xlsx_reader.h"
 
 #include "test_support.h"
@@ -122,6 +123,30 @@ TEST(ExportTexts, AmountsAndQuantities)
     EXPECT_EQ(WorkTypeNameText("=토공사"), "' =토공사");
     EXPECT_EQ(SpecText("2020-03"), "'2020-03");
     EXPECT_EQ(WorkTypeUnitText("식"), " 식");
+}
+
+// The amount text is worked out from the units: it must read as the
+// program's number text does, at the rounding edges and the range's ends.
+TEST(ExportTexts, AmountTextReadsAsTheNumberText)
+{
+    std::vector<int64_t> raws{1, -1, 49, 50, -49, -50, 99, 5000, -5000, 9949, 9950, -9950, 9'999'999, 10'000'000,
+                              -10'000'049, 123'456'789'012, Money::max().raw(), Money::min().raw(),
+                              Money::max().raw() - 49, Money::min().raw() + 50};
+    // A spread of magnitudes and signs, the same every run.
+    uint64_t x = 0x9e3779b97f4a7c15ULL;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const int64_t limit = int64_t(1) << (4 + i % 48);
+        const int64_t v = int64_t(x % uint64_t(limit));
+        raws.push_back(i % 2 ? -v : v);
+    }
+    for (int64_t raw : raws) {
+        const Money m = Money::fromRaw(raw);
+        if (m == Money()) continue;
+        ASSERT_EQ(AmountText(m), NumStr(1, 16, m)) << raw;
+    }
 }
 
 TEST(ExportLevels, FilterNarrowsToTheScopeAndIsRemovedAfterTheSheet)

@@ -10,6 +10,9 @@
 //
 //   bench_workbooks [--document PATH] [--runs N] [--items N ...] [--shape TxMxN] [--in-process]
 //
+// JAXO_BENCH_KEEP=FILE keeps the workbook of the last run; JAXO_BENCH_DOCUMENT=FILE keeps
+// the shaped document.
+//
 // --shape 23x23x189 regroups the generated items into T top work types of M
 // middle work types with one item sheet of N lines each (the generated
 // document has sheets of forty lines under small work types).
@@ -97,6 +100,12 @@ std::optional<Run> exportOnce()
         return std::nullopt;
     }
     Run run{seconds, statusMiB("VmHWM"), base, cpu, QFileInfo(written).size()};
+    // JAXO_BENCH_KEEP names a file the workbook is kept as (to compare two builds' output).
+    const QString keep = qEnvironmentVariable("JAXO_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::rename(written, keep);
+    }
     QFile::remove(written);
     return run;
 }
@@ -245,6 +254,11 @@ int main(int argc, char **argv)
         const QString path = dir.filePath(QStringLiteral("shaped.Jaxo"));
         const std::vector<BoqRow> rows = shapedBoq(shape[0], shape[1], shape[2]);
         if (!boqfile::writeBoqDocument(path, QStringLiteral("벤치마크 공사"), rows).ok) return 1;
+        // JAXO_BENCH_DOCUMENT names a file the shaped document is kept as (to open it in the program).
+        if (const QString keep = qEnvironmentVariable("JAXO_BENCH_DOCUMENT"); !keep.isEmpty()) {
+            QFile::remove(keep);
+            QFile::copy(path, keep);
+        }
         const QString label = QStringLiteral("%1x%2x%3").arg(shape[0]).arg(shape[1]).arg(shape[2]);
         return measure(label, path, runs, inProcess) ? 0 : 1;
     }
