@@ -395,6 +395,8 @@ public:
     }
 
 private:
+    QString table() const { return doc_ == Doc::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS"); }
+
     std::unique_ptr<Dataset> read(const LevelScope &scope, const QString &orderBy)
     {
         auto ds = std::make_unique<Dataset>(QStringLiteral("export"));
@@ -405,7 +407,7 @@ private:
         if (!items && doc_ == Doc::Change) work_calc::addChangeDifferenceFields(*ds);
         QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ABFS = ?")
                           .arg(items ? itemColumns() : QStringLiteral("*"),
-                               doc_ == Doc::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS"));
+                               table());
         QVariantList params{scope.abfs};
         if (scope.withoutLabourCount) sql += QStringLiteral(" AND TAG <> 'M'");
         const struct { const char *column; const std::optional<int> &code; } codes[] = {
@@ -481,7 +483,7 @@ private:
         Dataset count(QStringLiteral("export"));
         count.setStore(&dm_.store());
         count.setSelect(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ABFS = ? AND TAG <> 'M' AND ACODE = ?")
-                            .arg(doc_ == Doc::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS")),
+                            .arg(table()),
                         {QStringLiteral("S"), a});
         count.open();
         const bool large = !count.isEmpty() && count.value(0).toLongLong() > kBatchRows;

@@ -335,14 +335,10 @@ void TChangeSheetPage::recalculate(bool fromGrid)
     if (!storePending()) return;
     RunCommand([&] {
         Dataset &items = dMf->TScst;
-        std::optional<rollup::ChangeLevelTotals> t;
-        if (fromGrid) t = boq::CalcChangeSheetInDataset(WorkDb(), scope_, items);
-        if (!t) {
-            t = boq::CalcChangeSheetTotals(WorkDb(), scope_);
-            if (items.isOpen()) items.refresh();
-        }
-        totalsBar->setTotals(*t);
-        totals_ = *t;
+        totals_ = boq::RecalcHeldOrWhole(
+            items, fromGrid, [&] { return boq::CalcChangeSheetInDataset(WorkDb(), scope_, items); },
+            [&] { return boq::CalcChangeSheetTotals(WorkDb(), scope_); });
+        totalsBar->setTotals(totals_);
     });
     syncGrid();
 }

@@ -290,17 +290,14 @@ void TSlstFm::recalculate(bool fromGrid)
     const int column = GrdSlst->currentIndex().column();
     RunCommand([&] {
         Dataset &items = dMf->TSlst;
-        std::optional<rollup::LevelTotals> t;
-        if (fromGrid) t = boq::CalcSheetInDataset(WorkDb(), scope_, items, &keptLines_);
-        if (!t) {
-            t = boq::CalcSheetTotals(WorkDb(), scope_);
-            if (items.isOpen()) items.refresh();
-        }
-        LPCST11->setText(WholeUnits(t->P));
-        LLCST11->setText(WholeUnits(t->L));
-        LSCST11->setText(WholeUnits(t->S));
-        LCSTTAL->setText(WholeUnits(t->T));
-        totals_ = *t;
+        const rollup::LevelTotals t = boq::RecalcHeldOrWhole(
+            items, fromGrid, [&] { return boq::CalcSheetInDataset(WorkDb(), scope_, items, &keptLines_); },
+            [&] { return boq::CalcSheetTotals(WorkDb(), scope_); });
+        LPCST11->setText(WholeUnits(t.P));
+        LLCST11->setText(WholeUnits(t.L));
+        LSCST11->setText(WholeUnits(t.S));
+        LCSTTAL->setText(WholeUnits(t.T));
+        totals_ = t;
     });
     syncGrid(column >= 0 ? column : -1);
     GrdSlst->setFocus();

@@ -8,6 +8,7 @@
 // as db::Error; a roll-up routine that failed has shown its message and
 // raises ShownFailure.
 
+#include "dataset.h"
 #include "rollup_rules.h"
 #include "work_rows.h"
 #include "work_type_list.h"
@@ -20,8 +21,6 @@
 #include <set>
 #include <tuple>
 #include <vector>
-
-class Dataset;
 
 namespace boq {
 
@@ -134,6 +133,18 @@ struct KeptLines {
 // or out of order): then CalcSheetTotals and a refresh serve.
 std::optional<rollup::LevelTotals> CalcSheetInDataset(db::Database &work, const SheetScope &scope, Dataset &items,
                                                       KeptLines *kept = nullptr);
+
+// A sheet's recalculation from the rows `items` holds (`held`, when
+// `fromGrid`), or else the whole one (`whole`), `items` then read again.
+template <class Held, class Whole>
+auto RecalcHeldOrWhole(Dataset &items, bool fromGrid, Held &&held, Whole &&whole)
+{
+    if (fromGrid)
+        if (auto t = held()) return *t;
+    auto totals = whole();
+    if (items.isOpen()) items.refresh();
+    return totals;
+}
 
 // ---- a sheet's rows, read or held ----------------------------------------
 

@@ -94,13 +94,9 @@ rollup::LevelTotals TreeItemSession::recalc(bool fromGrid)
     if (!flush()) return totals_;
     Report([&] {
         Dataset &items = dm_.TSlst;
-        std::optional<rollup::LevelTotals> t;
-        if (fromGrid) t = boq::CalcSheetInDataset(dm_.database(), *scope_, items, &keptLines_);
-        if (!t) {
-            t = boq::CalcSheetTotals(dm_.database(), *scope_);
-            if (items.isOpen()) items.refresh();
-        }
-        totals_ = *t;
+        totals_ = boq::RecalcHeldOrWhole(
+            items, fromGrid, [&] { return boq::CalcSheetInDataset(dm_.database(), *scope_, items, &keptLines_); },
+            [&] { return boq::CalcSheetTotals(dm_.database(), *scope_); });
     });
     return totals_;
 }
