@@ -9,6 +9,7 @@
 #include "work_module.h"
 #include "workbench_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -145,6 +146,54 @@ TEST_F(BreakdownWindow, EnterMovesByColumnAndDirection)
     QTest::keyClick(page->GrdDetail, Qt::Key_Return);
     EXPECT_EQ(page->GrdDetail->currentIndex().row(), 2);
     EXPECT_EQ(page->GrdDetail->currentIndex().column(), 4);
+}
+
+TEST_F(BreakdownWindow, F2StartsALineWhoseNameAndSpecificationAreTypedAtOnce)
+{
+    // What the user types after F2 goes wherever the keyboard is.
+    auto type = [](const QString &text) {
+        for (QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        for (int i = 0; i < 5; ++i) QTest::qWait(5);
+    };
+    struct Case {
+        const char *name;
+        bool insertMode;
+        int currentRow;
+        int newOrder;          // ODRF of the new line
+    };
+    const Case cases[] = {
+        {"append", false, 0, 4},
+        {"insert before line 2", true, 1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InsertMode = c.insertMode;
+        TSudetaif window({});
+        window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        BreakdownPage *page = window.itemBreakdownPage();
+        page->SetArrowDirection(2);
+        dMf->Tdtail.setRecNo(c.currentRow);
+        page->GrdDetail->setCurrentIndex(page->GrdDetail->model()->index(c.currentRow, 4));
+        page->GrdDetail->setFocus();
+        QTest::keyClick(page->GrdDetail, Qt::Key_F2);
+        EXPECT_EQ(page->GrdDetail->currentIndex().column(), 1) << "the name column";
+        type(QStringLiteral("ABC"));
+        type(QStringLiteral("DEF"));
+        const auto line = rows(QStringLiteral("ABFS = 'X' AND ODRF = %1").arg(c.newOrder));
+        ASSERT_EQ(line.size(), 1u);
+        EXPECT_EQ(line[0].NAME, QStringLiteral("ABC"));
+        EXPECT_EQ(line[0].STAN, QStringLiteral("DEF"));
+        EXPECT_EQ(line[0].UNIT, QString());
+        EXPECT_EQ(line[0].INO, 0);
+        EXPECT_EQ(page->GrdDetail->currentIndex().column(), 3) << "F2 turns Enter to the right";
+        window.mExit0->click();
+        exec(QStringLiteral("DELETE FROM NDTAIL WHERE ABFS = 'X' AND TAG = 'N'"));
+        exec(QStringLiteral("UPDATE NDTAIL SET ODRF = ODRF - 1 WHERE ABFS = 'X' AND ODRF > %1").arg(c.newOrder));
+    }
+    InsertMode = false;
 }
 
 TEST_F(BreakdownWindow, MoveModeCutsMarkedLinesAndPastesThemBeforeTheCurrentOne)

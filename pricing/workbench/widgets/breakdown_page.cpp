@@ -31,6 +31,8 @@ namespace {
 
 Dataset &Lines() { return dMf->Tdtail; }
 
+constexpr int kNameColumn = 1;
+
 QString TotalText(Money m) { return MoneyStr(15, m); }
 
 // Hosts one page of the line-entry dialog the way the workbench opens it.
@@ -277,6 +279,9 @@ void BreakdownPage::AppDt0Click()
     if (const auto order = AddTypedLine(key_, InsertMode, currentOrder())) {
         WorkModified = true;
         reload(*order);
+        // The new line waits in its name column: what is typed next is its name.
+        GrdDetail->setCurrentIndex(GrdDetail->model()->index(Lines().recNo(), kNameColumn));
+        GrdDetail->setFocus();
     }
 }
 
