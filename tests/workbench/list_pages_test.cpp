@@ -10,6 +10,7 @@
 #include "program_values.h"
 #include "workbench_fixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QStackedWidget>
@@ -94,6 +95,42 @@ TEST_F(Pages, LabourRatesAreTypedInWholePercentAndWrittenBackOnClose)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT LRTE FROM NDTAIL WHERE TAG = 'M' AND ICD3 = 1")), 20);
     EXPECT_EQ(scalar(QStringLiteral("SELECT INO FROM NDTAIL WHERE TAG = 'L' AND ICD3 = 3")), 6);
+}
+
+TEST_F(Pages, TheLabourSheetOpensReadyForRatesAndReturnNeverClosesIt)
+{
+    insert(std::vector<BoqRow>{HeadCount(1, 0, 0, 5, 1, 1, 3, "보통인부", 0.5, 10, 0),
+                               HeadCount(1, 0, 0, 5, 1, 2, 4, "철근공", 1, 2, 0)});
+    TSudetaif window({[] { return rollup::ItemScope{1, 0, 0}; }, {}, {}, {}, {}, {}, {}, {}});
+    window.nPage->setCurrentIndex(TSudetaif::kLabourSummary);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    THStringGrid *grid = window.labourPage()->grid();
+    // Typed where the keyboard is, as the user types after the window opens.
+    auto type = [](const char *keys) {
+        for (const char *k = keys; *k; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        for (int i = 0; i < 5; ++i) QTest::qWait(5);
+    };
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentColumn(), LabourSummaryPage::kRateColumn);
+    type("15");
+    ASSERT_TRUE(window.isVisible()) << "Return closed the window";
+    EXPECT_EQ(grid->cell(LabourSummaryPage::kRateColumn, 0), QStringLiteral("15"));
+    EXPECT_EQ(grid->cell(5, 0), QStringLiteral("11.5"));
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), LabourSummaryPage::kRateColumn);
+    type("");        // Return on a rate not typed: the next row, nothing else
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(grid->currentRow(), 2);
+    type("7");       // the total row takes no rate
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(grid->cell(LabourSummaryPage::kRateColumn, 2), QString());
+    window.labourPage()->closeButton()->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LRTE FROM NDTAIL WHERE TAG = 'M' AND ICD3 = 1")), 15);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LRTE FROM NDTAIL WHERE TAG = 'M' AND ICD3 = 2")), 0);
 }
 
 TEST_F(Pages, PriceRowsAreRemovedOnlyWhenConfirmed)

@@ -55,6 +55,8 @@ bool LabourSummaryPage::Build(const rollup::ItemScope &branch)
     const bool ok = summary_.Build(branch);
     showSheet();
     grid_->setCurrentCell(0, kRateColumn);
+    // Rates are typed as soon as the sheet shows.
+    grid_->setFocus();
     return ok;
 }
 

@@ -29,6 +29,10 @@ inline void AddPageTool(QWidget *page, QWidget *tool)
 
 inline void LayOutPage(QWidget *page, QWidget *grid, std::initializer_list<QPushButton *> buttons, QPushButton *close)
 {
+    // Return belongs to the grid: a value typed into a cell ends there and
+    // never presses a button of the window (closing it, say) on its way out.
+    for (QPushButton *b : buttons) b->setAutoDefault(false);
+    close->setAutoDefault(false);
     auto *bar = new QHBoxLayout;
     for (QPushButton *b : buttons) bar->addWidget(b);
     bar->addStretch();
