@@ -1,8 +1,10 @@
 #include "breakdown_dialogs.h"
 
 #include "column_fit.h"
+#include "enter_moves.h"
 #include "message_box.h"
 #include "money_text.h"
+#include "select_on_focus.h"
 #include "text_helpers.h"
 #include "wait_window.h"
 
@@ -337,6 +339,7 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     EtRstan->addItems({QStringLiteral("인건비의 %"), QStringLiteral("강  관 의 %"), QStringLiteral("재료비의 %"),
                        QStringLiteral("자재비의 %"), QStringLiteral("보온재의 %"), QStringLiteral("주자재비의 %")});
     EtRate = new QLineEdit(QStringLiteral("0.0"));
+    SelectAllOnFocus(EtRate);
     auto row = [&](const char *label, QWidget *w) {
         auto *h = new QHBoxLayout;
         h->addWidget(new QLabel(QString::fromUtf8(label)));
@@ -405,9 +408,9 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
         loadRatioLines();
         detaileR->setCurrentRowIndex(r);
     };
-    connect(EtRname->lineEdit(), &QLineEdit::returnPressed, this, [this] { EtRstan->setFocus(); });
-    connect(EtRstan->lineEdit(), &QLineEdit::returnPressed, this, [this] { EtRate->setFocus(); });
-    connect(EtRate, &QLineEdit::returnPressed, this, [this] { detaileR->setFocus(); });
+    EnterMovesOn(EtRname, [this] { EtRstan->setFocus(); });
+    EnterMovesOn(EtRstan, [this] { EtRate->setFocus(); });
+    EnterMovesOn(EtRate, [this] { detaileR->setFocus(); });
     connect(mOk2, &QPushButton::clicked, this, &TsInBsDtf::mOk2Click);
     connect(cancel, &QPushButton::clicked, this, [this] { CancelRatio(); });
 

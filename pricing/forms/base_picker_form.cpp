@@ -7,12 +7,14 @@
 #include "line_entry.h"
 #include "tool_launchers.h"
 #include "config_file.h"
+#include "enter_moves.h"
 #include "ini_access.h"
 #include "base_entry_pages.h"
 #include "insertion_form.h"
 #include "spec_editor_form.h"
 #include "money_text.h"
 #include "program_values.h"
+#include "select_on_focus.h"
 #include "text_helpers.h"
 #include "sheet_dialogs.h"
 #include "user_message.h"
@@ -211,6 +213,7 @@ void TInBsDtf::buildRatioPage()
     rateRow->addWidget(new QLabel(QStringLiteral(" 비율:")));
     EtRate = new QLineEdit(QStringLiteral("0.0"));
     EtRate->setAlignment(Qt::AlignRight);
+    SelectAllOnFocus(EtRate);
     rateRow->addWidget(EtRate, 1);
     rateRow->addWidget(new QLabel(QStringLiteral("% ")));
     v->addLayout(rateRow);
@@ -240,10 +243,11 @@ void TInBsDtf::buildRatioPage()
     connect(mOk2, &QPushButton::clicked, this, &TInBsDtf::mOk2Click);
     connect(mVode2, &QPushButton::clicked, this, &TInBsDtf::mVode2Click);
     detaileR->pick = [this] { detaileRDblClick(); };
-    // Enter moves from field to field, then into the list.
-    connect(EtRname->lineEdit(), &QLineEdit::returnPressed, this, [this] { EtRstan->setFocus(); });
-    connect(EtRstan->lineEdit(), &QLineEdit::returnPressed, this, [this] { EtRate->setFocus(); });
-    connect(EtRate, &QLineEdit::returnPressed, this, [this] { detaileR->setFocus(); });
+    // Enter moves from field to field, then into the list; applying is the
+    // button's alone.
+    EnterMovesOn(EtRname, [this] { EtRstan->setFocus(); });
+    EnterMovesOn(EtRstan, [this] { EtRate->setFocus(); });
+    EnterMovesOn(EtRate, [this] { detaileR->setFocus(); });
 }
 
 void TInBsDtf::setPage(int page)

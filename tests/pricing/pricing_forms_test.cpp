@@ -4,6 +4,7 @@
 #include "config_file.h"
 #include "dialog_driver.h"
 #include "ini_access.h"
+#include "modal_script.h"
 #include "insertion_form.h"
 #include "pricing_fixture.h"
 #include "pricing_values.h"
@@ -176,6 +177,48 @@ TEST_F(Forms, F8EntersARatioRowOverTheMarkedRowsAndRefusesAFifth)
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("비율산은 4항목 이상 등록할 수 없습니다.")});
     // An empty list offers nothing.
     EXPECT_FALSE(OpenNewRatioRow(nullptr, placeOf(sheet(2)), {}));
+}
+
+TEST_F(Forms, EnterWalksTheRatioFieldsIntoTheListAndOnlyTheButtonApplies)
+{
+    putRow("NDTAIL", 1, 0, 0, 1, "P", "자재");
+    putRow("NDTAIL", 1, 0, 0, 2, "L", "노무");
+    onPicker = [this](TInBsDtf &f) {
+        QApplication::setActiveWindow(&f);
+        QCoreApplication::processEvents();
+        auto focus = [] { return QApplication::focusWidget(); };
+        EXPECT_EQ(focus(), f.EtRname);
+        enterOn(f.detaileR, 0);            // the base row is marked first
+        f.EtRname->setFocus();
+        struct Step {
+            const char *typed;
+            QWidget *next;
+        };
+        const Step steps[] = {{"잡자재비", f.EtRstan}, {"재료비의 %", f.EtRate}, {"3", f.detaileR}};
+        for (const Step &s : steps) {
+            SCOPED_TRACE(s.typed);
+            TypeText(focus(), QString::fromUtf8(s.typed));
+            QTest::keyClick(focus(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(f.isVisible()) << "Enter applied the ratio";
+            EXPECT_EQ(focus(), s.next);
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+        }
+        // The rate field took the typed 3 in place of the 0.0 it showed.
+        EXPECT_EQ(f.EtRate->text(), QStringLiteral("3"));
+        EXPECT_EQ(f.EtRname->currentText(), QStringLiteral("잡자재비"));
+        EXPECT_EQ(count("select count(*) from NDTAIL where TAG = 'R'"), 0);
+        // In the list Enter marks; the button applies.
+        QTest::keyClick(f.detaileR, Qt::Key_Down);
+        QTest::keyClick(f.detaileR, Qt::Key_Return);
+        QTest::mouseClick(f.mOk2, Qt::LeftButton);
+    };
+    EXPECT_TRUE(OpenNewRatioRow(nullptr, placeOf(sheet(1)), {}));
+    EXPECT_EQ(rows("select ODRF, TAG, NAME, PRT1 from NDTAIL order by ODRF"),
+              (QVector<QVariantList>{{1, "P", QStringLiteral("자재"), 0.03},
+                                     {2, "L", QStringLiteral("노무"), 0.03},
+                                     {3, "R", QStringLiteral("잡자재비"), 0.03}}));
+    EXPECT_EQ(rows("select STAN from NDTAIL where TAG = 'R'"), (QVector<QVariantList>{{QStringLiteral("재료비의 %")}}));
 }
 
 TEST_F(Forms, EditShowsTheRowAndItsBaseRowsAndCancelClearsTheMarks)
