@@ -44,12 +44,13 @@ struct NewLine {
     }
 };
 
-// A new line of the edited breakdown: its codes, PODR its own code.
-NewLine ownLine(const EditorArgs &a)
+// A new line of the edited breakdown: its codes and the order its lines
+// are grouped by.
+NewLine ownLine(const EditorArgs &a, int groupOrder)
 {
     NewLine l;
     l.pcode1 = a.pcode1; l.pcode2 = a.pcode2; l.pcode3 = a.pcode3;
-    l.podr = a.pcode3;
+    l.podr = groupOrder;
     return l;
 }
 
@@ -166,6 +167,11 @@ bool BreakdownEditor::Open()
         Tdetaile.setTableSelect(QStringLiteral("DETAIL"), QStringLiteral("PCODE3 = ?"), {args_.pcode3},
                                 QStringLiteral("ODRF"));
         Tdetaile.open();
+        // The caller lists a breakdown as the sum of its lines grouped by
+        // code and PODR (the order of the breakdown's specification, which
+        // the caller put on every line): a line written here that carried
+        // another PODR would show as a breakdown of its own, at the wrong prices.
+        groupOrder_ = Tdetaile.isEmpty() || Tdetaile.isNull(u"PODR") ? args_.pcode3 : Tdetaile.asInt(u"PODR");
         if (args_.mode == EditorMode::Edit) {
             priceOpenedLines();
             ApplyLines();
@@ -545,7 +551,7 @@ bool BreakdownEditor::ApplyRatio(const RatioInput &input, std::optional<int> edi
     if (editOdrf)
         RunSql(true, QStringLiteral("DELETE FROM DETAIL WHERE PCODE3 = ? AND TAG = 'R' AND ODRF = ?"),
                {args_.pcode3, odrf});
-    NewLine l = ownLine(args_);
+    NewLine l = ownLine(args_, groupOrder_);
     l.pname = input.name; l.pstan = input.basis; l.punit = QStringLiteral("식");
     l.ino = 1;
     l.rates[(slot - 1) * 3 + target] = rate;
@@ -584,7 +590,7 @@ bool BreakdownEditor::InsertLabour(const pricing::TradeEntry &trade)
         return false;
     }
     BreakdownModified = true;
-    NewLine l = ownLine(args_);
+    NewLine l = ownLine(args_, groupOrder_);
     l.pname = texts::kLabourName; l.pstan = trade.pstan; l.punit = QStringLiteral("인");
     l.lcost = trade.lcost.toDouble();
     l.icd1 = 0; l.icd2 = 1; l.icd3 = trade.pcode3;
@@ -600,7 +606,7 @@ bool BreakdownEditor::InsertSpec(const pricing::NameEntry &name, const pricing::
     }
     BreakdownModified = true;
     const Money price = spec.applied.value_or(Money());
-    NewLine l = ownLine(args_);
+    NewLine l = ownLine(args_, groupOrder_);
     l.pname = name.pname; l.pstan = spec.pstan; l.punit = spec.punit;
     l.icd1 = name.pcode1; l.icd2 = name.pcode2; l.icd3 = spec.pcode3;
     if (name.ctg == 2) {
@@ -700,7 +706,7 @@ bool BreakdownEditor::InsertBreakdown(const pricing::NameEntry &name, int pcode3
                                         "AND ICD2 = ? AND ICD3 = ? AND ") + kNotRatio,
                    {qty, args_.pcode3, c1, c2, c3});
         } else {
-            NewLine l = ownLine(args_);
+            NewLine l = ownLine(args_, groupOrder_);
             l.pname = r[0].toString(); l.pstan = r[1].toString(); l.punit = r[2].toString();
             l.ino = qty;
             l.icd1 = c1; l.icd2 = c2; l.icd3 = c3;
@@ -826,7 +832,7 @@ bool BreakdownEditor::HeadCount(Money percent)
         const double rate = trade.isEmpty() ? 0.0 : trade[0][1].toDouble();
         RunSql(true, QStringLiteral("INSERT INTO PNOMU (PSTAN, INO, LCOST, LCODE) VALUES (?, ?, ?, ?)"),
                {tradeName, double(g.thousandths) / 1000.0, rate, g.lcode});
-        NewLine l = ownLine(args_);
+        NewLine l = ownLine(args_, groupOrder_);
         l.pname = texts::kLabourName; l.pstan = tradeName; l.punit = QStringLiteral("인");
         l.ino = double((g.thousandths + 4) / 10) / 100.0;   // + 0.004, cut to hundredths
         l.lcost = rate;
@@ -935,7 +941,7 @@ bool BreakdownEditor::PasteCut(const QString &file)
         l.icd1 = rec.icd1; l.icd2 = rec.icd2; l.icd3 = rec.icd3;
         l.tag = rec.tag;
         l.odrf = r + i;
-        l.podr = 0;
+        l.podr = groupOrder_;
         insertLine(l.params());
     }
     if (!unit.commit()) {

@@ -178,6 +178,8 @@ private:
     Totals totals_;
     MoveState moveState_ = MoveState::Off;
     int cutCount_ = 0;
+    // PODR of the lines the editor writes: that of the lines it opened with.
+    int groupOrder_ = 0;
 };
 
 // Texts of the editor.

@@ -3,7 +3,9 @@
 #include "breakdown_dialogs.h"
 #include "breakdown_fixture.h"
 #include "editor_window.h"
+#include "insertion.h"
 #include "message_box.h"
+#include "modal_script.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -233,9 +235,23 @@ TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)
         ratio.detaileR->setCurrentRowIndex(0);
         ratio.detaileR->pick();
         EXPECT_EQ(ratio.detaileR->model()->index(0, 0).data().toString(), QStringLiteral("▶"));
-        ratio.EtRname->setEditText(QStringLiteral("잡  자  재  비"));
-        ratio.EtRate->setText(QStringLiteral("5"));
-        ratio.mOk2Click();
+        // Typed and walked by Enter: name, basis, rate, then the list;
+        // nothing is applied on the way.
+        ratio.show();
+        QApplication::setActiveWindow(&ratio);
+        ratio.EtRname->setFocus();
+        QWidget *const stops[] = {ratio.EtRstan, ratio.EtRate, ratio.detaileR};
+        const char *typed[] = {"잡  자  재  비", "", "5"};
+        for (int i = 0; i < 3; ++i) {
+            TypeText(QApplication::focusWidget(), QString::fromUtf8(typed[i]));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(ratio.isVisible()) << "Enter applied the ratio in field " << i;
+            EXPECT_EQ(QApplication::focusWidget(), stops[i]);
+        }
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(ratio.EtRate->text(), QStringLiteral("5")) << "typed over the 0.0 shown";
+        QTest::mouseClick(ratio.mOk2, Qt::LeftButton);
         EXPECT_EQ(ratio.result(), QDialog::Accepted);
     }
     EXPECT_EQ(work("select PNAME, PCSTT from DETAIL where PCODE3 = 6 and TAG = 'R'").value(0),
@@ -254,6 +270,73 @@ TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)
     heads.RbtEdt->setText(QStringLiteral("10"));
     heads.mOk1->click();
     EXPECT_EQ(work("select INO from DETAIL where PCODE3 = 6 and TAG = 'L'").value(0).value(0).toDouble(), 0.55);
+}
+
+TEST_F(BreakdownWindow, MovedLinesStayWithTheirBreakdownInTheCallersList)
+{
+    // Breakdown 1's specification stands third among its name's, so its
+    // lines are grouped under an order other than its code.
+    execOn(testing_support::baseDbPath(), "update PSTAN set ODRF = 3 where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 1");
+    pricing::NameEntry name;
+    name.pcode1 = 9; name.pcode2 = 1; name.ctg = 1; name.pname = QStringLiteral("테스트대가");
+    // The specification editor's list of the name's breakdowns, read from
+    // the working copy as it reads it after the editor saved.
+    auto callersList = [&] {
+        EXPECT_TRUE(module.Open(testing_support::baseDbPath()));
+        const auto list = pricing::LoadBreakdownList(name);
+        module.Close();
+        QVector<QVariantList> shown;
+        for (const pricing::BreakdownEntry &b : list)
+            shown << QVariantList{b.pcode3, b.pcost.toDouble(), b.lcost.toDouble(), b.scost.toDouble(), b.total.toDouble()};
+        return shown;
+    };
+    ASSERT_TRUE(module.Open(testing_support::baseDbPath()));
+    ASSERT_TRUE(pricing::LoadBaseBreakdowns(name, 0));
+    module.Close();
+    const QVector<QVariantList> before = callersList();
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_EQ(before[1][0].toInt(), 1);
+
+    struct Case {
+        const char *name;
+        QVector<int> cut;    // rows marked and cut
+        int pasteBefore;     // row the cut lines are pasted before
+        const char *saved;   // the kinds of the lines as saved, in order
+    };
+    const Case cases[] = {
+        {"the labour line before the material", {1}, 0, "LPR"},
+        {"every line, pasted into the emptied breakdown", {0, 1, 2}, 0, "LPR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto e = editor(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"));
+            TnmuUntf w(*e);
+            ASSERT_TRUE(w.FormShow());
+            w.show();
+            QApplication::setActiveWindow(&w);
+            w.detaileG->setFocus();
+            QTest::keyClick(w.detaileG, Qt::Key_F9);
+            for (int row : c.cut) {
+                const QRect cell = w.detaileG->visualRect(w.model->index(row, 1));
+                QTest::mouseClick(w.detaileG->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(w.detaileG->viewport(), Qt::LeftButton, {}, cell.center());
+            }
+            QTest::mouseClick(w.CopyPast, Qt::LeftButton);
+            ASSERT_EQ(e->moveState(), MoveState::Cut);
+            w.detaileG->setCurrentIndex(w.model->index(c.pasteBefore, 1));
+            QTest::mouseClick(w.CopyPast, Qt::LeftButton);
+            ASSERT_EQ(e->moveState(), MoveState::Off);
+            QTest::mouseClick(w.mOk0, Qt::LeftButton);
+            ASSERT_EQ(w.result(), QDialog::Accepted);
+        }
+        QString saved;
+        for (const QVariantList &r : base("select TAG from DETAIL where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 1 "
+                                          "order by ODRF"))
+            saved += r[0].toString();
+        EXPECT_EQ(saved, QLatin1String(c.saved));
+        EXPECT_EQ(callersList(), before) << "one row per breakdown, at its prices";
+    }
 }
 
 TEST_F(BreakdownWindow, CloseWithSaveKeepsTheWindowWhenTheSaveIsRefused)
