@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -201,12 +202,14 @@ TEST(GridCommit, TextCellsHoldTheirStoredWidthTypedOrPasted)
         Grid grid;
         QString typed, pasted;   // the first typed character opens the editor
         QString stored;
+        bool composed = false;   // the pasted text comes as an input method's commit
     };
     const Case cases[] = {
         {"typed into a data grid", Grid::Data, QStringLiteral("abcdefgh"), {}, QStringLiteral("abcdef")},
         {"pasted into a data grid", Grid::Data, QStringLiteral("a"), QStringLiteral("가나다라"), QStringLiteral("a가나")},
         {"pasted into a plain view", Grid::Plain, QStringLiteral("x"), QStringLiteral("123456789"), QStringLiteral("x12345")},
         {"pasted into a string grid", Grid::String, QStringLiteral("가"), QStringLiteral("나다라"), QStringLiteral("가나다")},
+        {"composed into a data grid", Grid::Data, QStringLiteral("ab"), QStringLiteral("가나다"), QStringLiteral("ab가나"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +240,11 @@ TEST(GridCommit, TextCellsHoldTheirStoredWidthTypedOrPasted)
         QLineEdit *editor = OpenEditor(grid);
         ASSERT_NE(editor, nullptr);
         TypeText(editor, c.typed.mid(1));
-        if (!c.pasted.isEmpty()) {
+        if (c.composed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.pasted);
+            QApplication::sendEvent(editor, &commit);
+        } else if (!c.pasted.isEmpty()) {
             QApplication::clipboard()->setText(c.pasted);
             QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         }
