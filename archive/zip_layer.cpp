@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -239,6 +241,12 @@ bool planEntries(zip_t *za, const QString &archivePath, quint64 maxBytes, std::v
             error = QStringLiteral("암호가 걸린 파일은 풀 수 없습니다: ") + name;
             return false;
         }
+        if (st.size > kRatioFloorBytes && (st.valid & ZIP_STAT_COMP_SIZE)
+            && st.size / kMaxRatio >= quint64(st.comp_size)) {
+            error = QStringLiteral("압축을 풀면 %1MB가 되는 비정상적인 압축 항목(압축 크기 %2KB)이 있어 풀지 않았습니다: %3")
+                        .arg(st.size >> 20).arg(quint64(st.comp_size) >> 10).arg(name);
+            return false;
+        }
         total += quint64(st.size);
         if (st.size > maxBytes || total > maxBytes) {
             error = QStringLiteral("압축을 풀면 %1MB를 넘는 파일이라 풀지 않았습니다: ").arg(maxBytes >> 20) + archivePath;
@@ -337,12 +345,23 @@ ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolde
     ZipHandle za = openForReading(archivePath, error);
     if (!za) return failed(error);
 
-    if (!QDir().mkpath(targetFolder)) return failed(QStringLiteral("폴더를 만들 수 없습니다: ") + targetFolder);
     const QString target = QFileInfo(targetFolder).absoluteFilePath();
 
-    // Every entry is checked before anything is written.
+    // Every entry is checked before anything is written. The files being
+    // replaced stay on the disk until the new ones are whole, so the disk
+    // must hold the whole unpacked size besides them.
     std::vector<PlannedEntry> plan;
     if (!planEntries(za.get(), archivePath, maxBytes, plan, error)) return failed(error);
+    quint64 needed = 0;
+    for (const PlannedEntry &e : plan) needed += e.size;
+    QString existing = target;
+    while (!QFileInfo(existing).isDir() && !QDir(existing).isRoot()) existing = QFileInfo(existing).absolutePath();
+    const QStorageInfo disk(existing);
+    if (disk.isValid() && disk.isReady()) {
+        error = FreeSpaceRefusal(needed, quint64(std::max<qint64>(disk.bytesAvailable(), 0)), targetFolder);
+        if (!error.isEmpty()) return failed(error);
+    }
+    if (!QDir().mkpath(target)) return failed(QStringLiteral("폴더를 만들 수 없습니다: ") + targetFolder);
     for (const PlannedEntry &e : plan) {
         if (QFileInfo(JoinPath(target, e.fileName)).isDir())
             return failed(QStringLiteral("같은 이름의 폴더가 있어 풀 수 없습니다: ") + JoinPath(target, e.fileName));
@@ -413,6 +432,15 @@ ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolde
     ok.ok = true;
     ok.files = int(temps.size());
     return ok;
+}
+
+QString FreeSpaceRefusal(quint64 neededBytes, quint64 freeBytes, const QString &targetFolder)
+{
+    if (neededBytes <= freeBytes) return QString();
+    // Megabytes rounded up, so a shortfall never reads as equal figures.
+    const auto mb = [](quint64 bytes) { return (bytes + (quint64(1) << 20) - 1) >> 20; };
+    return QStringLiteral("디스크 공간이 부족하여 압축을 풀지 않았습니다. 필요한 공간 %1MB, 남은 공간 %2MB: %3")
+        .arg(mb(neededBytes)).arg(freeBytes >> 20).arg(targetFolder);
 }
 
 QString ZipErrorText(int code)

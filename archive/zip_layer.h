@@ -9,8 +9,10 @@
 // Every archive read from outside (a restore, a downloaded package, the
 // updater's unpack) passes one entry check: names that could leave the
 // target folder (absolute, drive letters, "..", a part starting with ":"),
-// links and other entries that are not plain files, encrypted entries, and
-// an unpacked size over the caller's limit refuse the whole archive.
+// links and other entries that are not plain files, encrypted entries, an
+// entry that unpacks to an absurd multiple of its packed size, and an
+// unpacked size over the caller's limit refuse the whole archive. An
+// extraction is refused as well when the target's disk could not hold it.
 //
 // Extraction is all or nothing: every entry is unpacked into a temporary
 // file in the target folder; only when every entry was read whole and its
@@ -34,8 +36,18 @@ struct ZipOutcome {
 
 // Upper bounds of the unpacked size of an archive: base databases of a
 // restore, and the program files of an update package.
-inline constexpr quint64 kRestoreMaxBytes = quint64(16) << 30;
+inline constexpr quint64 kRestoreMaxBytes = quint64(4) << 30;
 inline constexpr quint64 kPackageMaxBytes = quint64(512) << 20;
+
+// An entry of more than kRatioFloorBytes unpacked that grows more than
+// kMaxRatio times on unpacking holds no database or program file: sparse
+// databases pack about 25 to 1, and deflate cannot pass about 1,030 to 1.
+inline constexpr quint64 kRatioFloorBytes = quint64(16) << 20;
+inline constexpr quint64 kMaxRatio = 200;
+
+// Why an extraction needing `neededBytes` cannot go to a disk with
+// `freeBytes` free; empty when it fits.
+QString FreeSpaceRefusal(quint64 neededBytes, quint64 freeBytes, const QString &targetFolder);
 
 // The Korean text of a zip library error code.
 QString ZipErrorText(int code);
@@ -49,7 +61,8 @@ ZipOutcome CreateArchive(const QString &archivePath, const QStringList &files);
 
 // Extracts every file of the archive into `targetFolder` (created when
 // missing), without the stored folders, replacing existing files. An archive
-// that unpacks to more than `maxBytes` is refused.
+// that unpacks to more than `maxBytes`, or to more than the target's disk
+// has free, is refused before anything is written.
 ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolder,
                           quint64 maxBytes = kRestoreMaxBytes);
 

@@ -2,117 +2,115 @@
 
 #include <iconv.h>
 
-#include <array>
-#include <cerrno>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
 namespace cp949 {
 namespace {
 
-// One converter per direction and thread: iconv descriptors keep state.
-class Converter {
-public:
-    Converter(const char *to, const char *from) : cd_(iconv_open(to, from))
-    {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert between CP949 and UTF-8");
-    }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
-
-    // Converts as much as it can; `onBad` is called at an input position the
-    // converter rejects and returns how many input bytes to skip and the bytes
-    // to write in their place.
-    template <typename OnBad>
-    QByteArray run(const QByteArray &in, OnBad onBad)
-    {
-        QByteArray out;
-        out.reserve(in.size() * 2 + 8);
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char *src = const_cast<char *>(in.constData());
-        size_t srcLeft = size_t(in.size());
-        std::array<char, 4096> buf;
-        while (srcLeft > 0) {
-            char *dst = buf.data();
-            size_t dstLeft = buf.size();
-            const size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            out.append(buf.data(), int(buf.size() - dstLeft));
-            if (rc == size_t(-1)) {
-                if (errno == E2BIG) continue;
-                // EILSEQ or EINVAL (truncated sequence at the end)
-                auto [skip, repl] = onBad(src, srcLeft);
-                out.append(repl);
-                src += skip;
-                srcLeft -= skip;
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
-        return out;
-    }
-
-private:
-    iconv_t cd_;
+// The code page as two tables, built once from the system's converter. The
+// texts themselves are converted by table look-up: a converter's own error
+// reports cannot be trusted at the end of a text (glibc reads "A2 E8" whole
+// and still calls it illegal), and a look-up never reads past its input.
+struct Tables {
+    // CP949 bytes of each BMP code point: one byte in the low half, two as
+    // lead << 8 | trail; 0 when CP949 cannot hold it.
+    std::vector<quint16> encoded = std::vector<quint16>(0x10000, 0);
+    // The code point of each double-byte code, indexed by (lead - 0x80) << 8
+    // | trail; 0 when the pair means nothing.
+    std::vector<char16_t> decoded = std::vector<char16_t>(0x80 << 8, 0);
 };
 
-Converter &toCp949()
+// Converts `in` whole with `cd`; false when the converter refuses any of it.
+bool convertWhole(iconv_t cd, const char *in, size_t inLen, char *out, size_t outSize, size_t *outLen)
 {
-    thread_local Converter c("CP949", "UTF-8");
-    return c;
+    char *src = const_cast<char *>(in);
+    char *dst = out;
+    size_t srcLeft = inLen, dstLeft = outSize;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1) || srcLeft != 0) return false;
+    if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == size_t(-1)) return false;
+    *outLen = outSize - dstLeft;
+    return true;
 }
 
-Converter &fromCp949()
+const Tables &tables()
 {
-    thread_local Converter c("UTF-8", "CP949");
-    return c;
-}
-
-// Bytes per BMP code point in CP949 (0: not representable), built once.
-const std::vector<unsigned char> &widthTable()
-{
-    static std::vector<unsigned char> table;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        table.assign(0x10000, 0);
-        iconv_t cd = iconv_open("CP949", "UTF-32LE");
+    static const Tables t = [] {
+        Tables t;
+        iconv_t enc = iconv_open("CP949", "UTF-32LE");
+        iconv_t dec = iconv_open("UTF-32LE", "CP949");
+        if (enc == reinterpret_cast<iconv_t>(-1) || dec == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv cannot convert between CP949 and Unicode");
+        char out[16];
+        size_t n = 0;
         for (char32_t cp = 0; cp < 0x10000; ++cp) {
-            if (cp < 0x80) { table[cp] = 1; continue; }
+            if (cp < 0x80) { t.encoded[cp] = quint16(cp); continue; }
             if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-            char in[4] = {char(cp & 0xFF), char((cp >> 8) & 0xFF), 0, 0};
-            char out[8];
-            char *src = in, *dst = out;
-            size_t srcLeft = 4, dstLeft = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1))
-                table[cp] = static_cast<unsigned char>(sizeof out - dstLeft);
+            const char in[4] = {char(cp & 0xFF), char((cp >> 8) & 0xFF), 0, 0};
+            if (!convertWhole(enc, in, 4, out, sizeof out, &n)) continue;
+            const auto b0 = static_cast<unsigned char>(out[0]);
+            if (n == 1) t.encoded[cp] = b0;
+            else if (n == 2) t.encoded[cp] = quint16(b0 << 8 | static_cast<unsigned char>(out[1]));
         }
-        iconv_close(cd);
-    });
-    return table;
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0; trail <= 0xFF; ++trail) {
+                const char in[2] = {char(lead), char(trail)};
+                if (!convertWhole(dec, in, 2, out, sizeof out, &n) || n != 4) continue;
+                const char32_t cp = char32_t(static_cast<unsigned char>(out[0]))
+                                    | char32_t(static_cast<unsigned char>(out[1])) << 8
+                                    | char32_t(static_cast<unsigned char>(out[2])) << 16;
+                if (cp >= 0x80 && cp < 0x10000) t.decoded[size_t((lead - 0x80) << 8 | trail)] = char16_t(cp);
+            }
+        }
+        iconv_close(enc);
+        iconv_close(dec);
+        return t;
+    }();
+    return t;
 }
 
 } // namespace
 
 QByteArray encode(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return toCp949().run(utf8, [](const char *src, size_t left) {
-        // Skip one whole UTF-8 sequence and write "?" for it.
-        const unsigned char lead = static_cast<unsigned char>(src[0]);
-        size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        if (len > left) len = left;
-        return std::pair<size_t, QByteArray>(len, QByteArray("?"));
-    });
+    const auto &encoded = tables().encoded;
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        const quint16 code = c.isSurrogate() ? 0 : encoded[c.unicode()];
+        if (code == 0 && c.unicode() != 0) out.append('?');
+        else if (code < 0x100) out.append(char(code));
+        else out.append(char(code >> 8)).append(char(code & 0xFF));
+    }
+    return out;
 }
 
 QString decode(const QByteArray &bytes)
 {
-    const QByteArray utf8 = fromCp949().run(bytes, [](const char *, size_t) {
-        return std::pair<size_t, QByteArray>(1, QByteArray("\xEF\xBF\xBD"));
-    });
-    return QString::fromUtf8(utf8);
+    const auto &decoded = tables().decoded;
+    QString out;
+    out.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) { out.append(QChar(b)); continue; }
+        if (b == 0x80 || b == 0xFF || i + 1 == n) { out.append(QChar(0xFFFD)); continue; }
+        const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+        const char16_t ch = decoded[size_t((b - 0x80) << 8 | trail)];
+        if (ch != 0) {
+            out.append(QChar(ch));
+            ++i;
+            continue;
+        }
+        // A pair that means nothing is one bad character; an ASCII byte after
+        // a lead byte is read again on its own, so the text resumes there.
+        out.append(QChar(0xFFFD));
+        if (trail >= 0x80) ++i;
+    }
+    return out;
 }
 
 QString decodeZ(const char *bytes, int maxLen)
@@ -126,8 +124,8 @@ int charWidth(char32_t ch)
 {
     if (ch < 0x80) return 1;
     if (ch >= 0x10000) return 1;
-    const int w = widthTable()[ch];
-    return w == 0 ? 1 : w;
+    const quint16 code = tables().encoded[ch];
+    return code >= 0x100 ? 2 : 1;
 }
 
 int width(const QString &text)

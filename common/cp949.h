@@ -11,6 +11,11 @@
 
 namespace cp949 {
 
+// The item-data role under which a grid's model answers how many bytes a
+// cell's text may take where it is stored; its cell editor then holds no
+// more (none or 0: no limit).
+inline constexpr int kStoredBytesRole = Qt::UserRole + 2;
+
 // Unicode text to CP949 bytes; a character CP949 cannot hold becomes "?".
 QByteArray encode(const QString &text);
 // CP949 bytes to Unicode; an invalid byte sequence becomes U+FFFD.

@@ -1,6 +1,6 @@
 #include "change_widgets.h"
 
-#include "cp949.h"
+#include "byte_limit.h"
 #include "number_field.h"
 
 #include <QButtonGroup>
@@ -83,6 +83,8 @@ ChangeLinePage::ChangeLinePage(QWidget *parent) : QWidget(parent)
     cEditEtc = Field(this, "cEditEtc", 11);
     cEditBigo = Field(this, "cEditBigo", 11);
     cEditBigo->setReadOnly(true);
+    LimitEditBytes(cEditName, kLineNameMaxBytes);
+    LimitEditBytes(cEditEtc, kLineRemarkMaxBytes);
     for (QLineEdit *e : {cEditCST1c, cEditCST2c, cEditCST3c, cEditCSTOc}) e->setStyleSheet(QStringLiteral("color: blue"));
     cEditBigo->setStyleSheet(QStringLiteral("color: maroon"));
     label(0, 0, "명     칭");
@@ -176,12 +178,6 @@ bool ChangeLinePage::eventFilter(QObject *watched, QEvent *event)
         else if (QLineEdit *to = fieldOfTag(next))
             to->setFocus();
         return true;
-    }
-    // The name and the remark take no more than their field holds.
-    const QString typed = key->text();
-    if ((field == cEditName || field == cEditEtc) && typed.size() == 1 && !field->hasSelectedText()) {
-        const LineField f = field == cEditName ? LineField::Name : LineField::Remark;
-        if (!AcceptTypedChar(f, field->text(), typed.front())) return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,9 +1,9 @@
 #include "input_form.h"
 
 #include "bitmap_check_box.h"
+#include "byte_limit.h"
 #include "change_list.h"
 #include "change_widgets.h"
-#include "cp949.h"
 #include "forms_common.h"
 #include "config_error.h"
 #include "message_box.h"
@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,13 +35,6 @@ using namespace boq;
 using namespace boqforms;
 
 namespace {
-
-QString TypedText(QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) return static_cast<QKeyEvent *>(event)->text();
-    if (event->type() == QEvent::InputMethod) return static_cast<QInputMethodEvent *>(event)->commitString();
-    return {};
-}
 
 QLineEdit *NumberField(QWidget *parent)
 {
@@ -191,6 +183,8 @@ QWidget *TInPutf::buildLinePage()
     EdtSCST12 = NumberField(page);
     EdtCSTTAL = NumberField(page);
     EdtEtc = new QLineEdit(page);
+    LimitEditBytes(EdtName, kLineNameMaxBytes);
+    LimitEditBytes(EdtEtc, kLineRemarkMaxBytes);
     field(0, QStringLiteral("명     칭"), EdtName, "EdtName", 1);
     field(1, QStringLiteral("수     량"), EdtNo, "EdtNo", 2);
     field(2, QStringLiteral("재 료 비"), EdtPCST12, "EdtPCST12", 3);
@@ -579,15 +573,6 @@ bool TInPutf::eventFilter(QObject *watched, QEvent *event)
             const QString pasted = QApplication::clipboard()->text();
             if (pasted != QStringLiteral("Non")) edit->insert(pasted);
             return true;
-        }
-    }
-    if (textField && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)) {
-        const LineField field = edit == EdtName ? LineField::Name : LineField::Remark;
-        QString current = edit->text();
-        if (edit->hasSelectedText()) current.remove(edit->selectionStart(), edit->selectedText().size());
-        for (QChar ch : TypedText(event)) {
-            if (!AcceptTypedChar(field, current, ch)) return true;
-            if (ch.unicode() >= 0x20) current += ch;
         }
     }
     return QDialog::eventFilter(watched, event);

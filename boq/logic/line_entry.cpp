@@ -111,15 +111,6 @@ LineEntry LineEntryOfRow(const BoqRow &row)
     return e;
 }
 
-bool AcceptTypedChar(LineField field, const QString &current, QChar typed)
-{
-    if (typed.unicode() < 0x20 || typed.unicode() == 0x7f) return true;
-    const int used = cp949::width(current);
-    const int added = cp949::charWidth(typed.unicode());
-    if (field == LineField::Name) return used < kLineNameMaxBytes - 1 && used + added <= kLineNameMaxBytes;
-    return used + added <= kLineRemarkMaxBytes;
-}
-
 int NextFieldTag(int tag, bool totalEnabled)
 {
     switch (tag) {

@@ -32,8 +32,9 @@ struct LineEntry {
     QString remark;
 };
 
-// Widths of the page-0 text fields in CP949 bytes.
-inline constexpr int kLineNameMaxBytes = 43;
+// Widths of the page-0 text fields in CP949 bytes. The name field has always
+// stopped one byte short of its 43.
+inline constexpr int kLineNameMaxBytes = 42;
 inline constexpr int kLineRemarkMaxBytes = 15;
 
 // The total unit price the dialog shows: material + labour + expense.
@@ -56,13 +57,6 @@ BoqRow NewLineRow(const LineEntry &entry, int level);
 // value only as the amount CSTTAL: its total unit price is that amount per
 // unit of its quantity, so saving the edit unchanged keeps the amount.
 LineEntry LineEntryOfRow(const BoqRow &row);
-
-// Whether a character typed into a page-0 text field is taken. Editing keys
-// (Backspace, Enter, Tab, other control characters) always pass; a printable
-// character is refused once the name holds 42 bytes or the remark 15, and
-// whenever it would make the text wider than the field.
-enum class LineField { Name, Remark };
-bool AcceptTypedChar(LineField field, const QString &current, QChar typed);
 
 // The Tag of the field that Enter moves to from the field with `tag`
 // (1 name, 2 quantity, 3 material, 4 labour, 5 expense, 6 total, 0 remark).

@@ -3,6 +3,7 @@
 #include "cp949.h"
 
 #include <QLineEdit>
+#include <QModelIndex>
 
 #include <algorithm>
 #include <memory>
@@ -48,4 +49,11 @@ void LimitEditBytes(QLineEdit *edit, int maxBytes, StoredForm storedForm)
     };
     QObject::connect(edit, &QLineEdit::textChanged, edit, apply);
     apply(edit->text());
+}
+
+void LimitCellEditorBytes(QWidget *editor, const QModelIndex &index)
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    const int maxBytes = index.data(cp949::kStoredBytesRole).toInt();
+    if (edit && maxBytes > 0) LimitEditBytes(edit, maxBytes);
 }

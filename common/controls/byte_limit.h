@@ -10,6 +10,8 @@
 #include <functional>
 
 class QLineEdit;
+class QModelIndex;
+class QWidget;
 
 // The stored form of a field's text (a telephone number's "(0031)..." for
 // one); the text itself when none is given.
@@ -27,3 +29,8 @@ QString FitEditedText(const QString &previous, const QString &text, int cursor, 
 
 // Applies the rule to `edit`, from now on and to its present text.
 void LimitEditBytes(QLineEdit *edit, int maxBytes, StoredForm storedForm = {});
+
+// Applies the rule to a grid's cell editor by the stored width its model
+// answers for `index` (cp949::kStoredBytesRole); other editors are left as
+// they are.
+void LimitCellEditorBytes(QWidget *editor, const QModelIndex &index);

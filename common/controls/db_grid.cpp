@@ -1,5 +1,7 @@
 #include "db_grid.h"
 
+#include "byte_limit.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -370,6 +372,7 @@ THDBGridDelegate::THDBGridDelegate(THDBGrid *grid)
 QWidget *THDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     auto *editor = new THDBGridInplaceEdit(m_grid, index, parent);
+    LimitCellEditorBytes(editor, index);
     auto *self = const_cast<THDBGridDelegate *>(this);
     connect(editor, &THDBGridInplaceEdit::listAccepted, self, [self, editor] { Q_EMIT self->commitData(editor); });
     return editor;

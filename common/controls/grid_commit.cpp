@@ -1,5 +1,7 @@
 #include "grid_commit.h"
 
+#include "byte_limit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -55,8 +57,11 @@ QWidget *GridCommitDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         if (align.isValid()) e->setAlignment(Qt::Alignment(align.toInt()));
         return e;
     }
-    default:
-        return QStyledItemDelegate::createEditor(parent, option, index);
+    default: {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        LimitCellEditorBytes(editor, index);
+        return editor;
+    }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "string_grid.h"
 
+#include "byte_limit.h"
 #include "grid_commit.h"
 
 namespace {
@@ -12,9 +13,11 @@ class THInplaceDelegate : public GridCommitDelegate
 public:
     using GridCommitDelegate::GridCommitDelegate;
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        return new THInplaceEdit(parent);
+        auto *editor = new THInplaceEdit(parent);
+        LimitCellEditorBytes(editor, index);
+        return editor;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {

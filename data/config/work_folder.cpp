@@ -33,7 +33,8 @@ QString GetWorkFolder(const QString &iniName)
     const QString fallback = DefaultWorkFolder();
     QString folder = ReadIniStr(iniName, kSection, kKey, QString());
     folder.replace(u'\\', u'/');
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
+    // Bytes that are no code-page-949 text name no folder this program wrote.
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || folder.contains(QChar(0xFFFD))) {
         folder = fallback;
         if (storable(folder)) {
             try {

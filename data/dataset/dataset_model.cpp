@@ -1,5 +1,6 @@
 #include "dataset_model.h"
 
+#include "cp949.h"
 #include "user_message.h"
 
 DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), ds_(dataset)
@@ -79,6 +80,8 @@ QVariant DatasetModel::cellData(const QModelIndex &index, int role) const
     }
     case WidthRole:
         return columnWidth(index.column());
+    case cp949::kStoredBytesRole:
+        return type == FieldType::Text || type == FieldType::FixedText ? ds_->field(f).width : 0;
     default:
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include "base_entry_pages.h"
 #include "base_module.h"
+#include "byte_limit.h"
 #include "config_file.h"
 #include "cp949.h"
 #include "grid_commit.h"
@@ -41,6 +42,17 @@ int priceColumnOf(int col) { return col == kPriceA ? 0 : col == kPriceB ? 1 : co
 
 // The editors of the cells: the "Page" columns take digits only, the texts
 // keep to their widths in bytes.
+// Bytes a text column holds in the base database; 0 for the other columns.
+int storedBytesOf(int column)
+{
+    switch (column) {
+    case kStan: return 20;
+    case kUnit: return 4;
+    case kRemark: return 15;
+    default: return 0;
+    }
+}
+
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -249,6 +261,7 @@ void TStanUntf::fillGrid(int row, int column)
                 item = new QTableWidgetItem;
                 if (c == kOrder) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
                 if (c == kOrder || priceColumnOf(c) >= 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                if (storedBytesOf(c) > 0) item->setData(cp949::kStoredBytesRole, storedBytesOf(c));
                 pStang->setItem(i, c, item);
             }
             item->setText(cells[c]);
@@ -266,9 +279,9 @@ void TStanUntf::readCell(QTableWidgetItem *item)
     SpecRow &r = m_specs.rows()[i];
     const QString text = item->text();
     switch (item->column()) {
-    case kStan: r.pstan = cp949::cutToWidth(text, 20); break;
-    case kUnit: r.punit = cp949::cutToWidth(text, 4); break;
-    case kRemark: r.petc = cp949::cutToWidth(text, 15); break;
+    case kStan: r.pstan = cp949::cutToWidth(text, storedBytesOf(kStan)); break;
+    case kUnit: r.punit = cp949::cutToWidth(text, storedBytesOf(kUnit)); break;
+    case kRemark: r.petc = cp949::cutToWidth(text, storedBytesOf(kRemark)); break;
     case kPageA: r.pagea = text.left(4); break;
     case kPageB: r.pageb = text.left(4); break;
     default:
@@ -548,7 +561,8 @@ bool TStanUntf::eventFilter(QObject *watched, QEvent *event)
             const QString chosen = QApplication::clipboard()->text();
             if (row >= 0 && chosen != QStringLiteral("Non")) {
                 QTableWidgetItem *item = pStang->item(row, col);
-                item->setText(item->text() + chosen);
+                // A character the column cannot hold any more is refused, as typed ones are.
+                if (FitsBytes(item->text() + chosen, storedBytesOf(col))) item->setText(item->text() + chosen);
             }
         }
         return true;

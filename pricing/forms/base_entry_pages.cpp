@@ -1,5 +1,6 @@
 #include "base_entry_pages.h"
 
+#include "byte_limit.h"
 #include "cp949.h"
 #include "form_helpers.h"
 #include "program_values.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,31 +25,6 @@
 using namespace pricing;
 
 namespace {
-
-// Keeps a field within its width in CP949 bytes: a typed or composed text
-// that would make it wider is refused; editing keys always pass, so a full
-// field can still be corrected and confirmed.
-class ByteLimit : public QObject {
-public:
-    ByteLimit(QLineEdit *edit, int maxBytes) : QObject(edit), m_edit(edit), m_max(maxBytes) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        QString typed;
-        if (event->type() == QEvent::KeyPress) typed = static_cast<QKeyEvent *>(event)->text();
-        else if (event->type() == QEvent::InputMethod) typed = static_cast<QInputMethodEvent *>(event)->commitString();
-        else return false;
-        if (typed.isEmpty() || typed.at(0).unicode() < 0x20) return false;
-        QString current = m_edit->text();
-        if (m_edit->hasSelectedText()) current.remove(m_edit->selectionStart(), m_edit->selectedText().size());
-        return cp949::width(current + typed) > m_max;
-    }
-
-private:
-    QLineEdit *m_edit;
-    int m_max;
-};
 
 // Enter and F11 of a text field.
 class FieldKeys : public QObject {
@@ -115,7 +90,7 @@ void TBaseEntryPage::finish(EntryResult result, int kind, int code)
 QLineEdit *TBaseEntryPage::textField(int maxBytes, bool special, std::function<void()> enter)
 {
     auto *edit = new QLineEdit(this);
-    edit->installEventFilter(new ByteLimit(edit, maxBytes));
+    LimitEditBytes(edit, maxBytes);
     edit->installEventFilter(new FieldKeys(edit, special, std::move(enter)));
     return edit;
 }

@@ -1,6 +1,6 @@
 #include "entry_dialog.h"
 
-#include "cp949.h"
+#include "byte_limit.h"
 #include "ini_access.h"
 #include "module_values.h"
 #include "money_text.h"
@@ -55,6 +55,8 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
     EmName = new QLineEdit(p0);
     EmName->setObjectName(QStringLiteral("EmName"));
     EmName->installEventFilter(this);
+    // The name holds 26 bytes, typed or pasted.
+    LimitEditBytes(EmName, 26);
     g->addWidget(EmName, 0, 1, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("구     분 ＼  자     재     비        노     무     비          경           비                 계"), p0), 1, 0, 1, 5);
     QLineEdit **lines[4][4] = {{&EmCstr1, &EmCstr2, &EmCstr3, &EmCstr},
@@ -185,10 +187,6 @@ bool TInPutf::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == EmName) {
-        // The name holds 26 bytes: typing stops there, editing keys still work.
-        if (!enter && !key->text().isEmpty() && key->text().at(0).isPrint()
-            && cp949::width(EmName->text()) + cp949::width(key->text()) > 26)
-            return true;
         if (enter) {
             EmCstr1->setFocus();
             return true;

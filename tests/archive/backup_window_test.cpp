@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -132,6 +133,25 @@ TEST_F(BackupWindow, AHostileArchiveIsRefusedWithAMessage)
     QTest::mouseClick(w.StartBtn, Qt::LeftButton);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[1].startsWith("백업자료를 복구하지 못했습니다."));
+    EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), "today's work");
+}
+
+// An archive whose one entry unpacks to 1,000 times its packed size, its
+// sizes stated honestly, is refused with the reason; the folder keeps its
+// files and gains none.
+TEST_F(BackupWindow, AZipBombIsRefusedWithTheReason)
+{
+    writeFile(root + "DbData/JAXOWDATA.GDB", "today's work");
+    handOver(true);
+    writeRawArchive(root + "BakUp/JaxoWinDb.Zip", {{"bomb.gdb", QByteArray(64 << 20, '\0')}});
+    kzip::Tmainf w(kzip::ModeRestore, ini);
+    w.show();
+    QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].startsWith("백업자료를 복구하지 못했습니다.")) << asked[1].toStdString();
+    EXPECT_TRUE(asked[1].contains("압축을 풀면 64MB가 되는 비정상적인 압축 항목")) << asked[1].toStdString();
+    EXPECT_TRUE(asked[1].contains("bomb.gdb"));
+    EXPECT_EQ(QDir(root + "DbData").entryList(QDir::Files | QDir::Hidden), QStringList({"JAXOWDATA.GDB"}));
     EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), "today's work");
 }
 

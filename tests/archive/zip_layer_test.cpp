@@ -91,6 +91,18 @@ TEST_F(ZipLayer, EntryNamesThatCouldLeaveTheFolderAreUnsafe)
     for (const auto &c : cases) EXPECT_EQ(IsSafeEntryName(QString::fromUtf8(c.name)), c.safe) << c.name;
 }
 
+// A name that is not UTF-8 is read as CP949; one ending in a pair the code
+// page leaves empty reads with a replacement character and extracts.
+TEST_F(ZipLayer, EntryNameEndingInAnUnknownPairIsRead)
+{
+    const QString zip = root + "odd.zip";
+    writeRawArchive(zip, {{QByteArray("\xB0\xA1\xA2\xE8"), QByteArray("x")}});
+    EXPECT_EQ(ArchiveEntryNames(zip), QStringList({QStringLiteral("가\uFFFD")}));
+    const ZipOutcome out = ExtractArchive(zip, root + "restore");
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(readFile(root + QStringLiteral("restore/가\uFFFD")), "x");
+}
+
 TEST_F(ZipLayer, AHostileArchiveChangesNothing)
 {
     // The current folder is where a name Qt reads as a resource path (":x")
@@ -142,6 +154,41 @@ TEST_F(ZipLayer, AHostileArchiveChangesNothing)
         EXPECT_TRUE(QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     }
     QDir::setCurrent(oldCwd);
+}
+
+// Packed databases of mostly empty pages restore; an entry that grows past
+// the bound multiple is refused, however small its unpacked size.
+TEST_F(ZipLayer, AbsurdCompressionIsRefusedAndSparseDatabasesPass)
+{
+    struct Case { const char *what; QByteArray bytes; bool ok; };
+    const Case cases[] = {
+        {"sparse database", noise(1 << 20, 3) + QByteArray(24 << 20, '\0'), true},
+        {"small entry of zeros", QByteArray(qsizetype(kRatioFloorBytes), '\0'), true},
+        {"zeros past the floor", QByteArray(qsizetype(kRatioFloorBytes) + 1, '\0'), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(root + "DbData/JAXOWDATA.GDB", "today's work");
+        writeRawArchive(root + "bak.zip", {{"JAXOWDATA.GDB", c.bytes}});
+        const ZipOutcome checked = CheckArchive(root + "bak.zip", kRestoreMaxBytes);
+        const ZipOutcome out = ExtractArchive(root + "bak.zip", root + "DbData");
+        EXPECT_EQ(checked.ok, c.ok) << checked.error.toStdString();
+        EXPECT_EQ(out.ok, c.ok) << out.error.toStdString();
+        EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB") == c.bytes, c.ok);
+        EXPECT_EQ(leftoverTemps(root + "DbData"), 0);
+    }
+}
+
+TEST_F(ZipLayer, AnExtractionTheDiskCannotHoldIsRefused)
+{
+    struct Case { quint64 needed, free; const char *message; };
+    const Case cases[] = {
+        {100 << 20, 100 << 20, ""},
+        {(100 << 20) + 1, 100 << 20, "디스크 공간이 부족하여 압축을 풀지 않았습니다. 필요한 공간 101MB, 남은 공간 100MB: D"},
+        {quint64(5) << 30, 0, "디스크 공간이 부족하여 압축을 풀지 않았습니다. 필요한 공간 5120MB, 남은 공간 0MB: D"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FreeSpaceRefusal(c.needed, c.free, "D"), QString::fromUtf8(c.message)) << c.needed;
 }
 
 TEST_F(ZipLayer, AFailureAmongTheRenamesPutsTheReplacedFilesBack)

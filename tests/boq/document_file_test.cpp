@@ -175,6 +175,27 @@ TEST_F(DocumentFileTest, ReaderAcceptsAndRefuses)
     }
 }
 
+// A row text ending in the first byte pair of an empty code reads as a
+// replacement character; the reader stays inside the field.
+TEST_F(DocumentFileTest, RowTextsEndingInAnUnknownPairAreRead)
+{
+    BoqRow r = row(1, QStringLiteral("S"), QStringLiteral("가나##"), 1);
+    r.UNIT = QStringLiteral("##");
+    r.NOADD = QStringLiteral("1+2##");
+    QByteArray rec = rowRecord(r);
+    for (const int end : {12 + 1 + 6, 64 + 1 + 2, 85 + 1 + 5}) rec.replace(end - 2, 2, "\xA2\xE8");
+    const QString file = path(QStringLiteral("t.Jaxo"));
+    writeBytes(file, recordBytes(TBoqFileRec::header(QStringLiteral("현장"), 1)) + rec);
+    BoqDocumentFile doc;
+    const FileResult loaded = doc.load(file);
+    ASSERT_TRUE(loaded.ok) << loaded.message.toStdString();
+    ASSERT_EQ(doc.rowCount(), 1);
+    const BoqRow back = doc.row(0);
+    EXPECT_EQ(back.NAME, QStringLiteral("가나\uFFFD"));
+    EXPECT_EQ(back.UNIT, QStringLiteral("\uFFFD"));
+    EXPECT_EQ(back.NOADD, QStringLiteral("1+2\uFFFD"));
+}
+
 TEST_F(DocumentFileTest, MissingFileIsReportedByName)
 {
     BoqDocumentFile doc;

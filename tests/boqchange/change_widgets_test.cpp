@@ -1,7 +1,9 @@
 // The change line page and the totals bar as the user works them.
 #include "change_widgets.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -44,6 +46,26 @@ TEST(ChangeLinePage, TotalsAndDifferenceFollowThePrices)
     Type(page.cEditCSTOc, QStringLiteral("500"));
     EXPECT_EQ(page.cEditBigo->text(), QStringLiteral("400"));
     EXPECT_EQ(NewChangeLineRow(page.entry(), 0).CTCTAL, 1500);
+}
+
+// The name and the remark hold their widths typed or pasted; the row keeps
+// what the fields show.
+TEST(ChangeLinePage, TextsStopAtTheirWidthsTypedOrPasted)
+{
+    ChangeLinePage page;
+    page.show();
+    Type(page.cEditName, QString(50, u'x'));
+    EXPECT_EQ(page.cEditName->text(), QString(42, u'x'));
+    page.cEditName->clear();
+    QApplication::clipboard()->setText(QString(30, u'가'));
+    QTest::keyClick(page.cEditName, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(page.cEditName->text(), QString(21, u'가'));
+    QApplication::clipboard()->setText(QStringLiteral("비고란에적는긴설명"));
+    QTest::keyClick(page.cEditEtc, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(page.cEditEtc->text(), QStringLiteral("비고란에적는긴"));
+    const ChangeRow row = NewChangeLineRow(page.entry(), 0);
+    EXPECT_EQ(row.NOADD, QString(21, u'가'));
+    EXPECT_EQ(row.ETC, QStringLiteral("비고란에적는긴"));
 }
 
 TEST(ChangeLinePage, EnterConfirmsInTheRemarkAndTheDifference)

@@ -31,6 +31,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
@@ -264,6 +265,15 @@ TEST_F(BoqFormsTest, LineDialogKeysAndKinds)
         EXPECT_EQ(d->EdtName->text().size(), 42);
         QTest::keyClick(d->EdtName, Qt::Key_Backspace);
         EXPECT_EQ(d->EdtName->text().size(), 41);
+        // Pasted texts stop at the same widths: the remark keeps what its 15
+        // bytes hold.
+        d->EdtName->clear();
+        QApplication::clipboard()->setText(QString(30, u'가'));
+        QTest::keyClick(d->EdtName, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(d->EdtName->text(), QString(21, u'가'));
+        QApplication::clipboard()->setText(QStringLiteral("비고란에적는긴설명"));
+        QTest::keyClick(d->EdtEtc, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(d->EdtEtc->text(), QStringLiteral("비고란에적는긴"));
         d->EdtName->setText(QStringLiteral("비집계"));
         d->dGbun->button(2)->click();
         EXPECT_TRUE(d->gJChek->isHidden());
@@ -274,6 +284,7 @@ TEST_F(BoqFormsTest, LineDialogKeysAndKinds)
     EXPECT_EQ(top().text(u"TAG"), QStringLiteral("E"));
     EXPECT_EQ(top().asInt(u"SUB"), 0);
     EXPECT_EQ(top().asDouble(u"PCST12"), 100);
+    EXPECT_EQ(top().text(u"ETC"), QStringLiteral("비고란에적는긴"));
 }
 
 TEST_F(BoqFormsTest, MoveModeRenumberAndDeleteFromTheKeyboard)

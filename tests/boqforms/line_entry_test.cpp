@@ -118,31 +118,6 @@ TEST(LineEntry, APastedRemarkIsCutAtACharacterBoundary)
     EXPECT_EQ(NewLineRow(e, 0).ETC, QStringLiteral("a가나다라마바사"));
 }
 
-TEST(LineEntry, LengthGuardRefusesOnlyPrintableCharacters)
-{
-    const QString name42 = QString(42, u'x');
-    const QString remark15 = QString(15, u'y');
-    struct Case {
-        LineField field;
-        QString current;
-        QChar typed;
-        bool accepted;
-    } cases[] = {
-        {LineField::Name, name42, u'a', false},
-        {LineField::Name, name42, QChar(0x08), true},   // Backspace
-        {LineField::Name, name42, QChar(0x0d), true},   // Enter
-        {LineField::Name, QString(41, u'x'), u'a', true},
-        {LineField::Name, QString(41, u'x'), u'가', true},  // fills 43 bytes
-        {LineField::Remark, remark15, u'a', false},
-        {LineField::Remark, remark15, QChar(0x08), true},
-        {LineField::Remark, QString(14, u'y'), u'가', false},  // would make 16
-        {LineField::Remark, QString(13, u'y'), u'가', true},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(AcceptTypedChar(c.field, c.current, c.typed), c.accepted)
-            << c.current.size() << " + U+" << std::hex << int(c.typed.unicode());
-}
-
 TEST(LineEntry, EnterWalksTheFieldsAndReturnsFromTheRemarkToTheName)
 {
     EXPECT_EQ(NextFieldTag(1, false), 2);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(Cp949, RoundTripKeepsKoreanAndAscii)
 {
     const QString text = QStringLiteral("공사명: 철근콘크리트 (A-1) 일위대가");
@@ -55,4 +57,51 @@ TEST(Cp949, DecodeZStopsAtZero)
     const char buf[6] = {'\xB0', '\xA1', 'x', 0, 'y', 'z'};
     EXPECT_EQ(cp949::decodeZ(buf, 6), QStringLiteral("가x"));
     EXPECT_EQ(cp949::decodeZ(buf, 2), QStringLiteral("가"));
+}
+
+// Every 1- and 2-byte input, alone, at the end of a text and inside one,
+// decodes within its own bytes: what comes before and after a sequence is
+// read as it would be on its own, and a code the page knows reads back as
+// the same bytes. ("A2 E8" at a text's end once ran the decoder past it.)
+TEST(Cp949, EveryShortSequenceDecodesWithinItsInput)
+{
+    // Neither half of the surroundings can be the trail byte of a pair.
+    const QByteArray before("<;"), after(" ;");
+    std::vector<QByteArray> inputs;
+    for (int a = 0; a < 256; ++a) {
+        inputs.push_back(QByteArray(1, char(a)));
+        for (int b = 0; b < 256; ++b) inputs.push_back(QByteArray(1, char(a)) + char(b));
+    }
+    int known = 0;
+    for (const QByteArray &in : inputs) {
+        const QString alone = cp949::decode(in);
+        ASSERT_FALSE(alone.isEmpty()) << in.toHex().constData();
+        ASSERT_LE(alone.size(), in.size()) << in.toHex().constData();
+        ASSERT_EQ(cp949::decode(before + in), QString::fromLatin1(before) + alone) << in.toHex().constData();
+        ASSERT_EQ(cp949::decode(in + after), alone + QString::fromLatin1(after)) << in.toHex().constData();
+        ASSERT_EQ(cp949::decode(before + in + after), QString::fromLatin1(before) + alone + QString::fromLatin1(after))
+            << in.toHex().constData();
+        if (!alone.contains(QChar(0xFFFD))) {
+            ASSERT_EQ(cp949::encode(alone), in) << in.toHex().constData();
+            ASSERT_EQ(cp949::width(alone), in.size()) << in.toHex().constData();
+            ++known;
+        }
+    }
+    // The 128 ASCII bytes and their 128 * 128 pairs, and 17,048 double-byte codes.
+    EXPECT_EQ(known, 128 + 128 * 128 + 17048);
+}
+
+TEST(Cp949, BadBytesAtTheEndBecomeOneReplacementEach)
+{
+    struct Case { QByteArray bytes; const char16_t *expected; };
+    const Case cases[] = {
+        {QByteArray("\xB0\xA1\xA2\xE8"), u"가\uFFFD"},   // a pair the page leaves empty
+        {QByteArray("\xA2\xE8"), u"\uFFFD"},
+        {QByteArray("\xB0\xA1\xB0"), u"가\uFFFD"},       // half a character
+        {QByteArray("\xB0 "), u"\uFFFD "},              // the ASCII byte is kept
+        {QByteArray("x\xFF"), u"x\uFFFD"},
+        {QByteArray("\x80\xB0\xA1"), u"\uFFFD가"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(cp949::decode(c.bytes), QString::fromUtf16(c.expected)) << c.bytes.toHex().constData();
 }

@@ -1,4 +1,5 @@
 #include "config_error.h"
+#include "cp949.h"
 #include "ini_access.h"
 #include "program_folder.h"
 #include "test_support.h"
@@ -40,6 +41,18 @@ TEST_F(WorkFolderTest, EmptyOrForeignSettingStoresAndUsesTheDefault)
         EXPECT_EQ(stored(), home + "Work/");
         EXPECT_TRUE(QFileInfo(home + "Work").isDir());
     }
+}
+
+// A stored folder ending in a byte pair the code page leaves empty is no
+// folder this program could have written.
+TEST_F(WorkFolderTest, SettingEndingInAnUnknownPairUsesTheDefault)
+{
+    QFile ini(home + kIni);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(cp949::encode(QStringLiteral("[작업폴더]\r\nwPath=") + home + QStringLiteral("문서")) + "\xA2\xE8\r\n");
+    ini.close();
+    EXPECT_EQ(GetWorkFolder(kIni), home + "Work/");
+    EXPECT_EQ(stored(), home + "Work/");
 }
 
 TEST_F(WorkFolderTest, StoredFolderIsCreatedWithItsParents)

@@ -1,11 +1,15 @@
 // The commit rule of the grids: a typed value reaches the model before the
 // window's follow-up of the key, whichever way the edit ends, and the
 // follow-up runs once per key press.
+#include "cp949.h"
 #include "db_grid.h"
 #include "grid_commit.h"
+#include "modal_script.h"
 #include "string_grid.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -185,5 +189,68 @@ TEST(GridCommit, NumberCellsKeepEveryTypedDigit)
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::qWait(10);
         EXPECT_DOUBLE_EQ(model.index(0, 0).data(Qt::EditRole).toDouble(), c.stored);
+    }
+}
+
+// A text cell whose model names its stored width holds no more in its
+// editor, typed or pasted, so the model keeps what the editor showed.
+TEST(GridCommit, TextCellsHoldTheirStoredWidthTypedOrPasted)
+{
+    enum class Grid { Plain, Data, String };
+    struct Case {
+        const char *name;
+        Grid grid;
+        QString typed, pasted;   // the first typed character opens the editor
+        QString stored;
+        bool composed = false;   // the pasted text comes as an input method's commit
+    };
+    const Case cases[] = {
+        {"typed into a data grid", Grid::Data, QStringLiteral("abcdefgh"), {}, QStringLiteral("abcdef")},
+        {"pasted into a data grid", Grid::Data, QStringLiteral("a"), QStringLiteral("가나다라"), QStringLiteral("a가나")},
+        {"pasted into a plain view", Grid::Plain, QStringLiteral("x"), QStringLiteral("123456789"), QStringLiteral("x12345")},
+        {"pasted into a string grid", Grid::String, QStringLiteral("가"), QStringLiteral("나다라"), QStringLiteral("가나다")},
+        {"composed into a data grid", Grid::Data, QStringLiteral("ab"), QStringLiteral("가나다"), QStringLiteral("ab가나"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        QStandardItemModel model(1, 1);
+        auto *item = new QStandardItem;
+        item->setData(6, cp949::kStoredBytesRole);
+        model.setItem(0, 0, item);
+        QAbstractItemView *grid = nullptr;
+        if (c.grid == Grid::String) {
+            auto *g = new THStringGrid(1, 1, &window);
+            g->setCell(0, 0, QString());
+            g->item(0, 0)->setData(cp949::kStoredBytesRole, 6);
+            grid = g;
+        } else {
+            grid = c.grid == Grid::Data ? new THDBGrid(&window) : new QTableView(&window);
+            grid->setModel(&model);
+            grid->setEditTriggers(grid->editTriggers() | QAbstractItemView::AnyKeyPressed);
+            GridCommit::of(grid);
+        }
+        layout->addWidget(grid);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        grid->setFocus();
+        TypeText(grid, c.typed.left(1));
+        QLineEdit *editor = OpenEditor(grid);
+        ASSERT_NE(editor, nullptr);
+        TypeText(editor, c.typed.mid(1));
+        if (c.composed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.pasted);
+            QApplication::sendEvent(editor, &commit);
+        } else if (!c.pasted.isEmpty()) {
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(editor->text(), c.stored);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(10);
+        EXPECT_EQ(grid->model()->index(0, 0).data().toString(), c.stored);
     }
 }

@@ -5,6 +5,7 @@
 #include "base_picker_form.h"
 #include "dialog_driver.h"
 #include "labour_qty_form.h"
+#include "modal_script.h"
 #include "pricing_fixture.h"
 #include "pricing_values.h"
 #include "program_folder.h"
@@ -12,6 +13,7 @@
 #include "spec_editor_form.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -50,6 +52,13 @@ protected:
         return -1;
     }
     static void key(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
+    // Pastes `text` at the end of the field, as Ctrl+V does.
+    static void paste(QLineEdit *edit, const QString &text)
+    {
+        QApplication::clipboard()->setText(text);
+        edit->end(false);
+        key(edit, Qt::Key_V, Qt::ControlModifier);
+    }
 
     std::function<void(TInBsDtf &)> onManager;
     std::function<void(TStanUntf &)> onStan;
@@ -488,4 +497,113 @@ TEST_F(Manager, APriceTypedIntoTheSpecificationListIsKeptByTheNextButton)
     q.open();
     ASSERT_FALSE(q.eof()) << "the row was not saved";
     EXPECT_EQ(q.toDouble(0), 2500.0);
+}
+
+// Every entry field holds at most its column's width in CP949 bytes, typed
+// or pasted: what the field shows is what is stored.
+TEST_F(Manager, EntryFieldsHoldTheirColumnsWidthTypedOrPasted)
+{
+    const QString trade = QStringLiteral("가나다라마바사x");   // 15 bytes
+    const QString remark = QStringLiteral("가나다라마바사");   // 14: an eighth syllable makes 16
+    onManager = [&](TInBsDtf &f) {
+        onEntry = [&](TBaseEntryPage &p) {
+            auto &page = static_cast<TLabourTradePage &>(p);
+            paste(page.EdtLName, QStringLiteral("가나다라마바사아자차"));   // 20 bytes
+            EXPECT_EQ(page.EdtLName->text(), QStringLiteral("가나다라마바사"));
+            QTest::keyClicks(page.EdtLName, QStringLiteral("xy"));
+            EXPECT_EQ(page.EdtLName->text(), trade);
+            page.EdtCost->setText(QStringLiteral("1000"));
+            paste(page.EdtLEtc, QStringLiteral("가나다라마바사아자"));   // 18 bytes
+            EXPECT_EQ(page.EdtLEtc->text(), remark);
+            page.mOk5->click();
+        };
+        key(f.LaborG, Qt::Key_F2);
+    };
+    OpenBaseDataManager(nullptr, 1);
+    {
+        db::Transaction t(base.iDatabase());
+        t.start();
+        db::Query q(base.iDatabase(), t);
+        q.setSql("SELECT PETC FROM PSTAN WHERE PCODE1 = 0 AND PCODE2 = 1 AND PSTAN = ?");
+        q.open({trade});
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.text(0), remark);
+    }
+
+    const QString name = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");   // 30 of 36
+    const QString search = QString(25, u'검');                                // 50 of 56 bytes
+    const QString kind = QStringLiteral("abcde가나다라마바사z");               // 20 bytes
+    onManager = [&](TInBsDtf &f) {
+        onEntry = [&](TBaseEntryPage &p) {
+            auto &page = static_cast<TMaterialNamePage &>(p);
+            paste(page.NameEdit, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
+            EXPECT_EQ(page.NameEdit->text(), name);
+            page.IndxEdit->clear();
+            paste(page.IndxEdit, QString(28, u'검'));
+            EXPECT_EQ(page.IndxEdit->text(), search);
+            page.pKndCmb->setCurrentIndex(page.pKndCmb->findText(QStringLiteral("토목자재")));
+            page.mOk7->click();
+        };
+        key(f.pNameG, Qt::Key_F2);
+        const int row = f.pNameG->currentRowIndex();
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(f.names()[row].pname, name);
+        EXPECT_EQ(f.names()[row].pindx, search);
+
+        f.KindCmbButtonClick();
+        onEntry = [&](TBaseEntryPage &p) {
+            auto &page = static_cast<TKindPage &>(p);
+            paste(page.KindEdit, QStringLiteral("abcde가나다라마바사아자차"));   // 25 bytes
+            EXPECT_EQ(page.KindEdit->text(), QStringLiteral("abcde가나다라마바사"));
+            TypeText(page.KindEdit, QStringLiteral("z가"));
+            EXPECT_EQ(page.KindEdit->text(), kind);
+            key(page.KindEdit, Qt::Key_Return);
+        };
+        key(f.pKindG, Qt::Key_F2);
+        EXPECT_EQ(f.kinds().last().pkind, kind);
+    };
+    OpenBaseDataManager(nullptr, 0);
+    EXPECT_EQ(entries, 3);
+}
+
+// The specification list's text cells hold their columns' widths in the
+// cell editor, typed or pasted, so the list keeps what its cells show.
+TEST_F(Manager, SpecificationCellsHoldTheirColumnsWidthTypedOrPasted)
+{
+    onStan = [](TStanUntf &s) {
+        key(s.pStang, Qt::Key_F2);
+        const int row = s.pStang->currentRow();
+        struct Case { int column; QString typed, pasted, shown; };
+        const Case cases[] = {
+            {1, QStringLiteral("D13x400x200x10x15x20x25mm"), {}, QStringLiteral("D13x400x200x10x15x20")},
+            {1, QStringLiteral("규"), QStringLiteral("격이아주긴철근제품명"), QStringLiteral("규격이아주긴철근제품")},
+            {2, QStringLiteral("m"), QStringLiteral("㎡㎡"), QStringLiteral("m㎡")},
+            {8, QStringLiteral("비고"), QStringLiteral("란에적는긴설명글"), QStringLiteral("비고란에적는긴")},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.shown.toStdString());
+            s.pStang->setCurrentCell(row, c.column);
+            s.pStang->setFocus();
+            TypeText(s.pStang, c.typed.left(1));
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            TypeText(editor, c.typed);
+            if (!c.pasted.isEmpty()) paste(editor, c.pasted);
+            EXPECT_EQ(editor->text(), c.shown);
+            key(editor, Qt::Key_Return);
+            QTest::qWait(10);
+            EXPECT_EQ(s.pStang->item(row, c.column)->text(), c.shown);
+        }
+        const SpecRow &r = s.specs().rows()[row];
+        EXPECT_EQ(r.pstan, QStringLiteral("규격이아주긴철근제품"));
+        EXPECT_EQ(r.punit, QStringLiteral("m㎡"));
+        EXPECT_EQ(r.petc, QStringLiteral("비고란에적는긴"));
+    };
+    onManager = [](TInBsDtf &f) {
+        f.mName->setText(QStringLiteral("테스트%자재"));
+        f.GKndCmbChange();
+        key(f.pNameG, Qt::Key_Return);
+    };
+    OpenBaseDataManager(nullptr, 0);
 }

@@ -21,6 +21,7 @@
 #include "xlsx_reader.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -149,7 +150,10 @@ TEST_F(ProgressForms, EmptyDocumentOffersOnlyAdding)
     OnNextModal([](QWidget *w) {
         auto *dialog = qobject_cast<TInPutf *>(w);
         ASSERT_NE(dialog, nullptr);
-        dialog->EmName->setText(QStringLiteral("가설비"));
+        // The name holds 26 bytes, pasted as typed.
+        QApplication::clipboard()->setText(QStringLiteral("가설비와안전시설및환경관리비용"));   // 30 bytes
+        QTest::keyClick(dialog->EmName, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dialog->EmName->text(), QStringLiteral("가설비와안전시설및환경관리"));
         dialog->EmCstr->setText(QStringLiteral("10,000"));
         dialog->EmCstrA->setText(QStringLiteral("2500"));
         dialog->EmCstrB->setText(QStringLiteral("1250"));
@@ -160,6 +164,7 @@ TEST_F(ProgressForms, EmptyDocumentOffersOnlyAdding)
     QTest::keyClick(window->grid, Qt::Key_F2);
     ASSERT_EQ(dMf->TAmst.rowCount(), 1);
     EXPECT_EQ(dMf->TAmst.text(u"TAG"), QStringLiteral("R"));
+    EXPECT_EQ(dMf->TAmst.text(u"NOADD"), QStringLiteral("가설비와안전시설및환경관리"));
     EXPECT_EQ(dMf->TAmst.text(u"UNIT"), QStringLiteral("식"));
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTTAL"), 10000);
     EXPECT_EQ(Total(2, 3), QStringLiteral("1,250"));

@@ -129,6 +129,18 @@ TEST_F(StatusLinkTest, BadRecordIsDroppedAndTheNextOneStillRead)
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("추가"));
 }
 
+TEST_F(StatusLinkTest, TextEndingInAnUnknownPairIsReadWithinItsField)
+{
+    QSignalSpy spy(&server, &StatusLinkServer::statusText);
+    auto client = connectClient(server.port());
+    QByteArray odd = TStatusLinkRec::make({QStringLiteral("삽입##")});
+    odd.replace(5, 2, "\xA2\xE8");
+    send(*client, odd + TStatusLinkRec::make({QStringLiteral("추가")}));
+    ASSERT_TRUE(waitFor([&] { return spy.count() == 2; }));
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("삽입\uFFFD"));
+    EXPECT_EQ(spy.at(1).at(0).toString(), QStringLiteral("추가"));
+}
+
 TEST_F(StatusLinkTest, PeersLeaveTheListAndDeactivationClosesTheRest)
 {
     auto first = connectClient(server.port());

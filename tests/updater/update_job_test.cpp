@@ -111,6 +111,7 @@ TEST_F(UpdateJob, AHostilePackageReplacesNothing)
         {"link in place of the program", {{"readme.txt", "new"}, {"JaxoWnt", "/bin/sh"}}, "JaxoWnt"},
         {"resource name", {{"readme.txt", "new"}, {":JaxoWnt", "evil"}}, {}},
         {"climbs out", {{"readme.txt", "new"}, {"../JaxoWnt", "evil"}}, {}},
+        {"zip bomb", {{"readme.txt", "new"}, {"JaxoWnt", QByteArray(32 << 20, '\0')}}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
