@@ -63,7 +63,8 @@ protected:
 private:
     QWidget *buildLabourPage();
     QWidget *buildCopyPage();
-    void reload(int keepRow);
+    // Reads the rows again; a failure is told unless `tell` is false.
+    void reload(int keepRow, bool tell = true);
     void storeQuantity(int row);
 
     pricing::SpecKey m_spec;

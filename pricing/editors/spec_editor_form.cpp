@@ -217,12 +217,7 @@ void TStanUntf::showEvent(QShowEvent *event)
              ReadIniStr(ConfigIniName, section, QStringLiteral("fAcost"), DefaultPriceSourceA), QStringLiteral("Page"),
              ReadIniStr(ConfigIniName, section, QStringLiteral("fBcost"), DefaultPriceSourceB), QStringLiteral("Page"),
              ReadIniStr(ConfigIniName, section, QStringLiteral("fCcost"), DefaultPriceSourceC), QStringLiteral("비    고")});
-        try {
-            m_specs.load(m_name.pcode1, m_name.pcode2, m_name.ctg);
-        } catch (const db::Error &e) {
-            qWarning("specifications: %s", qPrintable(e.message()));
-        }
-        fillGrid(0);
+        readSpecs();
         pStang->setFocus();
     } else {
         PriceKind = ReadIniInt(ConfigIniName, QStringLiteral("자료선택"), QStringLiteral("Kind"), 0);
@@ -231,6 +226,25 @@ void TStanUntf::showEvent(QShowEvent *event)
         if (LoadBaseBreakdowns(m_name, PriceKind)) ReloadBreakdownList(0);
         else dStang->setRows({}, {});
     }
+}
+
+bool TStanUntf::readSpecs()
+{
+    try {
+        m_specs.load(m_name.pcode1, m_name.pcode2, m_name.ctg);
+    } catch (const db::Error &e) {
+        // An unread list stays empty and is never saved over the rows it
+        // did not show.
+        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
+    }
+    fillGrid(0);
+    return m_specs.isRead();
+}
+
+bool TStanUntf::listRead()
+{
+    // A list the server could not give is read again once it answers.
+    return m_specs.isRead() || readSpecs();
 }
 
 void TStanUntf::fillGrid(int row, int column)
@@ -294,6 +308,7 @@ int TStanUntf::currentRow() const
 
 void TStanUntf::AppDtClick()
 {
+    if (!listRead()) return;
     if (m_specs.moveMode()) {
         Beep();
         return;
@@ -415,6 +430,11 @@ void TStanUntf::RenumberSpecs()
 
 void TStanUntf::sClose0Click()
 {
+    // A list read only now is shown first; nothing of it is saved unseen.
+    if (!m_specs.isRead()) {
+        readSpecs();
+        return;
+    }
     // A cell still being edited is stored first.
     if (pStang->currentRow() >= 0) {
         const int r = pStang->currentRow(), c = pStang->currentColumn();

@@ -78,6 +78,9 @@ protected:
 private:
     QWidget *buildSpecPage();
     QWidget *buildBreakdownPage();
+    // Reads the list (a failure is told); true when it was read.
+    bool readSpecs();
+    bool listRead();
     void fillGrid(int row, int column = 1);
     void readCell(QTableWidgetItem *item);
     int currentRow() const;
