@@ -179,17 +179,9 @@ protected:
     // The server's own value of a trade's day rate, read without the program.
     static double serverDayRate(const QString &trade)
     {
-        db::Database d;
-        d.attach(server->remotePath(serverDbFile));
-        db::Transaction t(d);
-        t.start();
-        db::Statement s(d, t, QStringLiteral("select C.LCOST from PSTAN S join PCOSTA C on C.PCODE1 = S.PCODE1 "
-                                             "and C.PCODE2 = S.PCODE2 and C.PCODE3 = S.PCODE3 where S.PSTAN = ?"));
-        db::Cursor c = s.open(t, {trade});
-        const double v = c.next() ? c.toDouble(0) : -1;
-        c.close();
-        t.commit();
-        return v;
+        return serverValue(QStringLiteral("select C.LCOST from PSTAN S join PCOSTA C on C.PCODE1 = S.PCODE1 "
+                                          "and C.PCODE2 = S.PCODE2 and C.PCODE3 = S.PCODE3 where S.PSTAN = ?"),
+                           {trade});
     }
 
     // Every row of the tables the base-data windows write.
@@ -211,14 +203,15 @@ protected:
             if (!before.contains(r)) c.added << r;
         return c;
     }
-    static double serverValue(const QString &sql)
+    // The first value `sql` reads from the server's base database; -1 when none.
+    static double serverValue(const QString &sql, const QVariantList &params = {})
     {
         db::Database d;
         d.attach(server->remotePath(serverDbFile));
         db::Transaction t(d);
         t.start();
         db::Statement s(d, t, sql);
-        db::Cursor c = s.open(t);
+        db::Cursor c = s.open(t, params);
         const double v = c.next() ? c.toDouble(0) : -1;
         c.close();
         t.commit();
