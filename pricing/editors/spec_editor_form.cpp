@@ -347,14 +347,11 @@ void TStanUntf::DelDtClick()
         qWarning("specifications: %s", qPrintable(e.message()));
     }
     if (uses > 0 && !UserMessage(MsgKind::Confirm, SpecInUseQuestion())) return;
-    const BaseEditResult result = DeleteSpecUses(r.pcode1, r.pcode2, r.pcode3);
-    if (result == BaseEditResult::NoTransaction) return;
-    if (result == BaseEditResult::Done) {
-        m_specs.removeAt(row);
-        m_specs.renumber();
-    }
+    if (DeleteSpecUses(r.pcode1, r.pcode2, r.pcode3) != BaseEditResult::Done) return;
+    m_specs.removeAt(row);
+    m_specs.renumber();
     restore();
-    fillGrid(result == BaseEditResult::Done ? row - 1 : row);
+    fillGrid(row - 1);
 }
 
 void TStanUntf::DtApp0Click()
@@ -442,9 +439,11 @@ void TStanUntf::sClose0Click()
         pStang->setCurrentCell(r, c);
     }
     const BaseEditResult result = m_specs.save();
-    restore();
-    // A failed save keeps the window and its edits, so the user can try again.
+    // A failed save keeps the window and its edits, so the user can try
+    // again; the base-data window's lists are as they were (nothing was
+    // committed), and reading them from a lost server would only say so twice.
     if (result == BaseEditResult::Failed || result == BaseEditResult::ServerLost) return;
+    restore();
     m_saved = true;
     accept();
 }

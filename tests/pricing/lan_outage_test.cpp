@@ -331,17 +331,23 @@ TEST_F(LanOutage, ALabourQuantityTypedBeforeTheServerWasKilledIsSavedWhenItIsBac
         server->kill();
         c.sClose0->click();
     };
+    // The base-data window reads its lists again after a save only: after a
+    // failed one they stand as they were.
+    int listReads = 0;
+    s.restoreLists = [&listReads] { ++listReads; };
     s.pStang->setCurrentCell(0, 1);
     guard.run([&] { s.DtApp0->click(); });
     guard.run([&] { s.sClose0->click(); });
     EXPECT_TRUE(s.isVisible());
     EXPECT_EQ(messages.texts, QStringList{ServerLostSaveText()});
+    EXPECT_EQ(listReads, 0);
 
     ASSERT_TRUE(server->start());
     messages.texts.clear();
     guard.run([&] { s.sClose0->click(); });
     EXPECT_FALSE(s.isVisible());
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+    EXPECT_EQ(listReads, 1);
     EXPECT_EQ(serverValue(QStringLiteral("select INO from PNOMU where PCODE1 = 1 and PCODE2 = 2 and PCODE3 = 1 "
                                          "and LCODE = 1")),
               0.87);
