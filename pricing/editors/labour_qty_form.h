@@ -1,7 +1,7 @@
 #pragma once
 // TinPutUntf: the companion window of the specification editor. Page 0
-// keeps the standard labour quantities of one specification (written in
-// the base-data transaction, made permanent by the editor's save); page 1
+// keeps the standard labour quantities of one specification (held until
+// the editor's save writes them); page 1
 // copies one price column of the editor's list into another by a
 // percentage.
 
