@@ -5,6 +5,7 @@
 #include "user_message.h"
 #include "window_drag.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -60,14 +61,19 @@ void PickGrid::setRowColour(int row, const QColor &colour)
 
 void RunCommand(const std::function<void()> &command)
 {
+    QString failure;
     try {
         command();
+        return;
     } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, pricing::BaseReadFailureText(e));
+        failure = pricing::BaseReadFailureText(e);
     } catch (const std::exception &e) {
         // The dataset layer's errors carry the engine's text only.
-        UserMessage(MsgKind::Warning, pricing::BaseReadFailureText(db::Error(QString::fromUtf8(e.what()))));
+        failure = pricing::BaseReadFailureText(db::Error(QString::fromUtf8(e.what())));
     }
+    // A wait cursor the command set is not left behind.
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    UserMessage(MsgKind::Warning, failure);
 }
 
 void PickGrid::keyPressEvent(QKeyEvent *event)
