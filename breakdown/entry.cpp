@@ -48,7 +48,9 @@ JAXO_EXPORT void wksumbro(int32_t ATop, int32_t ALeft, int32_t AHeight, int32_t 
         if (!window.FormShow()) return;
         window.exec();
     } catch (const std::exception &e) {
-        ShowMsgBox(MsgKind::Warning, QString::fromUtf8(e.what()));
+        // The engine's text is English: it goes to the log.
+        qWarning("sumbro: %s", e.what());
+        ShowMsgBox(MsgKind::Warning, QStringLiteral("처리실패!!"));
     } catch (...) {
         ShowMsgBox(MsgKind::Warning, QStringLiteral("처리실패!!"));
     }

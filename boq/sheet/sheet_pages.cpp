@@ -68,7 +68,7 @@ void TPremiumPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     RatEdt->setText(QStringLiteral("0"));
-    if (!m_base) OpenBaseDbOrLocal();
+    if (!m_base) OpenBaseDb(BaseDbPath);
 }
 
 void TPremiumPage::mOk1Click()

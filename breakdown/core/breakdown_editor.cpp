@@ -1,5 +1,6 @@
 #include "breakdown_editor.h"
 
+#include "base_edit.h"
 #include "base_module.h"
 #include "decimal.h"
 #include "display_format.h"
@@ -347,12 +348,21 @@ SaveResult BreakdownEditor::Save(const QString &spec, const QString &unit)
     const QString caption = lines.isEmpty() ? QStringLiteral("삭제실패")
                             : isNew         ? QStringLiteral("저장실패")
                                             : QStringLiteral("수정실패");
+    // A server that went away since the editor opened is attached again;
+    // while it does not answer nothing is written and the lines stay.
+    if (!module_.base().connection().EnsureAlive()) {
+        Beep();
+        tell(pricing::ServerLostSaveText(), caption, MsgKind::Warning);
+        return SaveResult::Failed;
+    }
     db::Database &base = module_.iDatabase();
     db::Transaction t(base);
     try {
         t.start();
-    } catch (const db::Error &) {
-        tell(QStringLiteral("트랜잰션모드가 아닙니다."));
+    } catch (const db::Error &e) {
+        qWarning("breakdown save: %s", qPrintable(e.message()));
+        tell(pricing::BaseServerFault(e) ? pricing::ServerLostSaveText() : QStringLiteral("트랜잰션모드가 아닙니다."),
+             caption, MsgKind::Warning);
         return SaveResult::Failed;
     }
     int specOrder = 0;
@@ -394,9 +404,12 @@ SaveResult BreakdownEditor::Save(const QString &spec, const QString &unit)
             for (const QVariantList &l : lines) ins.execute(t, codes + l + QVariantList{++order});
         }
         t.commit();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning("breakdown save: %s", e.what());
         t.rollbackQuietly();
-        tell(failure, caption, MsgKind::Warning);
+        const auto *dbError = dynamic_cast<const db::Error *>(&e);
+        tell(dbError && pricing::BaseServerFault(*dbError) ? pricing::ServerLostSaveText() : failure, caption,
+             MsgKind::Warning);
         return SaveResult::Failed;
     }
     if (isNew) {

@@ -86,12 +86,12 @@ TinPUntf::TinPUntf(BreakdownEditor &editor, int page, QWidget *parent) : QDialog
     l1->addLayout(b1);
     nPage->addWidget(p1);
     nPage->setCurrentIndex(page);
-    connect(mOk0, &QPushButton::clicked, this, &TinPUntf::mOk0Click);
-    connect(mOk1, &QPushButton::clicked, this, &TinPUntf::mOk1Click);
+    connect(mOk0, &QPushButton::clicked, this, pricing_forms::Command(this, &TinPUntf::mOk0Click));
+    connect(mOk1, &QPushButton::clicked, this, pricing_forms::Command(this, &TinPUntf::mOk1Click));
     connect(c0, &QPushButton::clicked, this, &QDialog::reject);
     connect(c1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DegaNo, &QLineEdit::returnPressed, this, &TinPUntf::mOk0Click);
-    connect(RbtEdt, &QLineEdit::returnPressed, this, &TinPUntf::mOk1Click);
+    connect(DegaNo, &QLineEdit::returnPressed, this, pricing_forms::Command(this, &TinPUntf::mOk0Click));
+    connect(RbtEdt, &QLineEdit::returnPressed, this, pricing_forms::Command(this, &TinPUntf::mOk1Click));
     QLineEdit *focus = page == 0 ? DegaNo : RbtEdt;
     focus->setFocus();
     focus->end(false);
@@ -198,7 +198,7 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
         g->pick = [this] { pStanGDblClick(); };
         g->escape = [this] { reject(); };
     }
-    connect(InDtalBtn, &QPushButton::clicked, this, &TsInStanf::InDtalBtnClick);
+    connect(InDtalBtn, &QPushButton::clicked, this, pricing_forms::Command(this, &TsInStanf::InDtalBtnClick));
     connect(fmwidth, &QPushButton::clicked, this, [this] {
         const bool wide = fmwidth->text() == QStringLiteral("＋");
         fmwidth->setText(wide ? QStringLiteral("－") : QStringLiteral("＋"));
@@ -372,19 +372,19 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     nPage->addWidget(p2);
     nPage->setCurrentIndex(page);
 
-    connect(sName, &QLineEdit::returnPressed, this, &TsInBsDtf::GKndCmbChange);
+    connect(sName, &QLineEdit::returnPressed, this, pricing_forms::Command(this, &TsInBsDtf::GKndCmbChange));
     connect(KindCmb, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (DelSpace(text).isEmpty() && KindFilter != 0) GKndCmbChange();
+        if (DelSpace(text).isEmpty() && KindFilter != 0) pricing_forms::RunCommand([this] { GKndCmbChange(); });
     });
-    connect(GKndCmb, &QComboBox::currentIndexChanged, this, &TsInBsDtf::GKndCmbChange);
-    connect(kindBtn, &QPushButton::clicked, this, [this] {
+    connect(GKndCmb, &QComboBox::currentIndexChanged, this, pricing_forms::Command(this, &TsInBsDtf::GKndCmbChange));
+    connect(kindBtn, &QPushButton::clicked, this, [this] { pricing_forms::RunCommand([this] {
         kinds = pricing::LoadKinds();
         QVector<QStringList> rows;
         for (const auto &k : kinds) rows << QStringList{k.pkind};
         pKindG->setRows(rows);
         KindPnl->show();
         pKindG->setFocus();
-    });
+    }); });
     pKindG->pick = [this] {
         const int r = pKindG->currentRowIndex();
         if (r < 0 || r >= kinds.size()) return;
@@ -411,8 +411,8 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     EnterMovesOn(EtRname, [this] { EtRstan->setFocus(); });
     EnterMovesOn(EtRstan, [this] { EtRate->setFocus(); });
     EnterMovesOn(EtRate, [this] { detaileR->setFocus(); });
-    connect(mOk2, &QPushButton::clicked, this, &TsInBsDtf::mOk2Click);
-    connect(cancel, &QPushButton::clicked, this, [this] { CancelRatio(); });
+    connect(mOk2, &QPushButton::clicked, this, pricing_forms::Command(this, &TsInBsDtf::mOk2Click));
+    connect(cancel, &QPushButton::clicked, this, pricing_forms::Command(this, &TsInBsDtf::CancelRatio));
 
     if (page == 0) {
         GKndCmbChange();

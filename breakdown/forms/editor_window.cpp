@@ -165,23 +165,26 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
     }
     layout->addLayout(totals);
 
-    connect(rdtSum, &QPushButton::clicked, this, &TnmuUntf::rdtSumClick);
-    connect(sF5Btn, &QPushButton::clicked, this, &TnmuUntf::sF5BtnClick);
-    connect(sF6Btn, &QPushButton::clicked, this, &TnmuUntf::sF6BtnClick);
-    connect(sF8Btn, &QPushButton::clicked, this, &TnmuUntf::sF8BtnClick);
-    connect(PelBtn, &QPushButton::clicked, this, &TnmuUntf::PelBtnClick);
-    connect(DelBtn, &QPushButton::clicked, this, &TnmuUntf::DtDelClick);
-    connect(CopyPast, &QPushButton::clicked, this, &TnmuUntf::CopyPastClick);
-    connect(mOk0, &QPushButton::clicked, this, &TnmuUntf::mOk0Click);
-    connect(sClose0, &QPushButton::clicked, this, &TnmuUntf::sClose0Click);
-    connect(mExit, &QPushButton::clicked, this, &TnmuUntf::mExitClick);
+    // Each command runs at the window's edge: what it throws is told and
+    // the window stays, with the breakdown as typed.
+    using pricing_forms::Command;
+    connect(rdtSum, &QPushButton::clicked, this, Command(this, &TnmuUntf::rdtSumClick));
+    connect(sF5Btn, &QPushButton::clicked, this, Command(this, &TnmuUntf::sF5BtnClick));
+    connect(sF6Btn, &QPushButton::clicked, this, Command(this, &TnmuUntf::sF6BtnClick));
+    connect(sF8Btn, &QPushButton::clicked, this, Command(this, &TnmuUntf::sF8BtnClick));
+    connect(PelBtn, &QPushButton::clicked, this, Command(this, &TnmuUntf::PelBtnClick));
+    connect(DelBtn, &QPushButton::clicked, this, Command(this, &TnmuUntf::DtDelClick));
+    connect(CopyPast, &QPushButton::clicked, this, Command(this, &TnmuUntf::CopyPastClick));
+    connect(mOk0, &QPushButton::clicked, this, Command(this, &TnmuUntf::mOk0Click));
+    connect(sClose0, &QPushButton::clicked, this, Command(this, &TnmuUntf::sClose0Click));
+    connect(mExit, &QPushButton::clicked, this, Command(this, &TnmuUntf::mExitClick));
     DBNav->setDataset(&editor_.Tdetaile);
     DBNav->setGrid(detaileG);
     DBNav->setAfterMove([this] {
         const int column = std::max(0, detaileG->currentIndex().column());
         detaileG->setCurrentIndex(model->index(editor_.Tdetaile.recNo(), column));
     });
-    connect(detaileG, &QAbstractItemView::doubleClicked, this, [this] { gridDoubleClick(); });
+    connect(detaileG, &QAbstractItemView::doubleClicked, this, Command(this, &TnmuUntf::gridDoubleClick));
     connect(detaileG->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid() && current.row() != editor_.Tdetaile.recNo())
@@ -203,7 +206,7 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
         QTimer::singleShot(0, this, [this] {
             const bool enter = std::exchange(enterConfirmed_, false);
             recalcPending_ = false;
-            quantityEntered(enter);
+            pricing_forms::RunCommand([this, enter] { quantityEntered(enter); });
         });
     });
     // Enter confirms and walks on once the recalculation has run.
@@ -232,12 +235,9 @@ bool TnmuUntf::FormShow()
 {
     PlaceEditor(geometry());
     QApplication::clipboard()->clear();
-    try {
-        if (!editor_.Open()) return false;
-    } catch (const std::exception &e) {
-        ShowMsgBox(MsgKind::Warning, QString::fromUtf8(e.what()));
-        return false;
-    }
+    bool opened = false;
+    pricing_forms::RunCommand([&] { opened = editor_.Open(); });
+    if (!opened) return false;
     showTotals();
     SetUiMode(0);
     if (editor_.args().mode == EditorMode::New) {
@@ -415,6 +415,13 @@ void TnmuUntf::gridDoubleClick()
 bool TnmuUntf::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    bool taken = false;
+    pricing_forms::RunCommand([&] { taken = keyCommand(watched, event); });
+    return taken;
+}
+
+bool TnmuUntf::keyCommand(QObject *watched, QEvent *event)
+{
     auto *key = static_cast<QKeyEvent *>(event);
     const bool moving = editor_.moveState() != MoveState::Off;
     switch (key->key()) {

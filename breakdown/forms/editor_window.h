@@ -60,6 +60,8 @@ protected:
 private:
     void showTotals();
     void gridDoubleClick();
+    // The keys of the window's fields and grid; true when one was taken.
+    bool keyCommand(QObject *watched, QEvent *event);
     void editRatio(std::optional<int> odrf);
     void openPicker(int page);
     // A quantity typed and committed: recompute; Enter moves to the next line.

@@ -7,6 +7,8 @@
 #include "user_message.h"
 #include "work_database.h"
 
+#include <firebird/Interface.h>
+
 #include <vector>
 
 QString LocalBaseDbPath() { return ProgramPath(QStringLiteral("DbData/JAXOWDATA.GDB")); }
@@ -100,6 +102,17 @@ bool BaseConnection::EnsureAlive()
     return AttachQuietly(m_lastPath);
 }
 
+void BaseConnection::RequireAlive()
+{
+    // A live attachment is not asked: the read itself tells, within its
+    // time limit, and a stalled server is not waited for twice.
+    if (m_base.connected() && !m_base.lost()) return;
+    if (!m_lastPath.isEmpty() && AttachQuietly(m_lastPath)) return;
+    if (UsesServer())
+        throw db::Error(QStringLiteral("the base database's server does not answer"), {isc_network_error, isc_net_read_err});
+    throw db::Error(QStringLiteral("the base database is not attached"));
+}
+
 bool BaseConnection::UsesServer() const { return db::IsRemotePath(m_lastPath); }
 
 bool BaseConnection::TableMissing(const QString &name)
@@ -126,9 +139,11 @@ bool BaseConnection::OpenBaseDb(const QString &path, bool lanMode)
     if (m_base.connected() && (m_base.path() != path || m_base.lost() || (m_base.remote() && !m_base.ping())))
         dropBase();
     if (!m_base.connected()) {
+        // Remembered even when the attach fails: the windows attach it once
+        // the server answers.
+        m_lastPath = path;
         try {
             m_base.attach(path);
-            m_lastPath = path;
         } catch (const db::Error &e) {
             qWarning("OpenBaseDb: %s", qPrintable(e.message()));
             Beep();

@@ -52,10 +52,16 @@ public:
     // the log); true when attached.
     bool AttachQuietly(const QString &path);
     // For a change about to be written: true when the base database answers,
-    // after attaching the database it last used once more when its server
-    // had gone. False when there is none to write to (nothing attached since
-    // the last disconnect, or the server still does not answer).
+    // after attaching the database last asked for (by OpenBaseDb or
+    // AttachQuietly) once more when it is not attached or its server had
+    // gone. False when there is none to write to (none asked for since the
+    // last disconnect, or the server still does not answer).
     bool EnsureAlive();
+    // For a read: attaches the database last asked for when none is attached
+    // or the attachment was found lost (a live one is used without asking);
+    // throws db::Error, a lost connection when the database is a server's,
+    // when there is still none to read from.
+    void RequireAlive();
     // Whether the database last attached is reached through the network.
     bool UsesServer() const;
     // True when the base database has no user table named `name`.
@@ -78,7 +84,7 @@ private:
     db::Database m_work;
     db::Transaction m_workTransaction;
     QString m_workPath;
-    QString m_lastPath; // the base database attached last, until disconnect
+    QString m_lastPath; // the base database asked for last, until disconnect
 };
 
 // The shared base-data connection's routines (see BaseConnection), with the

@@ -30,8 +30,9 @@ namespace {
 TdBMf &module()
 {
     if (!dBMf) throw db::Error(QStringLiteral("The base-data module does not exist"));
-    // A connection an earlier read found lost is attached again first.
-    if (dBMf->iDatabase().lost()) dBMf->connection().EnsureAlive();
+    // A server that went away (or never answered this window) is attached
+    // again first; while it does not answer the read fails as a lost server.
+    dBMf->connection().RequireAlive();
     return *dBMf;
 }
 

@@ -9,7 +9,10 @@
 #include "user_message.h"
 
 #include <QFile>
+#include <QHash>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace pricing {
 
@@ -21,70 +24,118 @@ Money LabourQtyRow::amount() const
 
 namespace {
 
-db::Query &pendingQuery()
+// A change the user made, not yet written. Rows are told apart by their
+// content: two rows of the same trade and quantity are interchangeable.
+struct PendingChange {
+    enum Kind { Add, Set, Delete } kind;
+    SpecKey spec;
+    int lcode = 0;
+    double ino = 0;   // the quantity the row has (Add: the new row's)
+    double to = 0;    // Set: the quantity it takes
+};
+
+std::vector<PendingChange> &pendingChanges()
 {
-    db::Query &q = BaseQuery();
-    q.transaction().ensureStarted();
-    return q;
+    static std::vector<PendingChange> changes;
+    return changes;
 }
 
-bool write(const QString &sql, const QVariantList &params)
-{
-    try {
-        db::Query &q = pendingQuery();
-        q.setSql(sql);
-        q.execute(params);
-        q.close();
-        return true;
-    } catch (const db::Error &e) {
-        qWarning("standard labour: %s", qPrintable(e.message()));
-        UserMessage(MsgKind::Warning, BaseFailText(BaseOp::Save), BaseFailCaption(BaseOp::Save));
-        return false;
-    }
-}
+bool sameSpec(const SpecKey &a, const SpecKey &b) { return a.p1 == b.p1 && a.p2 == b.p2 && a.p3 == b.p3; }
 
 } // namespace
 
 QVector<LabourQtyRow> LoadLabourQuantities(const SpecKey &spec)
 {
-    db::Query &q = pendingQuery();
-    q.setSql(QStringLiteral("SELECT N.RDB$DB_KEY, N.LCODE, N.INO, S.PSTAN, C.LCOST FROM PNOMU N "
-                            "LEFT JOIN PSTAN S ON S.PCODE1 = 0 AND S.PCODE2 = 1 AND S.PCODE3 = N.LCODE AND S.TAG = 'T' "
-                            "LEFT JOIN PCOSTA C ON C.PCODE1 = 0 AND C.PCODE2 = 1 AND C.PCODE3 = N.LCODE "
-                            "WHERE N.PCODE1 = ? AND N.PCODE2 = ? AND N.PCODE3 = ? ORDER BY N.LCODE"));
+    BaseConnection *c = BaseConnection::shared();
+    if (!c) throw db::Error(QStringLiteral("no base-data connection"));
+    c->RequireAlive();
+    db::Transaction read(c->iDatabase(), {db::Isolation::ReadCommitted, true});
+    read.start();
+    db::Query q(c->iDatabase(), read);
+    q.setSql(QStringLiteral("SELECT S.PCODE3, S.PSTAN, C.LCOST FROM PSTAN S "
+                            "LEFT JOIN PCOSTA C ON C.PCODE1 = S.PCODE1 AND C.PCODE2 = S.PCODE2 AND C.PCODE3 = S.PCODE3 "
+                            "WHERE S.PCODE1 = 0 AND S.PCODE2 = 1 AND S.TAG = 'T'"));
+    QHash<int, std::pair<QString, Money>> trades;
+    for (q.open(); !q.eof(); q.next()) trades.insert(q.toInt(0), {q.text(1), Money::fromDouble(q.toDouble(2))});
+    q.close();
+    q.setSql(QStringLiteral("SELECT LCODE, INO FROM PNOMU WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ? ORDER BY LCODE"));
     QVector<LabourQtyRow> out;
     for (q.open({spec.p1, spec.p2, spec.p3}); !q.eof(); q.next()) {
         LabourQtyRow r;
-        r.key = q.value(0).toByteArray();
-        r.lcode = q.toInt(1);
-        r.ino = q.toDouble(2);
-        r.trade = q.text(3);
-        r.dayRate = Money::fromDouble(q.toDouble(4));
+        r.lcode = q.toInt(0);
+        r.ino = q.toDouble(1);
         out.push_back(r);
     }
     q.close();
+    read.commit();
+
+    auto find = [&out](int lcode, double ino) {
+        return std::find_if(out.begin(), out.end(), [&](const LabourQtyRow &r) { return r.lcode == lcode && r.ino == ino; });
+    };
+    for (const PendingChange &p : pendingChanges()) {
+        if (!sameSpec(p.spec, spec)) continue;
+        if (p.kind == PendingChange::Add) {
+            LabourQtyRow r;
+            r.lcode = p.lcode;
+            r.ino = p.ino;
+            out.push_back(r);
+        } else if (const auto it = find(p.lcode, p.ino); it != out.end()) {
+            if (p.kind == PendingChange::Set) it->ino = p.to;
+            else out.erase(it);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const LabourQtyRow &a, const LabourQtyRow &b) { return a.lcode < b.lcode; });
+    for (LabourQtyRow &r : out) {
+        const auto t = trades.value(r.lcode);
+        r.trade = t.first;
+        r.dayRate = t.second;
+    }
     return out;
 }
 
-bool AddLabourQuantity(const SpecKey &spec, int lcode, double ino)
+void AddLabourQuantity(const SpecKey &spec, int lcode, double ino)
 {
-    return write(QStringLiteral("INSERT INTO PNOMU (LCODE, INO, PCODE1, PCODE2, PCODE3, TAG) VALUES (?, ?, ?, ?, ?, 'T')"),
-                 {lcode, ino, spec.p1, spec.p2, spec.p3});
+    pendingChanges().push_back({PendingChange::Add, spec, lcode, ino, 0});
 }
 
-bool SetLabourQuantity(const QByteArray &key, double ino)
+void SetLabourQuantity(const SpecKey &spec, const LabourQtyRow &row, double ino)
 {
-    return write(QStringLiteral("UPDATE PNOMU SET INO = ? WHERE RDB$DB_KEY = ?"), {ino, key});
+    if (row.ino == ino) return;
+    pendingChanges().push_back({PendingChange::Set, spec, row.lcode, row.ino, ino});
 }
 
-bool DeleteLabourQuantity(const QByteArray &key)
+void DeleteLabourQuantity(const SpecKey &spec, const LabourQtyRow &row)
 {
-    return write(QStringLiteral("DELETE FROM PNOMU WHERE RDB$DB_KEY = ?"), {key});
+    pendingChanges().push_back({PendingChange::Delete, spec, row.lcode, row.ino, 0});
 }
 
-void DropPendingLabourQuantities()
+void WritePendingLabourQuantities(db::Query &q)
 {
-    if (BaseConnection *c = BaseConnection::shared()) c->iTranstion().rollbackQuietly();
+    const QString match = QStringLiteral(" WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ? AND LCODE = ? AND INO = ? ROWS 1");
+    for (const PendingChange &p : pendingChanges()) {
+        const QVariantList row{p.spec.p1, p.spec.p2, p.spec.p3, p.lcode, p.ino};
+        switch (p.kind) {
+        case PendingChange::Add:
+            q.setSql(QStringLiteral("INSERT INTO PNOMU (PCODE1, PCODE2, PCODE3, LCODE, INO, TAG) VALUES (?, ?, ?, ?, ?, 'T')"));
+            q.execute(row);
+            break;
+        case PendingChange::Set:
+            q.setSql(QStringLiteral("UPDATE PNOMU SET INO = ?") + match);
+            q.execute(QVariantList{p.to} + row);
+            break;
+        case PendingChange::Delete:
+            q.setSql(QStringLiteral("DELETE FROM PNOMU") + match);
+            q.execute(row);
+            break;
+        }
+    }
+}
+
+void DropPendingLabourQuantities() { pendingChanges().clear(); }
+
+void DropPendingLabourQuantities(const SpecKey &spec)
+{
+    std::erase_if(pendingChanges(), [&spec](const PendingChange &p) { return sameSpec(p.spec, spec); });
 }
 
 QString LabourBufferPath() { return ProgramPath(QStringLiteral("TmPeopl.Tmp")); }
@@ -141,7 +192,7 @@ std::optional<int> PasteLabourBuffer(const SpecKey &spec, const QString &path)
     const QVector<LabourBufferRec> recs = DecodeLabourBuffer(f.readAll());
     int added = 0;
     for (const LabourBufferRec &r : recs) {
-        if (!AddLabourQuantity(spec, r.lcode, Money::fromRaw(r.ino10000).toDouble())) return std::nullopt;
+        AddLabourQuantity(spec, r.lcode, Money::fromRaw(r.ino10000).toDouble());
         ++added;
     }
     return added;

@@ -1,8 +1,9 @@
 #pragma once
 // Standard labour quantities of one specification (PNOMU): the person-days
-// of each trade for one unit. Rows are written in the base-data transaction
-// without a commit: they become permanent with the save of the
-// specification list and go with it when the list is dropped.
+// of each trade for one unit. Changes are held here, not in the database:
+// the save of the specification list writes them in its own transaction
+// (so a server lost and back between the entry and the save loses none of
+// them), and they go when the list is dropped.
 //
 // The buffer file "TmPeopl.Tmp" of the program folder carries the rows of
 // one specification to another: 16-byte records, no header; LCODE (32-bit),
@@ -16,10 +17,13 @@
 
 #include <optional>
 
+namespace db {
+class Query;
+}
+
 namespace pricing {
 
 struct LabourQtyRow {
-    QByteArray key; // the row's identity in the base-data transaction
     int lcode = 0;
     double ino = 0;
     QString trade;  // the trade's current name and day rate
@@ -32,17 +36,23 @@ struct SpecKey {
     int p1 = 0, p2 = 0, p3 = 0;
 };
 
-// The rows of the specification, pending ones included, in the order of
+// The rows of the specification, pending changes applied, in the order of
 // their trade codes. Throws db::Error.
 QVector<LabourQtyRow> LoadLabourQuantities(const SpecKey &spec);
 // Appends a row of trade `lcode` with quantity `ino` (TAG "T"); no test for
-// a trade the specification has already. Each returns false after telling
-// the user that the write failed.
-bool AddLabourQuantity(const SpecKey &spec, int lcode, double ino = 0);
-bool SetLabourQuantity(const QByteArray &key, double ino);
-bool DeleteLabourQuantity(const QByteArray &key);
-// Drops what was written since the last commit of the base-data transaction.
+// a trade the specification has already.
+void AddLabourQuantity(const SpecKey &spec, int lcode, double ino = 0);
+// Row `row` (as LoadLabourQuantities gave it) of the specification.
+void SetLabourQuantity(const SpecKey &spec, const LabourQtyRow &row, double ino);
+void DeleteLabourQuantity(const SpecKey &spec, const LabourQtyRow &row);
+// Writes the pending changes with `q` (inside the caller's transaction);
+// a row changed meanwhile by someone else is left as they wrote it.
+void WritePendingLabourQuantities(db::Query &q);
+// Forgets the pending changes: after they were written and committed, or
+// when the list is dropped.
 void DropPendingLabourQuantities();
+// Forgets those of one specification (its uses were deleted).
+void DropPendingLabourQuantities(const SpecKey &spec);
 
 // The buffer file in the program folder.
 QString LabourBufferPath();
@@ -58,7 +68,7 @@ QVector<LabourBufferRec> DecodeLabourBuffer(const QByteArray &bytes);
 // the user when the file cannot be written.
 bool CopyLabourBuffer(const QVector<LabourQtyRow> &rows, const QString &path = LabourBufferPath());
 // Appends the buffer's rows to the specification; the rows added, 0 when
-// there is no file, nullopt after a read or write error (told).
+// there is no file, nullopt when the file cannot be read (told).
 std::optional<int> PasteLabourBuffer(const SpecKey &spec, const QString &path = LabourBufferPath());
 
 } // namespace pricing

@@ -1,9 +1,14 @@
 #include "spec_list.h"
 
 #include "base_data.h"
+#include "base_database.h"
 #include "decimal.h"
 #include "firebird.h"
+#include "labour_quantity.h"
 #include "list_place.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -45,9 +50,13 @@ void SpecList::load(int p1, int p2, int category)
     p2_ = p2;
     category_ = category;
     moving_ = false;
+    read_ = false;
     rows_.clear();
+    read_rows_.clear();
     const QString prices = category == 2 ? QStringLiteral("C.SCSTA, C.SCSTB, C.SCSTC")
                                          : QStringLiteral("C.PCSTA, C.PCSTB, C.PCSTC");
+    // A server that went away and came back is attached again.
+    if (BaseConnection *c = BaseConnection::shared()) c->RequireAlive();
     db::Query &q = BaseQuery();
     q.transaction().ensureStarted();
     q.setSql(QStringLiteral("SELECT S.PCODE1, S.PCODE2, S.PCODE3, S.PSTAN, S.PUNIT, S.PETC, S.MVE, S.TAG, S.ODRF, "
@@ -78,6 +87,8 @@ void SpecList::load(int p1, int p2, int category)
     q.open({p1, p2});
     hiddenHighest_ = q.eof() ? 0 : q.toInt(0);
     q.close();
+    read_rows_ = rows_;
+    read_ = true;
 }
 
 int SpecList::highestCode() const
@@ -164,29 +175,79 @@ void SpecList::removeAt(int i)
     if (i >= 0 && i < size()) rows_.removeAt(i);
 }
 
-BaseEditResult SpecList::save() const
+namespace {
+
+bool sameTexts(const SpecRow &x, const SpecRow &y)
 {
-    if (rows_.isEmpty()) return BaseEditResult::Done;
-    return RunBaseEdit(BaseOp::Save, [&](db::Query &q) {
-        q.setSql(QStringLiteral("DELETE FROM PCOSTA C WHERE C.PCODE1 = ? AND C.PCODE2 = ? AND EXISTS (SELECT 1 FROM "
-                                "PSTAN S WHERE S.PCODE1 = C.PCODE1 AND S.PCODE2 = C.PCODE2 AND S.PCODE3 = C.PCODE3 "
-                                "AND (S.TAG IS NULL OR S.TAG <> 'M'))"));
-        q.execute({p1_, p2_});
-        q.setSql(QStringLiteral("DELETE FROM PSTAN WHERE PCODE1 = ? AND PCODE2 = ? AND (TAG IS NULL OR TAG <> 'M')"));
-        q.execute({p1_, p2_});
+    return x.pstan == y.pstan && x.punit == y.punit && x.petc == y.petc && x.tag == y.tag && x.mve == y.mve &&
+           x.odrf == y.odrf;
+}
+
+bool samePrices(const SpecRow &x, const SpecRow &y)
+{
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.pagea == y.pagea && x.pageb == y.pageb;
+}
+
+} // namespace
+
+BaseEditResult SpecList::save()
+{
+    if (!read_) return BaseEditResult::Done;
+    QHash<int, const SpecRow *> before;
+    for (const SpecRow &r : read_rows_) before.insert(r.pcode3, &r);
+    const QString key = QStringLiteral(" WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ?");
+    const QString prices = category_ == 2 ? QStringLiteral("SCSTA, SCSTB, SCSTC") : QStringLiteral("PCSTA, PCSTB, PCSTC");
+    const BaseEditResult result = RunBaseEdit(BaseOp::Save, [&](db::Query &q) {
+        QSet<int> kept;
         for (const SpecRow &r : rows_) {
-            q.setSql(QStringLiteral("INSERT INTO PSTAN (PCODE1, PCODE2, PCODE3, PSTAN, PUNIT, PETC, TAG, MVE, ODRF) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            q.execute({r.pcode1, r.pcode2, r.pcode3, r.pstan, r.punit, r.petc, r.tag, r.mve, r.odrf});
-            const bool expense = category_ == 2;
-            const double zero = 0;
-            q.setSql(QStringLiteral("INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, PCSTA, PCSTB, PCSTC, LCOST, SCSTA, "
-                                    "SCSTB, SCSTC, PAGEA, PAGEB, PAGEC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            q.execute({r.pcode1, r.pcode2, r.pcode3, expense ? zero : r.a.toDouble(), expense ? zero : r.b.toDouble(),
-                       expense ? zero : r.c.toDouble(), zero, expense ? r.a.toDouble() : zero,
-                       expense ? r.b.toDouble() : zero, expense ? r.c.toDouble() : zero, r.pagea, r.pageb, QString()});
+            const QVariantList codes{r.pcode1, r.pcode2, r.pcode3};
+            const SpecRow *old = before.value(r.pcode3);
+            kept.insert(r.pcode3);
+            if (!old) {
+                // Another session may have taken the code since the list was read.
+                q.setSql(QStringLiteral("SELECT COUNT(*) FROM PSTAN") + key);
+                q.open(codes);
+                const bool taken = !q.eof() && q.toInt(0) > 0;
+                q.close();
+                if (taken) throw db::Error(QStringLiteral("specification code taken meanwhile"));
+                q.setSql(QStringLiteral("INSERT INTO PSTAN (PCODE1, PCODE2, PCODE3, PSTAN, PUNIT, PETC, TAG, MVE, ODRF) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                q.execute(codes + QVariantList{r.pstan, r.punit, r.petc, r.tag, r.mve, r.odrf});
+                const bool expense = category_ == 2;
+                const double zero = 0;
+                q.setSql(QStringLiteral("INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, PCSTA, PCSTB, PCSTC, LCOST, SCSTA, "
+                                        "SCSTB, SCSTC, PAGEA, PAGEB, PAGEC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                q.execute(codes + QVariantList{expense ? zero : r.a.toDouble(), expense ? zero : r.b.toDouble(),
+                                               expense ? zero : r.c.toDouble(), zero, expense ? r.a.toDouble() : zero,
+                                               expense ? r.b.toDouble() : zero, expense ? r.c.toDouble() : zero,
+                                               r.pagea, r.pageb, QString()});
+                continue;
+            }
+            if (!sameTexts(r, *old)) {
+                q.setSql(QStringLiteral("UPDATE PSTAN SET PSTAN = ?, PUNIT = ?, PETC = ?, TAG = ?, MVE = ?, ODRF = ?") + key);
+                q.execute(QVariantList{r.pstan, r.punit, r.petc, r.tag, r.mve, r.odrf} + codes);
+            }
+            if (!samePrices(r, *old)) {
+                q.setSql(QStringLiteral("UPDATE OR INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, %1, PAGEA, PAGEB) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) MATCHING (PCODE1, PCODE2, PCODE3)").arg(prices));
+                q.execute(codes + QVariantList{r.a.toDouble(), r.b.toDouble(), r.c.toDouble(), r.pagea, r.pageb});
+            }
         }
+        for (const SpecRow &old : read_rows_) {
+            if (kept.contains(old.pcode3)) continue;
+            const QVariantList codes{old.pcode1, old.pcode2, old.pcode3};
+            q.setSql(QStringLiteral("DELETE FROM PCOSTA") + key);
+            q.execute(codes);
+            q.setSql(QStringLiteral("DELETE FROM PSTAN") + key + QStringLiteral(" AND (TAG IS NULL OR TAG <> 'M')"));
+            q.execute(codes);
+        }
+        WritePendingLabourQuantities(q);
     });
+    if (result == BaseEditResult::Done) {
+        DropPendingLabourQuantities();
+        read_rows_ = rows_;
+    }
+    return result;
 }
 
 int SpecUses(int p1, int p2, int p3)
@@ -199,12 +260,14 @@ QString SpecInUseQuestion() { return TradeOrNameInUseQuestion(); }
 
 BaseEditResult DeleteSpecUses(int p1, int p2, int p3)
 {
-    return RunBaseEdit(BaseOp::Delete, [&](db::Query &q) {
+    const BaseEditResult result = RunBaseEdit(BaseOp::Delete, [&](db::Query &q) {
         q.setSql(QStringLiteral("DELETE FROM PNOMU WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ?"));
         q.execute({p1, p2, p3});
         q.setSql(QStringLiteral("DELETE FROM DETAIL WHERE ICD1 = ? AND ICD2 = ? AND ICD3 = ?"));
         q.execute({p1, p2, p3});
     });
+    if (result == BaseEditResult::Done) DropPendingLabourQuantities({p1, p2, p3});
+    return result;
 }
 
 } // namespace pricing

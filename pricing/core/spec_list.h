@@ -1,8 +1,8 @@
 #pragma once
 // The specifications of one name as the specification editor holds them:
-// edited in memory (add, duplicate, move, renumber, the price-column copy)
-// and written back whole by the save. Deleting a specification takes its
-// uses out of the base data at once.
+// edited in memory (add, duplicate, move, renumber, the price-column copy);
+// the save writes what differs from what was read. Deleting a
+// specification takes its uses out of the base data at once.
 
 #include "base_edit.h"
 #include "money.h"
@@ -35,8 +35,11 @@ void CopyPriceColumn(QVector<SpecRow> &rows, int source, int target, Money perce
 class SpecList {
 public:
     // Reads the specifications of name (p1, p2) that are not hidden, by
-    // ODRF, with the prices of its category. Throws db::Error.
+    // ODRF, with the prices of its category. Throws db::Error; the list is
+    // then empty and not read.
     void load(int p1, int p2, int category);
+    // The last load succeeded: only then may the list be changed and saved.
+    bool isRead() const { return read_; }
 
     QVector<SpecRow> &rows() { return rows_; }
     const QVector<SpecRow> &rows() const { return rows_; }
@@ -65,9 +68,13 @@ public:
     // Takes row `i` out of the list (after its uses were deleted).
     void removeAt(int i);
 
-    // Replaces the name's specifications and prices in the base database by
-    // the rows of the list, in their order. An empty list writes nothing.
-    BaseEditResult save() const;
+    // Writes what differs from what was read: new rows, changed texts,
+    // orders and prices (only the columns of the name's category), and the
+    // removal of rows taken out; rows not changed and the hidden rows are
+    // not touched. The pending standard labour quantities go in the same
+    // transaction. A list that was not read writes nothing. After a save
+    // the list counts as read as it stands.
+    BaseEditResult save();
 
 private:
     int highestCode() const;
@@ -75,6 +82,8 @@ private:
     int p1_ = 0, p2_ = 0, category_ = 0;
     int hiddenHighest_ = 0; // the highest code of the name's hidden rows
     QVector<SpecRow> rows_;
+    QVector<SpecRow> read_rows_; // as the last load or save left the database
+    bool read_ = false;
     bool moving_ = false;
     SpecRow buffer_;
 };

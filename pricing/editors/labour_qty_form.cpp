@@ -150,16 +150,18 @@ void TinPutUntf::showLabour(const SpecKey &spec)
     CurrentSpecCode = spec.p3;
     nPage->setCurrentIndex(0);
     TopLabel->setText(QStringLiteral("품셈 등록 및 관리"));
+    bool told = false;
     try {
         m_trades = LoadTrades();
     } catch (const db::Error &e) {
-        qWarning("standard labour: %s", qPrintable(e.message()));
+        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
+        told = true;
         m_trades.clear();
     }
     QVector<QStringList> trades;
     for (const TradeEntry &t : m_trades) trades << QStringList{t.pstan};
     LbrGrd->setRows(trades);
-    reload(0);
+    reload(0, !told);
 }
 
 void TinPutUntf::showPriceCopy(QVector<SpecRow> *rows)
@@ -170,13 +172,15 @@ void TinPutUntf::showPriceCopy(QVector<SpecRow> *rows)
     mRct->setText(QStringLiteral("100.0"));
 }
 
-void TinPutUntf::reload(int keepRow)
+void TinPutUntf::reload(int keepRow, bool tell)
 {
     try {
         m_rows = LoadLabourQuantities(m_spec);
     } catch (const db::Error &e) {
-        qWarning("standard labour: %s", qPrintable(e.message()));
-        m_rows.clear();
+        // The rows stay as shown, with the user's change: it is held until
+        // the list's save, whatever the server does meanwhile.
+        if (tell) UserMessage(MsgKind::Warning, BaseReadFailureText(e));
+        else qWarning("standard labour: %s", qPrintable(e.message()));
     }
     m_filling = true;
     PeoplG->setRowCount(int(m_rows.size()));
@@ -207,9 +211,10 @@ void TinPutUntf::storeQuantity(int row)
     // file carries quantities too. A text that is no number, or one beyond
     // the money range, is refused and the stored quantity stays.
     QString reason;
-    if (const auto value = TypedMoney(PeoplG->item(row, 1)->text(), &reason))
-        SetLabourQuantity(m_rows[row].key, value->toDouble());
-    else
+    if (const auto value = TypedMoney(PeoplG->item(row, 1)->text(), &reason)) {
+        SetLabourQuantity(m_spec, m_rows[row], value->toDouble());
+        m_rows[row].ino = value->toDouble();
+    } else
         UserMessage(MsgKind::Warning, reason);
     reload(row);
 }
@@ -226,7 +231,14 @@ void TinPutUntf::LbrGrdDblClick()
 {
     const int row = LbrGrd->currentRowIndex();
     if (row < 0 || row >= m_trades.size()) return;
-    if (AddLabourQuantity(m_spec, m_trades[row].pcode3)) reload(int(m_rows.size()));
+    const TradeEntry &t = m_trades[row];
+    AddLabourQuantity(m_spec, t.pcode3);
+    LabourQtyRow added;
+    added.lcode = t.pcode3;
+    added.trade = t.pstan;
+    added.dayRate = t.lcost;
+    m_rows.push_back(added);
+    reload(int(m_rows.size()) - 1);
 }
 
 void TinPutUntf::mLbrExitClick()
@@ -241,7 +253,9 @@ void TinPutUntf::DtDel0Click()
     const int row = PeoplG->currentRow();
     if (m_rows.isEmpty() || row < 0 || row >= m_rows.size()) return;
     if (!UserMessage(MsgKind::Confirm, QStringLiteral("정말로 삭제하시겠습니까?"))) return;
-    if (DeleteLabourQuantity(m_rows[row].key)) reload(row);
+    DeleteLabourQuantity(m_spec, m_rows[row]);
+    m_rows.removeAt(row);
+    reload(row);
 }
 
 void TinPutUntf::TmpCpyClick()

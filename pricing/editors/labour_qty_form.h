@@ -1,7 +1,7 @@
 #pragma once
 // TinPutUntf: the companion window of the specification editor. Page 0
-// keeps the standard labour quantities of one specification (written in
-// the base-data transaction, made permanent by the editor's save); page 1
+// keeps the standard labour quantities of one specification (held until
+// the editor's save writes them); page 1
 // copies one price column of the editor's list into another by a
 // percentage.
 
@@ -63,7 +63,8 @@ protected:
 private:
     QWidget *buildLabourPage();
     QWidget *buildCopyPage();
-    void reload(int keepRow);
+    // Reads the rows again; a failure is told unless `tell` is false.
+    void reload(int keepRow, bool tell = true);
     void storeQuantity(int row);
 
     pricing::SpecKey m_spec;

@@ -229,12 +229,7 @@ void TStanUntf::showEvent(QShowEvent *event)
              ReadIniStr(ConfigIniName, section, QStringLiteral("fAcost"), DefaultPriceSourceA), QStringLiteral("Page"),
              ReadIniStr(ConfigIniName, section, QStringLiteral("fBcost"), DefaultPriceSourceB), QStringLiteral("Page"),
              ReadIniStr(ConfigIniName, section, QStringLiteral("fCcost"), DefaultPriceSourceC), QStringLiteral("비    고")});
-        try {
-            m_specs.load(m_name.pcode1, m_name.pcode2, m_name.ctg);
-        } catch (const db::Error &e) {
-            qWarning("specifications: %s", qPrintable(e.message()));
-        }
-        fillGrid(0);
+        readSpecs();
         pStang->setFocus();
     } else {
         PriceKind = ReadIniInt(ConfigIniName, QStringLiteral("자료선택"), QStringLiteral("Kind"), 0);
@@ -243,6 +238,25 @@ void TStanUntf::showEvent(QShowEvent *event)
         if (LoadBaseBreakdowns(m_name, PriceKind)) ReloadBreakdownList(0);
         else dStang->setRows({}, {});
     }
+}
+
+bool TStanUntf::readSpecs()
+{
+    try {
+        m_specs.load(m_name.pcode1, m_name.pcode2, m_name.ctg);
+    } catch (const db::Error &e) {
+        // An unread list stays empty and is never saved over the rows it
+        // did not show.
+        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
+    }
+    fillGrid(0);
+    return m_specs.isRead();
+}
+
+bool TStanUntf::listRead()
+{
+    // A list the server could not give is read again once it answers.
+    return m_specs.isRead() || readSpecs();
 }
 
 void TStanUntf::fillGrid(int row, int column)
@@ -307,6 +321,7 @@ int TStanUntf::currentRow() const
 
 void TStanUntf::AppDtClick()
 {
+    if (!listRead()) return;
     if (m_specs.moveMode()) {
         Beep();
         return;
@@ -345,14 +360,11 @@ void TStanUntf::DelDtClick()
         qWarning("specifications: %s", qPrintable(e.message()));
     }
     if (uses > 0 && !UserMessage(MsgKind::Confirm, SpecInUseQuestion())) return;
-    const BaseEditResult result = DeleteSpecUses(r.pcode1, r.pcode2, r.pcode3);
-    if (result == BaseEditResult::NoTransaction) return;
-    if (result == BaseEditResult::Done) {
-        m_specs.removeAt(row);
-        m_specs.renumber();
-    }
+    if (DeleteSpecUses(r.pcode1, r.pcode2, r.pcode3) != BaseEditResult::Done) return;
+    m_specs.removeAt(row);
+    m_specs.renumber();
     restore();
-    fillGrid(result == BaseEditResult::Done ? row - 1 : row);
+    fillGrid(row - 1);
 }
 
 void TStanUntf::DtApp0Click()
@@ -428,6 +440,11 @@ void TStanUntf::RenumberSpecs()
 
 void TStanUntf::sClose0Click()
 {
+    // A list read only now is shown first; nothing of it is saved unseen.
+    if (!m_specs.isRead()) {
+        readSpecs();
+        return;
+    }
     // A cell still being edited is stored first.
     if (pStang->currentRow() >= 0) {
         const int r = pStang->currentRow(), c = pStang->currentColumn();
@@ -435,9 +452,11 @@ void TStanUntf::sClose0Click()
         pStang->setCurrentCell(r, c);
     }
     const BaseEditResult result = m_specs.save();
-    restore();
-    // A failed save keeps the window and its edits, so the user can try again.
+    // A failed save keeps the window and its edits, so the user can try
+    // again; the base-data window's lists are as they were (nothing was
+    // committed), and reading them from a lost server would only say so twice.
     if (result == BaseEditResult::Failed || result == BaseEditResult::ServerLost) return;
+    restore();
     m_saved = true;
     accept();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // TStanUntf: what the price book holds under one name. Page 0 (materials
 // and equipment): the specifications with their three prices, edited in
-// memory and written back whole by the save button. Page 1 (breakdown
+// memory; the save button writes what was changed. Page 1 (breakdown
 // names): the base breakdowns, added and edited by the breakdown editor
 // library and deleted here.
 
@@ -78,6 +78,9 @@ protected:
 private:
     QWidget *buildSpecPage();
     QWidget *buildBreakdownPage();
+    // Reads the list (a failure is told); true when it was read.
+    bool readSpecs();
+    bool listRead();
     void fillGrid(int row, int column = 1);
     void readCell(QTableWidgetItem *item);
     int currentRow() const;

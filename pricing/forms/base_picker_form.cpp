@@ -34,15 +34,10 @@ TInBsDtf *InBsDtf = nullptr;
 
 namespace {
 
-// A list that could not be read: a lost server is told (the list stays
-// empty); other failures go to the log, as before.
+// A list that could not be read stays empty, and the user is told why.
 void fail(const db::Error &e)
 {
-    if (BaseServerFault(e)) {
-        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
-        return;
-    }
-    qWarning("pricing: %s", qPrintable(e.message()));
+    UserMessage(MsgKind::Warning, BaseReadFailureText(e));
 }
 
 } // namespace
@@ -281,7 +276,7 @@ void TInBsDtf::prepare()
 {
     m_prepared = true;
     if (m_page <= 1) {
-        if (!OpenBaseDbOrLocal()) return; // reported there; the lists stay empty
+        if (!OpenBaseDb(BaseDbPath)) return; // reported there; the lists stay empty
     }
     if (m_page == 0) {
         GKndCmb->setCurrentIndex(0);

@@ -1,7 +1,11 @@
 #include "form_helpers.h"
 
+#include "base_edit.h"
+#include "firebird.h"
+#include "user_message.h"
 #include "window_drag.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -55,16 +59,35 @@ void PickGrid::setRowColour(int row, const QColor &colour)
             item->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
 }
 
+void RunCommand(const std::function<void()> &command)
+{
+    QString failure;
+    try {
+        command();
+        return;
+    } catch (const db::Error &e) {
+        failure = pricing::BaseReadFailureText(e);
+    } catch (const std::exception &e) {
+        // The dataset layer's errors carry the engine's text only.
+        failure = pricing::BaseReadFailureText(db::Error(QString::fromUtf8(e.what())));
+    }
+    // A wait cursor the command set is not left behind.
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    UserMessage(MsgKind::Warning, failure);
+}
+
 void PickGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (keys && keys(event)) return;
+    bool taken = false;
+    RunCommand([&] { taken = keys && keys(event); });
+    if (taken) return;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (pick) pick();
+        if (pick) RunCommand(pick);
         return;
     case Qt::Key_Escape:
-        if (escape) escape();
+        if (escape) RunCommand(escape);
         return;
     case Qt::Key_Insert:
         return; // no rows are added here
@@ -77,7 +100,7 @@ void PickGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid()) setCurrentIndex(at);
-    if (pick) pick();
+    if (pick) RunCommand(pick);
 }
 
 namespace {

@@ -15,8 +15,19 @@
 
 namespace pricing_forms {
 
+// Runs one command of a window, so that nothing it throws leaves an event
+// handler: a failure is told in Korean (a lost server as such; the engine's
+// text goes to the log) and the window stays as it is, typed values and all.
+void RunCommand(const std::function<void()> &command);
+// The slot that runs `method` of `object` as one command.
+template <typename T>
+auto Command(T *object, void (T::*method)())
+{
+    return [object, method] { RunCommand([object, method] { (object->*method)(); }); };
+}
+
 // A read-only grid with its own model and column titles; Enter and a double
-// click both call `pick`, Esc calls `escape`.
+// click both call `pick`, Esc calls `escape`; each runs as one command.
 class PickGrid : public THDBGrid {
     Q_OBJECT
 public:

@@ -54,7 +54,7 @@ TInStanf::TInStanf(QWidget *parent) : QDialog(parent)
         g->escape = [this] { close(); };
     }
     connect(mExit0, &QToolButton::clicked, this, &QDialog::close);
-    connect(InDtalBtn, &QPushButton::clicked, this, &TInStanf::InDtalBtnClick);
+    connect(InDtalBtn, &QPushButton::clicked, this, Command(this, &TInStanf::InDtalBtnClick));
     connect(fmwidth, &QPushButton::clicked, this, &TInStanf::fmwidthClick);
 }
 
@@ -225,9 +225,9 @@ TEtcUntf::TEtcUntf(QWidget *parent) : QDialog(parent)
     pv->addLayout(buttons);
     nPage->addWidget(prompt);
     v->addWidget(nPage, 1);
-    connect(mOk1, &QPushButton::clicked, this, &TEtcUntf::mOk1Click);
+    connect(mOk1, &QPushButton::clicked, this, Command(this, &TEtcUntf::mOk1Click));
     connect(mVode1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DegaNo, &QLineEdit::returnPressed, this, &TEtcUntf::mOk1Click);
+    connect(DegaNo, &QLineEdit::returnPressed, this, Command(this, &TEtcUntf::mOk1Click));
 }
 
 TEtcUntf::~TEtcUntf()

@@ -29,23 +29,7 @@ bool usableAddress(const QHostInfo &info)
     return false;
 }
 
-// The server's base database this location step reached, kept while the
-// program works on the local one after the server failed, so the next
-// window that needs the base database tries the server again.
-QString &knownServerPath()
-{
-    static QString path;
-    return path;
-}
-
-bool completeServerPath(const QString &path)
-{
-    return path.endsWith(QStringLiteral("JAXOWDATA.GDB"), Qt::CaseInsensitive);
-}
-
 } // namespace
-
-void ForgetServerBaseDb() { knownServerPath().clear(); }
 
 uint8_t CaptionAdjustFor(int captionHeight)
 {
@@ -64,7 +48,6 @@ void BaseDbLocator::locate(int pauseMs, int captionHeight)
     if (pauseMs > 0) QThread::msleep(pauseMs);
     DlgTag = 0;
     if (disconnectBaseDb) disconnectBaseDb();
-    ForgetServerBaseDb();
     if (m_lookupId > 0) QHostInfo::abortHostLookup(m_lookupId);
     m_lookupId = -1;
 
@@ -130,7 +113,6 @@ LanResetOutcome LanReset(bool busy, const std::function<void()> &disconnectBaseD
     }
     if (!UserMessage(MsgKind::Confirm, LanResetConfirmMsg)) return LanResetOutcome::Cancelled;
     if (disconnectBaseDb) disconnectBaseDb();
-    ForgetServerBaseDb();
     const QString own = ConfigFilePath();
     LanResetOutcome outcome = LanResetOutcome::Done;
     try {
@@ -154,7 +136,6 @@ LanResetOutcome LanReset(bool busy, const std::function<void()> &disconnectBaseD
 void ApplyServerPathField(const QString &fieldText, const std::function<void()> &disconnectBaseDb)
 {
     if (disconnectBaseDb) disconnectBaseDb();
-    ForgetServerBaseDb();
     const QString own = ConfigFilePath();
     const ServerPathChoice choice = ChooseServerPath(fieldText, own);
     LanMode = choice.lanMode;
@@ -163,25 +144,4 @@ void ApplyServerPathField(const QString &fieldText, const std::function<void()> 
         if (!choice.lanMode) ini.writeString(WorkFolders, QStringLiteral("dBase"), own);
     });
     DlgTag = 99;
-}
-
-bool OpenBaseDbOrLocal(const std::function<bool(const QString &path)> &open)
-{
-    if (LanMode && completeServerPath(BaseDbPath)) knownServerPath() = BaseDbPath;
-    if (!LanMode && !knownServerPath().isEmpty()) {
-        // Working on the local base database since the server failed: the
-        // server may be back.
-        LanMode = true;
-        BaseDbPath = knownServerPath();
-    }
-    if (open(BaseDbPath)) return true;
-    if (!LanMode) return false;
-    LanMode = false;
-    BaseDbPath = LocalBaseDbPath();
-    return open(BaseDbPath);
-}
-
-bool OpenBaseDbOrLocal()
-{
-    return OpenBaseDbOrLocal([](const QString &path) { return OpenBaseDb(path); });
 }

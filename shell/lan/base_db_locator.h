@@ -1,7 +1,6 @@
 #pragma once
 // Finding the base database at start and after a settings change, the LAN
-// reset, the settings dialog's server-path step, and the fallback to the
-// local base database when the server cannot be used.
+// reset and the settings dialog's server-path step.
 //
 // The decision reads [서브PC] fSerDv of the own configuration file: the own
 // file means local mode; another file (the server PC's) means LAN mode, in
@@ -88,21 +87,3 @@ LanResetOutcome LanReset(bool busy, const std::function<void()> &disconnectBaseD
 // DlgTag to 99 so that the base database is located again. Raises
 // IniWriteError when the configuration file cannot be written.
 void ApplyServerPathField(const QString &fieldText, const std::function<void()> &disconnectBaseDb);
-
-// The one way a window gets the base database. Opens it at BaseDbPath with
-// `open`, which checks that an existing attachment still answers (attaching
-// again once when it does not), reports its own failure to the user (in LAN
-// mode " 서브 컴퓨터에 Firebird Server가 작동하지 않고 있습니다.") and answers
-// whether the database is connected. When a LAN attach fails (server down
-// or stalled, log-in refused, path not yet complete) the running program
-// switches to the local base database and opens that instead; the server's
-// database, once reached in this location step, is tried first again by
-// every later call, so the program returns to the server when it is back.
-// True when a base database is open at the end.
-bool OpenBaseDbOrLocal(const std::function<bool(const QString &path)> &open);
-// The same with the shared base-data connection's OpenBaseDb.
-bool OpenBaseDbOrLocal();
-
-// Drops the server's database remembered for the return from a fallback
-// (a new location step, the LAN reset, a changed server path).
-void ForgetServerBaseDb();

@@ -3,11 +3,15 @@
 #include "breakdown_dialogs.h"
 #include "breakdown_fixture.h"
 #include "editor_window.h"
+#include "base_edit.h"
+#include "event_loop_guard.h"
+#include "firebird_server.h"
 #include "insertion.h"
 #include "message_box.h"
 #include "modal_script.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
@@ -36,13 +40,14 @@ struct BoxAnswers {
 
 class BreakdownWindow : public BreakdownDb {
 protected:
+    // On the local base database unless `baseDbPath` names another.
     std::unique_ptr<BreakdownEditor> editor(EditorMode mode, int pcode3, const QString &spec = {},
-                                           const QString &unit = {})
+                                           const QString &unit = {}, const QString &baseDbPath = {})
     {
         EditorArgs a;
         a.mode = mode;
         a.pcode1 = 9; a.pcode2 = 1; a.pcode3 = pcode3;
-        a.baseDbPath = testing_support::baseDbPath();
+        a.baseDbPath = baseDbPath.isEmpty() ? testing_support::baseDbPath() : baseDbPath;
         a.spec = spec; a.unit = unit;
         return std::make_unique<BreakdownEditor>(module, a);
     }
@@ -472,4 +477,91 @@ TEST_F(BreakdownWindow, NavigatorMovesOverTheLinesAndKeepsATypedQuantity)
     QTest::keyClick(w.detaileG, Qt::Key_F9);
     EXPECT_TRUE(nav->isEnabled());
     QTest::mouseClick(w.mExit, Qt::LeftButton);
+}
+
+namespace {
+
+// The editor on a base database of a LAN server that is killed and comes back.
+class BreakdownOnServer : public BreakdownWindow {
+protected:
+    static void SetUpTestSuite()
+    {
+        QString why;
+        server = FirebirdServer::startWithClientLogin(QStringLiteral("SYSDBA"), QStringLiteral("sumbro-lan-pw"), &why);
+        ASSERT_NE(server, nullptr) << why.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override
+    {
+        BreakdownWindow::SetUp();
+        ASSERT_TRUE(server->running() || server->start());
+        QFile::remove(server->dataFolder() + QStringLiteral("DbData/JAXOWDATA.GDB"));
+        serverDb = server->installBaseDatabase(testing_support::baseDbPath());
+        ASSERT_FALSE(serverDb.isEmpty());
+        db::SetNetworkLimits({3, 2000, 1000});
+    }
+    void TearDown() override
+    {
+        db::SetNetworkLimits({});
+        if (!server->running()) server->start();
+    }
+    // The server's rows, but those of the breakdown the editor shows.
+    QStringList rowsNotShown(const QString &shown) const
+    {
+        QStringList rows = server->rowsOf(serverDb, {QStringLiteral("PSTAN"), QStringLiteral("PCOSTA"),
+                                                     QStringLiteral("PNOMU"), QStringLiteral("DETAIL"),
+                                                     QStringLiteral("PNAME")});
+        rows.removeIf([&shown](const QString &r) { return r.startsWith(shown); });
+        return rows;
+    }
+
+    static FirebirdServer *server;
+    QString serverDb;
+};
+
+FirebirdServer *BreakdownOnServer::server = nullptr;
+
+} // namespace
+
+TEST_F(BreakdownOnServer, AKilledServerIsToldTheEditorKeepsItsLinesAndSavesOnceTheServerIsBack)
+{
+    NoExceptionLeavesHandlers guard;
+    putBreakdownOne();
+    const QString shown = QStringLiteral("DETAIL|9|1|1|");
+    const QStringList notShown = rowsNotShown(shown);
+    auto e = editor(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"), server->remotePath(serverDb));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    w.show();
+    server->kill();
+
+    // 기초자료 cannot read the base data: told in Korean, the editor stays.
+    messages.texts.clear();
+    guard.run([&] { w.sF5Btn->click(); });
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.texts, QStringList{pricing::ServerLostReadText()});
+
+    // A quantity typed, then 저장 and 닫기: told, nothing lost.
+    typeQuantity(w, 0, QStringLiteral("3"));
+    messages.texts.clear();
+    guard.run([&] { w.mOk0->click(); });
+    guard.run([&] { w.sClose0->click(); });
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.texts, (QStringList{pricing::ServerLostSaveText(), pricing::ServerLostSaveText()}));
+    EXPECT_EQ(w.model->index(0, 4).data().toString(), QStringLiteral("3"));
+
+    // Back: the editor attaches again and saves what was typed.
+    ASSERT_TRUE(server->start());
+    messages.texts.clear();
+    guard.run([&] { w.mOk0->click(); });
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+    const QStringList saved = server->rowsOf(serverDb, {QStringLiteral("DETAIL")});
+    EXPECT_EQ(saved.filter(shown + QStringLiteral("테스트철물||EA|3|")).size(), 1)
+        << saved.filter(shown).join(u'\n').toStdString();
+    EXPECT_EQ(rowsNotShown(shown), notShown);
 }

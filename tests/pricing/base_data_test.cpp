@@ -290,7 +290,7 @@ TEST_F(BaseData, SpecListAddsMovesRenumbersAndSavesWhole)
                                      {4, 0.0, 0.0, 0.0, 0.0, 0.0, "", ""}}));
 }
 
-TEST_F(BaseData, SpecListSavesExpensePricesForEquipmentAndNothingWhenEmpty)
+TEST_F(BaseData, SpecListSavesExpensePricesForEquipmentAndTheRemovalOfItsLastRow)
 {
     SpecList list;
     list.load(4, 1, 2);
@@ -300,9 +300,11 @@ TEST_F(BaseData, SpecListSavesExpensePricesForEquipmentAndNothingWhenEmpty)
     EXPECT_EQ(inBase("SELECT PCSTA, SCSTA, SCSTB, SCSTC FROM PCOSTA WHERE PCODE1 = 4"),
               (QVector<QVariantList>{{0.0, 85000.0, 83000.0, 80000.0}}));
 
+    // Taken out of the list (its uses deleted), the last row goes with the save.
     list.removeAt(0);
     ASSERT_EQ(list.save(), BaseEditResult::Done);
-    EXPECT_EQ(baseCount("SELECT COUNT(*) FROM PSTAN WHERE PCODE1 = 4"), 1);
+    EXPECT_EQ(baseCount("SELECT COUNT(*) FROM PSTAN WHERE PCODE1 = 4"), 0);
+    EXPECT_EQ(baseCount("SELECT COUNT(*) FROM PCOSTA WHERE PCODE1 = 4"), 0);
 
     // On an empty list the first row gets code 1 and order 1.
     SpecList none;
@@ -372,15 +374,15 @@ TEST_F(BaseData, PriceColumnCopy)
 TEST_F(BaseData, LabourQuantitiesStayPendingUntilTheListIsSaved)
 {
     const SpecKey spec{5, 1, 1};
-    ASSERT_TRUE(AddLabourQuantity(spec, 3));
+    AddLabourQuantity(spec, 3);
     auto rows = LoadLabourQuantities(spec);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].trade, QStringLiteral("콘크리트공"));
     EXPECT_EQ(rows[0].ino, 0.0);
-    ASSERT_TRUE(SetLabourQuantity(rows[0].key, 0.5));
+    SetLabourQuantity(spec, rows[0], 0.5);
     rows = LoadLabourQuantities(spec);
     EXPECT_EQ(rows[0].amount(), Money::fromUnits(131009));
-    // Not yet seen outside the base-data transaction.
+    // Not yet in the base database.
     {
         db::Transaction other(base.iDatabase());
         other.start();
@@ -393,7 +395,7 @@ TEST_F(BaseData, LabourQuantitiesStayPendingUntilTheListIsSaved)
     EXPECT_TRUE(LoadLabourQuantities(spec).isEmpty());
 
     // The save of the specification list makes them permanent.
-    ASSERT_TRUE(AddLabourQuantity(spec, 1, 0.25));
+    AddLabourQuantity(spec, 1, 0.25);
     SpecList list;
     list.load(5, 1, 0);
     ASSERT_EQ(list.save(), BaseEditResult::Done);
@@ -404,9 +406,9 @@ TEST_F(BaseData, LabourQuantitiesStayPendingUntilTheListIsSaved)
 TEST_F(BaseData, TheBufferCarriesTradesAndQuantitiesToAnotherSpecification)
 {
     const SpecKey from{5, 1, 1}, to{1, 2, 1}; // the target has two trades
-    ASSERT_TRUE(AddLabourQuantity(from, 1, 0.123456));
-    ASSERT_TRUE(AddLabourQuantity(from, 3, 2));
-    ASSERT_TRUE(AddLabourQuantity(from, 5, 0.00005));
+    AddLabourQuantity(from, 1, 0.123456);
+    AddLabourQuantity(from, 3, 2);
+    AddLabourQuantity(from, 5, 0.00005);
     ASSERT_TRUE(CopyLabourBuffer(LoadLabourQuantities(from)));
     QFile f(LabourBufferPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

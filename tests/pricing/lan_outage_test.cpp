@@ -1,8 +1,10 @@
-// The base-data windows against a real LAN server that stops, comes back and
-// stalls while the program uses it: every window tells the user and works on
-// the local base database while the server is gone, returns to the server
-// when it is back, keeps an edit made while it was gone, and never waits
-// longer than the time limit. The open BOQ document is never touched.
+// The base-data windows against a real LAN server that stops, is killed,
+// comes back and stalls while the program uses it: every window tells the
+// user and shows no base data while the server is gone, returns to the server
+// when it is back, keeps an edit made while it was gone, writes nothing over
+// rows it did not show, and never waits longer than the time limit. No
+// exception leaves an event handler, and the open BOQ document is never
+// touched.
 #include "base_data.h"
 #include "base_db_locator.h"
 #include "base_edit.h"
@@ -11,11 +13,14 @@
 #include "base_picker_form.h"
 #include "databases.h"
 #include "dialog_driver.h"
+#include "event_loop_guard.h"
 #include "firebird.h"
 #include "firebird_server.h"
+#include "labour_qty_form.h"
 #include "message_recorder.h"
 #include "program_values.h"
 #include "sheet_pages.h"
+#include "spec_editor_form.h"
 #include "test_support.h"
 #include "work_database.h"
 #include "work_table_file.h"
@@ -25,6 +30,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -55,6 +61,25 @@ int rowOf(PickGrid *grid, int column, const QString &text)
     return -1;
 }
 
+// Types `text` into the cell editor of (row, column) and presses Enter.
+void typeCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    grid->setFocus();
+    grid->setCurrentCell(row, column);
+    grid->editItem(grid->item(row, column));
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr) << "no cell editor opened";
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// 이형철근: SD400 D10 and D13, with their prices and standard labour quantities.
+const NameEntry kRebar{1, 2, QStringLiteral("이형철근"), QStringLiteral("이형철근"), 0, 2, QStringLiteral("F")};
+
 class LanOutage : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -63,9 +88,14 @@ protected:
         QString why;
         server = FirebirdServer::startWithClientLogin(User, Password, &why);
         ASSERT_NE(server, nullptr) << why.toStdString();
+    }
+    // A fresh copy of the base database on the server, with rows only the
+    // server's has, to tell the two apart.
+    static void installServerDatabase()
+    {
+        QFile::remove(server->dataFolder() + QStringLiteral("DbData/JAXOWDATA.GDB"));
         serverDbFile = server->installBaseDatabase(testing_support::baseDbPath());
         ASSERT_FALSE(serverDbFile.isEmpty());
-        // Rows only the server's base database has, to tell the two apart.
         db::Database d;
         d.attach(server->remotePath(serverDbFile));
         db::Transaction t(d);
@@ -86,8 +116,8 @@ protected:
     {
         ASSERT_TRUE(server->running() || server->start());
         server->resume();
+        installServerDatabase();
         db::SetNetworkLimits({kAttachSeconds, kCallMs, kGraceMs});
-        ForgetServerBaseDb();
         LanMode = true;
         BaseDbPath = server->remotePath(serverDbFile);
 
@@ -106,6 +136,8 @@ protected:
         driver = std::make_unique<DialogDriver>([this](QDialog &d) {
             if (auto *f = qobject_cast<TInBsDtf *>(&d)) {
                 if (onWindow) onWindow(*f);
+            } else if (auto *c = qobject_cast<TinPutUntf *>(&d)) {
+                if (onCompanion) onCompanion(*c);
             } else if (auto *p = d.findChild<TBaseEntryPage *>()) {
                 if (onEntry) onEntry(*p);
             }
@@ -147,13 +179,39 @@ protected:
     // The server's own value of a trade's day rate, read without the program.
     static double serverDayRate(const QString &trade)
     {
+        return serverValue(QStringLiteral("select C.LCOST from PSTAN S join PCOSTA C on C.PCODE1 = S.PCODE1 "
+                                          "and C.PCODE2 = S.PCODE2 and C.PCODE3 = S.PCODE3 where S.PSTAN = ?"),
+                           {trade});
+    }
+
+    // Every row of the tables the base-data windows write.
+    static QStringList serverRows()
+    {
+        return server->rowsOf(serverDbFile, {QStringLiteral("PSTAN"), QStringLiteral("PCOSTA"), QStringLiteral("PNOMU"),
+                                             QStringLiteral("DETAIL"), QStringLiteral("PNAME"), QStringLiteral("PKIND")});
+    }
+    // The rows of `after` not in `before` (added) and the other way (gone).
+    struct Changes {
+        QStringList gone, added;
+    };
+    static Changes changesBetween(const QStringList &before, const QStringList &after)
+    {
+        Changes c;
+        for (const QString &r : before)
+            if (!after.contains(r)) c.gone << r;
+        for (const QString &r : after)
+            if (!before.contains(r)) c.added << r;
+        return c;
+    }
+    // The first value `sql` reads from the server's base database; -1 when none.
+    static double serverValue(const QString &sql, const QVariantList &params = {})
+    {
         db::Database d;
         d.attach(server->remotePath(serverDbFile));
         db::Transaction t(d);
         t.start();
-        db::Statement s(d, t, QStringLiteral("select C.LCOST from PSTAN S join PCOSTA C on C.PCODE1 = S.PCODE1 "
-                                             "and C.PCODE2 = S.PCODE2 and C.PCODE3 = S.PCODE3 where S.PSTAN = ?"));
-        db::Cursor c = s.open(t, {trade});
+        db::Statement s(d, t, sql);
+        db::Cursor c = s.open(t, params);
         const double v = c.next() ? c.toDouble(0) : -1;
         c.close();
         t.commit();
@@ -169,21 +227,23 @@ protected:
     std::unique_ptr<DialogDriver> driver;
     std::function<void(TInBsDtf &)> onWindow;
     std::function<void(TBaseEntryPage &)> onEntry;
+    std::function<void(TinPutUntf &)> onCompanion;
 };
 
 FirebirdServer *LanOutage::server = nullptr;
 QString LanOutage::serverDbFile;
 
-TEST_F(LanOutage, EveryWindowFallsBackWhileTheServerIsDownAndReturnsWhenItIsBack)
+TEST_F(LanOutage, EveryWindowTellsAndShowsNoBaseDataWhileTheServerIsDownAndReturnsWhenItIsBack)
 {
     MessageRecorder messages;
     ASSERT_EQ(openManager(0), Source::Server);
     server->stop();
 
-    // Each window, in turn, tells the user once and shows the local data.
+    // Each window, in turn, tells the user once and shows no base data:
+    // never the local base database in the server's place.
     for (int page : {0, 1}) {
         messages.texts.clear();
-        EXPECT_EQ(openManager(page), Source::Local) << "page " << page;
+        EXPECT_EQ(openManager(page), Source::None) << "page " << page;
         EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg}) << "page " << page;
     }
     messages.texts.clear();
@@ -193,13 +253,127 @@ TEST_F(LanOutage, EveryWindowFallsBackWhileTheServerIsDownAndReturnsWhenItIsBack
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
-    EXPECT_FALSE(LanMode);
+    EXPECT_TRUE(LanMode);
+    EXPECT_EQ(BaseDbPath, server->remotePath(serverDbFile));
 
     ASSERT_TRUE(server->start());
     messages.texts.clear();
     for (int page : {0, 1}) EXPECT_EQ(openManager(page), Source::Server) << "page " << page;
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
     EXPECT_TRUE(LanMode);
+}
+
+TEST_F(LanOutage, AKilledServerIsToldAndTheLocalBaseDatabaseIsNeverShownInItsPlace)
+{
+    MessageRecorder messages;
+    ASSERT_EQ(openManager(1), Source::Server);
+    server->kill();
+    messages.texts.clear();
+    EXPECT_EQ(openManager(1), Source::None);
+    EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
+    ASSERT_TRUE(server->start());
+    EXPECT_EQ(openManager(1), Source::Server);
+}
+
+TEST_F(LanOutage, ASpecificationListTheServerDidNotGiveIsToldAndNeverWrittenOver)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
+    const QStringList before = serverRows();
+    server->kill();
+
+    TStanUntf s;
+    s.setName(kRebar);
+    s.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.pStang->rowCount(), 0);
+    EXPECT_EQ(messages.texts, QStringList{ServerLostReadText()});
+
+    // Back: the list is read before a row is added to it.
+    ASSERT_TRUE(server->start());
+    messages.texts.clear();
+    guard.run([&] { s.AppDt->click(); });
+    ASSERT_EQ(s.specs().size(), 3);
+    EXPECT_EQ(s.specs().rows()[0].pstan, QStringLiteral("SD400 D10"));
+    const int added = s.pStang->currentRow();
+    EXPECT_EQ(s.specs().rows()[added].pcode3, 3);
+    typeCell(s.pStang, added, 1, QStringLiteral("NEW-1"));
+    guard.run([&] { s.sClose0->click(); });
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+
+    // Only the new specification and its price row were written.
+    const Changes c = changesBetween(before, serverRows());
+    EXPECT_TRUE(c.gone.isEmpty()) << c.gone.join(u'\n').toStdString();
+    ASSERT_EQ(c.added.size(), 2) << c.added.join(u'\n').toStdString();
+    EXPECT_TRUE(c.added[0].startsWith(QStringLiteral("PCOSTA|1|2|3|")));
+    EXPECT_TRUE(c.added[1].startsWith(QStringLiteral("PSTAN|1|2|3|NEW-1|")));
+}
+
+TEST_F(LanOutage, ALabourQuantityTypedBeforeTheServerWasKilledIsSavedWhenItIsBack)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
+    const QStringList before = serverRows();
+    TStanUntf s;
+    s.setName(kRebar);
+    s.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.specs().size(), 2);
+
+    onCompanion = [&](TinPutUntf &c) {
+        ASSERT_EQ(c.rows().size(), 2);
+        ASSERT_EQ(c.rows()[0].ino, 0.89);
+        typeCell(c.PeoplG, 0, 1, QStringLiteral("0.87"));
+        EXPECT_EQ(c.PeoplG->item(0, 1)->text(), QStringLiteral("0.87"));
+        server->kill();
+        c.sClose0->click();
+    };
+    // The base-data window reads its lists again after a save only: after a
+    // failed one they stand as they were.
+    int listReads = 0;
+    s.restoreLists = [&listReads] { ++listReads; };
+    s.pStang->setCurrentCell(0, 1);
+    guard.run([&] { s.DtApp0->click(); });
+    guard.run([&] { s.sClose0->click(); });
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(messages.texts, QStringList{ServerLostSaveText()});
+    EXPECT_EQ(listReads, 0);
+
+    ASSERT_TRUE(server->start());
+    messages.texts.clear();
+    guard.run([&] { s.sClose0->click(); });
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+    EXPECT_EQ(listReads, 1);
+    EXPECT_EQ(serverValue(QStringLiteral("select INO from PNOMU where PCODE1 = 1 and PCODE2 = 2 and PCODE3 = 1 "
+                                         "and LCODE = 1")),
+              0.87);
+    const Changes c = changesBetween(before, serverRows());
+    EXPECT_EQ(c.gone.size(), 1) << c.gone.join(u'\n').toStdString();
+    EXPECT_EQ(c.added.size(), 1) << c.added.join(u'\n').toStdString();
+}
+
+TEST_F(LanOutage, TheLabourQuantityWindowTellsAReadItCouldNotMakeAndReadsOnceTheServerAnswers)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
+    server->pause();
+    {
+        TinPutUntf c;
+        c.showLabour({1, 2, 1});
+        EXPECT_TRUE(c.rows().isEmpty());
+        EXPECT_EQ(messages.texts, QStringList{ServerLostReadText()});
+    }
+    server->resume();
+    messages.texts.clear();
+    TinPutUntf c;
+    c.showLabour({1, 2, 1});
+    EXPECT_EQ(c.rows().size(), 2);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
 }
 
 TEST_F(LanOutage, ADayRateTypedWhileTheServerIsDownIsKeptAndSavedWhenItIsBack)
@@ -242,24 +416,36 @@ TEST_F(LanOutage, AStalledServerEndsInTheMessageWithinTheTimeLimit)
     MessageRecorder messages;
     QElapsedTimer clock;
     qint64 readMs = -1;
+    QStringList stalled, resumed;
+    Source afterResume = Source::None;
     onWindow = [&](TInBsDtf &f) {
         ASSERT_EQ(shownBy(f, 0), Source::Server);
         server->pause();
         clock.start();
         f.sNameButton->click(); // reloads the name list from the server
         readMs = clock.elapsed();
+        stalled = messages.texts;
+        // The same window, once the server answers again.
+        server->resume();
+        messages.texts.clear();
+        f.sNameButton->click();
+        afterResume = shownBy(f, 0);
+        resumed = messages.texts;
     };
     OpenBaseDataManager(nullptr, 0);
     onWindow = nullptr;
     EXPECT_GE(readMs, kCallMs - 100);
     EXPECT_LT(readMs, kCallMs + kGraceMs + 2000);
-    EXPECT_EQ(messages.texts, QStringList{ServerLostReadText()});
+    EXPECT_EQ(stalled, QStringList{ServerLostReadText()});
+    EXPECT_EQ(afterResume, Source::Server);
+    EXPECT_TRUE(resumed.isEmpty()) << resumed.join(u'|').toStdString();
 
-    // Opening a window while the server still stalls: the attach gives up
-    // in time and the local data is shown.
+    // Opening a window while the server stalls: the attach gives up in
+    // time and no base data is shown.
+    server->pause();
     messages.texts.clear();
     clock.start();
-    EXPECT_EQ(openManager(1), Source::Local);
+    EXPECT_EQ(openManager(1), Source::None);
     EXPECT_LT(clock.elapsed(), (kAttachSeconds + 6) * 1000);
     EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
 

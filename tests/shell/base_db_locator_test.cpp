@@ -130,22 +130,6 @@ TEST_F(Locate, ALaterStepDropsTheAnswerOfAnEarlierLookup)
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
-TEST_F(Locate, ALookupAnsweringAfterTheFallbackLeavesTheProgramLocal)
-{
-    MessageRecorder messages;
-    WriteIniStr(ConfigIniName, SubPc, QStringLiteral("fSerDv"), serverIni(QStringLiteral("127.0.0.1 ")));
-    locator.locate(0, 30);
-    ASSERT_TRUE(locator.lookupPending());
-    // A window opens the base database before the answer: the incomplete
-    // server path fails, and the program goes local.
-    EXPECT_TRUE(OpenBaseDbOrLocal([](const QString &path) { return path == LocalBaseDbPath(); }));
-    QSignalSpy done(&locator, &BaseDbLocator::lookupFinished);
-    ASSERT_TRUE(done.wait(20000));
-    EXPECT_FALSE(LanMode);
-    EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
-    EXPECT_TRUE(messages.texts.isEmpty());
-}
-
 TEST(LanReset, RefusedWhileBusyCancelledOnNoDoneOtherwise)
 {
     testing_support::resetProgramFolder();
@@ -216,37 +200,6 @@ TEST(ServerPathStep, StoresTheChoiceAndAsksForANewLocation)
     EXPECT_EQ(ReadIniStr(ConfigIniName, SubPc, QStringLiteral("fSerDv"), QString()), own);
     EXPECT_EQ(ReadIniStr(ConfigIniName, QStringLiteral("작업폴더"), QStringLiteral("dBase"), QString()), own);
     EXPECT_EQ(disconnects, 2);
-}
-
-TEST(OpenBaseDbOrLocal, AFailedServerAttachFallsBackToTheLocalDatabaseAndTheServerIsTriedAgainLater)
-{
-    ForgetServerBaseDb();
-    QStringList tried;
-    auto failServer = [&tried](const QString &path) { tried << path; return path == LocalBaseDbPath(); };
-
-    LanMode = true;
-    BaseDbPath = QStringLiteral("10.0.0.9:/srv/DbData/JAXOWDATA.GDB");
-    EXPECT_TRUE(OpenBaseDbOrLocal(failServer));
-    EXPECT_EQ(tried, (QStringList{QStringLiteral("10.0.0.9:/srv/DbData/JAXOWDATA.GDB"), LocalBaseDbPath()}));
-    EXPECT_FALSE(LanMode);
-    EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
-
-    // Every later opening tries the server first again: it may be back.
-    tried.clear();
-    EXPECT_FALSE(OpenBaseDbOrLocal([&tried](const QString &path) { tried << path; return false; }));
-    EXPECT_EQ(tried, (QStringList{QStringLiteral("10.0.0.9:/srv/DbData/JAXOWDATA.GDB"), LocalBaseDbPath()}));
-    tried.clear();
-    EXPECT_TRUE(OpenBaseDbOrLocal([&tried](const QString &path) { tried << path; return true; }));
-    EXPECT_EQ(tried, QStringList{QStringLiteral("10.0.0.9:/srv/DbData/JAXOWDATA.GDB")});
-    EXPECT_TRUE(LanMode);
-
-    // A new location step (or the LAN reset) forgets the server.
-    ForgetServerBaseDb();
-    LanMode = false;
-    BaseDbPath = LocalBaseDbPath();
-    tried.clear();
-    EXPECT_FALSE(OpenBaseDbOrLocal([&tried](const QString &path) { tried << path; return false; }));
-    EXPECT_EQ(tried, QStringList{LocalBaseDbPath()});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "firebird_server.h"
 
+#include "firebird.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -45,6 +47,34 @@ QString FirebirdServer::dataFolder() const { return dir_.path() + QStringLiteral
 QString FirebirdServer::remotePath(const QString &localPath) const
 {
     return QStringLiteral("127.0.0.1/%1:%2").arg(port_).arg(localPath);
+}
+
+QStringList FirebirdServer::rowsOf(const QString &localPath, const QStringList &tables) const
+{
+    db::Database d;
+    d.attach(remotePath(localPath));
+    db::Transaction t(d);
+    t.start();
+    QStringList out;
+    for (const QString &table : tables) {
+        db::Statement s(d, t, QStringLiteral("select * from ") + table);
+        db::Cursor c = s.open(t);
+        while (c.next()) {
+            QStringList cells{table};
+            for (int i = 0; i < c.columnCount(); ++i) {
+                const QVariant v = c.value(i);
+                cells << (v.isNull() ? QStringLiteral("NULL")
+                          : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                            : v.toString());
+            }
+            out << cells.join(u'|');
+        }
+        c.close();
+    }
+    t.commit();
+    d.detach();
+    out.sort();
+    return out;
 }
 
 bool FirebirdServer::running() const { return process_.state() == QProcess::Running; }
@@ -179,6 +209,14 @@ void FirebirdServer::resume()
 {
     if (!paused_) return;
     ::kill(pid_t(process_.processId()), SIGCONT);
+    paused_ = false;
+}
+
+void FirebirdServer::kill()
+{
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(5000);
     paused_ = false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class FirebirdServer {
@@ -32,12 +33,18 @@ public:
     // nothing, as a hung server PC does; resume() lets it go on.
     void pause();
     void resume();
+    // Ends the server at once (SIGKILL), as a crash or a power cut does.
+    void kill();
 
     int port() const { return port_; }
     // The folder the server's databases may live in.
     QString dataFolder() const;
     // "127.0.0.1/port:" + path, the client's form for a database of this server.
     QString remotePath(const QString &localPath) const;
+    // Every row of `tables` in database `localPath` of this server, to the
+    // last bit of each value, as "TABLE|value|value|...", sorted: two reads
+    // are equal only when no byte of those rows changed.
+    QStringList rowsOf(const QString &localPath, const QStringList &tables) const;
 
 private:
     bool prepare(const QProcessEnvironment &env, QString *error);

@@ -1,8 +1,9 @@
 // LAN mode against a real Firebird server on the loopback address: the base
 // database of a "server PC" is found through its configuration file and
-// attached with the installation's log-in; a refused log-in, a stopped
-// server and an unknown host name each end in their message and the local
-// base database.
+// attached with the installation's log-in; a refused log-in and a stopped
+// server each end in their message with nothing attached (the program stays
+// with the server, the window shows no base data); an unknown host name ends
+// in its message and the local base database for the run.
 #include "base_database.h"
 #include "base_db_locator.h"
 #include "config_file.h"
@@ -85,6 +86,14 @@ protected:
         ASSERT_TRUE(done.wait(20000));
     }
 
+    // Nothing attached, and the next window tries the server again.
+    void expectNothingAttached()
+    {
+        EXPECT_TRUE(LanMode);
+        EXPECT_EQ(BaseDbPath, server->remotePath(serverDbFile));
+        EXPECT_FALSE(base.iDatabase().connected());
+    }
+
     void expectLocalBaseDatabase()
     {
         EXPECT_FALSE(LanMode);
@@ -107,21 +116,21 @@ TEST_F(LanServer, AttachesTheServersBaseDatabaseWithTheInstallationLogin)
     locate();
     EXPECT_TRUE(LanMode);
     EXPECT_EQ(BaseDbPath, server->remotePath(serverDbFile));
-    EXPECT_TRUE(OpenBaseDbOrLocal());
+    EXPECT_TRUE(OpenBaseDb(BaseDbPath));
     EXPECT_TRUE(LanMode);
     EXPECT_EQ(attachedFile(base.iDatabase()), QDir(serverDbFile).canonicalPath());
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
-TEST_F(LanServer, RefusedLoginEndsOnTheLocalBaseDatabase)
+TEST_F(LanServer, RefusedLoginIsToldAndAttachesNothing)
 {
     MessageRecorder messages;
     locate();
     qputenv("ISC_PASSWORD", "not-the-password");
-    EXPECT_TRUE(OpenBaseDbOrLocal());
+    EXPECT_FALSE(OpenBaseDb(BaseDbPath));
     EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
     EXPECT_EQ(messages.beeps, 1);
-    expectLocalBaseDatabase();
+    expectNothingAttached();
 }
 
 TEST_F(LanServer, UnknownServerNameEndsOnTheLocalBaseDatabase)
@@ -135,20 +144,20 @@ TEST_F(LanServer, UnknownServerNameEndsOnTheLocalBaseDatabase)
     ASSERT_TRUE(done.wait(20000));
     writeServerAddress(QStringLiteral("127.0.0.1/%1 ").arg(server->port()));
     EXPECT_EQ(messages.texts, QStringList{SubConnectFailedMsg});
-    EXPECT_TRUE(OpenBaseDbOrLocal());
+    EXPECT_TRUE(OpenBaseDb(BaseDbPath));
     EXPECT_EQ(messages.texts, QStringList{SubConnectFailedMsg});
     expectLocalBaseDatabase();
 }
 
 // Last: the server stays down afterwards.
-TEST_F(LanServer, ZStoppedServerEndsOnTheLocalBaseDatabase)
+TEST_F(LanServer, ZStoppedServerIsToldAndAttachesNothing)
 {
     MessageRecorder messages;
     locate();
     server->stop();
-    EXPECT_TRUE(OpenBaseDbOrLocal());
+    EXPECT_FALSE(OpenBaseDb(BaseDbPath));
     EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
-    expectLocalBaseDatabase();
+    expectNothingAttached();
 }
 
 } // namespace
