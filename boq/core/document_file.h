@@ -127,6 +127,16 @@ private:
     bool failed_ = false;
 };
 
+// The kinds of document file, each named by its own extension.
+enum class DocumentKind { Boq, Change, Progress };
+// ".Jaxo", ".Cms", ".Mcs".
+QString DocumentExtension(DocumentKind kind);
+// The file a document of `kind` is saved to when the user chose `chosen`:
+// a name without the kind's extension gets it. Empty, with `refusal` set to
+// the message for the user, when `chosen` names a document of another kind:
+// its file would be replaced by records no reader of that kind takes.
+QString DocumentSaveName(const QString &chosen, DocumentKind kind, QString *refusal);
+
 // Whole-file conveniences.
 FileResult writeBoqDocument(const QString &path, const QString &projectName,
                             const std::vector<BoqRow> &rows, ProgressFn progress = {});
