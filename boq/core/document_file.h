@@ -60,9 +60,10 @@ public:
     using Row = typename Rec::Row;
 
     // Reads and checks every record of `path`. Refused: a file that cannot
-    // be read, one shorter than a record, one whose texts overrun their
-    // fields, and one with fewer rows than its header announces. A trailing
-    // partial record is ignored.
+    // be read, one shorter than a record, one of more rows than a document
+    // may hold, one whose texts overrun their fields, and one with fewer
+    // rows than its header announces (a header in front is checked before
+    // the rest is read). A trailing partial record is ignored.
     FileResult load(const QString &path);
 
     // The last header record seen (its position does not matter).

@@ -52,13 +52,16 @@ struct EncodeError {
 int32_t ReadInt32(const unsigned char *at);
 int64_t ReadMoneyRaw(const unsigned char *at);
 // A short string whose length byte is at `field`; a length past `width`
-// (a damaged file) reads no further than the field.
+// (a damaged file) reads no further than the field. Bytes code page 949
+// cannot read show as U+FFFD, and the text is remembered with its bytes for
+// WriteText.
 QString ReadText(const unsigned char *field, int width);
 void WriteInt32(unsigned char *at, int32_t value);
 // False, with `error` filled, when the value has no 64-bit ten-thousandths form.
 bool WriteMoney(unsigned char *at, double value, const QString &column, EncodeError *error);
 // The text cut to `width` bytes (never inside a double-byte character),
-// zero-filled to the width.
+// zero-filled to the width. A text ReadText could not read, still as it was
+// read, gets back the bytes it was read from.
 void WriteText(unsigned char *field, int width, const QString &text);
 
 // A record as its raw bytes, with the codec at field offsets.
