@@ -32,6 +32,7 @@
 #include "shell_databases.h"
 #include "test_support.h"
 #include "work_database.h"
+#include "wait_shown.h"
 #include "wait_window.h"
 #include "workbench_window.h"
 #include "work_module.h"
@@ -963,21 +964,6 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
         EXPECT_TRUE(std::find(statement.begin(), statement.end(), std::pair<int, double>{2, 5000}) != statement.end());
     }
 }
-
-// Notes the wait window each time it shows, among the messages.
-class WaitShown : public QObject {
-public:
-    explicit WaitShown(QStringList &log) : log_(log) { qApp->installEventFilter(this); }
-    ~WaitShown() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<TSprSfm *>(watched)) log_ << QStringLiteral("<wait>");
-        return false;
-    }
-
-private:
-    QStringList &log_;
-};
 
 // A document's size and its header are checked before the file is read
 // whole, under the wait window, which stands before the reading starts.
