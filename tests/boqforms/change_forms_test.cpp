@@ -895,14 +895,17 @@ TEST_F(ChangeForms, QuittingANewChangeBoqNeverWritesOverItsSourceBoq)
     EXPECT_EQ(FileBytes(jaxo), source);
 }
 
-// Rows typed into the cost statement and stored with its close button are
-// part of the document: 종료 -> 예 on the list saves them with the rest.
+// Rows typed into the cost statement are part of the document: stored by
+// its close button, or on Yes when the window is closed otherwise, they are
+// saved with the rest by 종료 -> 예 on the list.
 TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
 {
     struct Case {
         const char *name;
         bool change;
-    } cases[] = {{"change BOQ", true}, {"BOQ", false}};   // the change BOQ first: the BOQ's statement would come along
+        bool closeBox;   // closed with the window's own X, the question answered Yes
+    } cases[] = {{"change BOQ, close button", true, false}, {"BOQ, close box", false, true}};
+    // The change BOQ first: the BOQ's statement would come along.
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString saved = c.change ? Path(QStringLiteral("변경원가.Cms")) : jaxo;
@@ -934,7 +937,10 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
             QTest::keyClick(editor, Qt::Key_Return);
             QApplication::processEvents();
             EXPECT_EQ(page->statement().cell(2, 2).trimmed(), QStringLiteral("5,000"));
-            QTest::mouseClick(page->closeButton(), Qt::LeftButton);
+            messages.clear();
+            QTest::mouseClick(c.closeBox ? static_cast<QAbstractButton *>(w->mExit0) : page->closeButton(),
+                              Qt::LeftButton);
+            EXPECT_EQ(messages.join(u'|').contains(QStringLiteral("원가계산서에 고친 내용이 있습니다")), c.closeBox);
         });
         QTest::mouseClick(c.change ? form->WgcBtn : form->WgaBtn, Qt::LeftButton);
         ASSERT_TRUE(script.done());
