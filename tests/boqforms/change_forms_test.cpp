@@ -903,12 +903,18 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
     struct Case {
         const char *name;
         bool change;
-        bool closeBox;   // closed with the window's own X, the question answered Yes
-    } cases[] = {{"change BOQ, close button", true, false}, {"BOQ, close box", false, true}};
+        bool closeBox;   // closed with the window's own X, which asks
+        bool yes;        // the answer to it
+    } cases[] = {
+        {"change BOQ, close button", true, false, true},
+        {"BOQ, close box, No", false, true, false},
+        {"BOQ, close box, Yes", false, true, true},
+    };
     // The change BOQ first: the BOQ's statement would come along.
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString saved = c.change ? Path(QStringLiteral("변경원가.Cms")) : jaxo;
+        const QByteArray before = FileBytes(jaxo);
         QFile::remove(Path(QStringLiteral("변경원가.Cms")));
         if (c.change) {
             startChangeFromBoq();
@@ -938,17 +944,23 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
             QApplication::processEvents();
             EXPECT_EQ(page->statement().cell(2, 2).trimmed(), QStringLiteral("5,000"));
             messages.clear();
+            answer = c.yes;
             QTest::mouseClick(c.closeBox ? static_cast<QAbstractButton *>(w->mExit0) : page->closeButton(),
                               Qt::LeftButton);
+            answer = true;
             EXPECT_EQ(messages.join(u'|').contains(QStringLiteral("원가계산서에 고친 내용이 있습니다")), c.closeBox);
         });
         QTest::mouseClick(c.change ? form->WgcBtn : form->WgaBtn, Qt::LeftButton);
         ASSERT_TRUE(script.done());
-        EXPECT_TRUE(WorkModified) << "the stored statement changed the document";
+        EXPECT_EQ(WorkModified, c.yes) << "the stored statement changed the document";
 
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_EQ(AlstFm, nullptr) << messages.join(u'|').toStdString();
+        if (!c.yes) {
+            EXPECT_EQ(FileBytes(jaxo), before) << "a statement let go leaves the document as it was";
+            continue;
+        }
 
         std::vector<std::pair<int, double>> statement;   // ODRF, amount of the statement rows
         auto collect = [&](const auto &doc) {
