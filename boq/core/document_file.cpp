@@ -63,6 +63,18 @@ QString DocumentSaveName(const QString &chosen, DocumentKind kind, QString *refu
     return chosen + DocumentExtension(kind);
 }
 
+QString UnkeptTextsNotice()
+{
+    const QStringList texts = docrec::TakeUnkeptTexts();
+    if (texts.isEmpty()) return {};
+    constexpr int kShown = 10;
+    QString list = texts.mid(0, kShown).join(u'\n');
+    if (texts.size() > kShown) list += QStringLiteral("\n외 %1개").arg(texts.size() - kShown);
+    return QStringLiteral("다음 글에는 읽을 수 없는 글자(\uFFFD)가 있고, 같은 모양의 다른 글과 구별되지 않아 "
+                          "원래 글자를 지킬 수 없습니다. 저장하면 읽을 수 없는 글자는 '?'로 바뀝니다.\n%1")
+        .arg(list);
+}
+
 // ---------------------------------------------------------------- conveniences
 
 FileResult writeBoqDocument(const QString &path, const QString &projectName,

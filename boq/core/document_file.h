@@ -138,6 +138,12 @@ QString DocumentExtension(DocumentKind kind);
 // its file would be replaced by records no reader of that kind takes.
 QString DocumentSaveName(const QString &chosen, DocumentKind kind, QString *refusal);
 
+// After a document was read: the message that tells which of its texts
+// show characters code page 949 cannot read (U+FFFD) and cannot keep their
+// bytes on the next save; empty when there are none. Counts from the start
+// of the last DocumentFile::load.
+QString UnkeptTextsNotice();
+
 // Whole-file conveniences.
 FileResult writeBoqDocument(const QString &path, const QString &projectName,
                             const std::vector<BoqRow> &rows, ProgressFn progress = {});

@@ -123,6 +123,7 @@ template <class Rec>
 FileResult DocumentFile<Rec>::load(const QString &path)
 {
     *this = DocumentFile();
+    docrec::TakeUnkeptTexts();   // the notice after a load tells of this file only
     DocumentFile doc;
     if (FileResult r = detail::readRecords(path, doc.rowRecords_); !r) return r;
     // Every writer puts a header first: a file without one whole record is

@@ -4,12 +4,14 @@
 #include "money.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace docrec {
 namespace {
@@ -61,8 +63,19 @@ public:
     {
         const std::lock_guard lock(mutex_);
         const auto it = bytes_.constFind(text);
-        if (it == bytes_.cend()) bytes_.insert(text, bytes);
-        else if (*it != bytes) bytes_[text] = QByteArray();
+        if (it == bytes_.cend()) {
+            bytes_.insert(text, bytes);
+            return;
+        }
+        if (*it == bytes) return;
+        bytes_[text] = QByteArray();
+        if (!unkept_.contains(text)) unkept_ << text;
+    }
+
+    QStringList takeUnkept()
+    {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(unkept_, {});
     }
 
     // The bytes `text` was read from; empty when none or more than one.
@@ -75,11 +88,14 @@ public:
 private:
     mutable std::mutex mutex_;
     QHash<QString, QByteArray> bytes_;
+    QStringList unkept_;   // read since the last take with bytes of their own lost
 };
 
 bool unreadable(const QString &text) { return text.contains(QChar::ReplacementCharacter); }
 
 } // namespace
+
+QStringList TakeUnkeptTexts() { return UnreadableTexts::instance().takeUnkept(); }
 
 int32_t ReadInt32(const unsigned char *at) { return qFromLittleEndian<qint32>(at); }
 

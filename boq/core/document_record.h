@@ -14,6 +14,7 @@
 #include "boq_row.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -63,6 +64,10 @@ bool WriteMoney(unsigned char *at, double value, const QString &column, EncodeEr
 // zero-filled to the width. A text ReadText could not read, still as it was
 // read, gets back the bytes it was read from.
 void WriteText(unsigned char *field, int width, const QString &text);
+// The unreadable texts read since the last call whose bytes cannot be kept,
+// because the same text was also read from other bytes: a save writes them
+// as the encoder gives them, "?" for what it cannot read.
+QStringList TakeUnkeptTexts();
 
 // A record as its raw bytes, with the codec at field offsets.
 template <int Size>

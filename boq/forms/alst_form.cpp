@@ -399,6 +399,7 @@ void TAlstFm::OpnBtn0Click()
     ShowTotals();
     page0->syncGrid();
     WorkModified = false;
+    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TAlstFm::NewBtn0Click()

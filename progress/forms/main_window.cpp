@@ -270,6 +270,7 @@ void TfmstUntf::OpnBtmClick()
     setDocumentName(name);
     ShowProgressTotals();
     WorkModified = false;
+    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TfmstUntf::NewBtnmClick()
@@ -288,6 +289,7 @@ void TfmstUntf::NewBtnmClick()
     setDocumentName(kUntitled);
     ShowProgressTotals();
     WorkModified = false;
+    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 bool TfmstUntf::SaveBtmClick()

@@ -1074,6 +1074,7 @@ TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
     openName = damaged;
     QTest::mouseClick(form->OpnBtn0, Qt::LeftButton);
     ASSERT_EQ(WorkFileName, damaged) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << "kept bytes need no word";
     db::Query &q = RunSql(false, QStringLiteral("select NAME from NDTAIL where ODRF = 1 and ABFS = 'S' and ACODE = 1"));
     const QString shown = q.text(0).trimmed();
     q.close();
@@ -1096,4 +1097,21 @@ TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
         if (QByteArray(rec.data() + docrec::kOffNAME, int(field.size())) == field) ++kept;
     }
     EXPECT_EQ(kept, 1) << "the unread bytes are written back as they were";
+
+    // The same text read from other bytes in another row: neither can be
+    // told apart on the save, and the user is told so on opening.
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        TBoqFileRec other = saved.rowRecord(0);
+        std::memcpy(other.bytes.data() + docrec::kOffNAME, field.constData(), size_t(field.size()));
+        other.bytes[docrec::kOffNAME + 3] = char(0x80);
+        f.write(other.data(), other.kSize);
+    }
+    messages.clear();
+    WorkModified = false;
+    QTest::mouseClick(form->OpnBtn0, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("원래 글자를 지킬 수 없습니다"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("\n가\uFFFD가"))) << messages[0].toStdString();
 }
