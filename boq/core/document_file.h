@@ -60,9 +60,10 @@ public:
     using Row = typename Rec::Row;
 
     // Reads and checks every record of `path`. Refused: a file that cannot
-    // be read, one shorter than a record, one whose texts overrun their
-    // fields, and one with fewer rows than its header announces. A trailing
-    // partial record is ignored.
+    // be read, one shorter than a record, one of more rows than a document
+    // may hold, one whose texts overrun their fields, and one with fewer
+    // rows than its header announces (a header in front is checked before
+    // the rest is read). A trailing partial record is ignored.
     FileResult load(const QString &path);
 
     // The last header record seen (its position does not matter).
@@ -126,6 +127,22 @@ private:
     std::unique_ptr<Gauge> gauge_;
     bool failed_ = false;
 };
+
+// The kinds of document file, each named by its own extension.
+enum class DocumentKind { Boq, Change, Progress };
+// ".Jaxo", ".Cms", ".Mcs".
+QString DocumentExtension(DocumentKind kind);
+// The file a document of `kind` is saved to when the user chose `chosen`:
+// a name without the kind's extension gets it. Empty, with `refusal` set to
+// the message for the user, when `chosen` names a document of another kind:
+// its file would be replaced by records no reader of that kind takes.
+QString DocumentSaveName(const QString &chosen, DocumentKind kind, QString *refusal);
+
+// After a document was read: the message that tells which of its texts
+// show characters code page 949 cannot read (U+FFFD) and cannot keep their
+// bytes on the next save; empty when there are none. Counts from the start
+// of the last DocumentFile::load.
+QString UnkeptTextsNotice();
 
 // Whole-file conveniences.
 FileResult writeBoqDocument(const QString &path, const QString &projectName,

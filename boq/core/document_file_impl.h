@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -55,10 +56,36 @@ inline void preferLargePages(void *data, size_t bytes)
 #endif
 }
 
+inline QString truncated(const QString &path, qint64 announced, qint64 held)
+{
+    return QStringLiteral("%1\n파일이 잘려 있어 열 수 없습니다. (자료 %2개 중 %3개만 남아 있음)")
+        .arg(shown(path)).arg(announced).arg(held);
+}
+
+// The most rows a document file may hold. A file is read whole into memory
+// and checked before its rows go into the work table in one transaction, so
+// a file many times the largest real document would take the memory and
+// minutes before any row shows; no save of this program writes one.
+inline constexpr qint64 kMaxDocumentRows = 500'000;
+
+template <class Rec>
+QString tooLarge(const QString &path, qint64 bytes)
+{
+    constexpr qint64 mb = 1024 * 1024;
+    return QStringLiteral("%1\n파일이 너무 커서 열 수 없습니다. (%2 MB)\n"
+                          "문서 파일은 자료 %3개, %4 MB까지 열 수 있습니다. 파일 전체를 메모리에 읽어 검사한 뒤 "
+                          "작업 데이터베이스로 옮기므로, 이보다 큰 파일은 메모리가 모자라거나 몇 분씩 걸립니다. "
+                          "이 프로그램은 이보다 큰 문서를 저장하지 않으므로, 손상되었거나 다른 종류의 파일입니다.")
+        .arg(shown(path)).arg((bytes + mb - 1) / mb).arg(QLocale(QLocale::Korean).toString(kMaxDocumentRows))
+        .arg((kMaxDocumentRows + 1) * Rec::kSize / mb);
+}
+
 // Reads the whole records of `path` into `records`, in one buffer and one
-// pass; a trailing partial record is left out. Every record is checked for
-// texts that overrun their fields, the mark of a damaged file or a file of
-// another kind.
+// pass; a trailing partial record is left out. Before any byte past the
+// first record is read, the file's size is held against the bound above and
+// a header in front against the records the file can hold. Every record is
+// checked for texts that overrun their fields, the mark of a damaged file
+// or a file of another kind.
 template <class Rec>
 FileResult readRecords(const QString &path, std::vector<Rec> &records)
 {
@@ -66,12 +93,18 @@ FileResult readRecords(const QString &path, std::vector<Rec> &records)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return FileResult::failure(cannotOpen(path));
     const qint64 whole = file.size() / Rec::kSize;
+    if (whole > kMaxDocumentRows + 1) return FileResult::failure(tooLarge<Rec>(path, file.size()));
     std::vector<Rec> read;
     read.reserve(size_t(whole));
     preferLargePages(read.data(), size_t(whole) * Rec::kSize);
     read.resize(size_t(whole));
-    const qint64 want = whole * Rec::kSize;
-    if (whole > 0 && file.read(read.front().data(), want) != want) return FileResult::failure(cannotRead(path));
+    if (whole > 0) {
+        if (file.read(read.front().data(), Rec::kSize) != Rec::kSize) return FileResult::failure(cannotRead(path));
+        if (const Rec &first = read.front(); first.isHeader() && first.headerRowCount() > whole - 1)
+            return FileResult::failure(truncated(path, first.headerRowCount(), whole - 1));
+        const qint64 rest = (whole - 1) * Rec::kSize;
+        if (rest > 0 && file.read(read[1].data(), rest) != rest) return FileResult::failure(cannotRead(path));
+    }
     for (size_t i = 0; i < read.size(); ++i) {
         if (!read[i].textsFit())
             return FileResult::failure(
@@ -90,6 +123,7 @@ template <class Rec>
 FileResult DocumentFile<Rec>::load(const QString &path)
 {
     *this = DocumentFile();
+    docrec::TakeUnkeptTexts();   // the notice after a load tells of this file only
     DocumentFile doc;
     if (FileResult r = detail::readRecords(path, doc.rowRecords_); !r) return r;
     // Every writer puts a header first: a file without one whole record is
@@ -114,9 +148,7 @@ FileResult DocumentFile<Rec>::load(const QString &path)
     }
     doc.rowRecords_.resize(kept);
     if (doc.hasHeader_ && doc.rowCount() < doc.announced_)
-        return FileResult::failure(
-            QStringLiteral("%1\n파일이 잘려 있어 열 수 없습니다. (자료 %2개 중 %3개만 남아 있음)")
-                .arg(detail::shown(path)).arg(doc.announced_).arg(doc.rowCount()));
+        return FileResult::failure(detail::truncated(path, doc.announced_, doc.rowCount()));
     *this = std::move(doc);
     return FileResult::success();
 }
@@ -181,6 +213,11 @@ FileResult RecordFileWriter<Rec>::beginDocument(const QString &path, const QStri
                                                 qint64 rowCount, ProgressFn progress)
 {
     if (rowCount < 0 || rowCount > INT32_MAX) return fail(detail::notSaved(path));
+    // A file no reader would open again must not replace a good one.
+    if (rowCount > detail::kMaxDocumentRows)
+        return fail(QStringLiteral("%1\n자료가 %2개로, 문서 파일 하나에 담을 수 있는 %3개를 넘어 다시 열 수 없게 됩니다.\n"
+                                   "파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")
+                        .arg(detail::shown(path)).arg(rowCount).arg(detail::kMaxDocumentRows));
     if (FileResult r = begin(path); !r) return r;
     expected_ = rowCount;
     gauge_ = std::make_unique<Gauge>(std::move(progress), rowCount);

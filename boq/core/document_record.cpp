@@ -3,11 +3,15 @@
 #include "cp949.h"
 #include "money.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace docrec {
 namespace {
@@ -40,7 +44,58 @@ void forEachRatio(Row &row, Fn fn)
     }
 }
 
+// The texts read from any record file that code page 949 cannot read (they
+// show U+FFFD), each with the bytes it was read from. A text the user did not
+// edit is written back with those bytes: nothing a file held is lost because
+// this program cannot show it. Texts are kept by content, so a row keeps its
+// bytes through moves, copies and the transfer file; a text read from two
+// different byte runs is written as the encoder gives it, since either run
+// could be the wrong one.
+class UnreadableTexts {
+public:
+    static UnreadableTexts &instance()
+    {
+        static UnreadableTexts texts;
+        return texts;
+    }
+
+    void keep(const QString &text, const QByteArray &bytes)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto it = bytes_.constFind(text);
+        if (it == bytes_.cend()) {
+            bytes_.insert(text, bytes);
+            return;
+        }
+        if (*it == bytes) return;
+        bytes_[text] = QByteArray();
+        if (!unkept_.contains(text)) unkept_ << text;
+    }
+
+    QStringList takeUnkept()
+    {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(unkept_, {});
+    }
+
+    // The bytes `text` was read from; empty when none or more than one.
+    QByteArray bytesOf(const QString &text) const
+    {
+        const std::lock_guard lock(mutex_);
+        return bytes_.value(text);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QHash<QString, QByteArray> bytes_;
+    QStringList unkept_;   // read since the last take with bytes of their own lost
+};
+
+bool unreadable(const QString &text) { return text.contains(QChar::ReplacementCharacter); }
+
 } // namespace
+
+QStringList TakeUnkeptTexts() { return UnreadableTexts::instance().takeUnkept(); }
 
 int32_t ReadInt32(const unsigned char *at) { return qFromLittleEndian<qint32>(at); }
 
@@ -52,7 +107,10 @@ QString ReadText(const unsigned char *field, int width)
     const int n = std::min<int>(field[0], width);
     const unsigned char *p = field + 1;
     if (isAscii(p, n)) return QString::fromLatin1(reinterpret_cast<const char *>(p), n);
-    return cp949::decode(QByteArray(reinterpret_cast<const char *>(p), n));
+    const QByteArray bytes(reinterpret_cast<const char *>(p), n);
+    QString text = cp949::decode(bytes);
+    if (unreadable(text)) UnreadableTexts::instance().keep(text, bytes);
+    return text;
 }
 
 void WriteInt32(unsigned char *at, int32_t value) { qToLittleEndian<qint32>(value, at); }
@@ -82,7 +140,9 @@ void WriteText(unsigned char *field, int width, const QString &text)
         std::memset(field + 1 + n, 0, size_t(width - n));
         return;
     }
-    QByteArray b = cp949::encode(cp949::cutToWidth(text, width));
+    QByteArray b;
+    if (unreadable(text)) b = UnreadableTexts::instance().bytesOf(text);
+    if (b.isEmpty() || b.size() > width) b = cp949::encode(cp949::cutToWidth(text, width));
     if (b.size() > width) b.truncate(width);
     field[0] = static_cast<unsigned char>(b.size());
     std::memcpy(field + 1, b.constData(), size_t(b.size()));

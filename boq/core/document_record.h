@@ -14,6 +14,7 @@
 #include "boq_row.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -52,14 +53,21 @@ struct EncodeError {
 int32_t ReadInt32(const unsigned char *at);
 int64_t ReadMoneyRaw(const unsigned char *at);
 // A short string whose length byte is at `field`; a length past `width`
-// (a damaged file) reads no further than the field.
+// (a damaged file) reads no further than the field. Bytes code page 949
+// cannot read show as U+FFFD, and the text is remembered with its bytes for
+// WriteText.
 QString ReadText(const unsigned char *field, int width);
 void WriteInt32(unsigned char *at, int32_t value);
 // False, with `error` filled, when the value has no 64-bit ten-thousandths form.
 bool WriteMoney(unsigned char *at, double value, const QString &column, EncodeError *error);
 // The text cut to `width` bytes (never inside a double-byte character),
-// zero-filled to the width.
+// zero-filled to the width. A text ReadText could not read, still as it was
+// read, gets back the bytes it was read from.
 void WriteText(unsigned char *field, int width, const QString &text);
+// The unreadable texts read since the last call whose bytes cannot be kept,
+// because the same text was also read from other bytes: a save writes them
+// as the encoder gives them, "?" for what it cannot read.
+QStringList TakeUnkeptTexts();
 
 // A record as its raw bytes, with the codec at field offsets.
 template <int Size>

@@ -129,6 +129,7 @@ void TAlstFm::NewBtncClick()
     ShowChangeTotals();
     page1->syncGrid();
     WorkModified = false;
+    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TAlstFm::OpnBtn2Click()
@@ -157,6 +158,7 @@ void TAlstFm::OpnBtn2Click()
     ShowChangeTotals();
     page1->syncGrid();
     WorkModified = false;
+    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 bool TAlstFm::SaveBtncClick() { return SavBtn0Click(); }

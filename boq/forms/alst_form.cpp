@@ -314,10 +314,18 @@ bool TAlstFm::writeDocument()
     return true;
 }
 
+boqfile::DocumentKind TAlstFm::documentKind() const
+{
+    return changePageShown() ? boqfile::DocumentKind::Change : boqfile::DocumentKind::Boq;
+}
+
 bool TAlstFm::SavBtn0Click()
 {
     if (!HasTopRows(changePageShown())) return true;
     if (WorkFileName == (changePageShown() ? UntitledChangeName() : kUntitled)) return SavAs0Click();
+    // A name that is not one of this page's documents (the BOQ a change BOQ
+    // was started from, say) is never written over: the user names the file.
+    if (boqfile::DocumentSaveName(WorkFileName, documentKind(), nullptr) != WorkFileName) return SavAs0Click();
     return writeDocument();
 }
 
@@ -328,9 +336,20 @@ bool TAlstFm::SavAs0Click()
     QString folder;
     RunCommand([&] { folder = GetWorkFolder(kIni); });
     fileFilter_ = change ? ChangeFileFilter() : BoqStartFileFilter();
-    QString name = fileChooser()(true, QStringLiteral("다른 이름으로 저장"), folder, WorkFileName);
-    if (name.isEmpty()) return false;
-    name = change ? WithChangeExtension(name) : WithSuffix(name);
+    const QString chosen = fileChooser()(true, QStringLiteral("다른 이름으로 저장"), folder, WorkFileName);
+    if (chosen.isEmpty()) return false;
+    QString refusal;
+    const QString name = boqfile::DocumentSaveName(chosen, documentKind(), &refusal);
+    if (name.isEmpty()) {
+        InfoMsg(refusal);
+        return false;
+    }
+    // Another file of that name is another document: replaced only when
+    // the user says so.
+    if (QFileInfo(name) != QFileInfo(WorkFileName) && QFileInfo::exists(name)
+        && !ConfirmMsg(QStringLiteral("%1\n같은 이름의 파일이 이미 있습니다. 지금의 문서로 바꾸어 저장하겠습니까?")
+                           .arg(QDir::toNativeSeparators(name))))
+        return false;
     const QString previous = WorkFileName;
     WorkFileName = name;
     if (!writeDocument()) {
@@ -355,12 +374,15 @@ void TAlstFm::OpnBtn0Click()
     QString name = fileChooser()(false, QStringLiteral("파일명을 확인하세요."), folder, QString());
     if (name.isEmpty()) return;
     name = WithSuffix(name);
+    // The wait window stands before the file is read: a large file takes
+    // seconds to read and check.
+    ShowWaitGauge(30, QColor(0, 107, 159), Qt::white, QStringLiteral("자료를 준비중입니다. 잠시만..."));
     boqfile::BoqDocumentFile doc;
     if (const boqfile::FileResult read = doc.load(name); !read) {
+        HideWait();
         InfoMsg(read.message);
         return;
     }
-    ShowWaitGauge(30, QColor(0, 107, 159), Qt::white, QStringLiteral("자료를 준비중입니다. 잠시만..."));
     const boqfile::FileResult loaded = boqfile::loadBoqDocument(WorkDb(), doc, [](int p) { SetWaitProgress(p); });
     HideWait();
     if (!loaded) {
@@ -377,6 +399,7 @@ void TAlstFm::OpnBtn0Click()
     ShowTotals();
     page0->syncGrid();
     WorkModified = false;
+    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TAlstFm::NewBtn0Click()

@@ -5,6 +5,7 @@
 // until the user quits it. Page 0 is the BOQ; page 1 is the change BOQ,
 // whose document commands live in alst_change_page.cpp.
 
+#include "document_file.h"
 #include "rollup_rules.h"
 
 #include <QRect>
@@ -117,6 +118,8 @@ private:
     bool saveChangedDocument();
     // The quit question and the save before it; false when the window stays.
     bool confirmQuit();
+    // The kind of document the page shown holds.
+    boqfile::DocumentKind documentKind() const;
     bool writeDocument();
     void openChild(int sub);
     // Runs `window` with QuitBtn shown flat meanwhile.

@@ -6,6 +6,7 @@
 #include "ini_access.h"
 #include "ini_file.h"
 #include "money_text.h"
+#include "program_values.h"
 #include "text_helpers.h"
 #include "user_message.h"
 #include "work_database.h"
@@ -62,6 +63,37 @@ int StoredRowCount(const QString &table)
     db::Query &q = RunSql(false, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, kStatementWhere));
     if (!q.eof()) count = q.toInt(0);
     return count;
+}
+
+// The stored statement of `table` (NDTAIL or NCHNUS) as text, row by row.
+QStringList StoredStatement(const QString &table)
+{
+    const QString after = table == u"NCHNUS" ? QStringLiteral(", CTCTAL") : QString();
+    QStringList rows;
+    for (db::Query &q = RunSql(false, QStringLiteral("SELECT ODRF, NAME, STAN, ETC, NOADD, CSTTAL%1 FROM %2 WHERE %3 "
+                                                     "ORDER BY ODRF")
+                                          .arg(after, table, kStatementWhere));
+         !q.eof(); q.next()) {
+        QStringList cells;
+        for (int i = 0; i < (after.isEmpty() ? 6 : 7); ++i) cells << q.text(i);
+        rows << cells.join(u'\t');
+    }
+    return rows;
+}
+
+// Replaces the stored statement of `table` through `store`. The statement is
+// part of the document: a store that changed it marks the document changed,
+// so the quit saves it with the rest.
+bool ReplaceStatement(const QString &table, const std::function<void()> &store)
+{
+    QStringList before, after;
+    const bool stored = RunWorkChange([&] {
+        before = StoredStatement(table);
+        store();
+        after = StoredStatement(table);
+    });
+    if (stored && before != after) WorkModified = true;
+    return stored;
 }
 
 void ShowRecalcFailure(const std::optional<CostFormulaError> &error)
@@ -400,7 +432,7 @@ bool LoadCostStatement(CostStatementGrid &grid, const CostTotals &totals)
 
 bool StoreCostStatement(const CostStatementGrid &grid)
 {
-    const bool stored = RunWorkChange([&] {
+    const bool stored = ReplaceStatement(QStringLiteral("NDTAIL"), [&] {
         RunSql(true, QStringLiteral("DELETE FROM NDTAIL WHERE ") + kStatementWhere);
         for (int row = 1; row <= kCostRows; ++row) InsertBoqRow(StatementRow(grid, row));
     });
@@ -418,7 +450,7 @@ bool StoreCostStatement(const CostStatementGrid &grid)
 
 bool ApplyCostTotals(CostStatementGrid &grid, const CostTotals &totals)
 {
-    const bool stored = RunWorkChange([&] {
+    const bool stored = ReplaceStatement(QStringLiteral("NDTAIL"), [&] {
         for (int row : {1, 5, 9})
             RunSql(true, QStringLiteral("UPDATE NDTAIL SET CSTTAL = ? WHERE ") + kStatementWhere +
                              QStringLiteral(" AND ODRF = ?"),
@@ -474,7 +506,7 @@ bool LoadChangeCostStatement(CostStatementGrid &grid, const CostTotals &before, 
 
 bool StoreChangeCostStatement(const CostStatementGrid &grid)
 {
-    return RunWorkChange([&] {
+    return ReplaceStatement(QStringLiteral("NCHNUS"), [&] {
         RunSql(true, QStringLiteral("DELETE FROM NCHNUS WHERE ") + kStatementWhere);
         for (int row = 1; row <= kCostRows; ++row)
             InsertChangeRow(ChangeStatementRow(grid.rowTexts(row), row, CostCellAmount(grid, 2, row),

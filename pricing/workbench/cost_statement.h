@@ -78,6 +78,8 @@ public:
     // Columns that hold amount texts (page 5: the difference too).
     bool isAmountColumn(int column) const;
 
+    bool operator==(const CostStatementGrid &) const = default;
+
     // Out-of-range cells read as empty and ignore writes.
     QString cell(int column, int row) const;
     void setCell(int column, int row, const QString &text);

@@ -3,6 +3,7 @@
 #include "column_fit.h"
 #include "cp949.h"
 #include "db_grid.h"
+#include "document_file.h"
 #include "item_sheet.h"
 #include "level_list.h"
 #include "message_box.h"
@@ -237,9 +238,14 @@ void TfmstUntf::ShowProgressTotals()
     QApplication::restoreOverrideCursor();
 }
 
-void TfmstUntf::loadRows(const progressfile::ProgressDocument &doc)
+void TfmstUntf::showLoadWait()
 {
     ShowWaitGauge(30, kGaugeColour, Qt::white, QStringLiteral("자료를 준비합니다. 잠시만..."));
+}
+
+void TfmstUntf::loadRows(const progressfile::ProgressDocument &doc)
+{
+    // The wait window has stood since before the file was read.
     const bool ok = ReplaceDocument(dMf->database(), doc.rows);
     HideWait();
     if (!ok) return;
@@ -254,7 +260,9 @@ void TfmstUntf::OpnBtmClick()
                                      QStringLiteral("기성내역서 (*.Mcs)"));
     if (name.isEmpty()) return;
     progressfile::ProgressDocument doc;
+    showLoadWait();
     if (const auto r = progressfile::ReadProgressDocument(name, doc); !r) {
+        HideWait();
         InfoMsg(r.message);   // the open document stays as it was
         return;
     }
@@ -262,6 +270,7 @@ void TfmstUntf::OpnBtmClick()
     setDocumentName(name);
     ShowProgressTotals();
     WorkModified = false;
+    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TfmstUntf::NewBtnmClick()
@@ -270,7 +279,9 @@ void TfmstUntf::NewBtnmClick()
                                      QStringLiteral("내역서파일 (*.Jaxo)"));
     if (name.isEmpty()) return;
     progressfile::ProgressDocument doc;
+    showLoadWait();
     if (const auto r = progressfile::ReadBoqAsProgress(name, doc); !r) {
+        HideWait();
         InfoMsg(r.message);
         return;
     }
@@ -278,12 +289,15 @@ void TfmstUntf::NewBtnmClick()
     setDocumentName(kUntitled);
     ShowProgressTotals();
     WorkModified = false;
+    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 bool TfmstUntf::SaveBtmClick()
 {
     if (!list().isOpen() || list().isEmpty()) return false;
-    if (docName_.isEmpty() || QFileInfo(docName_).fileName() == kUntitled) return SaveAsmClick();
+    if (docName_.isEmpty() || QFileInfo(docName_).fileName() == kUntitled
+        || boqfile::DocumentSaveName(docName_, boqfile::DocumentKind::Progress, nullptr) != docName_)
+        return SaveAsmClick();
     if (list().hasPendingChanges()) list().applyUpdates();
     std::vector<ProgressRow> rows;
     if (!ReadDocument(dMf->database(), rows)) return false;
@@ -307,7 +321,12 @@ bool TfmstUntf::SaveAsmClick()
     QString name = AskFileName(this, true, QStringLiteral("다른 이름으로 저장"), GetWorkFolder(kIni), start,
                                QStringLiteral("기성내역서 (*.Mcs)"));
     if (name.isEmpty()) return false;
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".Mcs");
+    QString refusal;
+    name = boqfile::DocumentSaveName(name, boqfile::DocumentKind::Progress, &refusal);
+    if (name.isEmpty()) {
+        InfoMsg(refusal);   // a BOQ or change BOQ is never written over with progress records
+        return false;
+    }
     // The untitled name is never written: it would be taken for untitled again.
     if (QFileInfo(name).fileName() == kUntitled) {
         InfoMsg(QStringLiteral("파일명을 확인하세요."));

@@ -54,6 +54,9 @@ protected:
 private:
     bool linkOn() const;
     void sendWord(const QString &word);
+    // The wait window of an open, shown before the file is read; loadRows
+    // moves the rows into the work table under it and hides it.
+    void showLoadWait();
     void loadRows(const progressfile::ProgressDocument &doc);
     StatusLinkClient link_;
     bool linkFailed_ = false;

@@ -8,7 +8,10 @@
 #include "base_picker_form.h"
 #include "change_sheet.h"
 #include "change_sheet_page.h"
+#include "change_document.h"
 #include "change_widgets.h"
+#include "cost_statement_page.h"
+#include "document_file_impl.h"
 #include "current_row_grid.h"
 #include "databases.h"
 #include "effect_label.h"
@@ -25,9 +28,12 @@
 #include "program_values.h"
 #include "record_navigator.h"
 #include "sheet_form.h"
+#include "sheet_pages.h"
 #include "shell_databases.h"
 #include "test_support.h"
 #include "work_database.h"
+#include "wait_shown.h"
+#include "wait_window.h"
 #include "workbench_window.h"
 #include "work_module.h"
 #include "work_rows.h"
@@ -60,11 +66,12 @@ protected:
         InstallMsgBoxes();
         oldAnswerer = SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
             messages << text;
-            return true;
+            return answer;
         });
         oldChooser = TAlstFm::fileChooser();
         TAlstFm::fileChooser() = [this](bool save, const QString &, const QString &, const QString &) {
             filters << AlstFm->fileFilter();
+            saveDialogs += save ? 1 : 0;
             return save ? saveAs : openName;
         };
         oldOpener = excel::Application::SetDesktopOpener([this](const QString &path) {
@@ -185,6 +192,8 @@ protected:
     std::unique_ptr<Tmainf> window;
     QString jaxo, saveAs, openName;
     QStringList messages, filters, workbooks;
+    int saveDialogs = 0;
+    bool answer = true;   // to every question
     MessageHandler oldAnswerer;
     TAlstFm::FileChooser oldChooser;
     excel::Application::Opener oldOpener;
@@ -802,3 +811,307 @@ TEST_F(ChangeForms, LineEntryFieldsShowThousandsSeparators)
 }
 
 } // namespace
+
+static QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(ChangeForms, QuittingANewChangeBoqNeverWritesOverItsSourceBoq)
+{
+    const QByteArray source = FileBytes(jaxo);
+    ASSERT_FALSE(source.isEmpty());
+    startChangeFromBoq();
+    TAlstFm *form = AlstFm;
+
+    // 증감: material -7 % over the whole change BOQ.
+    ModalScript script;
+    script.then<TInPutf>([](TInPutf *d) {
+        auto *page = qobject_cast<TBulkPage *>(d->page(2));
+        ASSERT_NE(page, nullptr);
+        page->BulGrupItems->button(0)->setChecked(true);
+        page->EdtBiul->setText(QStringLiteral("-7"));
+        QTest::mouseClick(page->mOk2, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->rAcstCost, Qt::LeftButton);
+    ASSERT_TRUE(script.done());
+    ASSERT_TRUE(WorkModified);
+
+    // 종료 -> 예: the untitled change BOQ asks for a name; cancelled, the
+    // window stays and nothing is written.
+    saveAs.clear();
+    QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(saveDialogs, 1);
+    EXPECT_EQ(filters.last(), QStringLiteral("변경내역서 (*.Cms)"));
+    ASSERT_EQ(AlstFm, form);
+    EXPECT_EQ(FileBytes(jaxo), source);
+
+    // Saved as: the source BOQ's name is refused; another document of the
+    // same kind is replaced only after a Yes.
+    const QString other = Path(QStringLiteral("다른변경.Cms"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another document");
+    }
+    const struct {
+        const char *name;
+        QString chosen;
+        bool yes;            // the answer to the replace question
+        bool saved;
+        const char *message; // part of the last message
+    } saves[] = {
+        {"the source BOQ", jaxo, true, false, "내역서 파일(.Jaxo)의 이름입니다"},
+        {"the source BOQ, other case", Path(QStringLiteral("원안.JAXO")), true, false, "변경내역서는 .Cms 파일로만"},
+        {"another change BOQ, No", other, false, false, "같은 이름의 파일이 이미 있습니다"},
+        {"another change BOQ, Yes", other, true, true, "같은 이름의 파일이 이미 있습니다"},
+    };
+    for (const auto &c : saves) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        saveAs = c.chosen;
+        answer = c.yes;
+        WorkModified = true;
+        QTest::mouseClick(form->SaveAsc, Qt::LeftButton);
+        answer = true;
+        EXPECT_TRUE(messages.join(u'|').contains(QString::fromUtf8(c.message))) << messages.join(u'|').toStdString();
+        EXPECT_EQ(FileBytes(jaxo), source);
+        EXPECT_EQ(FileBytes(other) == "another document", !c.saved);
+        EXPECT_EQ(WorkFileName, c.saved ? other : boq::UntitledChangeName());
+        EXPECT_EQ(WorkModified, !c.saved);
+    }
+    boqfile::ChangeDocumentFile written;
+    ASSERT_TRUE(written.load(other));
+    EXPECT_EQ(written.rowCount(), Count(QStringLiteral("1 = 1")));
+
+    // Named now, the quit saves over the change BOQ's own file only.
+    WorkModified = true;
+    QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(AlstFm, nullptr);
+    EXPECT_EQ(saveDialogs, 5);
+    EXPECT_EQ(FileBytes(jaxo), source);
+}
+
+// Rows typed into the cost statement are part of the document: stored by
+// its close button, or on Yes when the window is closed otherwise, they are
+// saved with the rest by 종료 -> 예 on the list.
+TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
+{
+    struct Case {
+        const char *name;
+        bool change;
+        bool closeBox;   // closed with the window's own X, which asks
+        bool yes;        // the answer to it
+    } cases[] = {
+        {"change BOQ, close button", true, false, true},
+        {"BOQ, close box, No", false, true, false},
+        {"BOQ, close box, Yes", false, true, true},
+    };
+    // The change BOQ first: the BOQ's statement would come along.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString saved = c.change ? Path(QStringLiteral("변경원가.Cms")) : jaxo;
+        const QByteArray before = FileBytes(jaxo);
+        QFile::remove(Path(QStringLiteral("변경원가.Cms")));
+        if (c.change) {
+            startChangeFromBoq();
+            saveAs = Path(QStringLiteral("변경원가"));
+        } else {
+            QTest::mouseClick(window->mBtnA, Qt::LeftButton);
+            ASSERT_NE(AlstFm, nullptr);
+            openName = jaxo;
+            QTest::mouseClick(AlstFm->OpnBtn0, Qt::LeftButton);
+            ASSERT_EQ(WorkFileName, jaxo) << messages.join(u'|').toStdString();
+        }
+        TAlstFm *form = AlstFm;
+        ASSERT_FALSE(WorkModified);
+
+        // Row 2 (indirect material) gets 5000 typed in its amount column.
+        ModalScript script;
+        script.then<TSudetaif>([&](TSudetaif *w) {
+            CostStatementPage *page = c.change ? w->changeCostPage() : w->costPage();
+            THStringGrid *grid = page->grid();
+            grid->setFocus();
+            grid->setCurrentCell(1, 2);
+            QTest::keyClicks(grid, QStringLiteral("5"));
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_NE(editor, grid) << "typing opens the cell editor";
+            QTest::keyClicks(editor, QStringLiteral("000"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(page->statement().cell(2, 2).trimmed(), QStringLiteral("5,000"));
+            messages.clear();
+            answer = c.yes;
+            QTest::mouseClick(c.closeBox ? static_cast<QAbstractButton *>(w->mExit0) : page->closeButton(),
+                              Qt::LeftButton);
+            answer = true;
+            EXPECT_EQ(messages.join(u'|').contains(QStringLiteral("원가계산서에 고친 내용이 있습니다")), c.closeBox);
+        });
+        QTest::mouseClick(c.change ? form->WgcBtn : form->WgaBtn, Qt::LeftButton);
+        ASSERT_TRUE(script.done());
+        EXPECT_EQ(WorkModified, c.yes) << "the stored statement changed the document";
+
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(AlstFm, nullptr) << messages.join(u'|').toStdString();
+        if (!c.yes) {
+            EXPECT_EQ(FileBytes(jaxo), before) << "a statement let go leaves the document as it was";
+            continue;
+        }
+
+        std::vector<std::pair<int, double>> statement;   // ODRF, amount of the statement rows
+        auto collect = [&](const auto &doc) {
+            for (qsizetype i = 0; i < doc.rowCount(); ++i) {
+                const auto row = doc.row(i);
+                if (row.ABFS == u"W" && row.TAG == u"E") statement.push_back({row.ODRF, row.CSTTAL});
+            }
+        };
+        if (c.change) {
+            boqfile::ChangeDocumentFile doc;
+            ASSERT_TRUE(doc.load(saved)) << "the quit saved the change BOQ";
+            collect(doc);
+        } else {
+            boqfile::BoqDocumentFile doc;
+            ASSERT_TRUE(doc.load(saved));
+            collect(doc);
+        }
+        EXPECT_EQ(statement.size(), 29u);
+        EXPECT_TRUE(std::find(statement.begin(), statement.end(), std::pair<int, double>{2, 5000}) != statement.end());
+    }
+}
+
+// A document's size and its header are checked before the file is read
+// whole, under the wait window, which stands before the reading starts.
+TEST_F(ChangeForms, OversizedOrCutDocumentsAreRefusedUnderTheWaitWindow)
+{
+    // A header announcing three rows before two rows, the second damaged:
+    // the header gives the file away before any row is looked at.
+    const auto cut = [](auto header, auto row, const QString &path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(header.data(), header.kSize);
+        f.write(row.data(), row.kSize);
+        row.bytes[docrec::kOffNAME] = 200;   // a length past the field
+        f.write(row.data(), row.kSize);
+    };
+    // A file past the bound, as sparse zeros.
+    const auto huge = [](qint64 recordSize, const QString &path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize((boqfile::detail::kMaxDocumentRows + 2) * recordSize));
+    };
+    const QString cutJaxo = Path(QStringLiteral("잘림.Jaxo")), cutCms = Path(QStringLiteral("잘림.Cms"));
+    const QString hugeJaxo = Path(QStringLiteral("큰.Jaxo")), hugeCms = Path(QStringLiteral("큰.Cms"));
+    cut(TBoqFileRec::header(QStringLiteral("X"), 3), TBoqFileRec{}, cutJaxo);
+    cut(TChangeFileRec::header(QStringLiteral("X"), 3), TChangeFileRec{}, cutCms);
+    huge(TBoqFileRec::kSize, hugeJaxo);
+    huge(TChangeFileRec::kSize, hugeCms);
+
+    const struct {
+        const char *name;
+        bool change;
+        const char *button;
+        QString file;
+        const char *message;
+    } cases[] = {
+        {"BOQ open, cut", false, "OpnBtn0", cutJaxo, "파일이 잘려 있어 열 수 없습니다. (자료 3개 중 2개만 남아 있음)"},
+        {"BOQ open, too large", false, "OpnBtn0", hugeJaxo, "파일이 너무 커서 열 수 없습니다."},
+        {"change BOQ open, cut", true, "OpnBtn2", cutCms, "파일이 잘려 있어 열 수 없습니다. (자료 3개 중 2개만 남아 있음)"},
+        {"change BOQ open, too large", true, "OpnBtn2", hugeCms, "문서 파일은 자료 500,000개"},
+        {"change BOQ start, too large", true, "NewBtnc", hugeJaxo, "파일이 너무 커서 열 수 없습니다."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(c.change ? window->mBtnB : window->mBtnA, Qt::LeftButton);
+        ASSERT_NE(AlstFm, nullptr);
+        messages.clear();
+        openName = c.file;
+        {
+            WaitShown spy(messages);
+            QTest::mouseClick(AlstFm->findChild<QToolButton *>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        }
+        ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
+        EXPECT_EQ(messages[0], QStringLiteral("<wait>")) << "the wait window stands before the file is read";
+        EXPECT_TRUE(messages[1].contains(QString::fromUtf8(c.message))) << messages[1].toStdString();
+        EXPECT_EQ(SprSfm, nullptr);
+        EXPECT_EQ(WorkFileName, c.change ? boq::UntitledChangeName() : QStringLiteral("이름없음.Jaxo"));
+        WorkModified = false;
+        AlstFm->QuitBtnClick();
+        QApplication::processEvents();
+    }
+}
+
+// A text code page 949 cannot read shows U+FFFD; saved again without an
+// edit, it keeps the bytes the file held, whatever else was edited.
+TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
+{
+    // "철근" of the seeded BOQ becomes 가, a byte no CP949 text holds, 가.
+    boqfile::BoqDocumentFile seeded;
+    ASSERT_TRUE(seeded.load(jaxo));
+    const QString damaged = Path(QStringLiteral("깨진글자.Jaxo"));
+    QByteArray field(1 + docrec::kWidthNAME, '\0');
+    field[0] = 5;
+    field.replace(1, 5, QByteArray("\xB0\xA1\xFF\xB0\xA1", 5));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        TBoqFileRec header = TBoqFileRec::header(QStringLiteral("APT"), int(seeded.rowCount()));
+        f.write(header.data(), header.kSize);
+        for (qsizetype i = 0; i < seeded.rowCount(); ++i) {
+            TBoqFileRec rec = seeded.rowRecord(i);
+            if (rec.toRow().NAME == QStringLiteral("철근"))
+                std::memcpy(rec.bytes.data() + docrec::kOffNAME, field.constData(), size_t(field.size()));
+            f.write(rec.data(), rec.kSize);
+        }
+    }
+
+    QTest::mouseClick(window->mBtnA, Qt::LeftButton);
+    ASSERT_NE(AlstFm, nullptr);
+    TAlstFm *form = AlstFm;
+    openName = damaged;
+    QTest::mouseClick(form->OpnBtn0, Qt::LeftButton);
+    ASSERT_EQ(WorkFileName, damaged) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << "kept bytes need no word";
+    db::Query &q = RunSql(false, QStringLiteral("select NAME from NDTAIL where ODRF = 1 and ABFS = 'S' and ACODE = 1"));
+    const QString shown = q.text(0).trimmed();
+    q.close();
+    EXPECT_EQ(shown, QStringLiteral("가\uFFFD가"));
+
+    // Another edit: the project name, typed; then 저장.
+    form->dGongSa->setFocus();
+    QTest::keyClick(form->dGongSa, Qt::Key_End);
+    QTest::keyClicks(form->dGongSa, QStringLiteral("2"));
+    ASSERT_TRUE(WorkModified);
+    QTest::mouseClick(form->SavBtn0, Qt::LeftButton);
+    EXPECT_FALSE(WorkModified) << messages.join(u'|').toStdString();
+
+    boqfile::BoqDocumentFile saved;
+    ASSERT_TRUE(saved.load(damaged));
+    EXPECT_EQ(saved.projectName(), QStringLiteral("APT2"));
+    int kept = 0;
+    for (qsizetype i = 0; i < saved.rowCount(); ++i) {
+        const TBoqFileRec &rec = saved.rowRecord(i);
+        if (QByteArray(rec.data() + docrec::kOffNAME, int(field.size())) == field) ++kept;
+    }
+    EXPECT_EQ(kept, 1) << "the unread bytes are written back as they were";
+
+    // The same text read from other bytes in another row: neither can be
+    // told apart on the save, and the user is told so on opening.
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        TBoqFileRec other = saved.rowRecord(0);
+        std::memcpy(other.bytes.data() + docrec::kOffNAME, field.constData(), size_t(field.size()));
+        other.bytes[docrec::kOffNAME + 3] = char(0x80);
+        f.write(other.data(), other.kSize);
+    }
+    messages.clear();
+    WorkModified = false;
+    QTest::mouseClick(form->OpnBtn0, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("원래 글자를 지킬 수 없습니다"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("\n가\uFFFD가"))) << messages[0].toStdString();
+}

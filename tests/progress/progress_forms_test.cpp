@@ -1,7 +1,7 @@
 // The module's windows, headless, on a copy of the work database.
 #include "databases.h"
 #include "db_grid.h"
-#include "document_file.h"
+#include "document_file_impl.h"
 #include "entry_dialog.h"
 #include "excel.h"
 #include "ini_access.h"
@@ -18,6 +18,7 @@
 #include "progress_services.h"
 #include "record_navigator.h"
 #include "test_support.h"
+#include "wait_shown.h"
 #include "xlsx_reader.h"
 
 #include <QApplication>
@@ -744,4 +745,46 @@ TEST_F(ProgressForms, NavigatorsOfTheListsAndTheItemSheet)
         sheet->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+}
+
+// The progress module shares the document reader: an oversized file is
+// refused under the wait window before it is read, and a save never writes
+// progress records over a BOQ or a change BOQ.
+TEST_F(ProgressForms, OversizedFilesAndOtherKindsOfNamesAreRefused)
+{
+    Import();
+    const QString folder = testing_support::programFolder();
+    const QString huge = folder + QStringLiteral("huge.Mcs");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize((boqfile::detail::kMaxDocumentRows + 2) * TProgressFileRec::kSize));
+    }
+    nextFile = huge;
+    messages.clear();
+    {
+        WaitShown spy(messages);
+        window->OpnBtmClick();
+    }
+    ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("<wait>"));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("파일이 너무 커서 열 수 없습니다."))) << messages[1].toStdString();
+    EXPECT_EQ(dMf->TAmst.rowCount(), 2);
+
+    const QString boq = WriteBoq();
+    const QByteArray boqBytes = [&] { QFile f(boq); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QString cms = folder + QStringLiteral("change.cms");
+    for (const QString &name : {boq, cms}) {
+        SCOPED_TRACE(name.toStdString());
+        nextFile = name;
+        messages.clear();
+        EXPECT_FALSE(window->SaveAsmClick());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("기성내역서는 .Mcs 파일로만 저장합니다."))) << messages[0].toStdString();
+        EXPECT_EQ(window->documentName(), kUntitled);
+    }
+    QFile f(boq);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), boqBytes);
+    EXPECT_FALSE(QFile::exists(cms));
 }

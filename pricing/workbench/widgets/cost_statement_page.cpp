@@ -21,6 +21,7 @@ CostStatementPage::CostStatementPage(CostStatementGrid::Page page, std::function
                                      std::function<CostTotals()> afterTotals, QWidget *parent)
     : QWidget(parent)
     , statement_(page)
+    , stored_(page)
     , totals_(std::move(totals))
     , afterTotals_(std::move(afterTotals))
 {
@@ -81,12 +82,15 @@ bool CostStatementPage::Load()
                         ? LoadChangeCostStatement(statement_, totals_(), afterTotals_ ? afterTotals_() : CostTotals{})
                         : LoadCostStatement(statement_, totals_());
     showStatement();
+    stored_ = statement_;
     return ok;
 }
 
 bool CostStatementPage::Store()
 {
-    return statement_.isChange() ? StoreChangeCostStatement(statement_) : StoreCostStatement(statement_);
+    const bool ok = statement_.isChange() ? StoreChangeCostStatement(statement_) : StoreCostStatement(statement_);
+    if (ok) stored_ = statement_;
+    return ok;
 }
 
 void CostStatementPage::showStatement()

@@ -26,6 +26,8 @@ public:
     bool Load();
     // Stores the statement (page 4 with its template).
     bool Store();
+    // Typed into since it was loaded or last stored.
+    bool edited() const { return !(statement_ == stored_); }
 
     const workbench::CostStatementGrid &statement() const { return statement_; }
     THStringGrid *grid() const { return grid_; }
@@ -52,6 +54,7 @@ private:
     int statementRow(int gridRow) const { return gridRow + 1; }
 
     workbench::CostStatementGrid statement_;
+    workbench::CostStatementGrid stored_;   // the statement as loaded or last stored
     std::function<workbench::CostTotals()> totals_, afterTotals_;
     THStringGrid *grid_;
     QPushButton *reset_, *recalc_, *formula_, *close_;

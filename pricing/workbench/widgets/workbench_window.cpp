@@ -8,6 +8,7 @@
 #include "print_dialogs.h"
 #include "window_openers.h"
 #include "labour_summary_export.h"
+#include "message_box.h"
 #include "price_comparison_export.h"
 #include "text_helpers.h"
 #include "work_module.h"
@@ -118,6 +119,15 @@ void TSudetaif::showEvent(QShowEvent *event)
 
 void TSudetaif::done(int result)
 {
+    // Closed any other way than by its close button, a cost statement that
+    // was typed into is not dropped without a word: stored on Yes.
+    if (result == Rejected) {
+        QWidget *shown = nPage->currentWidget();
+        CostStatementPage *page = shown == cost_ ? cost_ : shown == changeCost_ ? changeCost_ : nullptr;
+        if (page && page->edited() && ConfirmMsg(QStringLiteral("원가계산서에 고친 내용이 있습니다. 저장하겠습니까?"))
+            && !page->Store())
+            return;
+    }
     itemBreakdown_->PutBackWaitingLines();
     QDialog::done(result);
 }
