@@ -60,9 +60,12 @@ TfmstUntf::TfmstUntf(QWidget *parent) : TProgressListWindow(parent, dMf->TAmst, 
     mLabel->setText(QStringLiteral("견적관리시스템 [기성내역서]"));
     mLabel->setProperty("tag", 0);
     QuitBtn = new QToolButton(this);
+    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
     QuitBtn->setText(QStringLiteral("종료"));
     QuitBtn->setToolTip(QStringLiteral("프로그램을 종료합니다."));
-    QuitBtn->setAutoRaise(true);
+    // Raised while the window is in front; flat while a lower window works.
+    QuitBtn->setAutoRaise(false);
+    titleRow()->addWidget(QuitBtn);
     connect(QuitBtn, &QToolButton::clicked, this, [this] { QuitBtnClick(); });
 
     auto *nameRow = new QWidget(this);
@@ -171,12 +174,6 @@ void TfmstUntf::done(int result)
     TProgressListWindow::done(result);
 }
 
-void TfmstUntf::resizeEvent(QResizeEvent *event)
-{
-    TProgressListWindow::resizeEvent(event);
-    QuitBtn->move(width() - 58, 2);
-}
-
 void TfmstUntf::sendWord(const QString &word)
 {
     if (!linkOn() || linkFailed_) return;
@@ -203,7 +200,7 @@ void TfmstUntf::SwitchToAppend()
 void TfmstUntf::OpenNextLevel()
 {
     const QRect frame = geometry();
-    QuitBtn->setAutoRaise(false);
+    QuitBtn->setAutoRaise(true);
     const QString number = LPadStr(u'0', list().text(u"ODRF"), 2);
     const QString name = QStringLiteral(" ") + list().text(u"NOADD");
     const QRect place(frame.left() + 2, frame.top() + 120, frame.width() - 5, frame.height() - 95);
@@ -220,7 +217,7 @@ void TfmstUntf::OpenNextLevel()
         child.LjName->setText(name);
         child.exec();
     }
-    QuitBtn->setAutoRaise(true);
+    QuitBtn->setAutoRaise(false);
     if (WorkModified) ShowProgressTotals();
 }
 

@@ -180,6 +180,30 @@ TEST_F(ProgressForms, EntryDialogLineTotals)
     EXPECT_EQ(dialog.EmBiul->text(), QStringLiteral("     0%"));   // no contract
 }
 
+// Enter walks the amount fields; each takes a typed number in place of its 0.
+TEST_F(ProgressForms, EntryDialogEnterSelectsTheNextAmount)
+{
+    TInPutf dialog(window.get(), 0);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.EmName->setText(QStringLiteral("가설비"));
+    QTest::keyClick(dialog.EmName, Qt::Key_Return);
+    const struct { QLineEdit *edit; const char *typed; } steps[] = {
+        {dialog.EmCstr1, "1000"}, {dialog.EmCstr2, "2000"}, {dialog.EmCstr3, "3000"},
+        // The contract total is disabled now: Enter goes on to the previous line.
+        {dialog.EmCstrA1, "500"},
+    };
+    for (const auto &step : steps) {
+        ASSERT_TRUE(step.edit->hasFocus()) << step.typed;
+        QTest::keyClicks(step.edit, QString::fromLatin1(step.typed));
+        EXPECT_EQ(step.edit->text(), QString::fromLatin1(step.typed));
+        QTest::keyClick(step.edit, Qt::Key_Return);
+    }
+    EXPECT_EQ(dialog.EmCstr->text(), QStringLiteral("6,000"));
+    EXPECT_EQ(dialog.EmCstrT1->text(), QStringLiteral("500"));
+}
+
 TEST_F(ProgressForms, ImportSaveReopenAndRollForward)
 {
     Import();
@@ -247,6 +271,35 @@ TEST_F(ProgressForms, MoveModeOnTheTopList)
     QTest::keyClick(window->grid, Qt::Key_F9);
     EXPECT_FALSE(window->moveMode());
     for (const ProgressRow &r : ReadRows(dMf->database())) EXPECT_EQ(r.MVE, QStringLiteral("F"));
+}
+
+// The move mark and the quit button share the title row side by side; the
+// quit button is raised while the window is in front and flat while a lower
+// window works.
+TEST_F(ProgressForms, MoveMarkAndQuitButtonOfTheTopList)
+{
+    window->resize(1115, 950);
+    Import();
+    EXPECT_FALSE(window->QuitBtn->autoRaise());
+    dMf->TAmst.setRecNo(0);
+    QTest::keyClick(window->grid, Qt::Key_F9);
+    ASSERT_TRUE(window->moveMode());
+    QApplication::processEvents();
+    const QRect mark(window->TagLabeM->mapTo(window.get(), QPoint()), window->TagLabeM->size());
+    const QRect quit(window->QuitBtn->mapTo(window.get(), QPoint()), window->QuitBtn->size());
+    EXPECT_FALSE(mark.intersects(quit));
+    EXPECT_LE(mark.left() + window->TagLabeM->fontMetrics().horizontalAdvance(window->TagLabeM->text()), quit.left());
+    EXPECT_LE(quit.right(), window->width());
+    QTest::keyClick(window->grid, Qt::Key_F9);
+
+    bool flatMeanwhile = false;
+    OnNextModal([&](QWidget *w) {
+        flatMeanwhile = window->QuitBtn->autoRaise();
+        qobject_cast<QDialog *>(w)->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(flatMeanwhile);
+    EXPECT_FALSE(window->QuitBtn->autoRaise());
 }
 
 TEST_F(ProgressForms, DeletingAWorkTypeTakesItsRows)
