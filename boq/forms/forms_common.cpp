@@ -377,7 +377,7 @@ void ShowItemColumns(QTableView *grid, bool formula, bool orderColumn, const Ite
     QVector<GridColumn> columns = ItemSheetColumns(formula);
     if (!orderColumn) columns.removeLast();
     dMf->dSlst.setColumns(columns);
-    QVector<ColumnFit> fits{{20}, {175}, {120}, {30}, formula ? ColumnFit{570} : ColumnFit{49, kQuantityFormat},
+    QVector<ColumnFit> fits{{20}, {175}, {120}, UnitColumn(30), formula ? ColumnFit{570} : ColumnFit{49, kQuantityFormat},
                             formula ? ColumnFit{50, kQuantityFormat} : ColumnFit{w.price, kTenthsFormat},
                             {w.amount, kAmountFormat}, {w.price, kAmountFormat}, {w.amount, kAmountFormat},
                             {w.price, kAmountFormat}, {w.amount, kAmountFormat}, {w.amount, kAmountFormat},

@@ -41,9 +41,9 @@ int priceColumnOf(int col) { return col == kPriceA ? 0 : col == kPriceB ? 1 : co
 
 // The editors of the cells: the "Page" columns take digits only, the texts
 // keep to their widths in bytes.
-class CellDelegate : public QStyledItemDelegate {
+class CellDelegate : public NumberFitDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using NumberFitDelegate::NumberFitDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);

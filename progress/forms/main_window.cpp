@@ -48,8 +48,9 @@ void SetGridColumns(THDBGrid *grid, DatasetModel &model)
         GridColumn(QStringLiteral("mCstrB"), QStringLiteral("비 율"), 0, true, {}, Qt::AlignRight | Qt::AlignVCenter),
         GridColumn(QStringLiteral("ETC"), QStringLiteral("비     고")),
     });
-    FitColumnWidths(grid, {{30}, {270}, {38, kQuantityFormat}, {40}, {98, kAmountFormat}, {98, kAmountFormat},
-                           {98, kAmountFormat}, {100, kAmountFormat}, {45, kRateFormat}, {135}});
+    FitColumnWidths(grid, {{30}, {270}, {38, kQuantityFormat}, UnitColumn(40), {98, kTotalFormat, true},
+                           {98, kTotalFormat, true}, {98, kTotalFormat, true}, {100, kTotalFormat, true},
+                           {45, kRateFormat}, {135}});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The module's windows, headless, on a copy of the work database.
+#include "cell_text.h"
 #include "databases.h"
 #include "db_grid.h"
 #include "document_file.h"
@@ -13,6 +14,7 @@
 #include "print_dialog.h"
 #include "print_dialogs.h"
 #include "print_output.h"
+#include "program_fonts.h"
 #include "progress_file.h"
 #include "progress_module.h"
 #include "progress_services.h"
@@ -345,6 +347,51 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 1300);
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTALA"), 200);
     EXPECT_EQ(Total(2, 3), QStringLiteral("1,300"));
+}
+
+// The item sheet at the module's size shows every value of its columns
+// whole: a whole-number material price like the other prices, a unit of three
+// letters, and amounts up to a 100,000-item document's totals (drawn smaller
+// where the column is too narrow for them, never cut).
+TEST_F(ProgressForms, ItemSheetShowsEveryDigit)
+{
+    UseProgramFonts();
+    Import();
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        sheet->resize(1115, 950);
+        DatasetModel &m = dMf->dSmst;
+        const struct { double price, quantity; bool normalFont; } cases[] = {
+            {1000000, 1.05, true},   // 1,000,000 a unit, 1,050,000 in all
+            {300000, 1, true},
+            {950000.4, 1, true},
+            {9999999999999, 1, false},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.price);
+            ASSERT_TRUE(m.setData(m.index(0, 3), QStringLiteral("TON")));
+            ASSERT_TRUE(m.setData(m.index(0, 4), c.quantity));
+            for (int col : {5, 7, 9}) ASSERT_TRUE(m.setData(m.index(0, col), c.price));
+            QApplication::processEvents();
+            for (int col = 3; col <= 12; ++col) {
+                QString shown;
+                QFont font;
+                EXPECT_TRUE(testing_support::ShownWhole(sheet->GrdSmst, m.index(0, col), &shown, &font))
+                    << "column " << col << " cuts " << shown.toStdString();
+                if (c.normalFont && col != 12) {   // the ratio of a price far above the contract may shrink
+                    EXPECT_EQ(font.pointSizeF(), sheet->GrdSmst->font().pointSizeF()) << "column " << col;
+                    EXPECT_EQ(font.pixelSize(), sheet->GrdSmst->font().pixelSize()) << "column " << col;
+                }
+            }
+            // The material price is shown in whole units, as labour and expense.
+            EXPECT_EQ(m.index(0, 5).data().toString().trimmed(), m.index(0, 7).data().toString().trimmed());
+        }
+        EXPECT_EQ(m.index(0, 5).data().toString().trimmed(), QStringLiteral("9,999,999,999,999"));
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
 }
 
 TEST_F(ProgressForms, ItemSheetCutAndPaste)
