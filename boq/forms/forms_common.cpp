@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -287,6 +289,41 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
     b->setToolTip(bar < 0 ? hint : hint.left(bar));
     b->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
     return b;
+}
+
+namespace {
+
+void ShowIcon(QToolButton *button, const QIcon &icon)
+{
+    button->setIcon(icon);
+    button->setIconSize(QSize(20, 20));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+} // namespace
+
+void ShowAsPicture(QToolButton *button, QStyle::StandardPixmap picture)
+{
+    ShowIcon(button, button->style()->standardIcon(picture));
+}
+
+void ShowAsPrinterPicture(QToolButton *button)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 1.5, 9, 6));     // paper going in
+    p.setBrush(QColor(150, 160, 175));
+    p.drawRoundedRect(QRectF(1.5, 7.5, 17, 7), 1.5, 1.5);   // the body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 12.5, 9, 6));    // the printed page
+    p.setPen(QColor(0, 150, 0));
+    p.drawPoint(QPointF(15.5, 9.5));         // the light
+    p.end();
+    ShowIcon(button, QIcon(pm));
 }
 
 TLabelE *MakeModeLabel(QWidget *bar, QHBoxLayout *layout, const char *name)
