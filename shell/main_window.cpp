@@ -496,6 +496,8 @@ void Tmainf::mBtnCClick()
 
 void Tmainf::OpenBaseData(int page)
 {
+    // Panel 1 names the job; the window gives the company text back on close.
+    Msgbar->setPanelText(1, (page == 0 ? mBtnD : mBtnE)->text());
     OpenBaseDataManager(this, page);
     TmpBtn->setChecked(true);
 }

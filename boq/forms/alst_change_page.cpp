@@ -75,6 +75,18 @@ void TAlstFm::buildChangePage(QWidget *shet1)
     WgcBtn = Button("WgcBtn", QStringLiteral("원가서"), QStringLiteral("원가계산|공사원가계산서를 작성합니다."));
     WgcBtn->setProperty("Tag", 1);
     for (QToolButton *b : {OpnBtn2, NewBtnc, SaveBtnc, SaveAsc, rAcstCost, WgcBtn}) page1->addToolButton(b);
+    // The change page's tool bar is a row of pictures; each tells its command
+    // in its tool tip and the status bar.
+    const struct { QToolButton *button; QStyle::StandardPixmap picture; } pictures[] = {
+        {page1->AppBtn0, QStyle::SP_FileDialogNewFolder}, {page1->EdtBtn0, QStyle::SP_FileDialogDetailedView},
+        {page1->DelBtn0, QStyle::SP_TrashIcon},           {OpnBtn2, QStyle::SP_DialogOpenButton},
+        {NewBtnc, QStyle::SP_FileIcon},                   {SaveBtnc, QStyle::SP_DialogSaveButton},
+        {SaveAsc, QStyle::SP_DriveFDIcon},                {page1->CalcBtn, QStyle::SP_BrowserReload},
+        {page1->SumBtn0, QStyle::SP_FileDialogListView},  {rAcstCost, QStyle::SP_ArrowUp},
+        {WgcBtn, QStyle::SP_FileDialogContentsView},      {page1->ExcelBtn, QStyle::SP_FileDialogInfoView},
+    };
+    for (const auto &p : pictures) ShowAsPicture(p.button, p.picture);
+    ShowAsPrinterPicture(page1->prtBtn0);
     page1->CalcBtn->setProperty("Tag", 1);
     p1->addWidget(page1, 1);
 

@@ -1,5 +1,7 @@
 #include "current_row_grid.h"
 
+#include "column_fit.h"
+
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 
@@ -45,9 +47,9 @@ CurrentRowGrid::CurrentRowGrid(Dataset *dataset, const QVector<GridColumn> &colu
     // one is cut off.
     setFixedWidth(total + 2 * frameWidth());
     setFixedHeight(horizontalHeader()->sizeHint().height() + 22);
-    // The amount texts are blank-padded to a set width: a narrow cell drops
-    // the blanks on the left, as the lists do, instead of eliding digits.
-    setTextElideMode(Qt::ElideNone);
+    // The amount texts are blank-padded to a set width: the blanks go, and
+    // a number wider than its cell is drawn smaller, never cut.
+    FitNumbersOf(this);
     connect(dataset, &Dataset::currentRowChanged, this, [this] { follow(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { follow(); });
 }

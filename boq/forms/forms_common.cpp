@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -289,6 +291,41 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
     return b;
 }
 
+namespace {
+
+void ShowIcon(QToolButton *button, const QIcon &icon)
+{
+    button->setIcon(icon);
+    button->setIconSize(QSize(20, 20));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+} // namespace
+
+void ShowAsPicture(QToolButton *button, QStyle::StandardPixmap picture)
+{
+    ShowIcon(button, button->style()->standardIcon(picture));
+}
+
+void ShowAsPrinterPicture(QToolButton *button)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 1.5, 9, 6));     // paper going in
+    p.setBrush(QColor(150, 160, 175));
+    p.drawRoundedRect(QRectF(1.5, 7.5, 17, 7), 1.5, 1.5);   // the body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 12.5, 9, 6));    // the printed page
+    p.setPen(QColor(0, 150, 0));
+    p.drawPoint(QPointF(15.5, 9.5));         // the light
+    p.end();
+    ShowIcon(button, QIcon(pm));
+}
+
 TLabelE *MakeModeLabel(QWidget *bar, QHBoxLayout *layout, const char *name)
 {
     auto *label = new TLabelE(bar);
@@ -377,7 +414,7 @@ void ShowItemColumns(QTableView *grid, bool formula, bool orderColumn, const Ite
     QVector<GridColumn> columns = ItemSheetColumns(formula);
     if (!orderColumn) columns.removeLast();
     dMf->dSlst.setColumns(columns);
-    QVector<ColumnFit> fits{{20}, {175}, {120}, {30}, formula ? ColumnFit{570} : ColumnFit{49, kQuantityFormat},
+    QVector<ColumnFit> fits{{20}, {175}, {120}, UnitColumn(30), formula ? ColumnFit{570} : ColumnFit{49, kQuantityFormat},
                             formula ? ColumnFit{50, kQuantityFormat} : ColumnFit{w.price, kTenthsFormat},
                             {w.amount, kAmountFormat}, {w.price, kAmountFormat}, {w.amount, kAmountFormat},
                             {w.price, kAmountFormat}, {w.amount, kAmountFormat}, {w.amount, kAmountFormat},

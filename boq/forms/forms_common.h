@@ -7,6 +7,7 @@
 #include "item_sheet.h"
 #include "work_type_list.h"
 
+#include <QStyle>
 #include <QRect>
 #include <QVector>
 #include <QString>
@@ -140,6 +141,11 @@ QRect KeptOnScreen(QRect rect, const QRect &area);
 
 // A flat toolbar button; `hint` is "tool tip|status-bar help".
 QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
+// Shows `button` as a picture of the style's set (as the main window's
+// buttons are drawn), its caption kept for the tool tip's sake only.
+void ShowAsPicture(QToolButton *button, QStyle::StandardPixmap picture);
+// The style's set has no printer: a printer drawn in the same manner.
+void ShowAsPrinterPicture(QToolButton *button);
 // The mode label `name` of an item grid's tool bar: "자료이동", hidden, its
 // Tag (the mode) 0; added to `layout`.
 TLabelE *MakeModeLabel(QWidget *bar, QHBoxLayout *layout, const char *name);

@@ -154,9 +154,11 @@ LevelListPage::LevelListPage(int level, QWidget *parent, DocTable table) : QWidg
                           GridColumn(QStringLiteral("ETC"), QStringLiteral("비        고"), 0, true)});
     }
     grid_->setModel(&model);
+    FitNumbersOf(grid_);
     const int changeRemark = top ? 145 : level == 1 ? 140 : 135;
-    FitColumnWidths(grid_, {{30}, {top ? 270 : 287}, {change ? 38 : 50, kQuantityFormat}, {change ? 57 : 45},
-                            {100, kAmountFormat}, {100, kAmountFormat}, {100, kAmountFormat}, {110, kAmountFormat},
+    FitColumnWidths(grid_, {{30}, {top ? 270 : 287}, {change ? 38 : 50, kQuantityFormat}, UnitColumn(change ? 57 : 45),
+                            {100, kTotalFormat, true}, {100, kTotalFormat, true}, {100, kTotalFormat, true},
+                            {110, kTotalFormat, true},
                             {change ? changeRemark : top ? 145 : 140}});
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
         if (cur.isValid() && dataset().isOpen() && dataset().recNo() != cur.row()) dataset().setRecNo(cur.row());

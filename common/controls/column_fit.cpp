@@ -1,6 +1,9 @@
 #include "column_fit.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -46,10 +49,75 @@ int CellWidthFor(const QAbstractItemView *view, const QString &text)
 int FittedColumnWidth(const QAbstractItemView *view, const ColumnFit &column)
 {
     if (!column.format || column.width <= 0) return column.width;
-    return std::max(column.width, CellWidthFor(view, WidestValue(column.format, column.width)));
+    if (column.format == kUnitWidest)
+        return std::max({column.width, CellWidthFor(view, QLatin1String(kUnitWidest)),
+                         CellWidthFor(view, QString::fromUtf8(kUnitWidestHangul))});
+    const QString widest = column.wholeFormat ? WidestValue(column.format, 1 << 20) : WidestValue(column.format, column.width);
+    return std::max(column.width, CellWidthFor(view, widest));
 }
+
+ColumnFit UnitColumn(int designWidth) { return {designWidth, kUnitWidest}; }
 
 void FitColumnWidths(QTableView *view, const QVector<ColumnFit> &columns)
 {
     for (qsizetype c = 0; c < columns.size(); ++c) view->setColumnWidth(int(c), FittedColumnWidth(view, columns[c]));
+}
+
+bool IsNumberText(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9,]*\\.?[0-9]*%?\\s*$"));
+    return text.contains(QRegularExpression(QStringLiteral("[0-9]"))) && number.match(text).hasMatch();
+}
+
+QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget)
+{
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    QStyleOptionViewItem probe = option;
+    const auto fits = [&](const QFont &f) {
+        probe.font = f;
+        probe.fontMetrics = QFontMetrics(f);
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &probe, QSize(), widget).width() <= option.rect.width();
+    };
+    if (option.text.isEmpty() || option.rect.width() <= 0 || fits(option.font)) return option.font;
+    QFont f = option.font;
+    const bool pixels = f.pixelSize() > 0;
+    double size = pixels ? f.pixelSize() : f.pointSizeF();
+    while (size > 1) {
+        size -= pixels ? 1.0 : 0.5;
+        if (pixels) f.setPixelSize(int(size));
+        else f.setPointSizeF(size);
+        if (fits(f)) break;
+    }
+    return f;
+}
+
+void NumberFitDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // A number right-aligned by blanks in a fixed-width text: the blanks
+    // would take the room of its digits.
+    if (IsNumberText(option->text)) option->text = option->text.trimmed();
+}
+
+QStyleOptionViewItem NumberFitDelegate::shownOption(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (IsNumberText(opt.text)) {
+        opt.font = FontShowingWhole(opt, opt.widget);
+        opt.fontMetrics = QFontMetrics(opt.font);
+    }
+    return opt;
+}
+
+void NumberFitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QStyleOptionViewItem opt = shownOption(option, index);
+    const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+}
+
+void FitNumbersOf(QAbstractItemView *view)
+{
+    if (!qobject_cast<NumberFitDelegate *>(view->itemDelegate())) view->setItemDelegate(new NumberFitDelegate(view));
 }

@@ -6,11 +6,18 @@
 // narrow, the width that shows in the grid's own font the widest value of
 // its display format that the designed width held. Text columns keep their
 // designed width.
+//
+// Whatever the width, a number is never cut: a grid whose delegate is a
+// NumberFitDelegate draws a number that does not fit its cell in a smaller
+// font, every digit in sight.
 
+#include <QFont>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QVector>
 
 class QAbstractItemView;
+class QStyleOptionViewItem;
 class QTableView;
 
 // Display formats of the number columns ('#' and '0' are digit places).
@@ -18,11 +25,21 @@ inline constexpr char kAmountFormat[] = "##,###,###,###";     // amounts in whol
 inline constexpr char kTenthsFormat[] = "##,###,###,###.#";   // unit prices and amounts to the tenth
 inline constexpr char kQuantityFormat[] = "#########.###";   // quantities as typed, three decimals
 inline constexpr char kRateFormat[] = "###.##";               // percentages
+// Work-type totals: the totals of a document of 100,000 items take 17
+// characters; a work-type list shows them in the grid's own font.
+inline constexpr char kTotalFormat[] = "#,###,###,###,###";
+// A unit ("M3", "TON", "개소"): four bytes of text.
+inline constexpr char kUnitWidest[] = "TON";
+inline constexpr char kUnitWidestHangul[] = "개소";
 
 struct ColumnFit {
     int width = 0;                 // designed width in pixels
     const char *format = nullptr;  // one of the formats above; null for a text column
+    // Shows `format` whole whatever the designed width held.
+    bool wholeFormat = false;
 };
+// A text column that shows the widest unit whole.
+ColumnFit UnitColumn(int designWidth);
 
 // Bytes of the design font that a column `designWidth` pixels wide shows.
 int DesignCharacters(int designWidth);
@@ -36,3 +53,29 @@ int CellWidthFor(const QAbstractItemView *view, const QString &text);
 int FittedColumnWidth(const QAbstractItemView *view, const ColumnFit &column);
 // Sets the widths of the columns of `view` from the first on.
 void FitColumnWidths(QTableView *view, const QVector<ColumnFit> &columns);
+
+// True for the text of a number as a grid shows it ("1,234", "-12.5",
+// "33.3%"), blanks around it allowed.
+bool IsNumberText(const QString &text);
+// The font in which a cell drawn with `option` (its text, font and rect
+// set) shows its whole text: the option's own font when the text fits,
+// otherwise the largest smaller size that fits.
+QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget);
+
+// The item delegate of the program's grids: number texts are drawn without
+// the blanks that right-align them in fixed-width texts, and in a smaller
+// font where the column is too narrow for them, never elided.
+class NumberFitDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The option `paint` draws `index` with.
+    QStyleOptionViewItem shownOption(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+// Gives `view` a NumberFitDelegate unless its delegate already is one.
+void FitNumbersOf(QAbstractItemView *view);

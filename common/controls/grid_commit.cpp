@@ -34,7 +34,7 @@ bool PlainConfirm(const QKeyEvent *k)
 // ---- GridCommitDelegate -------------------------------------------------------
 
 GridCommitDelegate::GridCommitDelegate(QAbstractItemView *view)
-    : QStyledItemDelegate(view)
+    : NumberFitDelegate(view)
     , m_view(view)
 {
 }

@@ -9,6 +9,8 @@
 // runs once per key press, whether the key was pressed in the editor or on
 // the grid itself.
 
+#include "column_fit.h"
+
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -19,7 +21,7 @@ class QKeyEvent;
 
 // The delegate of a committing grid. Its editors confirm on Enter and Tab
 // synchronously: the value is in the model before the window's follow-up.
-class GridCommitDelegate : public QStyledItemDelegate
+class GridCommitDelegate : public NumberFitDelegate
 {
     Q_OBJECT
 public:

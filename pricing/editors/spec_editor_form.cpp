@@ -40,8 +40,6 @@ enum Col { kOrder = 0, kStan, kUnit, kPriceA, kPageA, kPriceB, kPageB, kPriceC, 
 
 int priceColumnOf(int col) { return col == kPriceA ? 0 : col == kPriceB ? 1 : col == kPriceC ? 2 : -1; }
 
-// The editors of the cells: the "Page" columns take digits only, the texts
-// keep to their widths in bytes.
 // Bytes a text column holds in the base database; 0 for the other columns.
 int storedBytesOf(int column)
 {
@@ -53,12 +51,16 @@ int storedBytesOf(int column)
     }
 }
 
-class CellDelegate : public QStyledItemDelegate {
+// The editors of the cells: the "Page" columns take digits only, the prices
+// numbers only, the texts keep to their widths in bytes. A committing
+// delegate, so that the grid's commit rule keeps it instead of putting a
+// plain one in its place.
+class CellDelegate : public GridCommitDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridCommitDelegate::GridCommitDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget *w = GridCommitDelegate::createEditor(parent, option, index);
         if (auto *edit = qobject_cast<QLineEdit *>(w)) {
             const int col = index.column();
             if (col == kPageA || col == kPageB)

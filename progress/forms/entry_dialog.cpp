@@ -6,6 +6,7 @@
 #include "money_text.h"
 #include "progress_module.h"
 #include "progress_rules.h"
+#include "select_on_focus.h"
 #include "window_drag.h"
 
 #include <QGridLayout>
@@ -34,6 +35,8 @@ QLineEdit *AmountEdit(QWidget *parent, int tag)
     e->setAlignment(Qt::AlignRight);
     e->setProperty("tag", tag);
     e->setText(QStringLiteral("0"));
+    // Enter walks the amounts: a number typed there replaces the "0".
+    SelectAllOnFocus(e);
     return e;
 }
 } // namespace

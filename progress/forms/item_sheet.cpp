@@ -132,7 +132,8 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
         GridColumn(QStringLiteral("UNIT"), QStringLiteral("단위")),
         GridColumn(QStringLiteral("NOB"), QStringLiteral("수 량")),
         GridColumn(QStringLiteral("PSTB11"), QStringLiteral("자재단가")),
-        GridColumn(QStringLiteral("PSTB22"), QStringLiteral("금회자재비"), 0, true),
+        // A material amount is a text (it may read "지   급"), right-aligned as the other amounts.
+        GridColumn(QStringLiteral("PSTB22"), QStringLiteral("금회자재비"), 0, true, {}, Qt::AlignRight | Qt::AlignVCenter),
         GridColumn(QStringLiteral("LSTB11"), QStringLiteral("노무단가")),
         GridColumn(QStringLiteral("LSTB22"), QStringLiteral("금회노무비"), 0, true),
         GridColumn(QStringLiteral("SSTB11"), QStringLiteral("경비단가")),
@@ -142,7 +143,7 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
         GridColumn(QStringLiteral("ETC"), QStringLiteral("비       고")),
     });
     GrdSmst->setModel(&model);
-    FitColumnWidths(GrdSmst, {{20}, {170}, {115}, {30}, {45, kQuantityFormat}, {73, kTenthsFormat},
+    FitColumnWidths(GrdSmst, {{20}, {170}, {115}, UnitColumn(30), {45, kQuantityFormat}, {73, kAmountFormat},
                               {78, kAmountFormat}, {73, kAmountFormat}, {78, kAmountFormat}, {73, kAmountFormat},
                               {78, kAmountFormat}, {78, kAmountFormat}, {53, kRateFormat}, {88}});
     GrdSmst->installEventFilter(this);

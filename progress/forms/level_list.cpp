@@ -55,8 +55,9 @@ TLevelListFm::TLevelListFm(QWidget *owner, int level)
         GridColumn(QStringLiteral("mCstrB"), QStringLiteral("비 율")),
         GridColumn(QStringLiteral("ETC"), QStringLiteral("비     고")),
     });
-    FitColumnWidths(grid, {{30}, {280}, {38, kQuantityFormat}, {45}, {98, kAmountFormat}, {98, kAmountFormat},
-                           {98, kAmountFormat}, {100, kAmountFormat}, {45, kRateFormat}, {level == 1 ? 130 : 125}});
+    FitColumnWidths(grid, {{30}, {280}, {38, kQuantityFormat}, UnitColumn(45), {98, kTotalFormat, true},
+                           {98, kTotalFormat, true}, {98, kTotalFormat, true}, {100, kTotalFormat, true},
+                           {45, kRateFormat}, {level == 1 ? 130 : 125}});
 }
 
 ListScope TLevelListFm::scope() const

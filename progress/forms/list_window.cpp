@@ -29,7 +29,7 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
 {
     setWindowFlag(Qt::FramelessWindowHint);
     auto *outer = new QVBoxLayout(this);
-    auto *title = new QHBoxLayout;
+    auto *title = titleRow_ = new QHBoxLayout;
     mLabel = new QLabel(this);
     LsNo = new QLabel(this);
     LjName = new QLabel(this);

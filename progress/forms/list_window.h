@@ -80,10 +80,14 @@ protected:
     QToolButton *AddTool(const QString &name, const QString &caption, const QString &hint);
     // A button at the right of the tool panel, after the navigator.
     QToolButton *AddNavTool(const QString &name, const QString &caption, const QString &hint);
+    // The title row: a window's own buttons there come after the move mark,
+    // so the mark never lies under them.
+    QHBoxLayout *titleRow() const { return titleRow_; }
 
 private:
     void updateStrips();
     QHBoxLayout *navRow_ = nullptr;
+    QHBoxLayout *titleRow_ = nullptr;
     Twelve shownTotals_{};
     bool closing_ = false;
     Dataset &list_;

@@ -49,8 +49,9 @@ void SetGridColumns(THDBGrid *grid, DatasetModel &model)
         GridColumn(QStringLiteral("mCstrB"), QStringLiteral("비 율"), 0, true, {}, Qt::AlignRight | Qt::AlignVCenter),
         GridColumn(QStringLiteral("ETC"), QStringLiteral("비     고")),
     });
-    FitColumnWidths(grid, {{30}, {270}, {38, kQuantityFormat}, {40}, {98, kAmountFormat}, {98, kAmountFormat},
-                           {98, kAmountFormat}, {100, kAmountFormat}, {45, kRateFormat}, {135}});
+    FitColumnWidths(grid, {{30}, {270}, {38, kQuantityFormat}, UnitColumn(40), {98, kTotalFormat, true},
+                           {98, kTotalFormat, true}, {98, kTotalFormat, true}, {100, kTotalFormat, true},
+                           {45, kRateFormat}, {135}});
 }
 
 } // namespace
@@ -61,9 +62,12 @@ TfmstUntf::TfmstUntf(QWidget *parent) : TProgressListWindow(parent, dMf->TAmst, 
     mLabel->setText(QStringLiteral("견적관리시스템 [기성내역서]"));
     mLabel->setProperty("tag", 0);
     QuitBtn = new QToolButton(this);
+    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
     QuitBtn->setText(QStringLiteral("종료"));
     QuitBtn->setToolTip(QStringLiteral("프로그램을 종료합니다."));
-    QuitBtn->setAutoRaise(true);
+    // Raised while the window is in front; flat while a lower window works.
+    QuitBtn->setAutoRaise(false);
+    titleRow()->addWidget(QuitBtn);
     connect(QuitBtn, &QToolButton::clicked, this, [this] { QuitBtnClick(); });
 
     auto *nameRow = new QWidget(this);
@@ -172,12 +176,6 @@ void TfmstUntf::done(int result)
     TProgressListWindow::done(result);
 }
 
-void TfmstUntf::resizeEvent(QResizeEvent *event)
-{
-    TProgressListWindow::resizeEvent(event);
-    QuitBtn->move(width() - 58, 2);
-}
-
 void TfmstUntf::sendWord(const QString &word)
 {
     if (!linkOn() || linkFailed_) return;
@@ -204,7 +202,7 @@ void TfmstUntf::SwitchToAppend()
 void TfmstUntf::OpenNextLevel()
 {
     const QRect frame = geometry();
-    QuitBtn->setAutoRaise(false);
+    QuitBtn->setAutoRaise(true);
     const QString number = LPadStr(u'0', list().text(u"ODRF"), 2);
     const QString name = QStringLiteral(" ") + list().text(u"NOADD");
     const QRect place(frame.left() + 2, frame.top() + 120, frame.width() - 5, frame.height() - 95);
@@ -221,7 +219,7 @@ void TfmstUntf::OpenNextLevel()
         child.LjName->setText(name);
         child.exec();
     }
-    QuitBtn->setAutoRaise(true);
+    QuitBtn->setAutoRaise(false);
     if (WorkModified) ShowProgressTotals();
 }
 

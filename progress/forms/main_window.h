@@ -45,7 +45,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    void resizeEvent(QResizeEvent *event) override;
     void OpenNextLevel() override;
     QRect mainFrame() const override { return geometry(); }
     void Quit() override { QuitBtnClick(); }

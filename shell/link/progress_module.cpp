@@ -31,6 +31,9 @@ bool RunProgressModule(const ProgressModuleHost &host, StatusLinkServer &server,
     bool called = false;
     if (void *entry = lib.entry(ProgressModuleEntry)) {
         host.showButtonBar(false);
+        // Hiding the bar takes the mouse off its button, whose leaving
+        // clears the hint panel: the key help goes there again.
+        host.setPanel(2, ProgressKeyHelp);
         host.setPanel(0, QStringLiteral("추가"));
         if (!server.activate(host.linkPort)) UserMessage(MsgKind::Warning, StatusLinkUnavailableMsg);
         const QRect rect = host.moduleRect ? host.moduleRect() : QRect();

@@ -395,6 +395,18 @@ TEST_F(ChangeForms, ButtonsAndKeysOfTheChangePagesOpenTheirWindows)
     top.first();
     form->page1->syncGrid();
 
+    // The change page's tool bar is a row of pictures, each naming its command in its tool tip.
+    int pictures = 0;
+    for (QToolButton *b : form->page1->ToPnl0->findChildren<QToolButton *>()) {
+        if (b->isHidden() || b->parent() != form->page1->ToPnl0) continue;
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 12);
+
     const Trigger topList[] = {
         {"AppcBtn", Qt::Key_unknown, "TInPutf", 8, 1},
         {"", Qt::Key_F2, "TInPutf", 8, 1},

@@ -1,4 +1,6 @@
+#include "cell_text.h"
 #include "column_fit.h"
+#include "program_fonts.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -83,5 +85,55 @@ TEST(ColumnFit, NumberColumnsGrowToTheirWidestValueInTheGridsFont)
             view.setColumnWidth(1, view.columnWidth(1) - 1);
             EXPECT_FALSE(DrawnWhole(view, 1));
         }
+    }
+}
+
+// A number is drawn whole whatever its cell's width: the blanks that
+// right-align it in a fixed-width text go, and a number still too wide is
+// drawn smaller. Other texts are left as they are.
+TEST(ColumnFit, NumberCellsNeverCutTheirDigits)
+{
+    UseProgramFonts();
+    const struct {
+        const char *text;
+        int width;
+        bool shrinks;
+        const char *shown;
+    } cases[] = {
+        {"     1,000,000", 0, false, "1,000,000"},        // padded to 14, in a column fitted for its format
+        {"-922,337,203,685,477", 0, true, "-922,337,203,685,477"},   // the money range
+        {"9,999,999,999,999", 0, true, "9,999,999,999,999"},         // a 100,000-item document's total
+        {"  33.3%", 0, false, "33.3%"},
+        {"지   급     ", 0, false, "지   급     "},
+    };
+    QStandardItemModel model(1, int(std::size(cases)));
+    for (int c = 0; c < int(std::size(cases)); ++c) {
+        auto *item = new QStandardItem(QString::fromUtf8(cases[c].text));
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model.setItem(0, c, item);
+    }
+    QTableView view;
+    QFont f(QStringLiteral("굴림"));
+    f.setPixelSize(12);
+    view.setFont(f);
+    view.setModel(&model);
+    FitNumbersOf(&view);
+    view.resize(1200, 200);
+    FitColumnWidths(&view, {{78, kAmountFormat}, {78, kAmountFormat}, {78, kAmountFormat}, {53, kRateFormat}, {78}});
+    for (int c = 0; c < int(std::size(cases)); ++c) {
+        SCOPED_TRACE(cases[c].text);
+        QString shown;
+        QFont font;
+        EXPECT_TRUE(testing_support::ShownWhole(&view, model.index(0, c), &shown, &font));
+        EXPECT_EQ(shown, QString::fromUtf8(cases[c].shown));
+        EXPECT_EQ(font.pixelSize() < f.pixelSize(), cases[c].shrinks);
+    }
+    EXPECT_TRUE(DrawnWhole(view, 0)) << "the padded amount is painted whole";
+
+    // A unit column shows the widest unit, Latin or Hangul.
+    for (const char *unit : {"TON", "개소"}) {
+        model.setItem(0, 4, new QStandardItem(QString::fromUtf8(unit)));
+        FitColumnWidths(&view, {{78}, {78}, {78}, {53}, UnitColumn(30)});
+        EXPECT_TRUE(testing_support::ShownWhole(&view, model.index(0, 4))) << unit;
     }
 }

@@ -1,4 +1,5 @@
 // The module's windows, headless, on a copy of the work database.
+#include "cell_text.h"
 #include "databases.h"
 #include "db_grid.h"
 #include "document_file_impl.h"
@@ -13,6 +14,7 @@
 #include "print_dialog.h"
 #include "print_dialogs.h"
 #include "print_output.h"
+#include "program_fonts.h"
 #include "progress_file.h"
 #include "progress_module.h"
 #include "progress_services.h"
@@ -186,6 +188,30 @@ TEST_F(ProgressForms, EntryDialogLineTotals)
     EXPECT_EQ(dialog.EmBiul->text(), QStringLiteral("     0%"));   // no contract
 }
 
+// Enter walks the amount fields; each takes a typed number in place of its 0.
+TEST_F(ProgressForms, EntryDialogEnterSelectsTheNextAmount)
+{
+    TInPutf dialog(window.get(), 0);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.EmName->setText(QStringLiteral("가설비"));
+    QTest::keyClick(dialog.EmName, Qt::Key_Return);
+    const struct { QLineEdit *edit; const char *typed; } steps[] = {
+        {dialog.EmCstr1, "1000"}, {dialog.EmCstr2, "2000"}, {dialog.EmCstr3, "3000"},
+        // The contract total is disabled now: Enter goes on to the previous line.
+        {dialog.EmCstrA1, "500"},
+    };
+    for (const auto &step : steps) {
+        ASSERT_TRUE(step.edit->hasFocus()) << step.typed;
+        QTest::keyClicks(step.edit, QString::fromLatin1(step.typed));
+        EXPECT_EQ(step.edit->text(), QString::fromLatin1(step.typed));
+        QTest::keyClick(step.edit, Qt::Key_Return);
+    }
+    EXPECT_EQ(dialog.EmCstr->text(), QStringLiteral("6,000"));
+    EXPECT_EQ(dialog.EmCstrT1->text(), QStringLiteral("500"));
+}
+
 TEST_F(ProgressForms, ImportSaveReopenAndRollForward)
 {
     Import();
@@ -255,6 +281,35 @@ TEST_F(ProgressForms, MoveModeOnTheTopList)
     for (const ProgressRow &r : ReadRows(dMf->database())) EXPECT_EQ(r.MVE, QStringLiteral("F"));
 }
 
+// The move mark and the quit button share the title row side by side; the
+// quit button is raised while the window is in front and flat while a lower
+// window works.
+TEST_F(ProgressForms, MoveMarkAndQuitButtonOfTheTopList)
+{
+    window->resize(1115, 950);
+    Import();
+    EXPECT_FALSE(window->QuitBtn->autoRaise());
+    dMf->TAmst.setRecNo(0);
+    QTest::keyClick(window->grid, Qt::Key_F9);
+    ASSERT_TRUE(window->moveMode());
+    QApplication::processEvents();
+    const QRect mark(window->TagLabeM->mapTo(window.get(), QPoint()), window->TagLabeM->size());
+    const QRect quit(window->QuitBtn->mapTo(window.get(), QPoint()), window->QuitBtn->size());
+    EXPECT_FALSE(mark.intersects(quit));
+    EXPECT_LE(mark.left() + window->TagLabeM->fontMetrics().horizontalAdvance(window->TagLabeM->text()), quit.left());
+    EXPECT_LE(quit.right(), window->width());
+    QTest::keyClick(window->grid, Qt::Key_F9);
+
+    bool flatMeanwhile = false;
+    OnNextModal([&](QWidget *w) {
+        flatMeanwhile = window->QuitBtn->autoRaise();
+        qobject_cast<QDialog *>(w)->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(flatMeanwhile);
+    EXPECT_FALSE(window->QuitBtn->autoRaise());
+}
+
 TEST_F(ProgressForms, DeletingAWorkTypeTakesItsRows)
 {
     Import();
@@ -298,6 +353,51 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 1300);
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTALA"), 200);
     EXPECT_EQ(Total(2, 3), QStringLiteral("1,300"));
+}
+
+// The item sheet at the module's size shows every value of its columns
+// whole: a whole-number material price like the other prices, a unit of three
+// letters, and amounts up to a 100,000-item document's totals (drawn smaller
+// where the column is too narrow for them, never cut).
+TEST_F(ProgressForms, ItemSheetShowsEveryDigit)
+{
+    UseProgramFonts();
+    Import();
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        sheet->resize(1115, 950);
+        DatasetModel &m = dMf->dSmst;
+        const struct { double price, quantity; bool normalFont; } cases[] = {
+            {1000000, 1.05, true},   // 1,000,000 a unit, 1,050,000 in all
+            {300000, 1, true},
+            {950000.4, 1, true},
+            {9999999999999, 1, false},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.price);
+            ASSERT_TRUE(m.setData(m.index(0, 3), QStringLiteral("TON")));
+            ASSERT_TRUE(m.setData(m.index(0, 4), c.quantity));
+            for (int col : {5, 7, 9}) ASSERT_TRUE(m.setData(m.index(0, col), c.price));
+            QApplication::processEvents();
+            for (int col = 3; col <= 12; ++col) {
+                QString shown;
+                QFont font;
+                EXPECT_TRUE(testing_support::ShownWhole(sheet->GrdSmst, m.index(0, col), &shown, &font))
+                    << "column " << col << " cuts " << shown.toStdString();
+                if (c.normalFont && col != 12) {   // the ratio of a price far above the contract may shrink
+                    EXPECT_EQ(font.pointSizeF(), sheet->GrdSmst->font().pointSizeF()) << "column " << col;
+                    EXPECT_EQ(font.pixelSize(), sheet->GrdSmst->font().pixelSize()) << "column " << col;
+                }
+            }
+            // The material price is shown in whole units, as labour and expense.
+            EXPECT_EQ(m.index(0, 5).data().toString().trimmed(), m.index(0, 7).data().toString().trimmed());
+        }
+        EXPECT_EQ(m.index(0, 5).data().toString().trimmed(), QStringLiteral("9,999,999,999,999"));
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
 }
 
 TEST_F(ProgressForms, ItemSheetCutAndPaste)

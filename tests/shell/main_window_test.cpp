@@ -339,13 +339,16 @@ TEST_F(MainWindow, TitleAndMainButtonsOpenTheirWindows)
     // The base-data buttons open the base-data window on their page, modal;
     // no button stays down afterwards.
     QStringList titles;
-    const pricing_forms::DialogRunner oldRunner = pricing_forms::SetDialogRunner([&titles](QDialog &d) {
+    QStringList jobs;   // panel 1 while each window is open
+    const pricing_forms::DialogRunner oldRunner = pricing_forms::SetDialogRunner([&titles, &jobs, &w](QDialog &d) {
         if (auto *form = qobject_cast<TInBsDtf *>(&d)) titles << form->TopTitle->text().trimmed();
+        jobs << w.Msgbar->panelText(1);
         return int(QDialog::Rejected);
     });
     QTest::mouseClick(w.mBtnD, Qt::LeftButton);
     QTest::mouseClick(w.mBtnE, Qt::LeftButton);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("기초자료를 관리합니다"), QStringLiteral("직종명을 관리합니다")}));
+    EXPECT_EQ(jobs, (QStringList{QStringLiteral("기초자료관리"), QStringLiteral("인건비관리")}));
     EXPECT_TRUE(w.TmpBtn->isChecked());
     // The pricing windows write the main status bar.
     SetMainStatus(1, QStringLiteral("직종명관리"));
@@ -401,6 +404,38 @@ TEST_F(MainWindow, TitleAndMainButtonsOpenTheirWindows)
     EXPECT_TRUE(w.mColBar->isVisible());
     Q_EMIT w.Server->statusText(QStringLiteral("[저장]"));
     EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[저장]"));
+    w.close();
+}
+
+// While the progress-payment module runs, panel 1 names it and panel 2 shows
+// its key help, also after the button bar went from under the mouse; the
+// module is given the main window's height less 40.
+TEST_F(MainWindow, ProgressModuleShowsItsKeyHelpAndGetsItsHeight)
+{
+    testing_support::installDatabases();
+    const QString lib = testing_support::programFolder() + QStringLiteral("jaxofmst.so");
+    QFile::remove(lib);
+    ASSERT_TRUE(QFile::copy(testing_support::buildBinFolder() + QStringLiteral("jaxofmst.so"), lib));
+    Tmainf w;
+    ASSERT_TRUE(startUp(w));
+    QString job, help;
+    QRect given;
+    w.progressEntryCaller = [&](void *, const QRect &rect) {
+        QApplication::processEvents();
+        job = w.Msgbar->panelText(1);
+        help = w.Msgbar->panelText(2);
+        given = rect;
+    };
+    // The mouse rests on the button, whose hint is in panel 2.
+    QTest::mouseMove(w.mBtnC);
+    QApplication::processEvents();
+    QStatusTipEvent tip(w.mBtnC->statusTip());
+    QApplication::sendEvent(w.mBtnC, &tip);
+    QTest::mouseClick(w.mBtnC, Qt::LeftButton);
+    EXPECT_EQ(job, QStringLiteral("기성내역서"));
+    EXPECT_EQ(help, QStringLiteral(" 선택Enter /등록F2 /수정F3 /삭제Delete /이동F9 /집계F10 /저장 Alt+S /정렬 Alt+R /Help F1"));
+    EXPECT_EQ(given.height(), w.frameGeometry().height() - 40);
+    EXPECT_EQ(w.Msgbar->panelText(1), QStringLiteral("Kelmor소프트"));
     w.close();
 }
 

@@ -49,14 +49,15 @@ struct ColumnCase {
 };
 
 // The columns the forms give a display format, with the widest value each
-// designed width held.
+// designed width held; the work-type lists hold a 100,000-item document's
+// totals.
 const QVector<ColumnCase> kTopList = {
-    {"GrdAlst", 2, "999.999"},        {"GrdAlst", 4, "99,999,999,999"}, {"GrdAlst", 5, "99,999,999,999"},
-    {"GrdAlst", 6, "99,999,999,999"}, {"GrdAlst", 7, "99,999,999,999"},
+    {"GrdAlst", 2, "999.999"},        {"GrdAlst", 4, "9,999,999,999,999"}, {"GrdAlst", 5, "9,999,999,999,999"},
+    {"GrdAlst", 6, "9,999,999,999,999"}, {"GrdAlst", 7, "9,999,999,999,999"},
 };
 const QVector<ColumnCase> kMiddleList = {
-    {"GrdBlst", 2, "999.999"},        {"GrdBlst", 4, "99,999,999,999"}, {"GrdBlst", 5, "99,999,999,999"},
-    {"GrdBlst", 6, "99,999,999,999"}, {"GrdBlst", 7, "99,999,999,999"},
+    {"GrdBlst", 2, "999.999"},        {"GrdBlst", 4, "9,999,999,999,999"}, {"GrdBlst", 5, "9,999,999,999,999"},
+    {"GrdBlst", 6, "9,999,999,999,999"}, {"GrdBlst", 7, "9,999,999,999,999"},
 };
 const QVector<ColumnCase> kItemSheet = {
     {"GrdSlst", 4, "999.999"},       {"GrdSlst", 5, "9,999,999.9"},  {"GrdSlst", 6, "9,999,999,999"},

@@ -3,13 +3,12 @@
 // each editor gets the page as its event filter, so a key the cell does not
 // take never reaches it.
 
+#include "column_fit.h"
 #include "string_grid.h"
 
-#include <QStyledItemDelegate>
-
-class FilteredEditDelegate : public QStyledItemDelegate {
+class FilteredEditDelegate : public NumberFitDelegate {
 public:
-    FilteredEditDelegate(QObject *filter, QObject *parent) : QStyledItemDelegate(parent), filter_(filter) {}
+    FilteredEditDelegate(QObject *filter, QObject *parent) : NumberFitDelegate(parent), filter_(filter) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
