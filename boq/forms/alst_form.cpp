@@ -464,7 +464,9 @@ void TAlstFm::openChild(int sub)
         child.exec();
     }
     QuitBtn->setAutoRaise(false);
-    if (WorkModified) page->ShowTotals();
+    // The closed list wrote its totals into its row here whether or not the
+    // user changed anything (its recalculation may have): the bar follows.
+    page->ShowTotals();
 }
 
 bool TAlstFm::listEmpty() const

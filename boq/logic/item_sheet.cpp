@@ -52,6 +52,17 @@ SheetScope SheetScope::of(const WorkTypeList &list, int code)
     return {c.acode, c.bcode, c.scode, list.level + 1};
 }
 
+WorkTypeList SheetScope::ownerList() const
+{
+    switch (depth) {
+    case 1: return WorkTypeList::top();
+    case 2: return WorkTypeList::middle(acode);
+    default: return WorkTypeList::small(acode, bcode);
+    }
+}
+
+int SheetScope::ownerCode() const { return depth == 1 ? acode : depth == 2 ? bcode : scode; }
+
 rollup::ItemScope SheetScope::codes() const
 {
     return {acode, depth >= 2 ? bcode : 0, depth >= 3 ? scode : 0};

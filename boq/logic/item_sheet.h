@@ -34,6 +34,10 @@ struct SheetScope {
 
     // The sheet of the work type with `code` in `list`.
     static SheetScope of(const WorkTypeList &list, int code);
+    // The BOQ list holding the work type the sheet belongs to, and its code
+    // there: the inverse of `of`.
+    WorkTypeList ownerList() const;
+    int ownerCode() const;
     // The codes new rows of the sheet get (0 for the levels it lies above).
     rollup::ItemScope codes() const;
     // "ABFS = 'S' AND TAG <> 'M' AND ..." and its parameters.
