@@ -812,14 +812,12 @@ TEST_F(ChangeForms, LineEntryFieldsShowThousandsSeparators)
 TEST_F(ChangeForms, WholeDocumentAdjustmentStoresTheAmountsTheSheetShows)
 {
     // The sheet of 골조공사 with quantities and prices whose products carry
-    // fractions (2.5 × 1,000.5, 1.5 × 333.33, ...), stored as its sheet
-    // stores it; -7 % on the material of the whole change BOQ through the
-    // top list's "증감" and its dialog, Enter in the rate.
+    // fractions (2.5 × 1,000.5, 1.5 × 333.33, ...), with ratio and sum rows,
+    // stored as its sheet stores it; -7 % on the material of the whole
+    // change BOQ through the top list's "증감" and its dialog, Enter in the
+    // rate.
     startChangeFromBoq();
     SeedChangeSheet();
-    // Ratio and sum rows of an item list are priced by its sheet alone.
-    RunSql(true, QStringLiteral("delete from NCHNUS where ABFS = 'S' and TAG in ('R', 'T')"));
-    ASSERT_TRUE(CommitWork());
     inChangeSheet([](TSlstFm *) {});
     TAlstFm *form = AlstFm;
     ModalScript script;
