@@ -116,25 +116,8 @@ rollup::ChangeLevelTotals CalcChangeSheetTotals(db::Database &work, const SheetS
 
 void RecalcChangeSheets(db::Database &work)
 {
-    InTransaction(work, [&](db::Transaction &tr) {
-        auto rows = ReadRows<ChangeRow>(work, tr, kTable, ChangeColumnRefs(),
-                                        QStringLiteral("ABFS = 'S' AND TAG <> 'M'"), {},
-                                        QStringLiteral("ACODE, BCODE, SCODE, ODRF"));
-        RowWriter<ChangeRow> writer(work, tr, kTable, PriceColumns());
-        std::vector<ChangeRow> list;
-        std::vector<size_t> changed;
-        for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
-            const rollup::ItemScope codes{rows[begin].row.ACODE, rows[begin].row.BCODE, rows[begin].row.SCODE};
-            list.clear();
-            for (end = begin; end < rows.size(); ++end) {
-                const ChangeRow &r = rows[end].row;
-                if (!(rollup::ItemScope{r.ACODE, r.BCODE, r.SCODE} == codes)) break;
-                list.push_back(r);
-            }
-            CalcChangeSheetRows(list, &changed);
-            for (size_t i : changed) writer.write({rows[begin + i].key, list[i]});
-        }
-    });
+    rollup::ChangeLevelTotals totals;
+    RecalcEverySheet<ChangeRow>(work, ChangeSheet(), [&](const SheetScope &) { return ChangeRecalc(totals); });
 }
 
 std::optional<rollup::ChangeLevelTotals> CalcChangeSheetInDataset(db::Database &work, const SheetScope &scope,

@@ -34,9 +34,7 @@ std::vector<ChangeSheetRow> ReadChangeSheet(db::Database &work, const SheetScope
 rollup::ChangeLevelTotals CalcChangeSheetRows(std::vector<ChangeRow> &rows, std::vector<size_t> *changed = nullptr);
 // The same on the work database: writes the rows that changed.
 rollup::ChangeLevelTotals CalcChangeSheetTotals(db::Database &work, const SheetScope &scope);
-// Every item list of the change BOQ recalculated so, in one read and one
-// transaction: after a change of many lists at once (the bulk adjustment)
-// their ratio and sum rows are stored as their sheets will show them.
+// Every item list of the change BOQ recalculated so (RecalcEverySheet).
 void RecalcChangeSheets(db::Database &work);
 // The same from the rows `items` already holds (the item dataset opened on
 // the scope's rows of NCHNUS in order): the rows that changed are written

@@ -508,8 +508,11 @@ void TAlstFm::AlstCostClick()
     page->EdtBiul->setText(QStringLiteral("0"));
     dialog.exec();
     // Earlier changes count too: the document is recalculated whenever it
-    // is not saved.
-    if (WorkModified) page0->RecalcClick();
+    // is not saved, its item lists first (their ratio and sum rows follow
+    // the new prices), then the levels above them.
+    if (!WorkModified) return;
+    RunCommand([] { RecalcEveryBoqSheet(WorkDb()); });
+    page0->RecalcClick();
 }
 
 void TAlstFm::TreVewDirClick()

@@ -487,6 +487,39 @@ bool RecalcHeldSheet(db::Database &work, const SheetTable &table, const SheetSco
     return true;
 }
 
+template <class Row>
+void RecalcEverySheet(db::Database &work, const SheetTable &table,
+                      const std::function<SheetRecalc<Row>(const SheetScope &)> &recalcOf)
+{
+    InTransaction(work, [&](db::Transaction &tr) {
+        auto rows = ReadRows<Row>(work, tr, table.name, table.columns, QStringLiteral("ABFS = 'S' AND TAG <> 'M'"),
+                                  {}, QStringLiteral("ACODE, BCODE, SCODE, ODRF"));
+        KeyedSheet<Row> sheet;
+        std::vector<size_t> changed;
+        for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
+            const Row &first = rows[begin].row;
+            const SheetScope scope{first.ACODE, first.BCODE, first.SCODE, 3};
+            sheet = {};
+            for (end = begin; end < rows.size(); ++end) {
+                const Row &r = rows[end].row;
+                if (r.ACODE != scope.acode || r.BCODE != scope.bcode || r.SCODE != scope.scode) break;
+                sheet.keys.push_back(rows[end].key);
+                sheet.rows.push_back(r);
+            }
+            RecalcAndWrite(work, tr, table, sheet, changed, recalcOf(scope));
+        }
+    });
+}
+
+void RecalcEveryBoqSheet(db::Database &work)
+{
+    rollup::LevelTotals totals;
+    RecalcEverySheet<BoqRow>(work, BoqSheet(),
+                             [&](const SheetScope &scope) { return BoqRecalc(work, scope, nullptr, totals); });
+}
+
+template void RecalcEverySheet(db::Database &, const SheetTable &,
+                               const std::function<SheetRecalc<ChangeRow>(const SheetScope &)> &);
 template void RecalcStoredSheet(db::Database &, db::Transaction &, const SheetTable &, const SheetScope &,
                                 const SheetRecalc<BoqRow> &);
 template void RecalcStoredSheet(db::Database &, db::Transaction &, const SheetTable &, const SheetScope &,

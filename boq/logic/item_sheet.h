@@ -184,5 +184,15 @@ void RecalcStoredSheet(db::Database &work, db::Transaction &tr, const SheetTable
 template <class Row>
 bool RecalcHeldSheet(db::Database &work, const SheetTable &table, const SheetScope &scope, Dataset &items,
                      const SheetRecalc<Row> &recalc);
+// Every item list of the table in one read and one transaction, each by the
+// recalculation `recalcOf` gives for its scope (its three codes); the rows
+// that changed are written. After a change of many lists at once (the bulk
+// adjustment of a whole document) their ratio and sum rows are so stored as
+// their sheets will show them.
+template <class Row>
+void RecalcEverySheet(db::Database &work, const SheetTable &table,
+                      const std::function<SheetRecalc<Row>(const SheetScope &)> &recalcOf);
+// The BOQ's item lists so, their breakdown rows priced from their lines.
+void RecalcEveryBoqSheet(db::Database &work);
 
 } // namespace boq

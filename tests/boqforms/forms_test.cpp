@@ -846,6 +846,37 @@ TEST_F(SheetCommandsTest, LabourAdjustmentRaisesDayRatesByTheWholeChange)
     }
 }
 
+TEST_F(SheetCommandsTest, WholeBoqAdjustmentStoresTheAmountsTheSheetShows)
+{
+    // The five items of the first top work type with a fractional quantity
+    // on the first, 10 % of their material as a ratio row and a subtotal,
+    // stored as the sheet stores them; then -7 % on the material of the
+    // whole BOQ through the top list's "증감".
+    OpenSeeded(form, false);
+    RunSql(true, QStringLiteral("update NDTAIL set PRT1 = 0.1 where ABFS = 'S' and ACODE = 1"));
+    RunSql(true, QStringLiteral("update NDTAIL set INO = 2.5, PCST11 = 100.5 where ABFS = 'S' and ACODE = 1 and ODRF = 1"));
+    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, NORT, PRT1, INO, ODRF, MVE, NAME) "
+                                "values (1, 0, 0, 'S', 'R', 1, 0.1, 1, 6, 'F', '잡자재')"));
+    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ICD1, ODRF, MVE, NAME) "
+                                "values (1, 0, 0, 'S', 'T', 1, 7, 'F', '소계')"));
+    ASSERT_TRUE(CommitWork());
+    auto stored = [] {
+        QStringList out;
+        db::Query &q = RunSql(false, QStringLiteral("select ODRF, PCST11, PCST12, CSTTAL from NDTAIL where ABFS <> 'X' "
+                                                    "order by ABFS, ACODE, BCODE, ODRF"));
+        for (; !q.eof(); q.next())
+            out << QStringLiteral("%1 %2 %3 %4").arg(q.text(0), q.text(1), q.text(2), q.text(3));
+        q.close();
+        return out.join(u'|').toStdString();
+    };
+    inSheet([](TSlstFm *) {});
+    bulkAdjust(form->AlstCost, 0, QStringLiteral("-7"));
+    const std::string adjusted = stored();
+    // Opening the sheet finds nothing to store.
+    inSheet([](TSlstFm *) {});
+    EXPECT_EQ(stored(), adjusted);
+}
+
 TEST_F(SheetCommandsTest, MovingRowsNeverLosesOne)
 {
     OpenSeeded(form, false);
