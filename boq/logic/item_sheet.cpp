@@ -492,21 +492,31 @@ void RecalcEverySheet(db::Database &work, const SheetTable &table,
                       const std::function<SheetRecalc<Row>(const SheetScope &)> &recalcOf)
 {
     InTransaction(work, [&](db::Transaction &tr) {
-        auto rows = ReadRows<Row>(work, tr, table.name, table.columns, QStringLiteral("ABFS = 'S' AND TAG <> 'M'"),
-                                  {}, QStringLiteral("ACODE, BCODE, SCODE, ODRF"));
+        std::vector<int> tops;
+        {
+            db::Statement st(work, tr, QStringLiteral("SELECT DISTINCT ACODE FROM %1 WHERE ABFS = 'S' ORDER BY ACODE")
+                                           .arg(table.name));
+            db::Cursor cur = st.open(tr, {});
+            while (cur.next()) tops.push_back(cur.value(0).toInt());
+        }
         KeyedSheet<Row> sheet;
         std::vector<size_t> changed;
-        for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
-            const Row &first = rows[begin].row;
-            const SheetScope scope{first.ACODE, first.BCODE, first.SCODE, 3};
-            sheet = {};
-            for (end = begin; end < rows.size(); ++end) {
-                const Row &r = rows[end].row;
-                if (r.ACODE != scope.acode || r.BCODE != scope.bcode || r.SCODE != scope.scode) break;
-                sheet.keys.push_back(rows[end].key);
-                sheet.rows.push_back(r);
+        // A top work type at a time: a large document is never held whole.
+        for (const int top : tops) {
+            const auto rows = ReadRows<Row>(work, tr, table.name, table.columns,
+                                            QStringLiteral("ABFS = 'S' AND TAG <> 'M' AND ACODE = ?"), {top},
+                                            QStringLiteral("BCODE, SCODE, ODRF"));
+            for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
+                const SheetScope scope{top, rows[begin].row.BCODE, rows[begin].row.SCODE, 3};
+                sheet = {};
+                for (end = begin; end < rows.size(); ++end) {
+                    const Row &r = rows[end].row;
+                    if (r.BCODE != scope.bcode || r.SCODE != scope.scode) break;
+                    sheet.keys.push_back(rows[end].key);
+                    sheet.rows.push_back(r);
+                }
+                RecalcAndWrite(work, tr, table, sheet, changed, recalcOf(scope));
             }
-            RecalcAndWrite(work, tr, table, sheet, changed, recalcOf(scope));
         }
     });
 }
