@@ -114,6 +114,12 @@ rollup::ChangeLevelTotals CalcChangeSheetTotals(db::Database &work, const SheetS
     return totals;
 }
 
+void RecalcChangeSheets(db::Database &work)
+{
+    rollup::ChangeLevelTotals totals;
+    RecalcEverySheet<ChangeRow>(work, ChangeSheet(), [&](const SheetScope &) { return ChangeRecalc(totals); });
+}
+
 std::optional<rollup::ChangeLevelTotals> CalcChangeSheetInDataset(db::Database &work, const SheetScope &scope,
                                                                   Dataset &items)
 {

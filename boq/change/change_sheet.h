@@ -34,6 +34,8 @@ std::vector<ChangeSheetRow> ReadChangeSheet(db::Database &work, const SheetScope
 rollup::ChangeLevelTotals CalcChangeSheetRows(std::vector<ChangeRow> &rows, std::vector<size_t> *changed = nullptr);
 // The same on the work database: writes the rows that changed.
 rollup::ChangeLevelTotals CalcChangeSheetTotals(db::Database &work, const SheetScope &scope);
+// Every item list of the change BOQ recalculated so (RecalcEverySheet).
+void RecalcChangeSheets(db::Database &work);
 // The same from the rows `items` already holds (the item dataset opened on
 // the scope's rows of NCHNUS in order): the rows that changed are written
 // and shown in `items` without reading the sheet again. nullopt, with

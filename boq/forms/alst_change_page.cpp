@@ -6,6 +6,7 @@
 #include "alst_form.h"
 
 #include "change_document.h"
+#include "change_sheet.h"
 #include "change_widgets.h"
 #include "document_exports.h"
 #include "forms_common.h"
@@ -185,8 +186,11 @@ void TAlstFm::rAcstCostClick()
     if (!ds.isOpen() || ds.isEmpty()) return;
     RunBulkAdjust(this, 7, sheet::BulkRequest{});
     // Earlier changes count too: the document is recalculated whenever it
-    // is not saved.
-    if (WorkModified) AcstCalcClick();
+    // is not saved, its item lists first (their ratio and sum rows follow
+    // the new prices), then the levels above them.
+    if (!WorkModified) return;
+    RunCommand([] { RecalcChangeSheets(WorkDb()); });
+    AcstCalcClick();
 }
 
 void TAlstFm::WgcBtnClick()

@@ -487,7 +487,9 @@ void TAlstFm::openChild(int sub)
         child.exec();
     }
     QuitBtn->setAutoRaise(false);
-    if (WorkModified) page->ShowTotals();
+    // The closed list wrote its totals into its row here whether or not the
+    // user changed anything (its recalculation may have): the bar follows.
+    page->ShowTotals();
 }
 
 bool TAlstFm::listEmpty() const
@@ -529,8 +531,11 @@ void TAlstFm::AlstCostClick()
     page->EdtBiul->setText(QStringLiteral("0"));
     dialog.exec();
     // Earlier changes count too: the document is recalculated whenever it
-    // is not saved.
-    if (WorkModified) page0->RecalcClick();
+    // is not saved, its item lists first (their ratio and sum rows follow
+    // the new prices), then the levels above them.
+    if (!WorkModified) return;
+    RunCommand([] { RecalcEveryBoqSheet(WorkDb()); });
+    page0->RecalcClick();
 }
 
 void TAlstFm::TreVewDirClick()

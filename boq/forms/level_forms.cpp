@@ -206,7 +206,9 @@ void TLowerListFm::openChild(const QString &lsNo)
         child.exec();
     }
     sClose->setAutoRaise(false);
-    if (WorkModified) ShowTotals();
+    // The closed list wrote its totals into its row here whether or not the
+    // user changed anything (its recalculation may have): the bar follows.
+    ShowTotals();
 }
 
 

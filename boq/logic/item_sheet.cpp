@@ -52,6 +52,17 @@ SheetScope SheetScope::of(const WorkTypeList &list, int code)
     return {c.acode, c.bcode, c.scode, list.level + 1};
 }
 
+WorkTypeList SheetScope::ownerList() const
+{
+    switch (depth) {
+    case 1: return WorkTypeList::top();
+    case 2: return WorkTypeList::middle(acode);
+    default: return WorkTypeList::small(acode, bcode);
+    }
+}
+
+int SheetScope::ownerCode() const { return depth == 1 ? acode : depth == 2 ? bcode : scode; }
+
 rollup::ItemScope SheetScope::codes() const
 {
     return {acode, depth >= 2 ? bcode : 0, depth >= 3 ? scode : 0};
@@ -476,6 +487,49 @@ bool RecalcHeldSheet(db::Database &work, const SheetTable &table, const SheetSco
     return true;
 }
 
+template <class Row>
+void RecalcEverySheet(db::Database &work, const SheetTable &table,
+                      const std::function<SheetRecalc<Row>(const SheetScope &)> &recalcOf)
+{
+    InTransaction(work, [&](db::Transaction &tr) {
+        std::vector<int> tops;
+        {
+            db::Statement st(work, tr, QStringLiteral("SELECT DISTINCT ACODE FROM %1 WHERE ABFS = 'S' ORDER BY ACODE")
+                                           .arg(table.name));
+            db::Cursor cur = st.open(tr, {});
+            while (cur.next()) tops.push_back(cur.value(0).toInt());
+        }
+        KeyedSheet<Row> sheet;
+        std::vector<size_t> changed;
+        // A top work type at a time: a large document is never held whole.
+        for (const int top : tops) {
+            const auto rows = ReadRows<Row>(work, tr, table.name, table.columns,
+                                            QStringLiteral("ABFS = 'S' AND TAG <> 'M' AND ACODE = ?"), {top},
+                                            QStringLiteral("BCODE, SCODE, ODRF"));
+            for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
+                const SheetScope scope{top, rows[begin].row.BCODE, rows[begin].row.SCODE, 3};
+                sheet = {};
+                for (end = begin; end < rows.size(); ++end) {
+                    const Row &r = rows[end].row;
+                    if (r.BCODE != scope.bcode || r.SCODE != scope.scode) break;
+                    sheet.keys.push_back(rows[end].key);
+                    sheet.rows.push_back(r);
+                }
+                RecalcAndWrite(work, tr, table, sheet, changed, recalcOf(scope));
+            }
+        }
+    });
+}
+
+void RecalcEveryBoqSheet(db::Database &work)
+{
+    rollup::LevelTotals totals;
+    RecalcEverySheet<BoqRow>(work, BoqSheet(),
+                             [&](const SheetScope &scope) { return BoqRecalc(work, scope, nullptr, totals); });
+}
+
+template void RecalcEverySheet(db::Database &, const SheetTable &,
+                               const std::function<SheetRecalc<ChangeRow>(const SheetScope &)> &);
 template void RecalcStoredSheet(db::Database &, db::Transaction &, const SheetTable &, const SheetScope &,
                                 const SheetRecalc<BoqRow> &);
 template void RecalcStoredSheet(db::Database &, db::Transaction &, const SheetTable &, const SheetScope &,

@@ -34,6 +34,10 @@ struct SheetScope {
 
     // The sheet of the work type with `code` in `list`.
     static SheetScope of(const WorkTypeList &list, int code);
+    // The BOQ list holding the work type the sheet belongs to, and its code
+    // there: the inverse of `of`.
+    WorkTypeList ownerList() const;
+    int ownerCode() const;
     // The codes new rows of the sheet get (0 for the levels it lies above).
     rollup::ItemScope codes() const;
     // "ABFS = 'S' AND TAG <> 'M' AND ..." and its parameters.
@@ -180,5 +184,15 @@ void RecalcStoredSheet(db::Database &work, db::Transaction &tr, const SheetTable
 template <class Row>
 bool RecalcHeldSheet(db::Database &work, const SheetTable &table, const SheetScope &scope, Dataset &items,
                      const SheetRecalc<Row> &recalc);
+// Every item list of the table in one read and one transaction, each by the
+// recalculation `recalcOf` gives for its scope (its three codes); the rows
+// that changed are written. After a change of many lists at once (the bulk
+// adjustment of a whole document) their ratio and sum rows are so stored as
+// their sheets will show them.
+template <class Row>
+void RecalcEverySheet(db::Database &work, const SheetTable &table,
+                      const std::function<SheetRecalc<Row>(const SheetScope &)> &recalcOf);
+// The BOQ's item lists so, their breakdown rows priced from their lines.
+void RecalcEveryBoqSheet(db::Database &work);
 
 } // namespace boq

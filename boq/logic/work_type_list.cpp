@@ -385,16 +385,49 @@ rollup::LevelTotals RecalcList(db::Database &work, const WorkTypeList &list)
     return totals;
 }
 
+namespace {
+
+void WriteTotalsToRow(db::Database &work, db::Transaction &tr, const WorkTypeList &list, int code,
+                      const rollup::LevelTotals &totals)
+{
+    auto rows = ReadRows<BoqRow>(work, tr, TableName(list.table), AmountColumns(), CodeCondition(list),
+                                 CodeParams(list, code), QString());
+    RowWriter<BoqRow> writer(work, tr, TableName(list.table), AmountColumns());
+    for (auto &k : rows) {
+        SetTotals(k.row, totals.P, totals.L, totals.S, totals.T);
+        writer.write(k);
+    }
+}
+
+} // namespace
+
+void RollUpToTop(db::Database &work, db::Transaction &tr, const WorkTypeList &from)
+{
+    for (WorkTypeList list = from;;) {
+        const rollup::LevelTotals t = ListTotals(work, tr, list);
+        if (list.level == 0) return;
+        const WorkTypeList above = list.level == 1 ? WorkTypeList::top(list.table)
+                                                   : WorkTypeList::middle(list.acode, list.table);
+        WriteTotalsToRow(work, tr, above, list.level == 1 ? list.acode : list.bcode, t);
+        list = above;
+    }
+}
+
 void WriteTotalsToRow(db::Database &work, const WorkTypeList &list, int code, const rollup::LevelTotals &totals)
 {
+    InTransaction(work, [&](db::Transaction &tr) { WriteTotalsToRow(work, tr, list, code, totals); });
+}
+
+void RollUpToTop(db::Database &work, const WorkTypeList &list)
+{
+    InTransaction(work, [&](db::Transaction &tr) { RollUpToTop(work, tr, list); });
+}
+
+void WriteTotalsUp(db::Database &work, const WorkTypeList &list, int code, const rollup::LevelTotals &totals)
+{
     InTransaction(work, [&](db::Transaction &tr) {
-        auto rows = ReadRows<BoqRow>(work, tr, TableName(list.table), AmountColumns(), CodeCondition(list),
-                                     CodeParams(list, code), QString());
-        RowWriter<BoqRow> writer(work, tr, TableName(list.table), AmountColumns());
-        for (auto &k : rows) {
-            SetTotals(k.row, totals.P, totals.L, totals.S, totals.T);
-            writer.write(k);
-        }
+        WriteTotalsToRow(work, tr, list, code, totals);
+        RollUpToTop(work, tr, list);
     });
 }
 

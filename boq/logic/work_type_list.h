@@ -108,5 +108,16 @@ void Check(bool ok);
 // Writes a lower level's totals into the row with `code`: unit prices = the
 // totals, amounts = the totals × the row's own quantity.
 void WriteTotalsToRow(db::Database &work, const WorkTypeList &list, int code, const rollup::LevelTotals &totals);
+// Carries the totals of a BOQ `list` up to the top list, as closing each
+// list's window does: the work type above the list takes the list's totals,
+// then the list holding that work type is carried up the same way; the top
+// list's sum rows are rewritten last. One transaction.
+void RollUpToTop(db::Database &work, const WorkTypeList &list);
+// The same inside the caller's transaction (a command that changes a list
+// and its sums commits them together).
+void RollUpToTop(db::Database &work, db::Transaction &tr, const WorkTypeList &list);
+// WriteTotalsToRow, then RollUpToTop(list), in one transaction: an item
+// list's totals reach every level above it at once.
+void WriteTotalsUp(db::Database &work, const WorkTypeList &list, int code, const rollup::LevelTotals &totals);
 
 } // namespace boq

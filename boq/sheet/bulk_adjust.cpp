@@ -1,6 +1,9 @@
 #include "bulk_adjust.h"
 
+#include "breakdown_rules.h"
 #include "rollup_rules.h"
+
+#include "decimal.h"
 
 #include "firebird.h"
 #include "program_values.h"
@@ -23,8 +26,6 @@ bool isPricedKind(const QString &tag)
 struct Side {
     double ChangeRow::*quantity;
     double ChangeRow::*price[3];
-    double ChangeRow::*amount[3];
-    double ChangeRow::*total;
     const char *quantityName;
     const char *priceName[3];
     const char *amountName[3];
@@ -33,16 +34,12 @@ struct Side {
 
 const Side kBefore{&ChangeRow::INO,
                    {&ChangeRow::PCST11, &ChangeRow::LCST11, &ChangeRow::SCST11},
-                   {&ChangeRow::PCST12, &ChangeRow::LCST12, &ChangeRow::SCST12},
-                   &ChangeRow::CSTTAL,
                    "INO",
                    {"PCST11", "LCST11", "SCST11"},
                    {"PCST12", "LCST12", "SCST12"},
                    "CSTTAL"};
 const Side kAfter{&ChangeRow::CNO,
                   {&ChangeRow::PCTC11, &ChangeRow::LCTC11, &ChangeRow::SCTC11},
-                  {&ChangeRow::PCTC12, &ChangeRow::LCTC12, &ChangeRow::SCTC12},
-                  &ChangeRow::CTCTAL,
                   "CNO",
                   {"PCTC11", "LCTC11", "SCTC11"},
                   {"PCTC12", "LCTC12", "SCTC12"},
@@ -57,13 +54,27 @@ const char *adjustedName(const Side &side, AdjustColumn c)
     return c == AdjustColumn::Quantity ? side.quantityName : side.priceName[int(c)];
 }
 
+// The amounts a row stores after its new value, as its grid shows them and
+// as a recalculation would store them: an item row's by the posting rule
+// (whole units, supplied material left out), a breakdown line's by the line
+// rule. A fraction kept here would stay in the document's sums until the
+// row's sheet were opened again.
+rollup::CostSplit shownAmounts(const ChangeRow &row, const Side &side)
+{
+    if (row.ABFS.trimmed() == u"X") return rollup::BreakdownLineAmounts(row);
+    const rollup::ItemAmounts a = rollup::PostedItemAmounts(row.*side.quantity, row.*side.price[0],
+                                                            row.*side.price[1], row.*side.price[2], row.RECV != 0);
+    return {a.P, a.L, a.S};
+}
+
 double adjust(double value, Money rate)
 {
     return AdjustValue(Money::fromDouble(value), rate).toDouble();
 }
 
-// Raises the day rate of the head-count rows that `where` selects, each by
-// the same rule as the labour rows.
+// Raises the day rate of the head-count rows that `where` selects by the
+// whole change, not cut: a day rate is a price per person-day, and the
+// labour rows built from it later round it their own way.
 void raiseHeadCounts(db::Database &work, db::Transaction &tr, Page page, const char *column,
                      const QString &where, const QVariantList &params, Money rate)
 {
@@ -71,7 +82,7 @@ void raiseHeadCounts(db::Database &work, db::Transaction &tr, Page page, const c
     const QString update = QStringLiteral("update %1 set %2=? where RDB$DB_KEY=?").arg(boq::TableName(page), column);
     for (const StoredRow &h : readRows(work, tr, page, QStringLiteral("TAG='M' and ") + where,
                                        params, QString()))
-        work.executeImmediate(tr, update, {adjust(h.row.*member, rate), h.key});
+        work.executeImmediate(tr, update, {RaiseDayRate(Money::fromDouble(h.row.*member), rate).toDouble(), h.key});
 }
 
 void adjustList(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
@@ -87,8 +98,6 @@ void adjustList(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
     const bool useMarks = rq.marked.size() >= 2;
     const bool headCounts = rq.column == AdjustColumn::Labour && !breakdown;
 
-    // The row is stored as the grid posts an edit: its amounts follow the
-    // new value (whole units, supplied material left out).
     const QString update = QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=? where RDB$DB_KEY=?")
                                .arg(boq::TableName(page), adjustedName(side, rq.column), side.amountName[0],
                                     side.amountName[1], side.amountName[2], side.totalName);
@@ -105,10 +114,9 @@ void adjustList(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
                                   {row.*member, r.key});
             continue;
         }
-        const rollup::ItemAmounts a = rollup::PostedItemAmounts(row.*side.quantity, row.*side.price[0],
-                                                                row.*side.price[1], row.*side.price[2], row.RECV != 0);
-        work.executeImmediate(tr, update,
-                              {row.*member, a.P.toDouble(), a.L.toDouble(), a.S.toDouble(), a.T.toDouble(), r.key});
+        const rollup::CostSplit a = shownAmounts(row, side);
+        work.executeImmediate(tr, update, {row.*member, a.P.toDouble(), a.L.toDouble(), a.S.toDouble(),
+                                           a.total().toDouble(), r.key});
         if (useMarks && r.row.TAG == u"L") markedTrades.insert(r.row.ICD3);
     }
     if (!headCounts) return;
@@ -120,11 +128,6 @@ void adjustList(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
     for (int trade : markedTrades)
         raiseHeadCounts(work, tr, page, "LCST11", rq.list.whereAllKinds() + QStringLiteral(" and NORT=?"),
                         rq.list.params() + QVariantList{trade}, rq.rate);
-}
-
-Money amount(double price, double quantity)
-{
-    return Money::product(Money::fromDouble(price), Money::fromDouble(quantity), 4, Money::Rounding::HalfEven);
 }
 
 void adjustDocument(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
@@ -147,19 +150,10 @@ void adjustDocument(db::Database &work, db::Transaction &tr, const BulkRequest &
             ChangeRow row = r.row;
             double ChangeRow::*member = adjusted(side, rq.column);
             row.*member = adjust(row.*member, rq.rate);
-            Money sum;
-            for (int k = 0; k < 3; ++k) {
-                const bool recompute = rq.column == AdjustColumn::Quantity || int(rq.column) == k;
-                Money a = recompute ? amount(row.*side.price[k], row.*side.quantity)
-                                    : Money::fromDouble(row.*side.amount[k]);
-                // Material the client supplies costs the document nothing.
-                if (k == 0 && row.RECV != 0) a = Money();
-                row.*side.amount[k] = a.toDouble();
-                sum += a;
-            }
+            const rollup::CostSplit a = shownAmounts(row, side);
             work.executeImmediate(tr, update,
-                                  {row.*member, row.*side.amount[0], row.*side.amount[1], row.*side.amount[2],
-                                   sum.toDouble(), r.key});
+                                  {row.*member, a.P.toDouble(), a.L.toDouble(), a.S.toDouble(),
+                                   a.total().toDouble(), r.key});
         }
         const int percent = int((i + 1) * 100 / total);
         if (rq.progress && percent != shown) rq.progress(shown = percent);
@@ -180,6 +174,14 @@ std::optional<AdjustScope> AdjustScopeFor(int dlgTag, bool breakdownOpen)
     case 7: return AdjustScope::ChangeDocument;
     default: return std::nullopt;
     }
+}
+
+Money RaiseDayRate(Money dayRate, Money rate)
+{
+    // v × P / 100 at 4 + 4 + 2 decimals, to the four decimals of money.
+    const Money::Wide change = decimal::divideRounded(Money::wideProduct(dayRate, rate), Money::Wide(1000000),
+                                                      Money::Rounding::HalfEven);
+    return dayRate + Money::fromRaw(Money::clampRaw(change));
 }
 
 Money AdjustValue(Money value, Money rate)

@@ -4,9 +4,9 @@
 // quantities of many rows at once.
 //
 // Every scope runs in one transaction: a failure leaves every row as it was.
-// A labour adjustment carries the same change to the day rates of the
-// head-count rows, so a later labour-row rebuild prices the trades exactly
-// as the labour rows are priced.
+// A labour adjustment raises the day rates of the head-count rows by the same
+// percentage, so a later labour-row rebuild prices the trades at the new
+// rates. Every amount is stored as the grid shows it.
 
 #include "money.h"
 #include "sheet_rows.h"
@@ -60,6 +60,9 @@ enum class BulkOutcome {
 // v + Int(v × P / 100): the change is cut to whole units towards zero, v
 // keeps its decimals.
 Money AdjustValue(Money value, Money rate);
+// A head-count row's day rate raised by P per cent: the whole change, to
+// the four decimals of money (105,005 at 3 % gives 108,155.15).
+Money RaiseDayRate(Money dayRate, Money rate);
 
 // Runs the adjustment on the shared work connection.
 BulkOutcome BulkAdjust(const BulkRequest &request);

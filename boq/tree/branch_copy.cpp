@@ -134,6 +134,8 @@ PasteResult PasteBranch(db::Database &work, const TreeTarget &target, const QStr
             if (progress) progress(++done);
         }
         result.rows = done;
+        // The work types above the pasted branch take its sums.
+        boq::RollUpToTop(work, tr, ListUnder(target));
     });
     } catch (const db::Error &e) {
         return {PasteOutcome::Failed, e.message(), 0};

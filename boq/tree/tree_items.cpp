@@ -46,7 +46,7 @@ TreeItemSession::Selection TreeItemSession::select(const QString &path)
         s.totals = totals_;
         return s;
     }
-    if (scope_ && !flush()) {
+    if (scope_ && !store()) {
         s.editable = true;
         s.totals = totals_;
         return s;
@@ -74,6 +74,7 @@ void TreeItemSession::load()
         boq::ClearDeleteQueue(dm_.database());
     });
     if (scope_) recalc(true);
+    carried_ = totals_;
     if (ds.isOpen() && !ds.isEmpty()) ds.first();
 }
 
@@ -86,6 +87,24 @@ bool TreeItemSession::flush()
         if (ds.hasPendingChanges()) ds.applyUpdates();
     });
     return stored && ::PurgeQueuedBreakdowns(dm_.database());
+}
+
+bool TreeItemSession::store()
+{
+    if (!flush()) return false;
+    if (!scope_) return true;
+    return Report([&] {
+        // A value typed and left without Enter is in the rows, not yet in
+        // the sums: the list is recalculated as a closing item sheet does.
+        totals_ = boq::CalcSheetTotals(dm_.database(), *scope_);
+        Dataset &items = dm_.TSlst;
+        if (items.isOpen()) items.refresh();
+        // A work type without items keeps the amounts typed into its line,
+        // unless its last items went in this visit.
+        if (totals_ == carried_ && (!items.isOpen() || items.isEmpty())) return;
+        boq::WriteTotalsUp(dm_.database(), scope_->ownerList(), scope_->ownerCode(), totals_);
+        carried_ = totals_;
+    });
 }
 
 rollup::LevelTotals TreeItemSession::recalc(bool fromGrid)
@@ -103,7 +122,7 @@ rollup::LevelTotals TreeItemSession::recalc(bool fromGrid)
 
 bool TreeItemSession::close()
 {
-    const bool ok = flush();
+    const bool ok = store();
     if (ok) dm_.TSlst.close();
     return ok;
 }

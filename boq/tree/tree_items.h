@@ -2,9 +2,10 @@
 // The item list of the node selected in the work-breakdown tree, on the work
 // data module's item dataset (TSlst): loading it when a work type without
 // sub-levels is selected, storing pending grid edits and purging unused
-// breakdowns when another node is selected (or on Alt+S and close), and the
-// item-sheet recalculation with its footer totals. Also the breakdown list
-// of the tree window's other page.
+// breakdowns when another node is selected (or on Alt+S and close), the
+// item-sheet recalculation with its footer totals, and the list's totals
+// carried up to the work types above it. Also the breakdown list of the
+// tree window's other page.
 
 #include "tree_path.h"
 
@@ -48,11 +49,17 @@ public:
     // breakdowns that no item uses any more. False when the database refused
     // (the edits stay pending, the user was told).
     bool flush();
+    // flush, then the list recalculated and its totals written into the
+    // work type that owns it and carried up to the top list, as closing an
+    // item sheet and the lists above it does: the document's levels agree
+    // with their items. A list without items whose totals did not change
+    // writes nothing. Run when the list is left, copied and closed.
+    bool store();
     // The recalculation of the shown list (stores pending edits first);
     // `fromGrid` after a value typed into the grid: from the rows the grid
     // holds, showing only the rows that changed.
     rollup::LevelTotals recalc(bool fromGrid = false);
-    // Stores and closes the list (the window closes).
+    // Stores (store) and closes the list (the window closes).
     bool close();
     // Forgets the shown list and its unstored edits (its rows are being
     // deleted); the next selection loads afresh.
@@ -77,6 +84,8 @@ private:
     QString last_;
     std::optional<boq::SheetScope> scope_;
     rollup::LevelTotals totals_;
+    // The totals the list had when it was shown or last carried up.
+    rollup::LevelTotals carried_;
     // The breakdown lines of the last recalculation from the grid, until the
     // rows are read again.
     boq::KeptLines keptLines_;

@@ -817,7 +817,8 @@ void TTreVewf::gCopyClick()
     std::optional<QChar> kind;
     QString message;
     boqforms::RunCommand([&] {
-        if (!StoreTreeItems()) throw boq::ShownFailure();
+        // The copy takes the work types' sums: the shown list's go up first.
+        if (!GridCommit::commitAll(this) || !session_->store()) throw boq::ShownFailure();
         kind = CopyBranch(boqforms::WorkDb(), target, BranchTransferPath(), &message);
     });
     HideWait();

@@ -1,6 +1,7 @@
 #include "work_tree.h"
 
 #include "firebird.h"
+#include "item_sheet.h"
 #include "rollup.h"
 #include "work_rows.h"
 
@@ -71,6 +72,18 @@ QString CodesWhere(const TreeTarget &target)
 QString BranchWhere(const TreeTarget &target) { return QStringLiteral("ABFS <> 'X' AND ") + CodesWhere(target); }
 
 QVariantList BranchParams(const TreeTarget &target) { return CodeParams(target); }
+
+boq::WorkTypeList ListHolding(const TreeTarget &target)
+{
+    return boq::SheetScope{target.acode, target.bcode, target.scode, target.level + 1}.ownerList();
+}
+
+boq::WorkTypeList ListUnder(const TreeTarget &target)
+{
+    if (target.isRoot()) return boq::WorkTypeList::top();
+    if (target.level == 0) return boq::WorkTypeList::middle(target.acode);
+    return boq::WorkTypeList::small(target.acode, target.bcode);
+}
 
 TreeNode BuildWorkTree(db::Database &work, const QString &projectName)
 {
@@ -238,6 +251,8 @@ bool DeleteTreeBranch(db::Database &work, const TreeTarget &target)
         work.executeImmediate(tr, QStringLiteral("DELETE FROM NDTAIL WHERE ") + BranchWhere(target),
                               BranchParams(target));
         ::PurgeQueuedBreakdowns(work, tr);
+        // The work types above the branch lose its sums.
+        boq::RollUpToTop(work, tr, ListHolding(target));
     });
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include "tree_path.h"
 
+#include "work_type_list.h"
+
 #include <QString>
 
 #include <optional>
@@ -83,5 +85,10 @@ bool DeleteTreeBranch(db::Database &work, const TreeTarget &target);
 // branch except breakdown lines, and its parameters.
 QString BranchWhere(const TreeTarget &target);
 QVariantList BranchParams(const TreeTarget &target);
+
+// The work-type list that holds the work type `target` (not the root), and
+// the list right under `target`, where a branch pasted under it lands.
+boq::WorkTypeList ListHolding(const TreeTarget &target);
+boq::WorkTypeList ListUnder(const TreeTarget &target);
 
 } // namespace boqtree

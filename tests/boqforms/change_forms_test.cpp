@@ -1,7 +1,9 @@
 // The change BOQ's windows in the running program: started from the main
 // window's "변경내역서" on a small saved BOQ, drilled down to an item sheet
 // where a changed quantity is typed, saved as ".Cms" and opened again; and
-// the buttons and keys of the change pages with what each opens.
+// the buttons and keys of the change pages with what each opens. The same
+// BOQ opened for BOQ work: the sums of its levels after a recalculation and
+// after an edit in the work-breakdown tree.
 
 #include "alst_form.h"
 #include "base_module.h"
@@ -31,6 +33,7 @@
 #include "sheet_pages.h"
 #include "shell_databases.h"
 #include "test_support.h"
+#include "tree_view_form.h"
 #include "work_database.h"
 #include "wait_shown.h"
 #include "wait_window.h"
@@ -45,11 +48,13 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -1126,4 +1131,135 @@ TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("원래 글자를 지킬 수 없습니다"))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("\n가\uFFFD가"))) << messages[0].toStdString();
+}
+
+TEST_F(ChangeForms, WholeDocumentAdjustmentStoresTheAmountsTheSheetShows)
+{
+    // The sheet of 골조공사 with quantities and prices whose products carry
+    // fractions (2.5 × 1,000.5, 1.5 × 333.33, ...), with ratio and sum rows,
+    // stored as its sheet stores it; -7 % on the material of the whole
+    // change BOQ through the top list's "증감" and its dialog, Enter in the
+    // rate.
+    startChangeFromBoq();
+    SeedChangeSheet();
+    inChangeSheet([](TSlstFm *) {});
+    TAlstFm *form = AlstFm;
+    ModalScript script;
+    script.then<TInPutf>([](TInPutf *d) {
+        auto *page = qobject_cast<TBulkPage *>(d->page(2));
+        ASSERT_NE(page, nullptr);
+        page->BulGrupItems->button(0)->setChecked(true);
+        page->EdtBiul->selectAll();
+        QTest::keyClicks(page->EdtBiul, QStringLiteral("-7"));
+        QTest::keyClick(page->EdtBiul, Qt::Key_Return);
+    });
+    QTest::mouseClick(form->rAcstCost, Qt::LeftButton);
+    ASSERT_TRUE(script.done());
+    const QStringList adjusted = Rows();
+    const std::string difference = form->page1->changeTotals->cLCSTBGo->text().toStdString();
+    EXPECT_NE(difference, "0");
+    EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND PCTC11 < PCST11")), 2) << "the material prices were lowered";
+
+    // Opening the sheet finds nothing to store: every amount already is what
+    // it shows, and so are the levels above it.
+    inChangeSheet([](TSlstFm *) {});
+    EXPECT_EQ(Rows().join(u'\n').toStdString(), adjusted.join(u'\n').toStdString());
+    EXPECT_EQ(form->page1->changeTotals->cLCSTBGo->text().toStdString(), difference);
+}
+
+namespace {
+
+// BOQ work from the main window on the seeded file, whose work-type rows
+// hold no sums yet while its items are priced.
+class BoqInProgram : public ChangeForms {
+protected:
+    TAlstFm *openBoq()
+    {
+        QTest::mouseClick(window->mBtnA, Qt::LeftButton);
+        if (!AlstFm) return nullptr;
+        openName = jaxo;
+        QTest::mouseClick(AlstFm->OpnBtn0, Qt::LeftButton);
+        RunSql(true, QStringLiteral("update NDTAIL set PCST12 = PCST11 * INO, LCST12 = LCST11 * INO, "
+                                    "SCST12 = SCST11 * INO, CSTTAL = (PCST11 + LCST11 + SCST11) * INO "
+                                    "where ABFS = 'S'"));
+        if (!CommitWork()) return nullptr;
+        WorkModified = false;
+        return AlstFm;
+    }
+    static Money Sum(const QString &where)
+    {
+        db::Query &q = RunSql(false, QStringLiteral("select sum(CSTTAL) from NDTAIL where ") + where);
+        const Money sum = Money::fromDouble(q.toDouble(0));
+        q.close();
+        return sum;
+    }
+};
+
+} // namespace
+
+TEST_F(BoqInProgram, TopTotalsFollowARecalculationInAMiddleList)
+{
+    TAlstFm *form = openBoq();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->LCSTTAL->text(), QStringLiteral("0"));
+    // 정렬 in the middle list of 건축공사, then Esc back to the top list.
+    ModalScript script;
+    script.then<TBlstFm>([](TBlstFm *b) {
+        QTest::mouseClick(b->page0->CalcBtn, Qt::LeftButton);
+        QTest::keyClick(b->page0->grid(), Qt::Key_Escape);
+    });
+    form->page0->dataset().first();
+    form->page0->syncGrid();
+    QTest::keyClick(form->page0->grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    const Money top = Sum(QStringLiteral("ABFS = 'A' AND TAG = 'A'"));
+    EXPECT_EQ(top, Sum(QStringLiteral("ABFS = 'S' AND ACODE = 1")));
+    EXPECT_FALSE(top.isZero());
+    EXPECT_EQ(form->LCSTTAL->text().toStdString(), boqforms::WholeUnits(top).toStdString());
+}
+
+TEST_F(BoqInProgram, QuantityTypedInTheTreeReachesTheSavedWorkTypes)
+{
+    TAlstFm *form = openBoq();
+    ASSERT_NE(form, nullptr);
+    // 5 typed over the quantity of 철근 in the tree's item grid, Enter, and
+    // the tree closed; then 저장.
+    ModalScript script;
+    script.then<TTreVewf>([&](TTreVewf *t) {
+        auto *model = static_cast<QStandardItemModel *>(t->TrView->model());
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::UserRole + 1, QStringLiteral("0101] 골조공사"),
+                                                   1, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        t->TrView->setCurrentIndex(found.first());
+        Dataset &items = workModule->TSlst;
+        ASSERT_TRUE(items.locate(u"NAME", QStringLiteral("철근")));
+        t->GrdSlst->setFocus();
+        t->GrdSlst->setCurrentIndex(t->GrdSlst->model()->index(items.recNo(), 4));
+        QTest::keyClicks(t->GrdSlst, QStringLiteral("5"));
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, t->GrdSlst) << "typing opens the cell editor";
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+        QTest::mouseClick(t->mExit0, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->TreVewDir, Qt::LeftButton);
+    ASSERT_TRUE(script.done());
+    ASSERT_TRUE(form->SavBtn0Click());
+
+    // The saved file: each work type of 건축공사 holds the sum of its items.
+    boqfile::BoqDocumentFile saved;
+    ASSERT_TRUE(saved.load(jaxo));
+    Money items, middle, top, typed;
+    for (const BoqRow &r : saved.rows()) {
+        const QString abfs = r.ABFS.trimmed(), tag = r.TAG.trimmed();
+        if (r.ACODE != 1) continue;
+        if (abfs == u"S" && tag != u"M" && tag != u"T") items += Money::fromDouble(r.CSTTAL);
+        if (abfs == u"S" && r.NAME.trimmed() == u"철근") typed = Money::fromDouble(r.CSTTAL);
+        if (abfs == u"B" && tag == u"B") middle = Money::fromDouble(r.CSTTAL);
+        if (abfs == u"A" && tag == u"A") top = Money::fromDouble(r.CSTTAL);
+    }
+    EXPECT_EQ(typed.toPlainText().toStdString(), "7500");   // 5 × (1,000 + 500)
+    EXPECT_EQ(middle.toPlainText().toStdString(), items.toPlainText().toStdString());
+    EXPECT_EQ(top.toPlainText().toStdString(), items.toPlainText().toStdString());
+    EXPECT_EQ(form->LCSTTAL->text(), boqforms::WholeUnits(Sum(QStringLiteral("ABFS = 'A' AND TAG = 'A'"))));
 }

@@ -593,6 +593,25 @@ protected:
         ASSERT_TRUE(script.done());
     }
 
+    // Clicks `button`, and in the bulk adjustment it opens chooses the
+    // column `column` (0 material .. 3 quantity) and confirms `rate`.
+    static void bulkAdjust(QAbstractButton *button, int column, const QString &rate)
+    {
+        ModalScript script;
+        script.then<TInPutf>([column, rate](TInPutf *d) {
+            auto *page = qobject_cast<TBulkPage *>(d->page(2));
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(d->nPage->currentIndex(), 2);
+            EXPECT_EQ(page->EdtBiul->text(), QStringLiteral("0"));
+            page->BulGrupItems->button(column)->setChecked(true);
+            page->EdtBiul->selectAll();
+            QTest::keyClicks(page->EdtBiul, rate);
+            QTest::mouseClick(page->mOk2, Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(script.done());
+    }
+
     static void select(TSlstFm *s, int row, int column = 1)
     {
         dMf->TSlst.setRecNo(row);
@@ -782,19 +801,7 @@ TEST_F(SheetCommandsTest, LabourCountBulkAdjustmentRepairAndHelp)
             << "without material rows the old head counts go";
 
         // Bulk adjustment of the two rows selected in the grid.
-        auto adjust = [&](const QString &rate) {
-            script.then<TInPutf>([rate](TInPutf *d) {
-                auto *page = qobject_cast<TBulkPage *>(d->page(2));
-                ASSERT_NE(page, nullptr);
-                EXPECT_EQ(d->nPage->currentIndex(), 2);
-                EXPECT_EQ(page->EdtBiul->text(), QStringLiteral("0"));
-                page->BulGrupItems->button(0)->setChecked(true);
-                page->EdtBiul->setText(rate);
-                QTest::mouseClick(page->mOk2, Qt::LeftButton);
-            });
-            QTest::mouseClick(s->rSCost, Qt::LeftButton);
-            ASSERT_TRUE(script.done());
-        };
+        auto adjust = [&](const QString &rate) { bulkAdjust(s->rSCost, 0, rate); };
         s->GrdSlst->selectionModel()->select(s->GrdSlst->model()->index(0, 1), QItemSelectionModel::Select);
         s->GrdSlst->selectionModel()->select(s->GrdSlst->model()->index(1, 1), QItemSelectionModel::Select);
         adjust(QStringLiteral("10"));
@@ -822,6 +829,63 @@ TEST_F(SheetCommandsTest, LabourCountBulkAdjustmentRepairAndHelp)
         // The print button waits for printing.
         EXPECT_FALSE(s->prtBn0->isEnabled());
     });
+}
+
+TEST_F(SheetCommandsTest, LabourAdjustmentRaisesDayRatesByTheWholeChange)
+{
+    // A labour row of trade 901 at 105,005 and a head count of that trade;
+    // 3 % from the item sheet's button and from the top list's "증감".
+    enum class From { ItemSheet, TopList };
+    for (const From from : {From::ItemSheet, From::TopList}) {
+        SCOPED_TRACE(int(from));
+        RunSql(true, QStringLiteral("delete from NDTAIL"));
+        OpenSeeded(form, false);
+        RunSql(true, QStringLiteral("update NDTAIL set TAG = 'L', ICD3 = 901, LCST11 = 105005 "
+                                    "where ABFS = 'S' and ODRF = 1"));
+        RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, NORT, INO, LCST11, ODRF, MVE) "
+                                    "values (1, 0, 0, 'S', 'M', 901, 2, 105005, 0, 'F')"));
+        ASSERT_TRUE(CommitWork());
+        if (from == From::ItemSheet) inSheet([&](TSlstFm *s) { bulkAdjust(s->rSCost, 1, QStringLiteral("3")); });
+        else bulkAdjust(form->AlstCost, 1, QStringLiteral("3"));
+        db::Query &q = RunSql(false, QStringLiteral("select TAG, LCST11 from NDTAIL where TAG in ('L', 'M') order by TAG"));
+        QStringList rates;
+        for (; !q.eof(); q.next())
+            rates << q.text(0).trimmed() + u' ' + Money::fromDouble(q.value(1).toDouble()).toPlainText();
+        q.close();
+        // The labour row's change is cut to 3,150; the day rate takes 3,150.15.
+        EXPECT_EQ(rates.join(u'|').toStdString(), "L 108155|M 108155.15");
+    }
+}
+
+TEST_F(SheetCommandsTest, WholeBoqAdjustmentStoresTheAmountsTheSheetShows)
+{
+    // The five items of the first top work type with a fractional quantity
+    // on the first, 10 % of their material as a ratio row and a subtotal,
+    // stored as the sheet stores them; then -7 % on the material of the
+    // whole BOQ through the top list's "증감".
+    OpenSeeded(form, false);
+    RunSql(true, QStringLiteral("update NDTAIL set PRT1 = 0.1 where ABFS = 'S' and ACODE = 1"));
+    RunSql(true, QStringLiteral("update NDTAIL set INO = 2.5, PCST11 = 100.5 where ABFS = 'S' and ACODE = 1 and ODRF = 1"));
+    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, NORT, PRT1, INO, ODRF, MVE, NAME) "
+                                "values (1, 0, 0, 'S', 'R', 1, 0.1, 1, 6, 'F', '잡자재')"));
+    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ICD1, ODRF, MVE, NAME) "
+                                "values (1, 0, 0, 'S', 'T', 1, 7, 'F', '소계')"));
+    ASSERT_TRUE(CommitWork());
+    auto stored = [] {
+        QStringList out;
+        db::Query &q = RunSql(false, QStringLiteral("select ODRF, PCST11, PCST12, CSTTAL from NDTAIL where ABFS <> 'X' "
+                                                    "order by ABFS, ACODE, BCODE, ODRF"));
+        for (; !q.eof(); q.next())
+            out << QStringLiteral("%1 %2 %3 %4").arg(q.text(0), q.text(1), q.text(2), q.text(3));
+        q.close();
+        return out.join(u'|').toStdString();
+    };
+    inSheet([](TSlstFm *) {});
+    bulkAdjust(form->AlstCost, 0, QStringLiteral("-7"));
+    const std::string adjusted = stored();
+    // Opening the sheet finds nothing to store.
+    inSheet([](TSlstFm *) {});
+    EXPECT_EQ(stored(), adjusted);
 }
 
 TEST_F(SheetCommandsTest, MovingRowsNeverLosesOne)

@@ -23,6 +23,19 @@ TEST(AdjustValue, CutsTheChangeToWholeUnitsAndKeepsTheDecimals)
     for (const Case &c : cases) EXPECT_EQ(AdjustValue(m(c.value), m(c.rate)), m(c.result)) << c.value << " " << c.rate;
 }
 
+TEST(RaiseDayRate, KeepsTheWholeChangeToFourDecimals)
+{
+    struct Case { const char *value, *rate, *result; };
+    const Case cases[] = {
+        {"105005", "3", "108155.15"},
+        {"105005", "-3", "101854.85"},
+        {"105005", "2.5", "107630.125"},
+        {"123.4567", "10", "135.8024"},   // 12.34567 rounded to four decimals
+        {"100000", "-100", "0"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(RaiseDayRate(m(c.value), m(c.rate)), m(c.result)) << c.value << " " << c.rate;
+}
+
 TEST(AdjustScopeFor, FollowsTheCallersModeValue)
 {
     EXPECT_EQ(AdjustScopeFor(1, true), AdjustScope::Breakdown);
@@ -117,13 +130,13 @@ TEST_F(Bulk, WholeListAdjustsPricedKindsOnlyAndOneMarkCountsAsNone)
     EXPECT_DOUBLE_EQ(values(Page::Boq, &ChangeRow::CSTTAL).at("N"), 3850 + 367517 + 7000);
 }
 
-TEST_F(Bulk, LabourOfTheWholeListRaisesHeadCountsByTheSameCutRule)
+TEST_F(Bulk, LabourOfTheWholeListRaisesHeadCountsByTheWholeChange)
 {
     ASSERT_EQ(run(AdjustScope::ItemList, AdjustColumn::Labour, "3"), BulkOutcome::Done);
     const auto v = values(Page::Boq, &ChangeRow::LCST11);
-    EXPECT_DOUBLE_EQ(v.at("L"), 108155);
-    EXPECT_DOUBLE_EQ(v.at("M901"), 108155);  // equal to its labour row, not 108,155.15
-    EXPECT_DOUBLE_EQ(v.at("M902"), 108155);
+    EXPECT_DOUBLE_EQ(v.at("L"), 108155);        // the change 3,150.15 cut
+    EXPECT_DOUBLE_EQ(v.at("M901"), 108155.15);  // the day rate keeps it whole
+    EXPECT_DOUBLE_EQ(v.at("M902"), 108155.15);
 }
 
 TEST_F(Bulk, MarkedRowsAreAdjustedWhateverTheirKind)
@@ -134,7 +147,7 @@ TEST_F(Bulk, MarkedRowsAreAdjustedWhateverTheirKind)
     const auto v = values(Page::Boq, &ChangeRow::LCST11);
     for (const char *tag : {"P", "L", "R", "T"}) EXPECT_DOUBLE_EQ(v.at(tag), 108155) << tag;
     for (const char *tag : {"C", "N", "D", "L2"}) EXPECT_DOUBLE_EQ(v.at(tag), 105005) << tag;
-    EXPECT_DOUBLE_EQ(v.at("M901"), 108155);  // the marked labour row's trade
+    EXPECT_DOUBLE_EQ(v.at("M901"), 108155.15);  // the marked labour row's trade
     EXPECT_DOUBLE_EQ(v.at("M902"), 105005);  // not marked
 }
 
@@ -169,7 +182,7 @@ TEST_F(Bulk, ChangeListAdjustsTheAfterChangeSide)
     const auto before = values(Page::Change, &ChangeRow::LCST11);
     EXPECT_DOUBLE_EQ(after.at("L"), 108155);
     EXPECT_DOUBLE_EQ(before.at("L"), 105005);
-    EXPECT_DOUBLE_EQ(before.at("M901"), 108155);
+    EXPECT_DOUBLE_EQ(before.at("M901"), 108155.15);
     EXPECT_DOUBLE_EQ(values(Page::Boq, &ChangeRow::LCST11).at("L"), 105005);
 }
 
@@ -193,12 +206,12 @@ TEST_F(Bulk, WholeBoqRecomputesAmountsAndBreakdownsAndShowsTheGauge)
     const auto all = rows(Page::Boq, "1=1", {}, "ACODE, ABFS, ODRF, NORT");
     for (const ChangeRow &r : all) {
         SCOPED_TRACE((r.NAME + r.ABFS).toStdString());
-        if (r.NAME == "P") {   // 3.5 + 1 = 4.5
+        if (r.NAME == "P") {   // 3.5 + 1 = 4.5; amounts in whole units, as the sheet shows them
             EXPECT_DOUBLE_EQ(r.INO, 4.5);
             EXPECT_DOUBLE_EQ(r.PCST12, 4500);
-            EXPECT_DOUBLE_EQ(r.LCST12, 472522.5);
+            EXPECT_DOUBLE_EQ(r.LCST12, 472522);
             EXPECT_DOUBLE_EQ(r.SCST12, 9000);
-            EXPECT_DOUBLE_EQ(r.CSTTAL, 486022.5);
+            EXPECT_DOUBLE_EQ(r.CSTTAL, 486022);
         } else if (r.NAME == "지급자재") {
             EXPECT_DOUBLE_EQ(r.INO, 3);
             EXPECT_DOUBLE_EQ(r.PCST12, 0);
@@ -217,11 +230,14 @@ TEST_F(Bulk, WholeChangeBoqRaisesHeadCountsAfterTheChangeAndRecalculatesNoBreakd
     EXPECT_EQ(recalcs, 0);
     const auto after = values(Page::Change, &ChangeRow::LCTC11);
     EXPECT_DOUBLE_EQ(after.at("P"), 108155);
-    EXPECT_DOUBLE_EQ(after.at("M901"), 108155);
+    EXPECT_DOUBLE_EQ(after.at("M901"), 108155.15);
     EXPECT_DOUBLE_EQ(values(Page::Change, &ChangeRow::LCST11).at("M901"), 105005);
     for (const ChangeRow &r : rows(Page::Change, "TAG='P'")) {
-        EXPECT_DOUBLE_EQ(r.LCTC12, 378542.5);  // 108,155 × 3.5
-        EXPECT_DOUBLE_EQ(r.CTCTAL, 0 + 378542.5 + 0);
+        // Every amount as the sheet shows it: 3.5 × 1,000, 108,155 × 3.5 =
+        // 378,542.5 in whole units, 3.5 × 2,000.
+        EXPECT_DOUBLE_EQ(r.PCTC12, 3500);
+        EXPECT_DOUBLE_EQ(r.LCTC12, 378542);
+        EXPECT_DOUBLE_EQ(r.CTCTAL, 3500 + 378542 + 7000);
     }
 }
 

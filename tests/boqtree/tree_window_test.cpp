@@ -528,3 +528,25 @@ TEST_F(TreeWindow, NavigatorsOfBothPages)
     Settle();
     EXPECT_TRUE(nav->isEnabled());
 }
+
+TEST_F(TreeWindow, WorkTypesAboveFollowTheListsLeftAndTheBranchesDeleted)
+{
+    // The work-type rows start without sums; 토공's items come to 2,300.
+    auto total = [this](const char *abfs, int a, int b) {
+        const auto found = rows(QStringLiteral("ABFS = ? AND TAG = ABFS AND ACODE = ? AND BCODE = ?"),
+                                {QString::fromLatin1(abfs), a, b});
+        return found.empty() ? -1.0 : found[0].CSTTAL;
+    };
+    TTreVewf &w = open();
+    choose(QStringLiteral("0101] 토공"));
+    choose(QStringLiteral("0102] 포장"));
+    EXPECT_EQ(total("B", 1, 1), 2300);
+    EXPECT_EQ(total("A", 1, 0), 2300);
+
+    // 토공 deleted from the tree: 토목 loses its sums at once.
+    answer = true;
+    choose(QStringLiteral("0101] 토공"));
+    w.TerVewDel->click();
+    EXPECT_EQ(total("B", 1, 1), -1);
+    EXPECT_EQ(total("A", 1, 0), 0);
+}
