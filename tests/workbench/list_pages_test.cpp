@@ -138,7 +138,7 @@ TEST_F(Pages, PriceRowsAreRemovedOnlyWhenConfirmed)
 TEST_F(Pages, TheWindowShowsTheChosenPageAndClosesThroughIt)
 {
     {
-        TSudetaif window({{}, [] { return workbench::CostTotals{Money::fromUnits(7), {}, {}}; }, {}, {}, {}, {}, {}, {}, {}});
+        TSudetaif window({{}, [] { return workbench::CostTotals{Money::fromUnits(7), {}, {}}; }, {}, {}, {}, {}, {}, {}});
         EXPECT_EQ(Sudetaif, &window);
         window.nPage->setCurrentIndex(TSudetaif::kCostStatement);
         window.show();
@@ -152,7 +152,7 @@ TEST_F(Pages, TheWindowShowsTheChosenPageAndClosesThroughIt)
     EXPECT_EQ(Sudetaif, nullptr);
 
     insert(HeadCount(1, 0, 0, 5, 1, 1, 3, "보통인부", 0.5, 10, 0));
-    TSudetaif window({[] { return rollup::ItemScope{1, 0, 0}; }, {}, {}, {}, {}, {}, {}, {}, {}});
+    TSudetaif window({[] { return rollup::ItemScope{1, 0, 0}; }, {}, {}, {}, {}, {}, {}, {}});
     window.nPage->setCurrentIndex(TSudetaif::kLabourSummary);
     window.show();
     EXPECT_EQ(window.labourPage()->grid()->rowCount(), 2);
