@@ -31,6 +31,8 @@ ExportHooks SetExportHooks(ExportHooks h)
     return old;
 }
 
+void RemoveOldExports() { Application::RemoveOldWorkbooks(ProgramPath(QStringLiteral("Temp"))); }
+
 ExcelExport::ExcelExport() = default;
 
 ExcelExport::~ExcelExport()

@@ -31,6 +31,9 @@ struct ExportHooks {
 // Installs the hooks of every later export; returns the ones replaced.
 ExportHooks SetExportHooks(ExportHooks hooks);
 
+// Removes the workbooks earlier runs of the program left in its Temp folder.
+void RemoveOldExports();
+
 // The message of an export that cannot start.
 inline constexpr char16_t kExcelStartFailed[] = u"Excel 프로그램을 실행할 수 없습니다.";
 // The wait bar's text and colour (navy) while an export fills the workbook.

@@ -4,6 +4,7 @@
 #include "base_entry_pages.h"
 #include "base_module.h"
 #include "desktop_hooks.h"
+#include "export_blocks.h"
 #include "firebird.h"
 #include "korean_ui.h"
 #include "main_window.h"
@@ -22,7 +23,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("JaxoWnt"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelmor견적시스템"));
+    SetProgramCaption(ProgramTitle());
     InstallKoreanTranslations(app);
     UseProgramFonts();
     KeepWindowsOnScreen();
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
 
     SingleInstance instance(SingleInstanceKey());
     if (RefuseSecondStart(instance)) return 0;
+    // Only this copy writes into the program folder from here on.
+    RemoveOldExports();
     TerminationSignals termination;
 
     ShowWaitBar(QColor(26, 27, 22), QStringLiteral("Kelmor소프트 견적관리시스템을 시작합니다. 잠시만..."),

@@ -111,6 +111,8 @@ QPixmap programPicture()
 
 } // namespace
 
+QString ProgramTitle() { return QStringLiteral("Kelmor견적시스템"); }
+
 Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainf"));
@@ -118,7 +120,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent)
     // No system caption: the title row carries the window's own buttons and
     // moves the window.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    setWindowTitle(ProgramTitle());
     removableDrive = [](const QString &folder) { return OnRemovableDrive(folder); };
 
     // Hints of the whole program.

@@ -21,6 +21,10 @@ class TLabelE;
 class QToolButton;
 class TMsgBar;
 
+// The program's name: the main window's title and the caption of a message
+// box given none.
+QString ProgramTitle();
+
 class Tmainf : public QMainWindow {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "forms_common.h"
 #include "labour_summary_export.h"
 #include "print_dialogs.h"
+#include "print_runs.h"
 #include "program_values.h"
 #include "tree_view_form.h"
 #include "window_openers.h"
@@ -21,11 +22,12 @@ void OpenTree(TAlstFm &list, int page)
 {
     TTreVewf tree(&list, page);
     const QRect g = list.geometry();
+    // Both pages print and export under the open document's name.
+    tree.setProjectName(list.dGongSa->text());
     if (page == 1) {
-        tree.setProjectName(list.dGongSa->text());
         tree.setGeometry(g.left() + 6, g.top() - CaptionAdjust + 152, g.width() - 1, g.height() - CaptionAdjust - 100);
     } else {
-        tree.setProjectName(QStringLiteral("일위대가일람표"));
+        tree.TopLabel->setText(QStringLiteral("일위대가일람표"));
         tree.setGeometry(g.left() + g.width() - 962, g.top() + 155, 960, g.height() - 135);
     }
     BoqWindowRunner()(tree);
@@ -43,6 +45,10 @@ void OpenWorkbench(const WorkbenchRequest &r)
     sources.boqProjectName = [name = r.projectName] { return name; };
     sources.changeProjectName = [name = r.projectName] { return name; };
     sources.labourTitle = [title = workbench::LabourSheetTitle(r.treePath, r.lsNo, r.ljName)] { return title; };
+    // The print heads the sheet as the item sheet's print does; only the
+    // workbook title joins number and name with ".".
+    sources.labourHeading = [heading = r.treePath ? report::HeadingOfTree(*r.treePath)
+                                                  : report::HeadingOfList(r.lsNo, r.ljName)] { return heading; };
     sources.listHeight = [] { return AlstFm ? AlstFm->height() : 0; };
     TSudetaif window(std::move(sources), r.owner);
     if (!r.place.isEmpty()) window.setGeometry(r.place);

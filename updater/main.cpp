@@ -10,7 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Progarm files UpDate"));
+    SetProgramCaption(QStringLiteral("Progarm files UpDate"));
     InstallKoreanTranslations(app);
     UseProgramFonts();
     KeepWindowsOnScreen();

@@ -174,6 +174,7 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
     : QDialog(parent), editor_(editor), name_(name)
 {
     setObjectName(QStringLiteral("sInStanf"));
+    if (parent) picker_ = QRect(parent->x(), parent->y(), parent->width(), parent->height());
     auto *layout = pricing_forms::FramelessLayout(this);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(name.ctg == 1 ? QStringLiteral("[대가명]") : QStringLiteral("[자료명]")));
@@ -191,6 +192,9 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
     dStanG = new PickGrid({QStringLiteral("No"), QStringLiteral("규   격   명"), QStringLiteral("단위"),
                            QStringLiteral("계"), QStringLiteral("자재비"), QStringLiteral("노무비"),
                            QStringLiteral("경  비")});
+    FitColumnWidths(pStanG, {{22}, {125}, {30}, {60, kTenthsFormat}, {62}});
+    FitColumnWidths(dStanG, {{25}, {125}, {30}, {60, kAmountFormat}, {58, kAmountFormat}, {58, kAmountFormat},
+                             {58, kAmountFormat}});
     nPage->addWidget(pStanG);
     nPage->addWidget(dStanG);
     layout->addWidget(nPage);
@@ -202,7 +206,9 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
     connect(fmwidth, &QPushButton::clicked, this, [this] {
         const bool wide = fmwidth->text() == QStringLiteral("＋");
         fmwidth->setText(wide ? QStringLiteral("－") : QStringLiteral("＋"));
-        resize(wide ? 460 : 343, height());
+        // Either width keeps the dialog's right edge by the editor's.
+        const int width = wide ? 460 : 343;
+        setGeometry(x() + this->width() - width, y(), width, height());
         dStanG->setFocus();
     });
 
@@ -238,6 +244,11 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
     }
 }
 
+void TsInStanf::place(const QRect &editor)
+{
+    setGeometry(editor.left() + editor.width() - 345, picker_.top() + 95, 343, qMax(200, picker_.height() - 70));
+}
+
 void TsInStanf::pStanGDblClick()
 {
     if (nPage->currentIndex() == 0) {
@@ -270,7 +281,8 @@ void TsInStanf::InDtalBtnClick()
     TsEtcUntf viewer(v, QStringLiteral("대가명: ") + RPadStr(u' ', name_.pname, 30) + QStringLiteral("규격(") +
                             breakdowns[row].pstan + u')',
                      this);
-    viewer.resize(890, qMax(200, height() - 75));
+    viewer.setGeometry(picker_.left() + picker_.width() - 890, picker_.top() + 98, 890,
+                       qMax(200, picker_.height() - 75));
     viewer.exec();
 }
 
@@ -461,7 +473,8 @@ void TsInBsDtf::pNameGDblClick()
     const int r = pNameG->currentRowIndex();
     if (r < 0 || r >= names.size()) return;
     TsInStanf dialog(editor_, names[r], this);
-    dialog.setGeometry(x(), y() + 95, names[r].ctg == 1 ? 343 : 343, qMax(200, height() - 70));
+    const QWidget *editorWindow = parentWidget() ? parentWidget() : this;
+    dialog.place(QRect(editorWindow->x(), editorWindow->y(), editorWindow->width(), editorWindow->height()));
     dialog.exec();
     pNameG->setFocus();
 }

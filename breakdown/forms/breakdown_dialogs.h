@@ -61,12 +61,17 @@ public:
     QVector<pricing::SpecEntry> specs;
     QVector<BreakdownListRow> breakdowns;
 
+    // Places the dialog by the editor window (x, y, width, height) and the
+    // picker that owns it; the width toggle keeps the right edge, the
+    // viewer goes by the picker.
+    void place(const QRect &editor);
     void pStanGDblClick();
     void InDtalBtnClick();
 
 private:
     BreakdownEditor &editor_;
     pricing::NameEntry name_;
+    QRect picker_;   // the owner's frame when the dialog was made
 };
 
 // The base-data picker: names (page 0), labour trades (page 1), ratio (page 2).

@@ -12,14 +12,22 @@ MessageHandler &answerer()
     return a;
 }
 
+QString &programCaption()
+{
+    static QString caption;
+    return caption;
+}
+
 } // namespace
+
+void SetProgramCaption(const QString &caption) { programCaption() = caption; }
 
 bool ShowMsgBox(MsgKind kind, const QString &text, const QString &caption)
 {
     if (const MessageHandler &a = answerer()) return a(kind, text, caption);
 
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption);
+    box.setWindowTitle(caption.isEmpty() ? programCaption() : caption);
     box.setText(text);
     if (kind == MsgKind::Confirm) {
         box.setIcon(QMessageBox::Question);

@@ -15,8 +15,13 @@ void InfoMsg(const QString &msg);
 bool ConfirmMsg(const QString &msg);
 
 // The box of a message: Info and Warning with "확인" (true once acknowledged),
-// Confirm as ConfirmMsg. The caption defaults to the program's display name.
+// Confirm as ConfirmMsg. The caption defaults to the program's name.
 bool ShowMsgBox(MsgKind kind, const QString &text, const QString &caption = QString());
+
+// The program's name, the caption of a box given none. The program does not
+// give it to Qt as the application's display name: the window system would
+// then add it to the title of every window and box.
+void SetProgramCaption(const QString &caption);
 
 // When set, called instead of showing a box, with the box's kind, text and
 // caption; its answer is the box's answer. An empty answerer shows boxes

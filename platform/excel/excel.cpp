@@ -2,11 +2,15 @@
 
 #include "cell_store.h"
 
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -993,11 +997,46 @@ Worksheet &Workbook::AddSheet(Worksheet *after)
 
 namespace {
 
+// Every file this program writes into an output folder, workbooks and the
+// notes of their opening alike, begins so.
+const QString kFilePrefix = QStringLiteral("JaxoExcel-");
+
+// How long the desktop's opener gets to say it found no program.
+constexpr int kOpenVerdictMs = 4000;
+
+// xdg-open exits with a status other than 0 when no program takes the file;
+// Qt starts it detached and never learns that. So it runs under a shell that
+// notes its status beside the workbook. An opener still running when the
+// wait ends has started a program in its own place.
+bool OpenOnDesktop(const QString &path)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QString status = path + QStringLiteral(".opened");
+    QFile::remove(status);
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\"; echo $? > \"$2\""), xdgOpen,
+                                  path, status}))
+        return false;
+    const QDeadlineTimer deadline(kOpenVerdictMs);
+    while (!deadline.hasExpired()) {
+        QFile note(status);
+        if (note.open(QIODevice::ReadOnly)) {
+            const QByteArray code = note.readAll().trimmed();
+            if (!code.isEmpty()) {
+                note.close();
+                QFile::remove(status);
+                return code == "0";
+            }
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 Application::Opener &opener()
 {
-    static Application::Opener o = [](const QString &path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
+    static Application::Opener o = &OpenOnDesktop;
     return o;
 }
 
@@ -1018,7 +1057,7 @@ Workbook &Application::AddWorkbook()
 {
     if (!QDir().mkpath(folder_))
         throw ExcelError(QStringLiteral("작업 폴더를 만들 수 없습니다: %1").arg(folder_));
-    QTemporaryFile reserve(QDir(folder_).filePath(QStringLiteral("JaxoExcel-XXXXXX.xlsx")));
+    QTemporaryFile reserve(QDir(folder_).filePath(kFilePrefix + QStringLiteral("XXXXXX.xlsx")));
     reserve.setAutoRemove(false);
     if (!reserve.open())
         throw ExcelError(QStringLiteral("통합 문서 파일을 만들 수 없습니다: %1").arg(reserve.errorString()));
@@ -1052,8 +1091,17 @@ QStringList Application::Release()
     }
     for (const QString &path : written)
         if (!opener()(path))
-            throw ExcelError(QStringLiteral("통합 문서를 열 수 없습니다: %1").arg(path));
+            throw ExcelError(QStringLiteral("통합 문서를 보여 줄 프로그램을 찾지 못했습니다.\n"
+                                            "파일은 다음 위치에 저장되어 있습니다:\n%1\n"
+                                            "프로그램을 다시 시작하면 지워지므로 필요하면 다른 곳에 복사해 두십시오.")
+                                 .arg(QDir::toNativeSeparators(path)));
     return written;
+}
+
+void Application::RemoveOldWorkbooks(const QString &outputFolder)
+{
+    const QDir dir(outputFolder);
+    for (const QString &name : dir.entryList({kFilePrefix + u'*'}, QDir::Files)) QFile::remove(dir.filePath(name));
 }
 
 Application::Opener Application::SetDesktopOpener(Opener o)

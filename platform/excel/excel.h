@@ -430,8 +430,13 @@ public:
     // or opened. Workbooks are released once.
     QStringList Release();
 
+    // Removes the workbooks earlier runs left in `outputFolder`; files of
+    // other names stay.
+    static void RemoveOldWorkbooks(const QString &outputFolder);
+
     // How a written workbook is opened for the user (default: the desktop's
-    // application for .xlsx files). Tests replace it. Returns the old one.
+    // application for .xlsx files; false when none took it). Tests replace
+    // it. Returns the old one.
     using Opener = std::function<bool(const QString &path)>;
     static Opener SetDesktopOpener(Opener opener);
 

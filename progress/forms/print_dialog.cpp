@@ -102,6 +102,7 @@ TBfPrtf::TBfPrtf(QWidget *owner, int page) : QDialog(owner, Qt::Dialog | Qt::Fra
     prtmAll = new QRadioButton(QStringLiteral("내역전체인쇄"), p1);
     prtAmst = new QRadioButton(QStringLiteral("집계표만인쇄"), p1);
     prtAmst->setChecked(true);
+    MakeOneChoice({prtmAll, prtAmst});
     g1->addWidget(prtmAll, 0, 1);
     g1->addWidget(prtAmst, 1, 1);
     offsets(g1, 2, 0, p1, TopEdt1, LftEdt1);
@@ -120,9 +121,7 @@ TBfPrtf::TBfPrtf(QWidget *owner, int page) : QDialog(owner, Qt::Dialog | Qt::Fra
                                static_cast<QAbstractButton *>(mExit0)})
         connect(b, &QAbstractButton::clicked, this, &QDialog::reject);
 
-    makeOutput = [](const QString &name) -> std::unique_ptr<report::ReportOutput> {
-        return std::make_unique<report::PrinterOutput>(name);
-    };
+    makeOutput = [this](const QString &name) { return OutputForChoice(this, name); };
     askPageRange = [this](int estimate) { return AskPageRange(this, estimate); };
     pause = [](int ms) { WaitMs(ms); };
 }
@@ -148,10 +147,7 @@ void TBfPrtf::Prepare(const QRect &frame, const QSize &size, int titleWidth)
 void TBfPrtf::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (PrtComb->count() == 0) {
-        PrtComb->addItems(report::InstalledPrinters());
-        PrtComb->setCurrentIndex(std::max(0, report::DefaultPrinterIndex()));
-    }
+    FillPrinterChoices(PrtComb);
     nPage->setFocus();
 }
 
@@ -179,6 +175,7 @@ void TBfPrtf::run(int page, const std::function<void(progress_report::ProgressPr
         if (!dMf || !dMf->Connected())
             throw report::PrintError(QStringLiteral("작업 데이타베이스가 연결되지 않았습니다."));
         auto output = makeOutput(PrtComb->currentText());
+        if (!output) return;   // no file named: the dialog stays
         report::PrintState state;
         progress_report::ProgressPrintRun printRun(&dMf->store(), *output, state);
         printRun.askPageRange = askPageRange;

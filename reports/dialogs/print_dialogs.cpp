@@ -14,10 +14,14 @@
 #include "work_module.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -28,6 +32,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -232,6 +237,34 @@ void TPrtPagef::mOk0Click()
     accept();
 }
 
+void MakeOneChoice(const QList<QRadioButton *> &buttons)
+{
+    auto *group = new QButtonGroup(buttons.first()->parentWidget());
+    for (QRadioButton *b : buttons) group->addButton(b);
+}
+
+void FillPrinterChoices(QComboBox *box)
+{
+    const QStringList choices = report::PrinterChoices();
+    box->clear();
+    box->addItems(choices);
+    box->setCurrentIndex(report::DefaultPrinterChoice(choices));
+}
+
+std::unique_ptr<report::ReportOutput> OutputForChoice(QWidget *owner, const QString &choice)
+{
+    if (choice != report::PdfFileChoice()) return std::make_unique<report::PrinterOutput>(choice);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    const QString file = QFileDialog::getSaveFileName(owner, QStringLiteral("PDF 파일로 저장"),
+                                                      QDir(folder).filePath(QStringLiteral("인쇄.pdf")),
+                                                      QStringLiteral("PDF 파일 (*.pdf)"), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (file.isEmpty()) return nullptr;
+    const QFileInfo info(file);
+    return std::make_unique<report::PdfOutput>(info.absolutePath(), info.completeBaseName());
+}
+
 std::pair<int, int> AskPageRange(QWidget *owner, int estimate)
 {
     TPrtPagef dialog(owner);
@@ -282,6 +315,7 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     Nmal0 = new QRadioButton(QStringLiteral("일반내역인쇄"), pages[0]);
     Zero0 = new QRadioButton(QStringLiteral("공내역인쇄"), pages[0]);
     Nmal0->setChecked(true);
+    MakeOneChoice({Nmal0, Zero0});
     boxes[0]->addWidget(Nmal0);
     boxes[0]->addWidget(Zero0);
     rPtGbn0 = new RadioGroup(QString(), orientations, pages[0]);
@@ -302,6 +336,7 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     prtAll = new QRadioButton(QStringLiteral("내역전체인쇄"), pages[1]);
     prtAlst = new QRadioButton(QStringLiteral("집계표(갑지)인쇄"), pages[1]);
     prtAlst->setChecked(true);
+    MakeOneChoice({prtAll, prtAlst});
     dayRow->addWidget(prtAll);
     dayRow->addWidget(prtAlst);
     fields->addLayout(dayRow, 0, 1);
@@ -367,6 +402,7 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     prtcAll = new QRadioButton(QStringLiteral("내역전체인쇄"), pages[4]);
     prtAcst = new QRadioButton(QStringLiteral("집계표만인쇄"), pages[4]);
     prtAcst->setChecked(true);
+    MakeOneChoice({prtcAll, prtAcst});
     boxes[4]->addWidget(prtcAll);
     boxes[4]->addWidget(prtAcst);
     TopEdt4 = offsetEdit(pages[4]);
@@ -385,9 +421,7 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     connect(mExit0, &QToolButton::clicked, this, &QDialog::reject);
     connect(pGbn, &RadioGroup::clicked, this, &TBfPrtf::pGbnClick);
 
-    makeOutput = [](const QString &printer) -> std::unique_ptr<report::ReportOutput> {
-        return std::make_unique<report::PrinterOutput>(printer);
-    };
+    makeOutput = [this](const QString &printer) { return OutputForChoice(this, printer); };
     askPageRange = [this](int estimate) { return AskPageRange(this, estimate); };
     pause = WaitMs;
     if (dMf) store = &dMf->store();
@@ -466,9 +500,7 @@ void TBfPrtf::FormShow()
 {
     State.PrintAmounts = true;
     PrtComb->setFixedWidth(std::max(60, width() - 57));
-    PrtComb->clear();
-    PrtComb->addItems(report::InstalledPrinters());
-    PrtComb->setCurrentIndex(report::DefaultPrinterIndex());
+    FillPrinterChoices(PrtComb);
     if (nPage->currentIndex() == 1) pGbnClick();
     nPage->setFocus();
 }
@@ -530,6 +562,7 @@ void TBfPrtf::runPage(int page, bool orientation,
         WriteIniStr(ConfigIniName, kSection, QStringLiteral("fpLft"), left);
         if (!store) throw report::PrintError(QStringLiteral("작업 데이타베이스가 연결되지 않았습니다."));
         auto output = makeOutput(PrtComb->currentText());
+        if (!output) return;   // no file named: the dialog stays
         report::PrintJob printJob(store, *output, context, State);
         printJob.askPageRange = askPageRange;
         printJob.pause = pause;

@@ -70,6 +70,19 @@ protected:
 // `owner`; (0, 0) prints every page.
 std::pair<int, int> AskPageRange(QWidget *owner, int estimate);
 
+// Makes `buttons` one choice of their own. Radio buttons left to their
+// parent would also count the buttons of a RadioGroup inside it as
+// theirs: a click then clears the group's choice instead of theirs.
+void MakeOneChoice(const QList<QRadioButton *> &buttons);
+
+// Fills a print dialog's printer box with the choices of this moment and
+// selects the default printer.
+void FillPrinterChoices(QComboBox *box);
+// Where a print to `choice` goes: that printer or, for the PDF file, the
+// file the user names in a save dialog over `owner`; null when the user
+// cancels that dialog.
+std::unique_ptr<report::ReportOutput> OutputForChoice(QWidget *owner, const QString &choice);
+
 // The fourteen print buttons that open the dialog.
 enum class PrintButton {
     AlstBoq,            // TAlstFm.prtBtn0: page 1

@@ -59,7 +59,9 @@ void AddTwoLevelCaptions(Band &band, const std::vector<ColumnDef> &cols, const s
             band.addShape(top);
             band.addLabel(QStringLiteral("grp%1").arg(i), top, Align::Center, cols[i].font).text = group->caption;
             for (size_t k = i; k <= i + 1; ++k) {
-                const QRectF low(x, half - kDesignPixel, cols[k].width, h - half + kDesignPixel);
+                // The lower cells begin on the group's bottom edge: the two
+                // share one rule.
+                const QRectF low(x, half, cols[k].width, h - half);
                 band.addShape(low);
                 band.addLabel(QStringLiteral("cap%1").arg(k), low, Align::Center, cols[k].font).text = cols[k].caption;
                 x += cols[k].width - kDesignPixel;
@@ -129,7 +131,10 @@ CellFn ItemNameCell(const QString &field, int width, const QString &separator)
 
 QString QuantityText(const QVariant &value)
 {
-    const QString t = formatNumber(value, 3);
+    QString t = formatNumber(value, 3);
+    // A fraction keeps the zero before its point, as the field shows it.
+    if (t.startsWith(u'.')) t.prepend(u'0');
+    else if (t.startsWith(u"-.")) t.insert(1, u'0');
     return t.isEmpty() ? QStringLiteral("0") : t;
 }
 

@@ -174,7 +174,9 @@ TPqDegaBf::TPqDegaBf(DatasetStore *store, const PrintState &state)
     group.addShape(QRectF(0, 0, w, 7.9));
     const FontSpec bold{9, true};
     group.addLabel("QRDBText1", QRectF(1, 0, 40, 7.9), Align::Left, bold);
-    group.addLabel("LgName", QRectF(42, 0, 118, 7.9), Align::Left, bold).wordWrap = true;
+    // "명칭:" and a name of at most 30 bytes fit the 118 mm on one line, so
+    // it stands centred like its neighbours.
+    group.addLabel("LgName", QRectF(42, 0, 118, 7.9), Align::Left, bold);
     group.addLabel("LgStan", QRectF(162, 0, 62, 7.9), Align::Left, bold);
     group.addLabel("LgUnit", QRectF(226, 0, 36, 7.9), Align::Left, bold);
 

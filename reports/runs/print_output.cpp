@@ -19,7 +19,10 @@ void PrinterOutput::send(ReportForm &form, const QString &formName)
 void PdfOutput::send(ReportForm &form, const QString &formName)
 {
     QDir().mkpath(folder_);
-    const QString file = QDir(folder_).filePath(QStringLiteral("%1-%2.pdf").arg(files_.size() + 1, 2, 10, QChar('0')).arg(formName));
+    const QString file = QDir(folder_).filePath(
+        name_.isEmpty() ? QStringLiteral("%1-%2.pdf").arg(files_.size() + 1, 2, 10, QChar('0')).arg(formName)
+        : files_.isEmpty() ? name_ + QStringLiteral(".pdf")
+                           : QStringLiteral("%1-%2.pdf").arg(name_).arg(files_.size() + 1));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
@@ -30,11 +33,15 @@ void PdfOutput::send(ReportForm &form, const QString &formName)
     pages_ << form.pageCount();
 }
 
-QStringList InstalledPrinters() { return QPrinterInfo::availablePrinterNames(); }
+QString PdfFileChoice() { return QStringLiteral("PDF 파일로 저장"); }
 
-int DefaultPrinterIndex()
+QStringList PrinterChoices() { return QPrinterInfo::availablePrinterNames() << PdfFileChoice(); }
+
+int DefaultPrinterChoice(const QStringList &choices)
 {
-    return int(InstalledPrinters().indexOf(QPrinterInfo::defaultPrinterName()));
+    const QString printer = QPrinterInfo::defaultPrinterName();
+    const int index = printer.isEmpty() ? -1 : int(choices.indexOf(printer));
+    return index >= 0 ? index : 0;
 }
 
 } // namespace report

@@ -38,10 +38,12 @@ private:
     QString printerName_;
 };
 
-// One PDF file per report in `folder`: "01-TpAlstLaf.pdf", "02-...".
+// One PDF file per report in `folder`: "01-TpAlstLaf.pdf", "02-...";
+// with a `name`, "name.pdf", "name-2.pdf", ... (a print to a file the user
+// named).
 class PdfOutput : public ReportOutput {
 public:
-    explicit PdfOutput(const QString &folder) : folder_(folder) {}
+    explicit PdfOutput(const QString &folder, const QString &name = {}) : folder_(folder), name_(name) {}
     void send(ReportForm &form, const QString &formName) override;
     const QStringList &files() const { return files_; }
     const QStringList &forms() const { return forms_; }
@@ -49,13 +51,19 @@ public:
     const QList<int> &pageCounts() const { return pages_; }
 
 private:
-    QString folder_;
+    QString folder_, name_;
     QStringList files_, forms_;
     QList<int> pages_;
 };
 
-// The installed printers, the default one first known by its index.
-QStringList InstalledPrinters();
-int DefaultPrinterIndex();
+// What a print dialog offers: the printers installed now (asked afresh, so
+// one added while the program runs is there) and, always last, a PDF file,
+// so that a report can be made without any printer.
+QStringList PrinterChoices();
+// The entry of the PDF file among the choices.
+QString PdfFileChoice();
+// The default printer's index among the choices; without one the first
+// choice (the PDF file when no printer is installed).
+int DefaultPrinterChoice(const QStringList &choices);
 
 } // namespace report

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <dlfcn.h>
@@ -226,6 +227,62 @@ TEST_F(BreakdownWindow, PickerInsertsTradesSpecificationsAndBreakdowns)
     breakdowns.pStanGDblClick();
     EXPECT_EQ(work("select INO from DETAIL where PCODE3 = 2 and ICD1 = 9 and ICD3 = 1").value(0).value(0).toDouble(),
               7.0);
+}
+
+TEST_F(BreakdownWindow, InsertionDialogShowsEveryColumnBesideTheEditor)
+{
+    putLine({2, "P", 1, "테스트철물", 3, 500, 0, 450, 0, 9, 2, 1});
+    putBreakdownOne();
+    auto e = editor(EditorMode::Edit, 2, QStringLiteral("다른"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    w.setGeometry(300, 40, 958, 900);
+    // The picker where the editor puts it.
+    TsInBsDtf picker(*e, 0, &w);
+    picker.setGeometry(w.x() + w.width() - 285, w.y() + 25, 287, w.height() - 10);
+    const int right = w.x() + w.width();
+    const auto everyColumnShows = [](QTableView *g) {
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const int left = g->columnViewportPosition(c);
+            if (left < 0 || left + g->columnWidth(c) > g->viewport()->width()) return false;
+        }
+        return true;
+    };
+
+    // A material name: its specifications, "비    고" included, in view.
+    picker.sName->setText(QStringLiteral("테스트철"));
+    picker.GKndCmbChange();
+    ASSERT_EQ(picker.names.size(), 1);
+    EXPECT_TRUE(OpensModal<TsInStanf>([&] { picker.pNameGDblClick(); }, [&](TsInStanf *d) {
+        EXPECT_EQ(d->geometry(), QRect(right - 345, picker.y() + 95, 343, picker.height() - 70));
+        EXPECT_TRUE(everyColumnShows(d->pStanG));
+    }));
+
+    // A breakdown name: widened, every price column shows; its lines open
+    // by the picker.
+    pricing::NameEntry bd;
+    bd.pcode1 = 9; bd.pcode2 = 1; bd.ctg = 1; bd.pname = QStringLiteral("테스트대가");
+    picker.names = {bd};
+    picker.pNameG->setRows({{QStringLiteral("1"), bd.pname, QStringLiteral("대가")}});
+    picker.pNameG->setCurrentRowIndex(0);
+    ModalScript script;
+    script.then<TsInStanf>([&](TsInStanf *d) {
+        EXPECT_EQ(d->geometry(), QRect(right - 345, picker.y() + 95, 343, picker.height() - 70));
+        d->fmwidth->click();
+        QTest::qWait(20);
+        EXPECT_EQ(d->geometry(), QRect(right - 462, picker.y() + 95, 460, picker.height() - 70));
+        EXPECT_TRUE(everyColumnShows(d->dStanG));
+        d->dStanG->setCurrentRowIndex(0);
+        d->InDtalBtn->click();
+        d->reject();
+    });
+    script.then<TsEtcUntf>([&](TsEtcUntf *v) {
+        EXPECT_EQ(v->geometry(),
+                  QRect(picker.x() + picker.width() - 890, picker.y() + 98, 890, picker.height() - 75));
+        v->reject();
+    });
+    picker.pNameGDblClick();
+    EXPECT_TRUE(script.done());
 }
 
 TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)

@@ -406,6 +406,61 @@ TEST(ExcelFile, UnreleasedWorkbookLeavesNoFileBehind)
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
+TEST(ExcelFile, AWorkbookNoProgramTakesIsToldWithItsPlace)
+{
+    // The desktop's opener, here a script in front of the path, either takes
+    // the file or exits with the status xdg-open gives when no program can
+    // show it.
+    const QString bin = outFolder("opener-bin");
+    QDir().mkpath(bin);
+    const QString script = bin + QStringLiteral("/xdg-open");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + oldPath);
+    const struct {
+        int status;
+        bool told;
+    } cases[] = {{0, false}, {3, true}, {4, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("#!/bin/sh\nexit ") + QByteArray::number(c.status) + '\n');
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        const QString folder = outFolder("unopened");
+        Application xl(folder);
+        xl.AddWorkbook().Worksheets(1).Cells(1, 1).setValue(QStringLiteral("가"));
+        QString told;
+        try {
+            xl.Release();
+        } catch (const ExcelError &e) {
+            told = e.message();
+        }
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+        ASSERT_EQ(files.size(), 1) << "the workbook stays where it was written";
+        EXPECT_EQ(told.contains(QDir::toNativeSeparators(QDir(folder).filePath(files[0]))), c.told)
+            << told.toStdString();
+        if (c.told) {
+            EXPECT_TRUE(told.contains(QStringLiteral("저장되어 있습니다")));
+        }
+    }
+    qputenv("PATH", oldPath);
+}
+
+TEST(ExcelFile, OldWorkbooksAreRemovedOtherFilesStay)
+{
+    const QString folder = outFolder("old");
+    QDir().mkpath(folder);
+    for (const char *name : {"JaxoExcel-a1B2c3.xlsx", "JaxoExcel-a1B2c3.xlsx.opened", "PcstLst.cds", "JAXOTMP.GDB"}) {
+        QFile f(folder + u'/' + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Application::RemoveOldWorkbooks(folder);
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"JAXOTMP.GDB", "PcstLst.cds"}));
+}
+
 // A workbook using what the layer offers, in the orders exporters use it:
 // formats and borders laid before and after the values, a merge over two
 // rows with a value and a format of its own inside it, a merge replaced by

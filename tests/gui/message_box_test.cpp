@@ -100,3 +100,26 @@ TEST(MessageBox, RealBoxesHaveKoreanButtons)
     InfoMsg(QStringLiteral("완료"));
     EXPECT_EQ(buttons, QStringList{QStringLiteral("확인")});
 }
+
+TEST(MessageBox, CaptionsAreTheGivenTextsAlone)
+{
+    // The program's name is not Qt's display name, which the window system
+    // would add to every caption.
+    SetProgramCaption(QStringLiteral("Kelmor견적시스템"));
+    const struct {
+        QString caption, shown;
+    } cases[] = {{QStringLiteral(" 확인!!"), QStringLiteral(" 확인!!")},
+                 {QString(), QStringLiteral("Kelmor견적시스템")}};
+    for (const auto &c : cases) {
+        QString title;
+        QTimer::singleShot(0, [&title] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle();
+            box->accept();
+        });
+        ShowMsgBox(MsgKind::Info, QStringLiteral("완료"), c.caption);
+        EXPECT_EQ(title, c.shown);
+    }
+    SetProgramCaption({});
+}

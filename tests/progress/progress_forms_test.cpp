@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -682,6 +683,15 @@ TEST_F(ProgressForms, PrintAndExcelButtonsReachTheirOutputs)
         EXPECT_EQ(dialog->nPage->currentIndex(), 1);
         EXPECT_EQ(dialog->size(), QSize(270, 240));
         EXPECT_TRUE(dialog->prtAmst->isChecked());
+        // The scope is one choice: a click on either leaves the other off.
+        for (QRadioButton *b : {dialog->prtmAll, dialog->prtAmst}) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+            EXPECT_TRUE(b->isChecked());
+            EXPECT_EQ(int(dialog->prtmAll->isChecked()) + int(dialog->prtAmst->isChecked()), 1);
+        }
+        // Without a printer a report can still be made: into a PDF file.
+        ASSERT_GT(dialog->PrtComb->count(), 0);
+        EXPECT_EQ(dialog->PrtComb->itemText(dialog->PrtComb->count() - 1), report::PdfFileChoice());
         struct Recording : report::PdfOutput {
             Recording(const QString &f, QStringList *n) : report::PdfOutput(f), names(n) {}
             QStringList *names;

@@ -3,6 +3,7 @@
 #include "config_file.h"
 #include "ini_access.h"
 #include "message_box.h"
+#include "modal_script.h"
 #include "print_dialogs.h"
 #include "program_values.h"
 
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +222,81 @@ TEST_F(PrintDialog, AFractionalOffsetIsRefusedAndTheDialogStaysOpen)
     EXPECT_TRUE(shown[0].contains("1.5"));
     // A refused offset is not kept for the next print.
     EXPECT_NE(ini("fpTop"), "1.5");
+}
+
+TEST_F(PrintDialog, APdfFileIsAlwaysAChoiceAndPrintsToTheFileNamed)
+{
+    put("NDTAIL", steel());
+    context.scope = {1, 0, 0, 1};
+    const QString target = folder + QStringLiteral("/named");
+    QDir().mkpath(target);
+    const struct {
+        bool named;
+        const char *what;
+    } cases[] = {{false, "the file question cancelled"}, {true, "a file named"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = open(PrintButton::SlstBoq);
+        // The dialog's own output for the chosen entry.
+        d->makeOutput = [raw = d.get()](const QString &choice) { return OutputForChoice(raw, choice); };
+        ASSERT_GT(d->PrtComb->count(), 0);
+        const int last = d->PrtComb->count() - 1;
+        EXPECT_EQ(d->PrtComb->itemText(last), PdfFileChoice());
+        if (d->PrtComb->count() == 1) {
+            EXPECT_EQ(d->PrtComb->currentIndex(), 0) << "no printer: the PDF file";
+        }
+        d->PrtComb->setCurrentIndex(last);
+        ModalScript script;
+        script.then<QFileDialog>([&](QFileDialog *f) {
+            if (!c.named) {
+                f->reject();
+                return;
+            }
+            // The name typed as a user types it.
+            f->setDirectory(target);
+            auto *name = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("을지.pdf"));
+            static_cast<QDialog *>(f)->accept();   // the dialog checks the name as on a click
+        });
+        d->mOk0Click();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(closed, c.named ? 1 : 0);
+        EXPECT_EQ(QFile::exists(target + QStringLiteral("/을지.pdf")), c.named);
+        if (c.named) {
+            EXPECT_TRUE(pdfText(target + QStringLiteral("/을지.pdf")).contains(QStringLiteral("철근")));
+        }
+    }
+}
+
+TEST_F(PrintDialog, EachPairOfChoicesIsOneChoiceBesideTheGroups)
+{
+    // A pair of radio buttons shares its page with RadioGroups: a click on
+    // one of the pair clears the other and leaves the groups as they are.
+    const struct {
+        PrintButton button;
+        QRadioButton *TBfPrtf::*first, *TBfPrtf::*second;
+    } cases[] = {{PrintButton::SlstBoq, &TBfPrtf::Nmal0, &TBfPrtf::Zero0},
+                 {PrintButton::AlstBoq, &TBfPrtf::prtAll, &TBfPrtf::prtAlst},
+                 {PrintButton::AlstChange, &TBfPrtf::prtcAll, &TBfPrtf::prtAcst}};
+    for (const auto &c : cases) {
+        auto d = open(c.button);
+        d->show();
+        QCoreApplication::processEvents();
+        QList<RadioGroup *> groups = d->nPage->currentWidget()->findChildren<RadioGroup *>();
+        QList<int> chosen;
+        for (RadioGroup *g : groups) chosen << g->itemIndex();
+        QRadioButton *a = (*d).*c.first, *b = (*d).*c.second;
+        for (QRadioButton *r : {a, b, a}) {
+            SCOPED_TRACE(r->text().toStdString());
+            // On the round mark: a wide button takes clicks on its mark and text only.
+            QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
+            EXPECT_TRUE(r->isChecked());
+            EXPECT_EQ(int(a->isChecked()) + int(b->isChecked()), 1);
+            for (int i = 0; i < groups.size(); ++i) EXPECT_EQ(groups[i]->itemIndex(), chosen[i]);
+        }
+        d->hide();
+    }
 }
 
 TEST_F(PrintDialog, PageThreeSelectorsAndAmounts)

@@ -2,6 +2,8 @@
 
 #include "workbench_report_forms.h"
 
+#include <QImage>
+
 using namespace report;
 
 namespace {
@@ -78,11 +80,81 @@ TEST_F(WorkbenchPrint, BreakdownCopyRecomputesRatioLinesAndAddsTotals)
     newJob().PrintBreakdowns(o);
     EXPECT_EQ(out->forms(), QStringList({"TPqDegaBf", "TPqDegaAf"}));
     const QString detail = text(0), list = text(1);
-    for (const char *t : {"[호표1]", "명칭:콘크리트타설", "금액합계", "2,682", "지 급", "빈대가", "-12"})
+    for (const char *t : {"[호표1]", "명칭:콘크리트타설", "금액합계", "2,682", "지 급", "빈대가", "-12", " 0.29 "})
         EXPECT_TRUE(detail.contains(n(QString::fromUtf8(t)))) << t;
     EXPECT_TRUE(list.contains(n("공사명: 청사신축")));
     EXPECT_TRUE(list.contains(n("콘크리트타설")));
     EXPECT_TRUE(list.contains(n("300")));
+}
+
+namespace {
+
+// Dark runs down the first page of `pdf` at x (millimetres into the printed
+// area of `setup`) from y0 to y1, rendered at 1200 dpi: (top, height) in
+// millimetres of the printed area.
+std::vector<std::pair<double, double>> DarkRunsDown(const QString &pdf, const PageSetup &setup, double x, double y0,
+                                                    double y1)
+{
+    const double perMm = 1200 / 25.4;
+    const int px = int((setup.margins.left + x) * perMm), py = int((setup.margins.top + y0) * perMm);
+    const QString prefix = QFileInfo(pdf).absolutePath() + "/strip";
+    QProcess::execute("pdftoppm", {"-r", "1200", "-gray", "-f", "1", "-l", "1", "-x", QString::number(px), "-y",
+                                   QString::number(py), "-W", "3", "-H", QString::number(int((y1 - y0) * perMm)),
+                                   "-singlefile", pdf, prefix});
+    const QImage strip(prefix + ".pgm");
+    std::vector<std::pair<double, double>> runs;
+    int start = -1;
+    for (int y = 0; y <= strip.height(); ++y) {
+        const bool dark = y < strip.height() && qGray(strip.pixel(1, y)) < 160;
+        if (dark && start < 0) start = y;
+        if (!dark && start >= 0) {
+            runs.push_back({y0 + start / perMm, (y - start) / perMm});
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+// The top (points) of the first word of `pdf` beginning with `prefix`.
+double WordTop(const QString &pdf, const QString &prefix)
+{
+    const QString html = shell("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(2).startsWith(prefix)) return m.captured(1).toDouble();
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(WorkbenchPrint, GroupCaptionsAndGroupHeaderRuleAndAlignAsOneTable)
+{
+    breakdownItem(1, 2, 3, "콘크리트타설");
+    line(1, 2, 3, 1, "P", 2, 1000, 0, 0);
+    PrintOptions o;
+    o.breakdownChoice = 1;
+    newJob().PrintBreakdowns(o);
+    ASSERT_EQ(out->forms(), QStringList({"TPqDegaBf"}));
+    const QString pdf = out->files().at(0);
+    const PageSetup setup = StandardPageSetup(PageSetupKind::Landscape);
+
+    // Down the "단    가" cell under "자     재     비", 1.5 mm in, clear of
+    // the captions: the column header's top rule and the one rule under the
+    // group caption, each as thin as any other.
+    const double pageHeader = 14.8, header = 11.4, groupLeft = 49.2 + 31.8 + 7.9 + 13.2 - 4 * kDesignPixel;
+    const auto runs = DarkRunsDown(pdf, setup, groupLeft + 1.5, pageHeader - 1, pageHeader + header - 1);
+    ASSERT_EQ(runs.size(), 2u) << "the header's top rule and one rule under the group caption";
+    for (const auto &[top, height] : runs) EXPECT_LE(height, 0.3) << "a rule at " << top << " mm is a bar";
+    EXPECT_NEAR(runs[1].first + runs[1].second / 2, pageHeader + header / 2, 0.15);
+
+    // The group header's fields stand on one line.
+    const double name = WordTop(pdf, QStringLiteral("명칭:")), spec = WordTop(pdf, QStringLiteral("규격:"));
+    ASSERT_GT(name, 0);
+    ASSERT_GT(spec, 0);
+    EXPECT_NEAR(name, spec, 0.5);
+    EXPECT_NEAR(WordTop(pdf, QStringLiteral("단위:")), spec, 0.5);
 }
 
 TEST_F(WorkbenchPrint, NoBreakdownsPrintsOneEmptyPage)
@@ -117,6 +189,15 @@ TEST_F(WorkbenchPrint, PrintLineAmountsKeepTheirTenths)
     EXPECT_EQ(RowRef(ds, 1).asMoney(u"LCST22"), *Money::parse("-29.0"));
     EXPECT_EQ(RowRef(ds, 2).text(u"PCST22").trimmed(), "2,469.1");
     EXPECT_EQ(RowRef(ds, 2).asMoney(u"TCST32"), *Money::parse("2469.1"));
+}
+
+TEST(ReportQuantity, FractionsKeepTheirLeadingZero)
+{
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {{0.29, "0.29"}, {0.03, "0.03"}, {-0.29, "-0.29"}, {0.0004, "0"}, {1234.5, "1,234.5"}, {0, "0"}};
+    for (const auto &c : cases) EXPECT_EQ(QuantityText(c.value), c.text) << c.value;
 }
 
 TEST(LabourSheet, QuantitiesWithPremiumAndTradeCells)

@@ -88,6 +88,7 @@ TEST_F(MainWindow, ButtonsStatusBarAndCommandsAsBuilt)
 {
     Tmainf w;
     EXPECT_EQ(mainf, &w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Kelmor견적시스템"));
     const QStringList captions = {QStringLiteral("내역서작업"), QStringLiteral("변경내역서"), QStringLiteral("기성내역서"),
                                   QStringLiteral("기초자료관리"), QStringLiteral("인건비관리")};
     for (int i = 0; i < 5; ++i) {

@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -589,9 +590,17 @@ TEST_F(Wiring, BreakdownListCommands)
         const auto byClick = Open([t] { Q_EMIT t->GrdDeaA->doubleClicked(t->GrdDeaA->model()->index(0, 0)); });
         ASSERT_TRUE(byClick);
         EXPECT_EQ(byClick->page, 3);
+        // The window's caption is not the project: the list prints and
+        // exports under the open document's name.
+        const QString folder = pdfFolder("breakdowns");
+        ASSERT_TRUE(Open([t] { Click(t->prtBn0); }, [&](QDialog *p) { PrintToPdf(p, folder); }));
+        const QString printed = PdfText(folder);
+        EXPECT_TRUE(printed.contains(QStringLiteral("공사명: 시험공사"))) << printed.left(300).toStdString();
+        EXPECT_FALSE(printed.contains(QStringLiteral("공사명: 일위대가일람표")));
         const int before = workbooks.size();
         Click(t->slExl0);
-        EXPECT_EQ(workbooks.size(), before + 1);
+        ASSERT_EQ(workbooks.size(), before + 1);
+        EXPECT_TRUE(CellTexts(workbooks.last()).contains(QStringLiteral("공사명 : 시험공사")));
     });
     EXPECT_TRUE(seen);
 }
@@ -636,10 +645,20 @@ TEST_F(Wiring, WorkbenchPages)
         Open([s] { Click(s->sPeple); }, [&](QDialog *d2) {
             auto *w = qobject_cast<TSudetaif *>(d2);
             ASSERT_NE(w, nullptr);
-            const auto print = Open([w] { Click(w->prtBn1); });
+            const QString folder = pdfFolder("labour");
+            const auto print = Open([w] { Click(w->prtBn1); }, [&](QDialog *p) { PrintToPdf(p, folder); });
             ASSERT_TRUE(print);
             EXPECT_EQ(print->page, 3);
             EXPECT_TRUE(print->title.contains(QStringLiteral("인 건 비 산 출 조 서")));
+            // The sheet is headed as the item sheet's own print heads it,
+            // its number and name apart.
+            const auto blanksOne = [](QString t) {
+                return t.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+            };
+            const QString printed = blanksOne(PdfText(folder));
+            EXPECT_TRUE(printed.contains(blanksOne(s->LsNo->text() + u' ' + s->LjName->text())))
+                << printed.left(300).toStdString();
+            EXPECT_FALSE(printed.contains(s->LsNo->text() + u'.'));
         });
     });
 }

@@ -230,7 +230,7 @@ void TSudetaif::openPrint(PrintButton button, const std::function<void(report::P
 void TSudetaif::prtBn1Click()
 {
     openPrint(PrintButton::LabourSheet, [this](report::PrintContext &c) {
-        c.heading = Ask(sources_.labourTitle);
+        c.heading = Ask(sources_.labourHeading);
         c.tradeNames = labour_->summary().TradeTitles();
     });
 }

@@ -34,8 +34,9 @@ struct WorkbenchSources {
     std::function<workbench::CostTotals()> changeAfter;        //         and after the change
     std::function<QString()> boqProjectName;                   // Excel sheets of pages 2 and 4
     std::function<QString()> changeProjectName;                // Excel sheet of page 5
-    std::function<QString()> labourTitle;                      // Excel sheet and print heading of page 1
+    std::function<QString()> labourTitle;                      // Excel sheet title of page 1
     std::function<int()> listHeight;                           // the top-level list's height (print dialogs)
+    std::function<QString()> labourHeading = {};               // print heading of page 1
 };
 
 class TSudetaif : public QDialog {
