@@ -568,6 +568,39 @@ TEST_F(Manager, EntryFieldsHoldTheirColumnsWidthTypedOrPasted)
 
 // The specification list's text cells hold their columns' widths in the
 // cell editor, typed or pasted, so the list keeps what its cells show.
+TEST_F(Manager, SpecificationPriceAndPageCellsTakeOnlyTheirDigits)
+{
+    onStan = [](TStanUntf &s) {
+        key(s.pStang, Qt::Key_F2);
+        const int row = s.pStang->currentRow();
+        struct Case { int column; QString typed, shown; };
+        const Case cases[] = {
+            {3, QStringLiteral("1a2345.67891"), QStringLiteral("12345.6789")},
+            {3, QStringLiteral("-9x50"), QStringLiteral("-950")},
+            {4, QStringLiteral("12a345"), QStringLiteral("1234")},
+            {6, QStringLiteral("7.5"), QStringLiteral("75")},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            s.pStang->setCurrentCell(row, c.column);
+            s.pStang->setFocus();
+            TypeText(s.pStang, c.typed.left(1));
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            TypeText(editor, c.typed.mid(1));
+            EXPECT_EQ(editor->text(), c.shown);
+            key(editor, Qt::Key_Escape);
+            QTest::qWait(10);
+        }
+    };
+    onManager = [](TInBsDtf &f) {
+        f.mName->setText(QStringLiteral("테스트%자재"));
+        f.GKndCmbChange();
+        key(f.pNameG, Qt::Key_Return);
+    };
+    OpenBaseDataManager(nullptr, 0);
+}
+
 TEST_F(Manager, SpecificationCellsHoldTheirColumnsWidthTypedOrPasted)
 {
     onStan = [](TStanUntf &s) {
