@@ -604,16 +604,7 @@ void TChangeSheetPage::mainEnter(int column)
     if (!ds.isOpen() || ds.isEmpty()) return;
     const GridKeyAction a = ChangeSheetGridKey(column, true, enterDirection() == 2, sumRow(), modeOn());
     if (!a.take) return;
-    if (a.recalc) {
-        recalcFromGrid();
-        WorkModified = true;
-    }
-    if (a.nextRow) {
-        if (ds.recNo() < ds.rowCount() - 1) ds.setRecNo(ds.recNo() + 1);
-        syncGrid(column);
-    } else if (a.column >= 0) {
-        syncGrid(std::min(a.column, 12));
-    }
+    TakeEnterStep(ds, a, column, [this] { recalcFromGrid(); }, [this](int c) { syncGrid(c); });
 }
 
 void TChangeSheetPage::initialEnter(int column)

@@ -31,6 +31,21 @@ pricing_forms::InsertedHook ListRefresh() { return pricing_forms::ModuleRefresh(
 
 } // namespace
 
+void TakeEnterStep(Dataset &rows, const boq::GridKeyAction &step, int column, const std::function<void()> &recalc,
+                   const std::function<void(int column)> &moveTo)
+{
+    if (step.recalc) {
+        recalc();
+        WorkModified = true;
+    }
+    if (step.nextRow) {
+        if (rows.recNo() < rows.rowCount() - 1) rows.setRecNo(rows.recNo() + 1);
+        moveTo(column);
+    } else if (step.column >= 0) {
+        moveTo(std::min(step.column, 12));
+    }
+}
+
 bool RunSumMenu(QWidget *owner, const Dataset &rows, bool changeSheet)
 {
     const int before = rows.rowCount();
@@ -88,17 +103,7 @@ void ItemListCommands::enterWalk(EnterRule rule, bool modeOn, bool right, const 
     const QString kind = ds.text(u"TAG").trimmed();
     if (kind == u"E" || kind == u"R" || kind == u"T") return;
     const int col = grid_->currentIndex().column();
-    const boq::GridKeyAction step = rule(kind, col, right);
-    if (step.recalc) {
-        recalc();
-        WorkModified = true;
-    }
-    if (step.nextRow) {
-        if (ds.recNo() < ds.rowCount() - 1) ds.setRecNo(ds.recNo() + 1);
-        moveTo(col);
-    } else if (step.column >= 0) {
-        moveTo(std::min(step.column, 12));
-    }
+    TakeEnterStep(ds, rule(kind, col, right), col, recalc, moveTo);
 }
 
 void ItemListCommands::tabWalk(int key, const std::function<void()> &recalc,

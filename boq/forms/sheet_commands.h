@@ -30,6 +30,12 @@ class ItemGridKeys;
 // or, with `changeSheet`, of the change BOQ; true when it added a row.
 bool RunSumMenu(QWidget *owner, const Dataset &rows, bool changeSheet);
 
+// Carries out Enter's `step` on an item grid over `rows` whose cursor is in
+// `column`: `recalc` (the document changed) where the step says so, then
+// the cursor to the next row or to the step's column (`moveTo`).
+void TakeEnterStep(Dataset &rows, const boq::GridKeyAction &step, int column, const std::function<void()> &recalc,
+                   const std::function<void(int column)> &moveTo);
+
 class ItemListCommands : public QObject {
     Q_OBJECT
 public:
