@@ -436,16 +436,8 @@ void TChangeSheetPage::ToggleSupplied()
 
 void TChangeSheetPage::RenumberRows()
 {
-    Dataset &ds = dMf->TScst;
-    if (!storePending() || !ds.isOpen()) return;
-    const std::optional<int> a = ds.isEmpty() ? std::nullopt : std::optional<int>(ds.asInt(u"ODRF"));
-    RunCommand([&] {
-        InTransaction(WorkDb(), [&](db::Transaction &tr) {
-            RenumberRowsWhere(WorkDb(), tr, DocTable::Change, scope_.where(), scope_.params());
-        });
-    });
-    WorkModified = true;
-    refreshAt(a);
+    if (!storePending() || !dMf->TScst.isOpen()) return;
+    refreshAt(RenumberList(dMf->TScst, scope_, DocTable::Change));
     GrdScst->setFocus();
 }
 
@@ -582,12 +574,7 @@ void TChangeSheetPage::setMode(int mode)
     SetToolMode(ToolModeOf(mode));
 }
 
-void TChangeSheetPage::MoveModeKey()
-{
-    Dataset &ds = dMf->TScst;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    StepMoveMode(*mover_, currentOrder(), moveView());
-}
+void TChangeSheetPage::MoveModeKey() { boqforms::MoveModeKey(*mover_, dMf->TScst, mode(), moveView()); }
 
 void TChangeSheetPage::CpcPstClick() { CutOrPlaceRows(*mover_, currentOrder(), moveView()); }
 

@@ -448,4 +448,19 @@ bool DoubleClickInMode(Dataset &ds, int row, int mode, sheet::RowMover &mover, c
     return mode != 0;
 }
 
+void MoveModeKey(sheet::RowMover &mover, const Dataset &rows, int mode, const MoveModeView &view)
+{
+    if (!rows.isOpen() || rows.isEmpty() || mode == kFormulaMode) return;
+    StepMoveMode(mover, rows.asInt(u"ODRF"), view);
+}
+
+std::optional<int> RenumberList(const Dataset &rows, const boq::SheetScope &scope, boq::DocTable table)
+{
+    const std::optional<int> at =
+        rows.isOpen() && !rows.isEmpty() ? std::optional<int>(rows.asInt(u"ODRF")) : std::nullopt;
+    RunCommand([&] { boq::RenumberSheet(WorkDb(), scope, table); });
+    WorkModified = true;
+    return at;
+}
+
 } // namespace boqforms

@@ -143,6 +143,13 @@ struct MoveModeView {
 // to the row; while marking, the row's mark is toggled. True when that
 // ends the double click (no such row, a mark toggled, or a mode on).
 bool DoubleClickInMode(Dataset &ds, int row, int mode, sheet::RowMover &mover, const MoveModeView &view);
+// F9 on an item list (`rows`) in `mode`: nothing on an empty list or in
+// formula mode, else StepMoveMode on the current row.
+void MoveModeKey(sheet::RowMover &mover, const Dataset &rows, int mode, const MoveModeView &view);
+// Alt+R on an item list of `table` whose edits are stored: its rows
+// numbered 1..n and the document changed. Returns the order the cursor
+// stood on (nullopt: an empty list), for the window to show that row again.
+std::optional<int> RenumberList(const Dataset &rows, const boq::SheetScope &scope, boq::DocTable table);
 // F9: enters, steps or leaves move mode with the cursor on row `order`.
 void StepMoveMode(sheet::RowMover &mover, int order, const MoveModeView &view);
 // The cut-and-paste button: cuts the marked rows, or places the cut rows

@@ -407,12 +407,8 @@ void TSlstFm::ToggleSupplied()
 
 void TSlstFm::RenumberRows()
 {
-    Dataset &ds = dMf->TSlst;
-    if (!storePending() || !ds.isOpen()) return;
-    const std::optional<int> a = ds.isEmpty() ? std::nullopt : std::optional<int>(ds.asInt(u"ODRF"));
-    RunCommand([&] { RenumberSheet(WorkDb(), scope_); });
-    WorkModified = true;
-    refreshAt(a);
+    if (!storePending() || !dMf->TSlst.isOpen()) return;
+    refreshAt(RenumberList(dMf->TSlst, scope_, DocTable::Boq));
     GrdSlst->setFocus();
 }
 
@@ -638,12 +634,7 @@ void TSlstFm::sNoBtnClick()
     commands_->toggleFormula(sNoBtn);
 }
 
-void TSlstFm::MoveModeKey()
-{
-    Dataset &ds = dMf->TSlst;
-    if (!ds.isOpen() || ds.isEmpty() || mode() == kFormulaMode) return;
-    StepMoveMode(*mover_, currentOrder(), moveView());
-}
+void TSlstFm::MoveModeKey() { boqforms::MoveModeKey(*mover_, dMf->TSlst, mode(), moveView()); }
 
 void TSlstFm::CpyPstClick() { CutOrPlaceRows(*mover_, currentOrder(), moveView()); }
 

@@ -623,13 +623,9 @@ void TTreVewf::ToggleSupplied()
 
 void TTreVewf::RenumberRows()
 {
-    Dataset &ds = dMf->TSlst;
     const auto scope = session_->scope();
     if (!scope || !StoreTreeItems()) return;
-    const std::optional<int> at = ds.isOpen() && !ds.isEmpty() ? std::optional<int>(ds.asInt(u"ODRF")) : std::nullopt;
-    boqforms::RunCommand([&] { boq::RenumberSheet(boqforms::WorkDb(), *scope); });
-    WorkModified = true;
-    boqforms::RefreshAt(ds, at);
+    boqforms::RefreshAt(dMf->TSlst, boqforms::RenumberList(dMf->TSlst, *scope, boq::DocTable::Boq));
     syncGrid();
 }
 
