@@ -14,6 +14,7 @@
 #include "grid_commit.h"
 #include "ini_access.h"
 #include "input_form.h"
+#include "item_grid_keys.h"
 #include "message_box.h"
 #include "module_place.h"
 #include "premium_labour.h"
@@ -21,6 +22,7 @@
 #include "program_values.h"
 #include "record_navigator.h"
 #include "row_move.h"
+#include "sheet_commands.h"
 #include "sheet_dialogs.h"
 #include "sheet_form.h"
 #include "sheet_pages.h"
@@ -229,10 +231,33 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     });
 
     mover_ = std::make_unique<sheet::RowMover>(sheet::Page::Change, scope_);
-    qApp->installEventFilter(this);
+    // The item sheet's keys on the main grid; F8 is the button's only.
+    keys_ = std::make_unique<ItemGridKeys>(
+        dMf->TScst, [this] { return mode(); },
+        ItemGridKeys::Commands{.close = [this] { sheet_->sCloseClick(); },
+                               .insertMode = ToggleInsertMode,
+                               .remove = [this] { DelDt1Click(); },
+                               .help = [] { sheet::ShowSheetHelp(sheet::Page::Change, false); },
+                               .add = [this] { AppDt1Click(); },
+                               .supplied = [this] { ToggleSupplied(); },
+                               .baseData = [this] { cF5BtnClick(); },
+                               .labour = [this] { cF6BtnClick(); },
+                               .ratio = {},
+                               .move = [this] { MoveModeKey(); },
+                               .sumMenu = [this] { SmBtn1Click(); },
+                               .special = [this] { AppendSpecialChar(this, GrdScst, dMf->TScst, dMf->dScst); },
+                               .priceSource = [this] { PriceSourceKey(); },
+                               .renumber = [this] { RenumberRows(); },
+                               .save = [this] { ChangeListIO(2); },
+                               .duplicate = [this] { DuplicateRow(); }});
+    // Last, so that the page sees the grids' keys before their own rules do;
+    // the one-line grid's editor drops what the grid drops.
+    GrdScst->installEventFilter(this);
+    tScstGrd->installEventFilter(this);
+    GridCommit::of(tScstGrd)->setEditorKeys([this](const QKeyEvent *k) { return isVisible() && initialKey(k, true); });
 }
 
-TChangeSheetPage::~TChangeSheetPage() { qApp->removeEventFilter(this); }
+TChangeSheetPage::~TChangeSheetPage() = default;
 
 QToolButton *TChangeSheetPage::toolButton(const char *name, const QString &caption, const QString &hint)
 {
@@ -411,16 +436,8 @@ void TChangeSheetPage::ToggleSupplied()
 
 void TChangeSheetPage::RenumberRows()
 {
-    Dataset &ds = dMf->TScst;
-    if (!storePending() || !ds.isOpen()) return;
-    const std::optional<int> a = ds.isEmpty() ? std::nullopt : std::optional<int>(ds.asInt(u"ODRF"));
-    RunCommand([&] {
-        InTransaction(WorkDb(), [&](db::Transaction &tr) {
-            RenumberRowsWhere(WorkDb(), tr, DocTable::Change, scope_.where(), scope_.params());
-        });
-    });
-    WorkModified = true;
-    refreshAt(a);
+    if (!storePending() || !dMf->TScst.isOpen()) return;
+    refreshAt(RenumberList(dMf->TScst, scope_, DocTable::Change));
     GrdScst->setFocus();
 }
 
@@ -428,13 +445,7 @@ void TChangeSheetPage::SmBtn1Click()
 {
     Dataset &ds = dMf->TScst;
     if (modeOn() || !storePending()) return;
-    const int before = ds.rowCount();
-    {
-        TInPutf dialog(sheet_);
-        dialog.applySetup(SumMenuSetup(true));
-        dialog.exec();
-    }
-    if (ds.rowCount() != before) CalcChangeSheetTotals();
+    if (RunSumMenu(sheet_, ds, true)) CalcChangeSheetTotals();
     syncGrid();
 }
 
@@ -539,13 +550,7 @@ void TChangeSheetPage::PriceSourceKey()
 void TChangeSheetPage::GrdScstDblClick(int row)
 {
     Dataset &ds = dMf->TScst;
-    if (!ds.isOpen() || ds.isEmpty() || row < 0 || row >= ds.rowCount()) return;
-    ds.setRecNo(row);
-    if (mode() == sheet::RowMover::Marking) {
-        ToggleRowMark(*mover_, currentOrder(), moveView());
-        return;
-    }
-    if (modeOn()) return;
+    if (DoubleClickInMode(ds, row, mode(), *mover_, moveView())) return;
     // Only ratio rows open a dialog; breakdown rows have no breakdown here.
     if (ds.text(u"TAG").trimmed() != u"R" || !storePending()) return;
     const int order = currentOrder();
@@ -554,16 +559,13 @@ void TChangeSheetPage::GrdScstDblClick(int row)
 
 void TChangeSheetPage::SetToolMode(int mode)
 {
-    for (QToolButton *b : {AppDt1, DelDt1, cF5Btn, cF6Btn, cF8Btn, CmLabr, ScCalc, rcCost, SmBtn1, clExcl, prtBn1})
-        b->setEnabled(mode == 0);
-    TopPnl1B->setEnabled(mode == 0);
-    DBNav1->setEnabled(mode == 0);
     // Rows cut wait to be placed: the sheet is not closed meanwhile.
-    sClose1->setVisible(mode == 0);
-    DcPnl->setVisible(mode == 0);
-    ArrowBnc->setVisible(mode == 0);
-    CpcPst->setVisible(mode == 1);
-    CpcPst->setEnabled(mode == 1);
+    ShowToolMode({{AppDt1, DelDt1, cF5Btn, cF6Btn, cF8Btn, CmLabr, ScCalc, rcCost, SmBtn1, clExcl, prtBn1, TopPnl1B,
+                   DBNav1},
+                  nullptr,
+                  {sClose1, DcPnl, ArrowBnc},
+                  CpcPst},
+                 mode);
 }
 
 void TChangeSheetPage::setMode(int mode)
@@ -572,12 +574,7 @@ void TChangeSheetPage::setMode(int mode)
     SetToolMode(ToolModeOf(mode));
 }
 
-void TChangeSheetPage::MoveModeKey()
-{
-    Dataset &ds = dMf->TScst;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    StepMoveMode(*mover_, currentOrder(), moveView());
-}
+void TChangeSheetPage::MoveModeKey() { boqforms::MoveModeKey(*mover_, dMf->TScst, mode(), moveView()); }
 
 void TChangeSheetPage::CpcPstClick() { CutOrPlaceRows(*mover_, currentOrder(), moveView()); }
 
@@ -594,16 +591,7 @@ void TChangeSheetPage::mainEnter(int column)
     if (!ds.isOpen() || ds.isEmpty()) return;
     const GridKeyAction a = ChangeSheetGridKey(column, true, enterDirection() == 2, sumRow(), modeOn());
     if (!a.take) return;
-    if (a.recalc) {
-        recalcFromGrid();
-        WorkModified = true;
-    }
-    if (a.nextRow) {
-        if (ds.recNo() < ds.rowCount() - 1) ds.setRecNo(ds.recNo() + 1);
-        syncGrid(column);
-    } else if (a.column >= 0) {
-        syncGrid(std::min(a.column, 12));
-    }
+    TakeEnterStep(ds, a, column, [this] { recalcFromGrid(); }, [this](int c) { syncGrid(c); });
 }
 
 void TChangeSheetPage::initialEnter(int column)
@@ -619,9 +607,8 @@ void TChangeSheetPage::initialEnter(int column)
     tScstGrd->selectColumn(a.column);
 }
 
-bool TChangeSheetPage::initialKey(QWidget *w, QKeyEvent *k)
+bool TChangeSheetPage::initialKey(const QKeyEvent *k, bool editing)
 {
-    const bool editing = w != tScstGrd;
     const int col = tScstGrd->currentIndex().column();
     if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) return true;
     if (sumRow()) return true;
@@ -631,79 +618,18 @@ bool TChangeSheetPage::initialKey(QWidget *w, QKeyEvent *k)
     return false;
 }
 
-bool TChangeSheetPage::mainKey(QWidget *w, QKeyEvent *k)
+bool TChangeSheetPage::mainKey(const QKeyEvent *k)
 {
     Dataset &ds = dMf->TScst;
-    const bool editing = w != GrdScst;
     const bool empty = !ds.isOpen() || ds.isEmpty();
     const int col = GrdScst->currentIndex().column();
     // Enter is the grid's commit rule's: the value first, then the walk.
     if (IsEnter(k)) return empty;
-    if (!editing && Typed(k) && !(k->modifiers() & Qt::AltModifier) &&
+    if (Typed(k) && !(k->modifiers() & Qt::AltModifier) &&
         !ChangeSheetGridKey(col, false, false, sumRow(), empty || modeOn()).take)
         return true;
-    if (editing) return false;
-    const bool alt = k->modifiers() & Qt::AltModifier;
-    switch (k->key()) {
-    case Qt::Key_Escape:
-        if (mode() == sheet::RowMover::Marking || mode() == sheet::RowMover::Waiting) MoveModeKey();
-        else if (!modeOn()) sheet_->sCloseClick();
-        return true;
-    case Qt::Key_Down:
-        return !empty && ds.recNo() >= ds.rowCount() - 1;
-    case Qt::Key_Insert:
-        ToggleInsertMode();
-        return true;
-    case Qt::Key_Delete:
-        DelDt1Click();
-        return true;
-    case Qt::Key_F2:
-        if (!modeOn()) AppDt1Click();
-        return true;
-    case Qt::Key_F3: {
-        const QString kind = empty ? QString() : ds.text(u"TAG").trimmed();
-        if (empty || modeOn()) QApplication::beep();
-        else if (kind == u"N" || kind == u"P") ToggleSupplied();
-        return true;
-    }
-    case Qt::Key_F5:
-        if (!modeOn()) cF5BtnClick();
-        return true;
-    case Qt::Key_F6:
-        if (!modeOn()) cF6BtnClick();
-        return true;
-    case Qt::Key_F9:
-        MoveModeKey();
-        return true;
-    case Qt::Key_F10:
-        SmBtn1Click();
-        return true;
-    case Qt::Key_F11:
-        if (empty || modeOn()) QApplication::beep();
-        else AppendSpecialChar(this, GrdScst, ds, dMf->dScst);
-        return true;
-    case Qt::Key_F12:
-        if (!modeOn()) PriceSourceKey();
-        return true;
-    case Qt::Key_F1:
-        sheet::ShowSheetHelp(sheet::Page::Change, false);
-        return true;
-    case Qt::Key_R:
-        if (!alt) break;
-        RenumberRows();
-        return true;
-    case Qt::Key_S:
-        if (!alt) break;
-        ChangeListIO(2);
-        return true;
-    case Qt::Key_Z:
-        if (!alt) break;
-        if (empty || modeOn()) QApplication::beep();
-        else DuplicateRow();
-        return true;
-    default: break;
-    }
-    return false;
+    // The keys an open editor passes on reach the grid as its own, Ins too.
+    return keys_->handle(k, false);
 }
 
 bool TChangeSheetPage::eventFilter(QObject *watched, QEvent *event)
@@ -729,10 +655,8 @@ bool TChangeSheetPage::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto *w = qobject_cast<QWidget *>(watched);
-    if (!w) return QWidget::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);
-    if (w == GrdScst || GrdScst->isAncestorOf(w)) return mainKey(w, k) || QWidget::eventFilter(watched, event);
-    if (w == tScstGrd || tScstGrd->isAncestorOf(w)) return initialKey(w, k) || QWidget::eventFilter(watched, event);
+    if (watched == GrdScst) return mainKey(k) || QWidget::eventFilter(watched, event);
+    if (watched == tScstGrd) return initialKey(k, false) || QWidget::eventFilter(watched, event);
     return QWidget::eventFilter(watched, event);
 }

@@ -17,6 +17,7 @@
 #include <set>
 
 class CurrentRowGrid;
+class QKeyEvent;
 class QLabel;
 class QTableView;
 class QToolButton;
@@ -29,6 +30,7 @@ namespace boq {
 class ChangeTotalsBar;
 }
 namespace boqforms {
+class ItemGridKeys;
 struct MoveModeView;
 }
 namespace sheet {
@@ -117,8 +119,9 @@ private:
     // The Enter of the main grid's column `column` once the editor stored its text.
     void mainEnter(int column);
     void initialEnter(int column);
-    bool mainKey(QWidget *w, class QKeyEvent *k);
-    bool initialKey(QWidget *w, class QKeyEvent *k);
+    bool mainKey(const QKeyEvent *k);
+    // `editing`: the key was typed into the grid's open cell editor.
+    bool initialKey(const QKeyEvent *k, bool editing);
 
     TSlstFm *sheet_;
     boq::SheetScope scope_;
@@ -126,4 +129,5 @@ private:
     rollup::ChangeLevelTotals totals_;
     std::unique_ptr<sheet::RowMover> mover_;
     boqforms::GridManner normalManner_;
+    std::unique_ptr<boqforms::ItemGridKeys> keys_;
 };

@@ -427,4 +427,40 @@ void ShowItemColumns(QTableView *grid, bool formula, bool orderColumn, const Ite
     if (!formula) grid->horizontalScrollBar()->setValue(0);
 }
 
+void ShowToolMode(const ItemTools &tools, int toolMode, bool on)
+{
+    for (QWidget *w : tools.commands) w->setEnabled(on && (toolMode == 0 || (toolMode == 2 && w == tools.formula)));
+    for (QWidget *w : tools.normalShown) w->setVisible(toolMode == 0);
+    if (tools.move) {
+        tools.move->setVisible(toolMode == 1);
+        tools.move->setEnabled(toolMode == 1);
+    }
+}
+
+bool DoubleClickInMode(Dataset &ds, int row, int mode, sheet::RowMover &mover, const MoveModeView &view)
+{
+    if (!ds.isOpen() || ds.isEmpty() || row < 0 || row >= ds.rowCount()) return true;
+    ds.setRecNo(row);
+    if (mode == sheet::RowMover::Marking) {
+        ToggleRowMark(mover, ds.asInt(u"ODRF"), view);
+        return true;
+    }
+    return mode != 0;
+}
+
+void MoveModeKey(sheet::RowMover &mover, const Dataset &rows, int mode, const MoveModeView &view)
+{
+    if (!rows.isOpen() || rows.isEmpty() || mode == kFormulaMode) return;
+    StepMoveMode(mover, rows.asInt(u"ODRF"), view);
+}
+
+std::optional<int> RenumberList(const Dataset &rows, const boq::SheetScope &scope, boq::DocTable table)
+{
+    const std::optional<int> at =
+        rows.isOpen() && !rows.isEmpty() ? std::optional<int>(rows.asInt(u"ODRF")) : std::nullopt;
+    RunCommand([&] { boq::RenumberSheet(WorkDb(), scope, table); });
+    WorkModified = true;
+    return at;
+}
+
 } // namespace boqforms

@@ -106,6 +106,20 @@ struct GridManner {
 // otherwise.
 void ShowItemMode(int mode, QWidget *label, QToolButton *moveButton, QAbstractItemView *grid, const GridManner &normal);
 
+// The item tools of a window and when they work: the commands (and the
+// navigator) in normal mode only, the formula button in formula mode too;
+// the close button and the Enter direction are shown in normal mode only;
+// the move button is shown and works only while rows are moved.
+struct ItemTools {
+    QList<QWidget *> commands;
+    QWidget *formula = nullptr;
+    QList<QWidget *> normalShown;
+    QWidget *move = nullptr;
+};
+// Puts `tools` in `toolMode` (0 normal, 1 moving, 2 formula); `on` false
+// keeps every command off (no list to work on).
+void ShowToolMode(const ItemTools &tools, int toolMode, bool on = true);
+
 // Alt+Z on the current row of `ds`, an item list of `table` whose edits are
 // stored: a typed copy of its name, specification and unit (no ratio row),
 // placed as F2 places a row. The copy's order; nullopt when none was made.
@@ -125,6 +139,17 @@ struct MoveModeView {
     std::function<void()> recalc;                             // the sheet's totals
     std::function<void(int column)> syncGrid;
 };
+// A double click on grid row `row` of `ds` in mode `mode`: the cursor goes
+// to the row; while marking, the row's mark is toggled. True when that
+// ends the double click (no such row, a mark toggled, or a mode on).
+bool DoubleClickInMode(Dataset &ds, int row, int mode, sheet::RowMover &mover, const MoveModeView &view);
+// F9 on an item list (`rows`) in `mode`: nothing on an empty list or in
+// formula mode, else StepMoveMode on the current row.
+void MoveModeKey(sheet::RowMover &mover, const Dataset &rows, int mode, const MoveModeView &view);
+// Alt+R on an item list of `table` whose edits are stored: its rows
+// numbered 1..n and the document changed. Returns the order the cursor
+// stood on (nullopt: an empty list), for the window to show that row again.
+std::optional<int> RenumberList(const Dataset &rows, const boq::SheetScope &scope, boq::DocTable table);
 // F9: enters, steps or leaves move mode with the cursor on row `order`.
 void StepMoveMode(sheet::RowMover &mover, int order, const MoveModeView &view);
 // The cut-and-paste button: cuts the marked rows, or places the cut rows

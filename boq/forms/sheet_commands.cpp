@@ -2,7 +2,9 @@
 
 #include "db_grid.h"
 #include "forms_common.h"
+#include "grid_commit.h"
 #include "input_form.h"
+#include "item_grid_keys.h"
 #include "line_entry.h"
 #include "module_place.h"
 #include "premium_labour.h"
@@ -28,6 +30,30 @@ pricing_forms::PlaceSource ListPlace() { return pricing_forms::ModulePlace(prici
 pricing_forms::InsertedHook ListRefresh() { return pricing_forms::ModuleRefresh(pricing::Target::BoqSheet); }
 
 } // namespace
+
+void TakeEnterStep(Dataset &rows, const boq::GridKeyAction &step, int column, const std::function<void()> &recalc,
+                   const std::function<void(int column)> &moveTo)
+{
+    if (step.recalc) {
+        recalc();
+        WorkModified = true;
+    }
+    if (step.nextRow) {
+        if (rows.recNo() < rows.rowCount() - 1) rows.setRecNo(rows.recNo() + 1);
+        moveTo(column);
+    } else if (step.column >= 0) {
+        moveTo(std::min(step.column, 12));
+    }
+}
+
+bool RunSumMenu(QWidget *owner, const Dataset &rows, bool changeSheet)
+{
+    const int before = rows.rowCount();
+    TInPutf dialog(owner);
+    dialog.applySetup(boq::SumMenuSetup(changeSheet));
+    dialog.exec();
+    return rows.rowCount() != before;
+}
 
 ItemListCommands::ItemListCommands(QWidget *window, QAbstractItemView *grid, Hooks hooks)
     : QObject(window), window_(window), grid_(grid), hooks_(std::move(hooks))
@@ -55,6 +81,29 @@ std::set<int> ItemListCommands::selectedOrders() const
     for (const QModelIndex &i : grid_->selectionModel()->selectedIndexes())
         if (i.row() < ds.rowCount()) orders.insert(ds.valueAt(i.row(), odrf).toInt());
     return orders;
+}
+
+void ItemListCommands::keyWalk(int key, EnterRule rule, bool modeOn, bool right, const std::function<void()> &recalc,
+                               const std::function<void(int column)> &moveTo)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) enterWalk(rule, modeOn, right, recalc, moveTo);
+    else tabWalk(key, modeOn ? nullptr : recalc, moveTo);
+}
+
+void ItemListCommands::enterWalk(EnterRule rule, bool modeOn, bool right, const std::function<void()> &recalc,
+                                 const std::function<void(int column)> &moveTo)
+{
+    Dataset &ds = dMf->TSlst;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    if (formula_) {
+        formulaEnter();
+        return;
+    }
+    if (modeOn) return;
+    const QString kind = ds.text(u"TAG").trimmed();
+    if (kind == u"E" || kind == u"R" || kind == u"T") return;
+    const int col = grid_->currentIndex().column();
+    TakeEnterStep(ds, rule(kind, col, right), col, recalc, moveTo);
 }
 
 void ItemListCommands::tabWalk(int key, const std::function<void()> &recalc,
@@ -119,6 +168,24 @@ bool ItemListCommands::formulaKey(const QKeyEvent *key, bool editing)
         return false;
     SyncGridToRow(grid_, dMf->TSlst, 4);
     return true;
+}
+
+bool ItemListCommands::gridKey(const QKeyEvent *key, const ItemGridKeys &keys)
+{
+    const bool editing = GridCommit::of(grid_)->editing();
+    const Dataset &ds = dMf->TSlst;
+    if (formulaKey(key, editing)) return true;
+    if ((!ds.isOpen() || ds.isEmpty()) && IsConfirmKey(key->key())) return true;
+    return keys.handle(key, editing);
+}
+
+bool ItemListCommands::toggleSupplied()
+{
+    Dataset &ds = dMf->TSlst;
+    if (!hooks_.store() || ds.isEmpty()) return false;
+    const QByteArray key = ds.rowKey(ds.recNo());
+    bool changed = false;
+    return RunCommand([&] { changed = boq::ToggleSuppliedMaterial(WorkDb(), key); }) && changed;
 }
 
 void ItemListCommands::formulaEnter()

@@ -7,6 +7,7 @@
 // Each command stores what the grid holds first; after a dialog that wrote
 // rows the window reads them again and recalculates.
 
+#include "change_keys.h"
 #include "item_sheet.h"
 
 #include <QObject>
@@ -15,12 +16,25 @@
 #include <optional>
 #include <set>
 
+class Dataset;
 class QAbstractItemView;
 class QKeyEvent;
 class QToolButton;
 class QWidget;
 
 namespace boqforms {
+
+class ItemGridKeys;
+
+// F10: the sum-row menu over `owner` on an item list (`rows`) of the BOQ
+// or, with `changeSheet`, of the change BOQ; true when it added a row.
+bool RunSumMenu(QWidget *owner, const Dataset &rows, bool changeSheet);
+
+// Carries out Enter's `step` on an item grid over `rows` whose cursor is in
+// `column`: `recalc` (the document changed) where the step says so, then
+// the cursor to the next row or to the step's column (`moveTo`).
+void TakeEnterStep(Dataset &rows, const boq::GridKeyAction &step, int column, const std::function<void()> &recalc,
+                   const std::function<void(int column)> &moveTo);
 
 class ItemListCommands : public QObject {
     Q_OBJECT
@@ -68,15 +82,32 @@ public:
     // A key in formula mode: a character typed outside the formula column
     // selects that column instead (true: the key was taken).
     bool formulaKey(const QKeyEvent *key, bool editing);
-    // Enter in formula mode: the formula stored, the cursor down its column.
-    void formulaEnter();
+    // A key on the grid: formula mode's rule first, then Enter and Tab
+    // dropped on an empty list, then the grid's command keys (`keys`).
+    bool gridKey(const QKeyEvent *key, const ItemGridKeys &keys);
 
-    // Tab and Backtab: leaving a quantity or a price recalculates as Enter
-    // does (`recalc`, none in a mode that does not), then the cursor moves
-    // one shown cell along the row (`moveTo` the column).
-    void tabWalk(int key, const std::function<void()> &recalc, const std::function<void(int column)> &moveTo);
+    // F3: the current row bought again, or supplied by the owner; true when
+    // it changed, for the window to recalculate.
+    bool toggleSupplied();
+
+    // What Enter does on a row of kind `kind` in `column` with the Enter
+    // direction right (`right`) or down.
+    using EnterRule = boq::GridKeyAction (*)(const QString &kind, int column, bool right);
+    // The follow-up of Enter and Tab once the typed value is stored. Enter:
+    // formula mode's walk down the formula column; nothing in the move modes
+    // (`modeOn`) or on a row the grid does not edit; else the window's
+    // `rule`. Tab and Backtab: leaving a quantity or a price recalculates as
+    // Enter does (not in a mode), then the cursor moves one shown cell along
+    // the row. `recalc` recalculates from the grid; `moveTo` selects a
+    // column on the row the cursor stands on.
+    void keyWalk(int key, EnterRule rule, bool modeOn, bool right, const std::function<void()> &recalc,
+                 const std::function<void(int column)> &moveTo);
 
 private:
+    void enterWalk(EnterRule rule, bool modeOn, bool right, const std::function<void()> &recalc,
+                   const std::function<void(int column)> &moveTo);
+    void formulaEnter();
+    void tabWalk(int key, const std::function<void()> &recalc, const std::function<void(int column)> &moveTo);
     int currentOrder() const;
     std::set<int> selectedOrders() const;
 

@@ -9,6 +9,7 @@
 #include "grid_commit.h"
 #include "ini_access.h"
 #include "input_form.h"
+#include "item_grid_keys.h"
 #include "message_box.h"
 #include "module_place.h"
 #include "premium_labour.h"
@@ -39,6 +40,33 @@
 
 using namespace boq;
 using namespace boqforms;
+
+namespace {
+
+// Enter walks the text columns along the Enter direction, and quantity,
+// material, labour and expense price (recalculating) to the remark; on a
+// breakdown row only the text columns and the quantity take Enter.
+GridKeyAction SheetEnter(const QString &kind, int col, bool right)
+{
+    GridKeyAction step;
+    step.take = true;
+    const bool textColumn = (col >= 1 && col <= 3) || col == 12 || (kind != u"D" && col == 13);
+    if (textColumn) {
+        if (right) step.column = col + 1;
+        else step.nextRow = true;
+    } else if (kind == u"D") {
+        step.recalc = step.nextRow = col == 4;
+    } else if (col == 4 || col == 5 || col == 7 || col == 9) {
+        step.recalc = true;
+        if (right) step.column = col + (col == 4 ? 1 : col == 9 ? 3 : 2);
+        else step.nextRow = true;
+    } else {
+        step.column = col + 1;
+    }
+    return step;
+}
+
+} // namespace
 
 TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -169,9 +197,28 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
                                           setMode(formula ? kFormulaMode : 0);
                                           showFormulaColumns(formula);
                                       }});
+    keys_ = std::make_unique<ItemGridKeys>(
+        dMf->TSlst, [this] { return mode(); },
+        ItemGridKeys::Commands{.close = [this] { sCloseClick(); },
+                               .insertMode = ToggleInsertMode,
+                               .remove = [this] { DelDt0Click(); },
+                               .help = [this] { Help1Click(); },
+                               .add = [this] { AppDt0Click(); },
+                               .supplied = [this] { ToggleSupplied(); },
+                               .baseData = [this] { sF5BtnClick(); },
+                               .labour = [this] { sF6BtnClick(); },
+                               .ratio = [this] { sF8BtnClick(); },
+                               .move = [this] { MoveModeKey(); },
+                               .sumMenu = [this] { SmBtn0Click(); },
+                               .special = [this] { AppendSpecialChar(this, GrdSlst, dMf->TSlst, dMf->dSlst); },
+                               .priceSource = {},
+                               .renumber = [this] { RenumberRows(); },
+                               .save = [this] { ItemListIO(2); },
+                               .duplicate = [this] { DuplicateRow(); }});
     GridCommit *commit = grid->commitRule();
     commit->setKeyWalk([this](int key) {
-        keyWalk(key);
+        commands_->keyWalk(key, SheetEnter, modeOn(), enterDirection() == 1, [this] { recalcFromGrid(); },
+                           [this](int column) { syncGrid(column); });
         return true;
     });
     commit->guard(this);
@@ -353,23 +400,15 @@ void TSlstFm::DelDt0Click()
 
 void TSlstFm::ToggleSupplied()
 {
-    Dataset &ds = dMf->TSlst;
-    if (!storePending() || ds.isEmpty()) return;
-    const QByteArray key = ds.rowKey(ds.recNo());
-    bool changed = false;
-    if (!RunCommand([&] { changed = ToggleSuppliedMaterial(WorkDb(), key); }) || !changed) return;
+    if (!commands_->toggleSupplied()) return;
     CalcSheetTotals();
     WorkModified = true;
 }
 
 void TSlstFm::RenumberRows()
 {
-    Dataset &ds = dMf->TSlst;
-    if (!storePending() || !ds.isOpen()) return;
-    const std::optional<int> a = ds.isEmpty() ? std::nullopt : std::optional<int>(ds.asInt(u"ODRF"));
-    RunCommand([&] { RenumberSheet(WorkDb(), scope_); });
-    WorkModified = true;
-    refreshAt(a);
+    if (!storePending() || !dMf->TSlst.isOpen()) return;
+    refreshAt(RenumberList(dMf->TSlst, scope_, DocTable::Boq));
     GrdSlst->setFocus();
 }
 
@@ -377,13 +416,7 @@ void TSlstFm::SmBtn0Click()
 {
     Dataset &ds = dMf->TSlst;
     if (!storePending()) return;
-    const int before = ds.rowCount();
-    {
-        TInPutf dialog(this);
-        dialog.applySetup(SumMenuSetup(false));
-        dialog.exec();
-    }
-    if (ds.rowCount() != before) CalcSheetTotals();
+    if (RunSumMenu(this, ds, false)) CalcSheetTotals();
     syncGrid();
 }
 
@@ -432,60 +465,6 @@ void TSlstFm::done(int result)
     QDialog::done(result);
 }
 
-void TSlstFm::keyWalk(int key)
-{
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        enterWalk();
-        return;
-    }
-    commands_->tabWalk(key, mode() == 0 ? std::function<void()>([this] { recalcFromGrid(); }) : nullptr,
-                       [this](int column) { syncGrid(column); });
-}
-
-void TSlstFm::enterWalk()
-{
-    Dataset &ds = dMf->TSlst;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    if (commands_->formulaOn()) {
-        commands_->formulaEnter();
-        return;
-    }
-    if (modeOn()) return;
-    const QString kind = kindOfCurrent();
-    if (kind == u"E" || kind == u"R" || kind == u"T") return;
-    const int col = GrdSlst->currentIndex().column();
-    const bool right = enterDirection() == 1;
-    auto nextRow = [&] {
-        if (ds.recNo() < ds.rowCount() - 1) ds.setRecNo(ds.recNo() + 1);
-        syncGrid(col);
-    };
-    auto moveRight = [&](int by) { syncGrid(std::min(col + by, 12)); };
-    auto recalc = [&] {
-        recalcFromGrid();
-        WorkModified = true;
-    };
-    const bool textColumn = (col >= 1 && col <= 3) || col == 12 || (kind != u"D" && col == 13);
-    if (textColumn) {
-        if (right) moveRight(1);
-        else nextRow();
-        return;
-    }
-    if (kind == u"D") {
-        if (col == 4) {
-            recalc();
-            nextRow();
-        }
-        return;
-    }
-    if (col == 4 || col == 5 || col == 7 || col == 9) {
-        recalc();
-        if (!right) nextRow();
-        else moveRight(col == 4 ? 1 : col == 9 ? 3 : 2);
-        return;
-    }
-    moveRight(1);
-}
-
 bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && watched == GrdSlst->viewport() && isVisible()) {
@@ -508,78 +487,9 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
         }
         return QDialog::eventFilter(watched, event);
     }
-    if (event->type() != QEvent::KeyPress || !isVisible()) return QDialog::eventFilter(watched, event);
-    if (watched != GrdSlst) return QDialog::eventFilter(watched, event);
-    auto *k = static_cast<QKeyEvent *>(event);
-    Dataset &ds = dMf->TSlst;
-    const bool editing = GridCommit::of(GrdSlst)->editing();
-    const bool empty = !ds.isOpen() || ds.isEmpty();
-    if (commands_->formulaKey(k, editing)) return true;
-    if (empty && IsConfirmKey(k->key())) return true;
-    const bool alt = k->modifiers() & Qt::AltModifier;
-    // Keys the open editor does not take reach the grid; command keys among
-    // them work as on the grid (each command commits the editor first).
-    const bool commandKey = (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) || alt;
-    if (editing && !commandKey) return false;
-    switch (k->key()) {
-    case Qt::Key_Escape:
-        // In move mode Esc leaves it (cut rows go back to their places).
-        if (mode() == sheet::RowMover::Marking || mode() == sheet::RowMover::Waiting) MoveModeKey();
-        else if (!modeOn()) sCloseClick();
-        return true;
-    case Qt::Key_Down:
-        return !empty && ds.recNo() >= ds.rowCount() - 1;
-    case Qt::Key_Insert:
-        ToggleInsertMode();
-        return true;
-    case Qt::Key_Delete:
-        DelDt0Click();
-        return true;
-    case Qt::Key_F2:
-        if (!modeOn()) AppDt0Click();
-        return true;
-    case Qt::Key_F3:
-        if (empty || modeOn()) QApplication::beep();
-        else if (kindOfCurrent() == u"N" || kindOfCurrent() == u"P") ToggleSupplied();
-        return true;
-    case Qt::Key_F10:
-        SmBtn0Click();
-        return true;
-    case Qt::Key_F11:
-        if (empty || modeOn()) QApplication::beep();
-        else AppendSpecialChar(this, GrdSlst, ds, dMf->dSlst);
-        return true;
-    case Qt::Key_F5:
-        if (!modeOn()) sF5BtnClick();
-        return true;
-    case Qt::Key_F6:
-        if (!modeOn()) sF6BtnClick();
-        return true;
-    case Qt::Key_F8:
-        if (!modeOn()) sF8BtnClick();
-        return true;
-    case Qt::Key_F9:
-        MoveModeKey();
-        return true;
-    case Qt::Key_F1:
-        Help1Click();
-        return true;
-    case Qt::Key_R:
-        if (!alt) break;
-        RenumberRows();
-        return true;
-    case Qt::Key_S:
-        if (!alt) break;
-        ItemListIO(2);
-        return true;
-    case Qt::Key_Z:
-        if (!alt) break;
-        if (empty || modeOn()) QApplication::beep();
-        else DuplicateRow();
-        return true;
-    default: break;
-    }
-    return QDialog::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress || !isVisible() || watched != GrdSlst)
+        return QDialog::eventFilter(watched, event);
+    return commands_->gridKey(static_cast<QKeyEvent *>(event), *keys_) || QDialog::eventFilter(watched, event);
 }
 
 // ---- commands through dialogs, formula mode, moving rows -------------------
@@ -596,19 +506,16 @@ void TSlstFm::showFormulaColumns(bool formula) { ShowItemColumns(GrdSlst, formul
 
 void TSlstFm::SetToolMode(int mode)
 {
-    const QList<QToolButton *> tools{AppDt0, DelDt0, sF5Btn, sF6Btn, sF8Btn, SmLabr, SlCalc, rSCost,
-                                     SmBtn0, sNoBtn, sPeple, rIndex, slExcl, prtBn0};
-    for (QToolButton *b : tools) b->setEnabled(mode == 0 || (mode == 2 && b == sNoBtn));
+    ShowToolMode({{AppDt0, DelDt0, sF5Btn, sF6Btn, sF8Btn, SmLabr, SlCalc, rSCost, SmBtn0, sNoBtn, sPeple, rIndex,
+                   slExcl, prtBn0, DBNav0},
+                  sNoBtn,
+                  {sClose, DrPnl, ArrowBtn},
+                  CpyPst},
+                 mode);
     // Windows built elsewhere need their openers.
     if (!openers().workbench) sPeple->setEnabled(false);
     if (!openers().excel) slExcl->setEnabled(false);
     if (!openers().print) prtBn0->setEnabled(false);
-    DBNav0->setEnabled(mode == 0);
-    sClose->setVisible(mode == 0);
-    DrPnl->setVisible(mode == 0);
-    ArrowBtn->setVisible(mode == 0);
-    CpyPst->setVisible(mode == 1);
-    CpyPst->setEnabled(mode == 1);
 }
 
 void TSlstFm::setMode(int mode)
@@ -638,14 +545,7 @@ void TSlstFm::sF8BtnClick()
 
 void TSlstFm::GrdSlstDblClick(int row)
 {
-    Dataset &ds = dMf->TSlst;
-    if (!ds.isOpen() || ds.isEmpty() || row < 0 || row >= ds.rowCount()) return;
-    ds.setRecNo(row);
-    if (mode() == sheet::RowMover::Marking) {
-        ToggleRowMark(*mover_, currentOrder(), moveView());
-        return;
-    }
-    if (modeOn()) return;
+    if (DoubleClickInMode(dMf->TSlst, row, mode(), *mover_, moveView())) return;
     if (kindOfCurrent() == u"D") {
         if (!storePending()) return;
         const int order = currentOrder();
@@ -734,12 +634,7 @@ void TSlstFm::sNoBtnClick()
     commands_->toggleFormula(sNoBtn);
 }
 
-void TSlstFm::MoveModeKey()
-{
-    Dataset &ds = dMf->TSlst;
-    if (!ds.isOpen() || ds.isEmpty() || mode() == kFormulaMode) return;
-    StepMoveMode(*mover_, currentOrder(), moveView());
-}
+void TSlstFm::MoveModeKey() { boqforms::MoveModeKey(*mover_, dMf->TSlst, mode(), moveView()); }
 
 void TSlstFm::CpyPstClick() { CutOrPlaceRows(*mover_, currentOrder(), moveView()); }
 

@@ -31,6 +31,7 @@ namespace sheet {
 class RowMover;
 }
 namespace boqforms {
+class ItemGridKeys;
 class ItemListCommands;
 struct MoveModeView;
 }
@@ -116,9 +117,6 @@ private:
     bool storePending();
     boqforms::MoveModeView moveView();
     void syncGrid(int column = -1);
-    // The follow-up of Enter and Tab, once the typed value is stored.
-    void keyWalk(int key);
-    void enterWalk();
     QString kindOfCurrent() const;
     bool modeOn() const;
     void refreshAt(std::optional<int> order);
@@ -148,6 +146,7 @@ private:
     bool closing_ = false;
     std::unique_ptr<sheet::RowMover> mover_;
     boqforms::ItemListCommands *commands_ = nullptr;
+    std::unique_ptr<boqforms::ItemGridKeys> keys_;
     // The grid's editing and selection as the sheet opened, for normal mode.
     boqforms::GridManner normalManner_;
 };

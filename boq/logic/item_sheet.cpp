@@ -242,10 +242,10 @@ int DeleteItemRow(db::Database &work, const SheetScope &scope, const QByteArray 
     return order;
 }
 
-void RenumberSheet(db::Database &work, const SheetScope &scope)
+void RenumberSheet(db::Database &work, const SheetScope &scope, DocTable table)
 {
     InTransaction(work, [&](db::Transaction &tr) {
-        RenumberRowsWhere(work, tr, DocTable::Boq, scope.where(), scope.params());
+        RenumberRowsWhere(work, tr, table, scope.where(), scope.params());
     });
 }
 

@@ -84,7 +84,7 @@ std::optional<int> DuplicateItemRow(db::Database &work, const SheetScope &scope,
 int DeleteItemRow(db::Database &work, const SheetScope &scope, const QByteArray &key);
 
 // Numbers the sheet's rows 1..n in their order and clears their move marks.
-void RenumberSheet(db::Database &work, const SheetScope &scope);
+void RenumberSheet(db::Database &work, const SheetScope &scope, DocTable table = DocTable::Boq);
 
 // Supplied material on a typed or material row: the material unit price
 // moves into RECV and back. Returns false (and changes nothing) on other

@@ -19,6 +19,7 @@
 #include "window_openers.h"
 #include "ini_access.h"
 #include "input_form.h"
+#include "item_grid_keys.h"
 #include "message_box.h"
 #include "program_values.h"
 #include "record_navigator.h"
@@ -58,6 +59,26 @@ const QString kIni = QStringLiteral("JaxoNCfg.ini");
 
 // The item grid is narrower than the item sheet's.
 const boqforms::ItemColumnWidths kItemWidths{72, 82, 90};
+
+// Enter after a quantity or a price recalculates and walks on as in the
+// item sheet (a breakdown row's quantity goes down); elsewhere it moves one
+// cell right, or down from a text column with the direction down.
+boq::GridKeyAction TreeEnter(const QString &kind, int col, bool right)
+{
+    boq::GridKeyAction step;
+    step.take = true;
+    const bool priced = col == 4 || col == 5 || col == 7 || col == 9;
+    if (priced && (kind != u"D" || col == 4)) {
+        step.recalc = true;
+        if (!right || kind == u"D") step.nextRow = true;
+        else step.column = col + (col == 4 ? 1 : col == 9 ? 3 : 2);
+    } else if (!right && col >= 1 && col <= 3) {
+        step.nextRow = true;
+    } else {
+        step.column = col + 1;
+    }
+    return step;
+}
 
 QToolButton *Tool(QWidget *bar, QHBoxLayout *layout, const char *name, const QString &caption, const QString &hint,
                   bool enabled = true)
@@ -373,6 +394,27 @@ QWidget *TTreVewf::buildTreePage()
              setMode(formula ? boqforms::kFormulaMode : 0);
              boqforms::ShowItemColumns(GrdSlst, formula, false, kItemWidths);
          }});
+    // The item sheet's keys; F1 is the window's own, F3 beeps on rows without material.
+    keys_ = std::make_unique<boqforms::ItemGridKeys>(
+        dMf->TSlst, [this] { return mode(); },
+        boqforms::ItemGridKeys::Commands{
+            .close = [this] { sClose1Click(); },
+            .insertMode = boqforms::ToggleInsertMode,
+            .remove = [this] { DelDt1Click(); },
+            .help = {},
+            .add = [this] { AppDt1Click(); },
+            .supplied = [this] { ToggleSupplied(); },
+            .baseData = [this] { commands_->pickBaseData(0); },
+            .labour = [this] { commands_->pickBaseData(1); },
+            .ratio = [this] { commands_->newRatioRow(); },
+            .move = [this] { MoveModeKey(); },
+            .sumMenu = [this] { SmBtn1Click(); },
+            .special = [this] { boqforms::AppendSpecialChar(this, GrdSlst, dMf->TSlst, dMf->dSlst); },
+            .priceSource = {},
+            .renumber = [this] { RenumberRows(); },
+            .save = [this] { StoreTreeItems(); },
+            .duplicate = [this] { DuplicateRow(); }});
+    keys_->setSuppliedBeepsOnOtherRows(true);
     connect(sNoBtn, &QToolButton::clicked, this, &TTreVewf::sNoBtnClick);
     connect(CpyPst, &QToolButton::clicked, this, &TTreVewf::CpyPstClick);
     connect(sF5Btn, &QToolButton::clicked, this, [this] { commands_->pickBaseData(0); });
@@ -383,7 +425,8 @@ QWidget *TTreVewf::buildTreePage()
     GrdSlst->viewport()->installEventFilter(this);
     GridCommit *commit = static_cast<THDBGrid *>(GrdSlst)->commitRule();
     commit->setKeyWalk([this](int key) {
-        keyWalk(key);
+        commands_->keyWalk(key, TreeEnter, modeOn(), enterDirection() == 1, [this] { RecalcTreeItems(false, true); },
+                           [this](int column) { syncGrid(column); });
         return true;
     });
     commit->guard(page);
@@ -498,20 +541,16 @@ void TTreVewf::enableItemTools(bool on)
 
 void TTreVewf::SetToolMode(int toolMode)
 {
-    for (QToolButton *b : {AppDt1, DelDt1, sF5Btn, sF6Btn, sF8Btn, SmLabr, SlCalc, rSCost, SmBtn1, sNoBtn, sPeple,
-                           slExcl, prtBn1})
-        b->setEnabled(itemsEditable_ && (toolMode == 0 || (toolMode == 2 && b == sNoBtn)));
+    // The move button keeps its state in formula mode.
+    boqforms::ShowToolMode({{AppDt1, DelDt1, sF5Btn, sF6Btn, sF8Btn, SmLabr, SlCalc, rSCost, SmBtn1, sNoBtn, sPeple,
+                             slExcl, prtBn1, DBNav1},
+                            sNoBtn,
+                            {DrPnl, ArrowBtn, sClose1},
+                            toolMode == 2 ? nullptr : CpyPst},
+                           toolMode, itemsEditable_);
     // Windows built elsewhere need their openers.
     if (!openers().workbench) sPeple->setEnabled(false);
     if (!openers().print) prtBn1->setEnabled(false);
-    DBNav1->setEnabled(itemsEditable_ && toolMode == 0);
-    DrPnl->setVisible(toolMode == 0);
-    ArrowBtn->setVisible(toolMode == 0);
-    if (toolMode != 2) {
-        CpyPst->setVisible(toolMode == 1);
-        CpyPst->setEnabled(toolMode == 1);
-    }
-    sClose1->setVisible(toolMode == 0);
     mExit0->setVisible(toolMode != 2);
     if (toolMode != 1) HlpBtn1->setVisible(toolMode == 0);
     // The tree keeps its node while the grid is in a mode: the rows of a
@@ -573,6 +612,21 @@ void TTreVewf::DuplicateRow()
         refreshAt(order);
         GrdSlst->setFocus();
     }
+}
+
+void TTreVewf::ToggleSupplied()
+{
+    if (!commands_->toggleSupplied()) return;
+    RecalcTreeItems(false);
+    WorkModified = true;
+}
+
+void TTreVewf::RenumberRows()
+{
+    const auto scope = session_->scope();
+    if (!scope || !StoreTreeItems()) return;
+    boqforms::RefreshAt(dMf->TSlst, boqforms::RenumberList(dMf->TSlst, *scope, boq::DocTable::Boq));
+    syncGrid();
 }
 
 void TTreVewf::showTotals(const rollup::LevelTotals &t)
@@ -926,13 +980,7 @@ void TTreVewf::SmBtn1Click()
 {
     Dataset &ds = dMf->TSlst;
     if (!session_->scope() || !StoreTreeItems()) return;
-    const int before = ds.rowCount();
-    {
-        TInPutf dialog(this);
-        dialog.applySetup(boq::SumMenuSetup(false));
-        dialog.exec();
-    }
-    if (ds.rowCount() != before) RecalcTreeItems(false);
+    if (boqforms::RunSumMenu(this, ds, false)) RecalcTreeItems(false);
     syncGrid();
 }
 
@@ -1055,48 +1103,6 @@ void TTreVewf::done(int result)
     QDialog::done(result);
 }
 
-void TTreVewf::keyWalk(int key)
-{
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        enterWalk();
-        return;
-    }
-    commands_->tabWalk(key,
-                       modeOn() ? std::function<void()>() : std::function<void()>([this] { RecalcTreeItems(false, true); }),
-                       [this](int column) { syncGrid(column); });
-}
-
-void TTreVewf::enterWalk()
-{
-    Dataset &ds = dMf->TSlst;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    if (commands_->formulaOn()) {
-        commands_->formulaEnter();
-        return;
-    }
-    if (modeOn()) return;
-    const QString kind = kindOfCurrent();
-    if (kind == u"E" || kind == u"R" || kind == u"T") return;
-    const int col = GrdSlst->currentIndex().column();
-    const bool right = enterDirection() == 1;
-    auto nextRow = [&] {
-        if (ds.recNo() < ds.rowCount() - 1) ds.setRecNo(ds.recNo() + 1);
-        syncGrid(col);
-    };
-    auto moveRight = [&](int by) { syncGrid(std::min(col + by, 12)); };
-    const bool priced = col == 4 || col == 5 || col == 7 || col == 9;
-    if (priced && (kind != u"D" || col == 4)) {
-        RecalcTreeItems(false, true);
-        WorkModified = true;
-        if (!right || kind == u"D") nextRow();
-        else moveRight(col == 4 ? 1 : col == 9 ? 3 : 2);
-        return;
-    }
-    if (right) moveRight(1);
-    else if (col >= 1 && col <= 3) nextRow();
-    else moveRight(1);
-}
-
 bool TTreVewf::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DrPnl && event->type() == QEvent::MouseButtonPress) {
@@ -1138,86 +1144,7 @@ bool TTreVewf::eventFilter(QObject *watched, QEvent *event)
         }
         return commands_->openRow(at.row());
     }
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    if (watched != GrdSlst) return QDialog::eventFilter(watched, event);
-    auto *k = static_cast<QKeyEvent *>(event);
-    Dataset &ds = dMf->TSlst;
-    const bool editing = GridCommit::of(GrdSlst)->editing();
-    const bool empty = !ds.isOpen() || ds.isEmpty();
-    if (commands_->formulaKey(k, editing)) return true;
-    if (empty && IsConfirmKey(k->key())) return true;
-    const bool alt = k->modifiers() & Qt::AltModifier;
-    // Keys the open editor does not take reach the grid; command keys among
-    // them work as on the grid (each command commits the editor first).
-    if (editing && !((k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) || alt)) return false;
-    // Delete, F10, Alt+R and Alt+S work in every mode; the other commands
-    // only outside the modes.
-    switch (k->key()) {
-    case Qt::Key_Escape:
-        // In move mode Esc leaves it (cut rows go back to their places).
-        if (boqforms::IsMoving(mode())) MoveModeKey();
-        else if (!modeOn()) sClose1Click();
-        return true;
-    case Qt::Key_Insert:
-        boqforms::ToggleInsertMode();
-        return true;
-    case Qt::Key_Delete:
-        DelDt1Click();
-        return true;
-    case Qt::Key_F2:
-        if (!modeOn()) AppDt1Click();
-        return true;
-    case Qt::Key_F3: {
-        if (empty || modeOn() || (kindOfCurrent() != u"N" && kindOfCurrent() != u"P")) {
-            QApplication::beep();
-            return true;
-        }
-        const QByteArray key = ds.rowKey(ds.recNo());
-        bool changed = false;
-        if (StoreTreeItems() && boqforms::RunCommand([&] { changed = boq::ToggleSuppliedMaterial(boqforms::WorkDb(), key); }) &&
-            changed) {
-            RecalcTreeItems(false);
-            WorkModified = true;
-        }
-        return true;
-    }
-    case Qt::Key_F10:
-        SmBtn1Click();
-        return true;
-    case Qt::Key_F5:
-    case Qt::Key_F6:
-        if (!modeOn()) commands_->pickBaseData(k->key() == Qt::Key_F5 ? 0 : 1);
-        return true;
-    case Qt::Key_F8:
-        if (!modeOn()) commands_->newRatioRow();
-        return true;
-    case Qt::Key_F9:
-        MoveModeKey();
-        return true;
-    case Qt::Key_F11:
-        if (empty || modeOn()) QApplication::beep();
-        else boqforms::AppendSpecialChar(this, GrdSlst, ds, dMf->dSlst);
-        return true;
-    case Qt::Key_Z:
-        if (!alt) break;
-        if (empty || modeOn()) QApplication::beep();
-        else DuplicateRow();
-        return true;
-    case Qt::Key_R:
-        if (!alt) break;
-        if (session_->scope() && StoreTreeItems()) {
-            const std::optional<int> at = empty ? std::nullopt : std::optional<int>(ds.asInt(u"ODRF"));
-            boqforms::RunCommand([&] { boq::RenumberSheet(boqforms::WorkDb(), *session_->scope()); });
-            WorkModified = true;
-            boqforms::RefreshAt(ds, at);
-            syncGrid();
-        }
-        return true;
-    case Qt::Key_S:
-        if (!alt) break;
-        StoreTreeItems();
-        return true;
-    default: break;
-    }
-    return QDialog::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress || watched != GrdSlst) return QDialog::eventFilter(watched, event);
+    return commands_->gridKey(static_cast<QKeyEvent *>(event), *keys_) || QDialog::eventFilter(watched, event);
 }
+

@@ -33,6 +33,7 @@ class TDBNavigator;
 class TInPutf;
 class TLabelE;
 namespace boqforms {
+class ItemGridKeys;
 class ItemListCommands;
 }
 namespace sheet {
@@ -117,6 +118,10 @@ public:
     void CpyPstClick();
     // Alt+Z: a typed copy of the current row's name, specification and unit.
     void DuplicateRow();
+    // F3: the supplied-material toggle of the current row.
+    void ToggleSupplied();
+    // Alt+R: the list's rows numbered 1..n.
+    void RenumberRows();
     void sClose1Click();
     // A double click on an item: the breakdown of a 'D' row in the workbench.
     void GrdSlstDblClick();
@@ -146,9 +151,6 @@ private:
     void enableItemTools(bool on);
     void setTreeWidth(int width);
     void syncGrid(int column = -1);
-    // The follow-up of Enter and Tab, once the typed value is stored.
-    void keyWalk(int key);
-    void enterWalk();
     bool gridEditing() const;
     QString kindOfCurrent() const;
     // Opens the line dialog for the tree; `write` runs on "확인".
@@ -164,6 +166,7 @@ private:
 
     std::unique_ptr<boqtree::TreeItemSession> session_;
     boqforms::ItemListCommands *commands_ = nullptr;
+    std::unique_ptr<boqforms::ItemGridKeys> keys_;
     // The move mode of the list shown (made when it is first entered).
     std::unique_ptr<sheet::RowMover> mover_;
     boqforms::GridManner normalManner_;

@@ -92,6 +92,7 @@ bool GridCommitDelegate::eventFilter(QObject *object, QEvent *event)
     // whatever the window does next sees the typed value.
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
+        if (GridCommit::of(m_view)->editorKeyDropped(k)) return true;
         if (PlainConfirm(k)) {
             GridCommit::of(m_view)->confirm(k->key());
             return true;

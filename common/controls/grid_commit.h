@@ -80,6 +80,12 @@ public:
     // Confirms the cell: commit, close the editor, then the follow-up.
     void confirm(int key);
 
+    // Keys typed into an open cell editor pass `filter` before the editor
+    // sees them; true drops the key.
+    using EditorKeys = std::function<bool(const QKeyEvent *key)>;
+    void setEditorKeys(EditorKeys filter) { m_editorKeys = std::move(filter); }
+    bool editorKeyDropped(const QKeyEvent *key) const { return m_editorKeys && m_editorKeys(key); }
+
     // Every button of `window` commits the grid when it is pressed, before
     // its command runs; closing the window commits too.
     void guard(QWidget *window);
@@ -94,6 +100,7 @@ private:
 
     QAbstractItemView *m_view;
     KeyWalk m_walk;
+    EditorKeys m_editorKeys;
     bool m_walking = false;
 };
 

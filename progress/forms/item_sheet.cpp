@@ -3,6 +3,7 @@
 #include "column_fit.h"
 #include "db_grid.h"
 #include "grid_commit.h"
+#include "item_grid_keys.h"
 #include "entry_dialog.h"
 #include "ini_access.h"
 #include "main_window.h"
@@ -146,6 +147,39 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     FitColumnWidths(GrdSmst, {{20}, {170}, {115}, UnitColumn(30), {45, kQuantityFormat}, {73, kAmountFormat},
                               {78, kAmountFormat}, {73, kAmountFormat}, {78, kAmountFormat}, {73, kAmountFormat},
                               {78, kAmountFormat}, {78, kAmountFormat}, {53, kRateFormat}, {88}});
+    // Help only outside move mode; F11 writes into the text columns only.
+    keys_ = std::make_unique<boqforms::ItemGridKeys>(
+        dMf->TSmst, [this] { return moveMode_; },
+        boqforms::ItemGridKeys::Commands{.close = {},
+                                         .insertMode =
+                                             [this] {
+                                                 if (TfmstUntf *main = mainWindow()) main->SendEditMode();
+                                             },
+                                         .remove = [this] { DelDt2Click(); },
+                                         .help =
+                                             [this] {
+                                                 if (moveMode_ == 0) ShowProgressHelp(QStringLiteral("mcs02.htm"));
+                                             },
+                                         .add = [this] { AppDt2Click(); },
+                                         .supplied = {},
+                                         .baseData = {},
+                                         .labour = {},
+                                         .ratio = {},
+                                         .move = [this] { ToggleMove(); },
+                                         .sumMenu = [this] { SmBtn2Click(); },
+                                         .special = [this] { AppendSpecialChar(); },
+                                         .priceSource = {},
+                                         .renumber =
+                                             [this] {
+                                                 const Dataset &ds = dMf->TSmst;
+                                                 RenumberItems(ds.isEmpty() ? 0 : ds.asInt(u"ODRF"));
+                                             },
+                                         .save =
+                                             [this] {
+                                                 applyPending();
+                                                 if (TfmstUntf *main = mainWindow()) main->SaveBtmClick();
+                                             },
+                                         .duplicate = {}});
     GrdSmst->installEventFilter(this);
     outer->addWidget(GrdSmst, 1);
     DBNav->setDataset(&dMf->TSmst);
@@ -216,6 +250,8 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
         });
     });
 }
+
+TSlstFm::~TSlstFm() = default;
 
 ItemScope TSlstFm::scope() const
 {
@@ -578,6 +614,20 @@ void TSlstFm::enterFollowUp(int column)
     }
 }
 
+void TSlstFm::AppendSpecialChar()
+{
+    Dataset &ds = dMf->TSmst;
+    const int column = GrdSmst->currentIndex().column();
+    if (!IsTextColumn(column)) return;
+    CallSpecialChar();
+    const QString chosen = QApplication::clipboard()->text();
+    if (chosen == QLatin1String("Non") || chosen.isEmpty()) return;
+    const QString field = dMf->dSmst.columns().at(column).field;
+    ds.setValue(field, ds.text(field) + chosen);
+    ds.post();
+    WorkModified = true;
+}
+
 bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
@@ -592,63 +642,14 @@ bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched != GrdSmst) return QDialog::eventFilter(watched, event);
-    const bool empty = ds.isEmpty();
-    const int column = GrdSmst->currentIndex().column();
-    switch (key->key()) {
-    case Qt::Key_Escape:
+    // Esc asks to close in every mode; the other command keys are the item grids'.
+    if (key->key() == Qt::Key_Escape) {
         reject();
         return true;
-    case Qt::Key_Down:
-        if (!empty && ds.recNo() >= ds.rowCount() - 1) return true;
-        return false;
-    case Qt::Key_Insert:
-        if (TfmstUntf *main = mainWindow()) main->SendEditMode();
-        return true;
-    case Qt::Key_Delete:
-        DelDt2Click();
-        return true;
-    case Qt::Key_F1:
-        if (moveMode_ == 0) ShowProgressHelp(QStringLiteral("mcs02.htm"));
-        return true;
-    case Qt::Key_F2:
-        if (moveMode_ == 0) AppDt2Click();
-        return true;
-    case Qt::Key_F9:
-        ToggleMove();
-        return true;
-    case Qt::Key_F10:
-        SmBtn2Click();
-        return true;
-    case Qt::Key_F11:
-        if (empty || moveMode_ != 0) {
-            QApplication::beep();
-        } else if (IsTextColumn(column)) {
-            CallSpecialChar();
-            const QString chosen = QApplication::clipboard()->text();
-            if (chosen != QLatin1String("Non") && !chosen.isEmpty()) {
-                const QString field = dMf->dSmst.columns().at(column).field;
-                ds.setValue(field, ds.text(field) + chosen);
-                ds.post();
-                WorkModified = true;
-            }
-        }
-        return true;
-    case Qt::Key_R:
-        if (key->modifiers() & Qt::AltModifier) {
-            RenumberItems(ds.isEmpty() ? 0 : ds.asInt(u"ODRF"));
-            return true;
-        }
-        break;
-    case Qt::Key_S:
-        if (key->modifiers() & Qt::AltModifier) {
-            applyPending();
-            if (TfmstUntf *main = mainWindow()) main->SaveBtmClick();
-            return true;
-        }
-        break;
-    default:
-        break;
     }
+    if (keys_->handle(key, false)) return true;
+    const bool empty = ds.isEmpty();
+    const int column = GrdSmst->currentIndex().column();
     // Typing: nothing on an empty sheet, in move mode or on a sum row.
     const bool sumRow = !empty && ds.text(u"TAG") == QLatin1String("T");
     if (enter) {

@@ -7,12 +7,18 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QToolButton;
 class THDBGrid;
 
 class TDBNavigator;
+
+namespace boqforms {
+class ItemGridKeys;
+}
 
 namespace progress {
 
@@ -24,6 +30,7 @@ public:
     // `level`: 0 items of the current top row, 1 of the current middle row,
     // 2 of the current small row.
     TSlstFm(QWidget *owner, int level);
+    ~TSlstFm() override;
 
     QLabel *LsNo, *LjName, *TagLabeM, *DmPnl;
     QToolButton *AppDt2, *DelDt2, *AlMnus, *SmCalc, *SmBtn2, *mlExcl, *ptBtn2, *CpmPst, *sClose, *HelpBtn, *ArrowBnm;
@@ -68,6 +75,8 @@ private:
     void applyPending();
     // What Enter does in the grid once the cell's value is in the row.
     void enterFollowUp(int column);
+    // F11 in a text column: the chosen special character appended to the cell.
+    void AppendSpecialChar();
     TfmstUntf *mainWindow() const;
     int level_;
     int direction_ = 2;
@@ -76,6 +85,7 @@ private:
     bool recalculating_ = false;
     Twelve totals_{};
     std::vector<ProgressRow> cut_;
+    std::unique_ptr<boqforms::ItemGridKeys> keys_;
 };
 
 } // namespace progress

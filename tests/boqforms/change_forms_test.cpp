@@ -772,6 +772,35 @@ TEST_F(ChangeForms, EnterOnTheChangeSheetStoresWhatTheWholeRecalculationStores)
     q.close();
 }
 
+// The one-line grid of the initial side takes no key on a sum row, not even
+// in a cell editor opened there by the mouse.
+TEST_F(ChangeForms, AnEditorOnASumRowOfTheInitialSideTakesNoKey)
+{
+    startChangeFromBoq();
+    SeedChangeSheet();
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        Dataset &items = workModule->TScst;
+        ASSERT_EQ(items.rowCount(), 7);
+        items.setRecNo(3);
+        ASSERT_EQ(items.text(u"TAG").trimmed(), u"T");
+        page->tScstGrd->setFocus();
+        const QModelIndex cell = page->tScstGrd->model()->index(0, 0);
+        page->tScstGrd->setCurrentIndex(cell);
+        page->tScstGrd->edit(cell);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, page->tScstGrd) << "the editor is open";
+        QTest::keyClicks(editor, QStringLiteral("9"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+        QApplication::processEvents();
+        const std::vector<boq::ChangeSheetRow> stored = boq::ReadChangeSheet(boqforms::WorkDb(), s->scope());
+        ASSERT_EQ(stored.size(), 7u);
+        EXPECT_EQ(ChangeValue(stored[3].row, u"INO"), 0.0);
+        EXPECT_EQ(items.valueAt(3, items.fieldIndex(u"INO")).toDouble(), 0.0);
+    });
+}
+
 TEST(ChildPlacement, WindowsAreShiftedIntoTheScreenAndCutOnlyWhenLarger)
 {
     const QRect screen(0, 0, 1280, 1024);
