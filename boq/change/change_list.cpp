@@ -182,12 +182,15 @@ rollup::ChangeLevelTotals RecalcChangeListIn(db::Database &work, db::Transaction
 
 } // namespace
 
-rollup::ChangeLevelTotals RecalcChangeList(db::Database &work, const WorkTypeList &l)
+rollup::ChangeLevelTotals RecalcChangeList(db::Database &work, const WorkTypeList &l, bool *changed)
 {
     // The lower levels and this one are written in one transaction: a
     // failure half-way leaves no parent row out of step with its children.
     rollup::ChangeLevelTotals totals;
-    InTransaction(work, [&](db::Transaction &tr) { totals = RecalcChangeListIn(work, tr, OnChange(l)); });
+    const bool wrote = InTransactionChanging(work, [&](db::Transaction &tr) {
+        totals = RecalcChangeListIn(work, tr, OnChange(l));
+    });
+    if (changed) *changed = wrote;
     return totals;
 }
 

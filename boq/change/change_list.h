@@ -43,7 +43,7 @@ Money ChangeDifference(const rollup::ChangeLevelTotals &totals);
 // The recalculation command: every work type of the list from the levels
 // below it, recursively, both sides multiplied by the row's own INO (not by
 // CNO); returns the list's totals.
-rollup::ChangeLevelTotals RecalcChangeList(db::Database &work, const WorkTypeList &list);
+rollup::ChangeLevelTotals RecalcChangeList(db::Database &work, const WorkTypeList &list, bool *changed = nullptr);
 
 // What a closing child writes into its parent row `code` of `list`: unit
 // prices = the child's totals, amounts = those × the parent's INO, for both

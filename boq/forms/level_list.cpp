@@ -483,17 +483,20 @@ void LevelListPage::SumBtn0Click()
 void LevelListPage::RecalcClick()
 {
     ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
+    bool changed = false;
     const bool ok = RunCommand([&] {
         if (changePage()) {
-            const rollup::ChangeLevelTotals t = RecalcChangeList(WorkDb(), list());
+            const rollup::ChangeLevelTotals t = RecalcChangeList(WorkDb(), list(), &changed);
             if (dataset().isOpen()) dataset().refresh();
             setTotals(t);
             return;
         }
-        const rollup::LevelTotals t = RecalcList(WorkDb(), list());
+        const rollup::LevelTotals t = RecalcList(WorkDb(), list(), &changed);
         if (dataset().isOpen()) dataset().refresh();
         setTotals(t);
     });
+    // What the recalculation mended is the user's to save.
+    if (changed) WorkModified = true;
     HideWait();
     syncGrid();
     if (ok) ShowTotals();

@@ -300,11 +300,7 @@ rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLine
             std::vector<BoqRow> copy = it == lines->end() ? std::vector<BoqRow>{} : it->second;
             priced = breakdownPrices.emplace(key, rollup::PriceBreakdown(copy)).first;
         }
-        const rollup::CostSplit &unit = priced->second;
-        row.PCST11 = unit.P.toDouble();
-        row.LCST11 = unit.L.toDouble();
-        row.SCST11 = unit.S.toDouble();
-        PostItemAmounts(row);
+        rollup::PriceBreakdownItem(row, priced->second);
     }
     std::vector<const BoqRow *> bases;
     for (const BoqRow &row : rows)

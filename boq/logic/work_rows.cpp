@@ -24,6 +24,19 @@ void InTransaction(db::Database &database, const std::function<void(db::Transact
     }
 }
 
+bool InTransactionChanging(db::Database &database, const std::function<void(db::Transaction &)> &work)
+{
+    bool changed = false;
+    InTransaction(database, [&](db::Transaction &tr) {
+        work(tr);
+        changed = ScalarInt(database, tr,
+                            QStringLiteral("SELECT S.MON$RECORD_INSERTS + S.MON$RECORD_UPDATES + S.MON$RECORD_DELETES "
+                                           "FROM MON$TRANSACTIONS T JOIN MON$RECORD_STATS S ON S.MON$STAT_ID = T.MON$STAT_ID "
+                                           "WHERE T.MON$TRANSACTION_ID = CURRENT_TRANSACTION")) > 0;
+    });
+    return changed;
+}
+
 const std::vector<rollup::detail::ColumnRef> &BoqColumnRefs()
 {
     static const std::vector<rollup::detail::ColumnRef> columns = [] {

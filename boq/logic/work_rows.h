@@ -30,6 +30,9 @@ public:
 // transaction is rolled back and the exception passes on, so the document
 // stays as it was.
 void InTransaction(db::Database &database, const std::function<void(db::Transaction &)> &work);
+// The same, answering whether `work` wrote, inserted or deleted any row. The
+// engine counts them, so every writer counts, whichever routine it is in.
+bool InTransactionChanging(db::Database &database, const std::function<void(db::Transaction &)> &work);
 
 // Every column of NDTAIL, in the order of a whole-row insert.
 const std::vector<rollup::detail::ColumnRef> &BoqColumnRefs();

@@ -372,16 +372,17 @@ rollup::LevelTotals RecalcRows(db::Database &work, db::Transaction &tr, const Wo
 
 } // namespace
 
-rollup::LevelTotals RecalcList(db::Database &work, const WorkTypeList &list)
+rollup::LevelTotals RecalcList(db::Database &work, const WorkTypeList &list, bool *changed)
 {
     const int a = list.level >= 1 ? list.acode : 0;
     const int b = list.level >= 2 ? list.bcode : 0;
     // One transaction for the whole walk: every level is rewritten, or none.
     rollup::LevelTotals totals;
-    InTransaction(work, [&](db::Transaction &tr) {
+    const bool wrote = InTransactionChanging(work, [&](db::Transaction &tr) {
         RecalcBreakdowns(work, tr, a, b);
         totals = RecalcRows(work, tr, list, RollUpAllItems(work, tr, a, b));
     });
+    if (changed) *changed = wrote;
     return totals;
 }
 

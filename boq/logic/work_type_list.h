@@ -96,8 +96,8 @@ int MoveMarkedRows(db::Database &work, const WorkTypeList &list, int targetCode)
 rollup::LevelTotals ListTotals(db::Database &work, const WorkTypeList &list);
 // The recalculation command of a list: the breakdowns first, then every
 // work type of the list from the levels below it, recursively; returns the
-// list's totals.
-rollup::LevelTotals RecalcList(db::Database &work, const WorkTypeList &list);
+// list's totals. `changed` (when given) tells whether any stored row changed.
+rollup::LevelTotals RecalcList(db::Database &work, const WorkTypeList &list, bool *changed = nullptr);
 
 // The list's condition narrowed to the row with one code, and its parameters.
 QString CodeCondition(const WorkTypeList &list);

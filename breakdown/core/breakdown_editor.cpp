@@ -2,6 +2,7 @@
 
 #include "base_edit.h"
 #include "base_module.h"
+#include "breakdown_rules.h"
 #include "decimal.h"
 #include "display_format.h"
 #include "ini_access.h"
@@ -117,8 +118,8 @@ void addAmounts(Totals &t, Money p, Money l, Money s)
 
 Totals shown(const Totals &sums)
 {
-    return {ShownTotal(sums.material), ShownTotal(sums.labour), ShownTotal(sums.expense),
-            ShownTotal(sums.material + sums.labour + sums.expense)};
+    const rollup::BreakdownTotals t = rollup::ShownBreakdownTotals(sums.material, sums.labour, sums.expense);
+    return {t.P, t.L, t.S, t.T};
 }
 
 void tell(const QString &text, const QString &caption = {}, MsgKind kind = MsgKind::Info)

@@ -27,8 +27,6 @@ Money ChosenPrice(int kind, Money a, Money b, Money c)
 
 Money TenthsPrice(int kind, Money a, Money b, Money c) { return ChosenPrice(kind, a, b, c).truncated(1); }
 
-Money ShownTotal(Money sum) { return (sum + Money::fromRaw(10)).truncated(0); }
-
 RatioPrices RatioLinePrices(const PriceLine &ratio, const QVector<PriceLine> &lines)
 {
     // The ratio rule of every breakdown, over rows as the roll-up reads them.

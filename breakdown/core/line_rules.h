@@ -17,8 +17,6 @@ Money LineAmount(double quantity, double unitPrice);
 Money ChosenPrice(int kind, Money a, Money b, Money c);
 // The same cut to tenths toward zero (the form stored in the working copy).
 Money TenthsPrice(int kind, Money a, Money b, Money c);
-// A total shown under the grid: whole units of sum + 0.001.
-Money ShownTotal(Money sum);
 
 // What the ratio rule reads of a line.
 struct PriceLine {

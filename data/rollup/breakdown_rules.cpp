@@ -19,6 +19,12 @@ BreakdownId BreakdownIdOf(const BoqRow &line) { return {line.ICD1, line.ICD2, li
 
 bool IsTotalLine(const BoqRow &line) { return RowKind(line) == 'T'; }
 
+BreakdownTotals ShownBreakdownTotals(Money p, Money l, Money s)
+{
+    const Money wp = (p + kBias).truncated(), wl = (l + kBias).truncated(), ws = (s + kBias).truncated();
+    return {wp, wl, ws, wp + wl + ws};
+}
+
 CostSplit BreakdownLineAmounts(const BoqRow &line)
 {
     if (IsTotalLine(line))

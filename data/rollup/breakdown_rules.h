@@ -28,6 +28,11 @@ struct BreakdownTotals {
     bool operator==(const BreakdownTotals &) const = default;
 };
 
+// The figures under a base breakdown from the sums of its lines' shown
+// amounts: each part Int(sum + 0.001), the total the sum of the three whole
+// parts, as the breakdown list of the insertion dialog prices it.
+BreakdownTotals ShownBreakdownTotals(Money p, Money l, Money s);
+
 // The amounts a line shows, from its quantity and unit prices: material
 // at tenths (0 for supplied material), labour and expense at tenths. A
 // total line ("금액합계") shows the amounts it carries.

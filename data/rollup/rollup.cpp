@@ -97,8 +97,8 @@ std::map<Key, CostSplit> PriceUsedBreakdowns(db::Database &work, db::Transaction
 std::vector<Keyed<BoqRow>> ReadBreakdownItems(db::Database &work, db::Transaction &tr)
 {
     return ReadRows<BoqRow>(work, tr, kBoq,
-                            ColumnsOf({"ICD1", "ICD2", "ICD3", "INO", "PCST11", "PCST12", "LCST11", "LCST12",
-                                       "SCST11", "SCST12", "CSTTAL"}),
+                            ColumnsOf({"ICD1", "ICD2", "ICD3", "INO", "RECV", "PCST11", "PCST12", "LCST11",
+                                       "LCST12", "SCST11", "SCST12", "CSTTAL"}),
                             QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {}, QString());
 }
 
@@ -110,17 +110,8 @@ void PriceBreakdownItems(db::Database &work, db::Transaction &tr, std::vector<Ke
     for (Keyed<BoqRow> &item : items) {
         const auto it = prices.find(KeyOf(item.row));
         if (it == prices.end()) continue;
-        const CostSplit &unit = it->second;
-        const ItemAmounts a = BreakdownItemAmounts(item.row.INO, unit);
         const BoqRow before = item.row;
-        BoqRow &r = item.row;
-        r.PCST11 = unit.P.toDouble();
-        r.LCST11 = unit.L.toDouble();
-        r.SCST11 = unit.S.toDouble();
-        r.PCST12 = a.P.toDouble();
-        r.LCST12 = a.L.toDouble();
-        r.SCST12 = a.S.toDouble();
-        r.CSTTAL = a.T.toDouble();
+        PriceBreakdownItem(item.row, it->second);
         writer.write(item, before);
     }
 }

@@ -131,17 +131,6 @@ CostSplit PriceBreakdown(std::vector<BoqRow> &lines, std::vector<size_t> *repric
     return {p.truncated(), l.truncated(), s.truncated()};
 }
 
-ItemAmounts BreakdownItemAmounts(double quantity, const CostSplit &unitPrices)
-{
-    const Wide q = exactQuantity(quantity);
-    auto times = [&](Money price) {  // twelve decimals to four, ties to even
-        return Money::fromRaw(int64_t(decimal::divideRounded(q * price.raw(), kRateScale, Money::Rounding::HalfEven)));
-    };
-    ItemAmounts a{times(unitPrices.P), times(unitPrices.L), times(unitPrices.S), {}};
-    a.T = a.P + a.L + a.S;
-    return a;
-}
-
 ItemAmounts PostedItemAmounts(double quantity, double material, double labour, double expense, bool supplied)
 {
     ItemAmounts a;
@@ -159,6 +148,14 @@ void PostItemAmounts(BoqRow &row)
     row.LCST12 = a.L.toDouble();
     row.SCST12 = a.S.toDouble();
     row.CSTTAL = a.T.toDouble();
+}
+
+void PriceBreakdownItem(BoqRow &item, const CostSplit &unitPrices)
+{
+    item.PCST11 = unitPrices.P.toDouble();
+    item.LCST11 = unitPrices.L.toDouble();
+    item.SCST11 = unitPrices.S.toDouble();
+    PostItemAmounts(item);
 }
 
 bool PostsOwnAmounts(char kind) { return kind == 'P' || kind == 'L' || kind == 'C' || kind == 'N'; }

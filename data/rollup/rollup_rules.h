@@ -103,15 +103,11 @@ void SetRatioPrices(BoqRow &ratio, const CostSplit &prices);
 // the ratio lines whose prices were set.
 CostSplit PriceBreakdown(std::vector<BoqRow> &lines, std::vector<size_t> *repriced = nullptr);
 
-// The stored amounts of an item re-priced from its breakdown: quantity ×
-// unit price, not rounded beyond the four decimals of money.
+// ---- the posting rule of an item row ----------------------------------------
+
 struct ItemAmounts {
     Money P, L, S, T;
 };
-ItemAmounts BreakdownItemAmounts(double quantity, const CostSplit &unitPrices);
-
-// ---- the posting rule of an item row ----------------------------------------
-
 // The amounts an item row stores whenever its quantity or a unit price is
 // written, by whatever writer (the grid's post, formula mode, the bulk
 // adjustment, the sheet's recalculation): whole units, each amount
@@ -120,6 +116,10 @@ ItemAmounts BreakdownItemAmounts(double quantity, const CostSplit &unitPrices);
 ItemAmounts PostedItemAmounts(double quantity, double material, double labour, double expense, bool supplied);
 // The same written into a row (its before-change side).
 void PostItemAmounts(BoqRow &row);
+// An item priced by its breakdown: the breakdown's unit prices, and the
+// amounts the item sheet shows for them (the posting rule above), so no
+// writer stores a figure the sheet would show otherwise.
+void PriceBreakdownItem(BoqRow &item, const CostSplit &unitPrices);
 // Kinds whose rows carry amounts of their own making: typed, material,
 // labour and equipment rows. Breakdown, ratio and sum rows are priced by
 // their own rules.

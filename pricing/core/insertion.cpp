@@ -1,6 +1,7 @@
 #include "insertion.h"
 
 #include "base_module.h"
+#include "breakdown_rules.h"
 #include "dataset.h"
 #include "field.h"
 #include "rollup_rules.h"
@@ -485,11 +486,11 @@ BreakdownView LoadBreakdownView(const NameEntry &name, int pcode3)
             sp += r.nPcost; sl += r.nLcost; ss += r.nScost;
             view.lines.push_back(r);
         }
-        const Money bias = Money::fromRaw(10); // 0.001
-        view.material = (sp + bias).truncated();
-        view.labour = (sl + bias).truncated();
-        view.expense = (ss + bias).truncated();
-        view.total = (sp + sl + ss + bias).truncated();
+        const rollup::BreakdownTotals shown = rollup::ShownBreakdownTotals(sp, sl, ss);
+        view.material = shown.P;
+        view.labour = shown.L;
+        view.expense = shown.S;
+        view.total = shown.T;
     } catch (const db::Error &e) {
         ReportFailedChange(e);
         view = {};

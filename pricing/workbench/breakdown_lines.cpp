@@ -150,14 +150,7 @@ std::optional<LineTotals> WriteBackBreakdown(const BreakdownKey &key)
         RowWriter<BoqRow> writer(w->database(), w->transaction(), QStringLiteral("NDTAIL"), AllColumns());
         for (auto &item : items) {
             const BoqRow before = item.row;
-            const rollup::ItemAmounts a = rollup::BreakdownItemAmounts(item.row.INO, unit);
-            item.row.PCST11 = totals.P.toDouble();
-            item.row.LCST11 = totals.L.toDouble();
-            item.row.SCST11 = totals.S.toDouble();
-            item.row.PCST12 = a.P.toDouble();
-            item.row.LCST12 = a.L.toDouble();
-            item.row.SCST12 = a.S.toDouble();
-            item.row.CSTTAL = a.T.toDouble();
+            rollup::PriceBreakdownItem(item.row, unit);
             writer.write(item, before);
         }
     });

@@ -1222,6 +1222,37 @@ protected:
         q.close();
         return sum;
     }
+    // Opens the middle list of 건축공사, runs `step` in it, then Esc back to
+    // the top list.
+    static void inMiddleList(TAlstFm *form, const std::function<void(TBlstFm *)> &step)
+    {
+        ModalScript script;
+        script.then<TBlstFm>([&](TBlstFm *b) {
+            step(b);
+            QTest::keyClick(b->page0->grid(), Qt::Key_Escape);
+        });
+        form->page0->dataset().first();
+        form->page0->syncGrid();
+        QTest::keyClick(form->page0->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+    }
+    static void pressRecalc(TBlstFm *b) { QTest::mouseClick(b->page0->CalcBtn, Qt::LeftButton); }
+    // Every stored row but the breakdown lines: codes, kind, quantity, prices
+    // and amounts.
+    static std::string Stored()
+    {
+        QStringList out;
+        db::Query &q = RunSql(false, QStringLiteral("select ABFS, ACODE, BCODE, ODRF, TAG, INO, PCST11, LCST11, SCST11, "
+                                                    "PCST12, LCST12, SCST12, CSTTAL from NDTAIL where ABFS <> 'X' "
+                                                    "order by ABFS, ACODE, BCODE, ODRF"));
+        for (; !q.eof(); q.next()) {
+            QStringList row;
+            for (int i = 0; i < 13; ++i) row << q.text(i).trimmed();
+            out << row.join(u' ');
+        }
+        q.close();
+        return out.join(u'\n').toStdString();
+    }
 };
 
 } // namespace
@@ -1232,15 +1263,7 @@ TEST_F(BoqInProgram, TopTotalsFollowARecalculationInAMiddleList)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->LCSTTAL->text(), QStringLiteral("0"));
     // 정렬 in the middle list of 건축공사, then Esc back to the top list.
-    ModalScript script;
-    script.then<TBlstFm>([](TBlstFm *b) {
-        QTest::mouseClick(b->page0->CalcBtn, Qt::LeftButton);
-        QTest::keyClick(b->page0->grid(), Qt::Key_Escape);
-    });
-    form->page0->dataset().first();
-    form->page0->syncGrid();
-    QTest::keyClick(form->page0->grid(), Qt::Key_Return);
-    ASSERT_TRUE(script.done());
+    inMiddleList(form, pressRecalc);
     const Money top = Sum(QStringLiteral("ABFS = 'A' AND TAG = 'A'"));
     EXPECT_EQ(top, Sum(QStringLiteral("ABFS = 'S' AND ACODE = 1")));
     EXPECT_FALSE(top.isZero());
@@ -1291,4 +1314,60 @@ TEST_F(BoqInProgram, QuantityTypedInTheTreeReachesTheSavedWorkTypes)
     EXPECT_EQ(middle.toPlainText().toStdString(), items.toPlainText().toStdString());
     EXPECT_EQ(top.toPlainText().toStdString(), items.toPlainText().toStdString());
     EXPECT_EQ(form->LCSTTAL->text(), boqforms::WholeUnits(Sum(QStringLiteral("ABFS = 'A' AND TAG = 'A'"))));
+}
+
+TEST_F(BoqInProgram, ARecalculationStoresBreakdownItemsAsTheirSheetShowsThem)
+{
+    TAlstFm *form = openBoq();
+    ASSERT_NE(form, nullptr);
+    // 콘크리트 is priced by its breakdown (one line of 301) at 2.5: 752.5 of
+    // material, which its sheet shows and stores as 752.
+    RunSql(true, QStringLiteral("update NDTAIL set ICD1 = 9, ICD2 = 9, ICD3 = 9, PCST11 = 301, PCST12 = 301, "
+                                "CSTTAL = 301 where ABFS = 'X'"));
+    RunSql(true, QStringLiteral("update NDTAIL set INO = 2.5 where ABFS = 'S' and TAG = 'D'"));
+    ASSERT_TRUE(CommitWork());
+    inMiddleList(form, pressRecalc);
+    const std::string recalculated = Stored();
+    // Opening and closing the item sheet of 골조공사 stores nothing else.
+    inMiddleList(form, [](TBlstFm *b) {
+        ModalScript sheet;
+        sheet.then<TSlstFm>([](TSlstFm *s) { s->closeStored(); });
+        b->page0->dataset().first();
+        b->page0->syncGrid();
+        QTest::keyClick(b->page0->grid(), Qt::Key_Return);
+        EXPECT_TRUE(sheet.done());
+    });
+    EXPECT_EQ(Stored(), recalculated);
+    db::Query &q = RunSql(false, QStringLiteral("select PCST11, PCST12, CSTTAL from NDTAIL where ABFS = 'S' and TAG = 'D'"));
+    EXPECT_EQ(q.toDouble(0), 301.0);
+    EXPECT_EQ(q.toDouble(1), 752.0);
+    EXPECT_EQ(q.toDouble(2), 752.0);
+    q.close();
+}
+
+TEST_F(BoqInProgram, QuittingSavesWhatARecalculationChanged)
+{
+    TAlstFm *form = openBoq();
+    ASSERT_NE(form, nullptr);
+    QFile file(jaxo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray opened = file.readAll();
+    file.close();
+    // The work types of the seeded file hold no sums yet: 정렬 writes them,
+    // and 종료 -> 예 saves them.
+    inMiddleList(form, pressRecalc);
+    messages.clear();
+    QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")});
+    ASSERT_EQ(AlstFm, nullptr);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), opened) << "the quit saved the recalculated document";
+    file.close();
+
+    // The saved document again: 정렬 finds every row as it stands, and the
+    // document stays unchanged.
+    form = openBoq();
+    ASSERT_NE(form, nullptr);
+    inMiddleList(form, pressRecalc);
+    EXPECT_FALSE(WorkModified);
 }

@@ -1,6 +1,7 @@
 // The base breakdown editor without its window: prices, ratio lines, totals,
 // picked lines, head count, line move and the save into the base database.
 #include "breakdown_fixture.h"
+#include "breakdown_rules.h"
 #include "line_rules.h"
 
 #include <QDir>
@@ -40,8 +41,9 @@ TEST(BreakdownRules, PriceChoiceAndCuts)
     EXPECT_EQ(LineAmount(3, 111.1), M(333.3));
     EXPECT_EQ(LineAmount(0.3, 0.1), M(0));        // 0.03 cut to tenths
     EXPECT_EQ(LineAmount(-2, 1.26), M(-2.5));
-    EXPECT_EQ(ShownTotal(M(999.9)), M(999));
-    EXPECT_EQ(ShownTotal(M(1234.999)), M(1235));
+    // Each part Int(sum + 0.001); the total adds the whole parts, not the sums.
+    const rollup::BreakdownTotals shown = rollup::ShownBreakdownTotals(M(999.9), M(1234.999), M(0.6));
+    EXPECT_EQ(shown, (rollup::BreakdownTotals{M(999), M(1235), M(0), M(2234)}));
 }
 
 TEST(BreakdownRules, RatioPricesAreExact)

@@ -70,6 +70,33 @@ protected:
         QTest::qWait(50);
     }
 
+    // The name whose breakdowns the specification editor lists.
+    static pricing::NameEntry breakdownName()
+    {
+        pricing::NameEntry name;
+        name.pcode1 = 9; name.pcode2 = 1; name.ctg = 1; name.pname = QStringLiteral("테스트대가");
+        return name;
+    }
+    // The specification editor's working copy of the name's breakdown lines.
+    void loadCallersCopy()
+    {
+        ASSERT_TRUE(module.Open(testing_support::baseDbPath()));
+        ASSERT_TRUE(pricing::LoadBaseBreakdowns(breakdownName(), 0));
+        module.Close();
+    }
+    // The specification editor's list of the name's breakdowns, read from
+    // the working copy: code, material, labour, expense and total.
+    QVector<QVariantList> callersList()
+    {
+        EXPECT_TRUE(module.Open(testing_support::baseDbPath()));
+        const auto list = pricing::LoadBreakdownList(breakdownName());
+        module.Close();
+        QVector<QVariantList> shown;
+        for (const pricing::BreakdownEntry &b : list)
+            shown << QVariantList{b.pcode3, b.pcost.toDouble(), b.lcost.toDouble(), b.scost.toDouble(), b.total.toDouble()};
+        return shown;
+    }
+
     BoxAnswers boxes;
 };
 
@@ -339,22 +366,7 @@ TEST_F(BreakdownWindow, MovedLinesStayWithTheirBreakdownInTheCallersList)
     // Breakdown 1's specification stands third among its name's, so its
     // lines are grouped under an order other than its code.
     execOn(testing_support::baseDbPath(), "update PSTAN set ODRF = 3 where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 1");
-    pricing::NameEntry name;
-    name.pcode1 = 9; name.pcode2 = 1; name.ctg = 1; name.pname = QStringLiteral("테스트대가");
-    // The specification editor's list of the name's breakdowns, read from
-    // the working copy as it reads it after the editor saved.
-    auto callersList = [&] {
-        EXPECT_TRUE(module.Open(testing_support::baseDbPath()));
-        const auto list = pricing::LoadBreakdownList(name);
-        module.Close();
-        QVector<QVariantList> shown;
-        for (const pricing::BreakdownEntry &b : list)
-            shown << QVariantList{b.pcode3, b.pcost.toDouble(), b.lcost.toDouble(), b.scost.toDouble(), b.total.toDouble()};
-        return shown;
-    };
-    ASSERT_TRUE(module.Open(testing_support::baseDbPath()));
-    ASSERT_TRUE(pricing::LoadBaseBreakdowns(name, 0));
-    module.Close();
+    loadCallersCopy();
     const QVector<QVariantList> before = callersList();
     ASSERT_EQ(before.size(), 2);
     EXPECT_EQ(before[1][0].toInt(), 1);
@@ -399,6 +411,30 @@ TEST_F(BreakdownWindow, MovedLinesStayWithTheirBreakdownInTheCallersList)
         EXPECT_EQ(saved, QLatin1String(c.saved));
         EXPECT_EQ(callersList(), before) << "one row per breakdown, at its prices";
     }
+}
+
+TEST_F(BreakdownWindow, TheEditorsTotalIsTheTotalTheCallersListShows)
+{
+    // Breakdown 2's material comes to 750 + 1,234.5 and an equipment line
+    // adds 0.1999 x 3,000 = 599.7 of expense: the parts are 1,984 and 599,
+    // whose fractions together make more than a unit.
+    execOn(testing_support::baseDbPath(), "insert into DETAIL values (9, 1, 2, '테스트장비', '1톤', 'HR', 0.1999, "
+                                          "0,0,0, 0,0,0, 0,0,0, 0, 9, 3, 1, 'C', 3)");
+    loadCallersCopy();
+    const QVector<QVariantList> list = callersList();
+    ASSERT_EQ(list.size(), 2);
+    ASSERT_EQ(list[1][0].toInt(), 2);
+    EXPECT_EQ(list[1], (QVariantList{2, 1984.0, 0.0, 599.0, 2583.0}));
+
+    auto e = editor(EditorMode::Edit, 2, QStringLiteral("다른"), QStringLiteral("M2"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    w.show();
+    const QStringList shown{w.LCSTPTm->text(), w.LCSTPLm->text(), w.LCSTPCm->text(), w.LCSTTOT->text()};
+    EXPECT_EQ(shown.join(u' ').toStdString(), "1,984 0 599 2,583");
+    // The same after 금액정렬.
+    QTest::mouseClick(w.rdtSum, Qt::LeftButton);
+    EXPECT_EQ(w.LCSTTOT->text().toStdString(), "2,583");
 }
 
 TEST_F(BreakdownWindow, CloseWithSaveKeepsTheWindowWhenTheSaveIsRefused)

@@ -108,7 +108,7 @@ TEST_F(Forms, F5PicksABaseBreakdownAndShowsItsLines)
         ASSERT_EQ(s.breakdowns().size(), 1);
         EXPECT_EQ(s.dStanG->model()->item(0, 3)->text(), QStringLiteral("135,938"));
         onEtc = [](TEtcUntf &e) {
-            EXPECT_EQ(e.LCSTTOT->text(), QStringLiteral("135,939"));
+            EXPECT_EQ(e.LCSTTOT->text(), QStringLiteral("135,938"));   // the total the list shows
             EXPECT_EQ(e.detaileG->model()->rowCount(), 3);
         };
         s.InDtalBtnClick();

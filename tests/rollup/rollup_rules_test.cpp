@@ -171,12 +171,29 @@ TEST(BreakdownRule, RatioLinesAndSuppliedMaterial)
     EXPECT_EQ(lines[2].LCST11, 0);
     EXPECT_EQ(lines[2].CSTTAL, 90);
 
-    const ItemAmounts a = BreakdownItemAmounts(3, {U(2090), U(1000), U(0)});
-    EXPECT_EQ(a.P, U(6270));
-    EXPECT_EQ(a.L, U(3000));
-    EXPECT_EQ(a.T, U(9270));
-    EXPECT_EQ(BreakdownItemAmounts(0.125, {U(2090), U(1), U(0)}).P, D("261.25"));  // not rounded
-    EXPECT_EQ(BreakdownItemAmounts(0.00125, {U(100000), U(0), U(0)}).P, U(125));  // nor is the quantity
+    // The item takes the breakdown's prices and stores the whole amounts its
+    // sheet shows for them.
+    struct Item {
+        double quantity;
+        CostSplit unit;
+        Money p, l, t;
+    };
+    const Item items[] = {
+        {3, {U(2090), U(1000), U(0)}, U(6270), U(3000), U(9270)},
+        {0.125, {U(2090), U(1), U(0)}, U(261), U(0), U(261)},            // 261.25 and 0.125
+        {-0.125, {U(2090), U(1), U(0)}, U(-261), U(0), U(-261)},
+        {0.00125, {U(100000), U(0), U(0)}, U(125), U(0), U(125)},        // a fine quantity is not cut
+    };
+    for (const Item &c : items) {
+        BoqRow item;
+        item.TAG = QStringLiteral("D");
+        item.INO = c.quantity;
+        PriceBreakdownItem(item, c.unit);
+        EXPECT_EQ(Money::fromDouble(item.PCST11), c.unit.P) << c.quantity;
+        EXPECT_EQ(Money::fromDouble(item.PCST12), c.p) << c.quantity;
+        EXPECT_EQ(Money::fromDouble(item.LCST12), c.l) << c.quantity;
+        EXPECT_EQ(Money::fromDouble(item.CSTTAL), c.t) << c.quantity;
+    }
 }
 
 TEST(SumRows, ItemListRunningSums)
