@@ -2,7 +2,7 @@
 
 #include "db_grid.h"
 #include "forms_common.h"
-#include "input_form.h"
+#include "line_entry_dialog.h"
 #include "line_entry.h"
 #include "module_place.h"
 #include "premium_labour.h"

@@ -1,6 +1,6 @@
 // The base-data windows keep working after the BOQ window has come and
 // gone: the work database they use is the program's, not that window's.
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "base_module.h"
 #include "base_picker.h"
 #include "databases.h"

@@ -5,7 +5,7 @@
 // BOQ opened for BOQ work: the sums of its levels after a recalculation and
 // after an edit in the work-breakdown tree.
 
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "base_module.h"
 #include "base_picker_form.h"
 #include "change_sheet.h"
@@ -19,13 +19,13 @@
 #include "effect_label.h"
 #include "excel.h"
 #include "forms_common.h"
-#include "input_form.h"
+#include "line_entry_dialog.h"
 #include "level_forms.h"
 #include "level_list.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "modal_script.h"
-#include "msg_bar.h"
+#include "status_bar.h"
 #include "print_dialogs.h"
 #include "program_values.h"
 #include "record_navigator.h"

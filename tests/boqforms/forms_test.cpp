@@ -2,7 +2,7 @@
 // three levels with items and sum rows, saved, closed and opened again; the
 // line-entry dialog's keys; quitting with unsaved work; moving rows.
 
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "base_entry_pages.h"
 #include "base_module.h"
 #include "base_picker_form.h"
@@ -12,7 +12,7 @@
 #include "databases.h"
 #include "effect_label.h"
 #include "forms_common.h"
-#include "input_form.h"
+#include "line_entry_dialog.h"
 #include "ini_access.h"
 #include "level_forms.h"
 #include "level_list.h"

@@ -4,7 +4,7 @@
 #include "effect_label.h"
 #include "excel.h"
 #include "ini_access.h"
-#include "input_form.h"
+#include "line_entry_dialog.h"
 #include "message_box.h"
 #include "record_navigator.h"
 #include "tree_fixture.h"

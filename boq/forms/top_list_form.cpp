@@ -1,4 +1,4 @@
-#include "alst_form.h"
+#include "top_list_form.h"
 
 #include "bulk_adjust.h"
 #include "change_document.h"
@@ -8,7 +8,7 @@
 #include "cp949.h"
 #include "effect_label.h"
 #include "forms_common.h"
-#include "input_form.h"
+#include "line_entry_dialog.h"
 #include "level_forms.h"
 #include "level_list.h"
 #include "line_entry.h"

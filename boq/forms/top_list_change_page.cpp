@@ -3,14 +3,14 @@
 // change BOQ started from a BOQ file, ".Cms" files), the whole-document
 // adjustment, print and the workbook.
 
-#include "alst_form.h"
+#include "top_list_form.h"
 
 #include "change_document.h"
 #include "change_sheet.h"
 #include "change_widgets.h"
 #include "document_exports.h"
 #include "forms_common.h"
-#include "input_form.h"
+#include "line_entry_dialog.h"
 #include "level_list.h"
 #include "message_box.h"
 #include "print_dialogs.h"

@@ -1,4 +1,4 @@
-#include "msg_bar.h"
+#include "status_bar.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "input_form.h"
+#include "line_entry_dialog.h"
 
 #include "bitmap_check_box.h"
 #include "byte_limit.h"

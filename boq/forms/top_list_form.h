@@ -3,7 +3,7 @@
 // (new, open, save, save as), shows the top work types with the totals bar,
 // and leads to every other editor of the document. Non-modal: it stays open
 // until the user quits it. Page 0 is the BOQ; page 1 is the change BOQ,
-// whose document commands live in alst_change_page.cpp.
+// whose document commands live in top_list_change_page.cpp.
 
 #include "document_file.h"
 #include "rollup_rules.h"
