@@ -466,7 +466,7 @@ TEST(ExcelFile, OldWorkbooksAreRemovedOtherFilesStay)
 // rows with a value and a format of its own inside it, a merge replaced by
 // a wider one, heights, widths, whole-column formats, a sheet added in the
 // middle and one left empty. What it shows is compared with the
-// description kept in tests/excel/workbooks/ (taken from the layer that
+// description kept in tests/platform/excel/workbooks/ (taken from the layer that
 // built workbooks whole in memory); JAXO_WRITE_WORKBOOKS=1 writes it anew.
 TEST(ExcelFile, WorkbookShowsWhatItShowedWhenBuiltWholeInMemory)
 {
@@ -524,7 +524,7 @@ TEST(ExcelFile, WorkbookShowsWhatItShowedWhenBuiltWholeInMemory)
     ASSERT_EQ(files.size(), 1);
 
     const QString difference = xlsx_test::DifferenceFromDescription(
-        xlsx_test::Read(files[0]), testing_support::sourceFolder() + QStringLiteral("tests/excel/workbooks/layer.txt"));
+        xlsx_test::Read(files[0]), testing_support::sourceFolder() + QStringLiteral("tests/platform/excel/workbooks/layer.txt"));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }
 

@@ -184,7 +184,7 @@ TEST(CostStatementExport, TheFormTakesTheGridTextsAndItsFixedNames)
     // Everything else the workbook shows is what it showed when it was built
     // whole in memory.
     const QString difference = xlsx_test::DifferenceFromDescription(
-        book, testing_support::sourceFolder() + QStringLiteral("tests/workbench/workbooks/cost-statement.txt"));
+        book, testing_support::sourceFolder() + QStringLiteral("tests/pricing/workbench/workbooks/cost-statement.txt"));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
     EXPECT_EQ(s.cells["B1"].text, "공 사 원 가 계 산 서");
     EXPECT_EQ(s.cells["B3"].text, "공사명: 본관");
