@@ -3,6 +3,7 @@
 #include "databases.h"
 #include "row_columns.h"
 #include "row_rules.h"
+#include "stored_rows.h"
 
 void ExportDbTest::SetUp()
 {
@@ -35,25 +36,8 @@ void ExportDbTest::insert(const std::vector<ChangeRow> &rows, Table table)
     db::Database &d = dm->database();
     db::Transaction t(d);
     t.start();
-    auto put = [&](const ChangeRow &row, const auto &columns, const QString &name) {
-        QStringList names, marks;
-        QVariantList values;
-        for (std::string_view c : columns) {
-            const rollup::detail::ColumnRef ref = rollup::detail::ColumnOf(c);
-            names << ref.name;
-            marks << QStringLiteral("?");
-            values << rollup::detail::ValueOf(row, ref);
-        }
-        d.executeImmediate(t, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(name, names.join(u','), marks.join(u',')),
-                           values);
-    };
-    for (const ChangeRow &r : rows) {
-        if (table == Table::Boq)
-            put(r, kBoqColumns, QStringLiteral("NDTAIL"));
-        else
-            put(r, kChangeColumns, QStringLiteral("NCHNUS"));
-    }
+    const QString name = table == Table::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS");
+    for (const ChangeRow &r : rows) stored_rows::Insert(d, t, name, r);
     t.commit();
 }
 

@@ -1,46 +1,26 @@
 #include "work_fixture.h"
 
 #include "databases.h"
+#include "stored_rows.h"
 
-using namespace rollup::detail;
+#include <type_traits>
 
 namespace {
 
-template <size_t N>
-std::vector<ColumnRef> All(const std::array<std::string_view, N> &names)
+// Each write and read of the fixture in a transaction of its own.
+template <class F>
+auto InOwnTransaction(db::Database &work, F f)
 {
-    std::vector<ColumnRef> out;
-    for (std::string_view n : names) out.push_back(ColumnOf(n));
-    return out;
-}
-
-template <class Row, size_t N>
-void InsertRow(db::Database &work, const QString &table, const std::array<std::string_view, N> &names, const Row &row)
-{
-    QStringList cols, marks;
-    QVariantList values;
-    for (const ColumnRef &c : All(names)) {
-        cols << c.name;
-        marks << QStringLiteral("?");
-        values << ValueOf(row, c);
+    db::Transaction tr(work);
+    tr.start();
+    if constexpr (std::is_void_v<std::invoke_result_t<F, db::Transaction &>>) {
+        f(tr);
+        tr.commit();
+    } else {
+        auto out = f(tr);
+        tr.commit();
+        return out;
     }
-    db::Transaction tr(work);
-    tr.start();
-    work.executeImmediate(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table, cols.join(u','), marks.join(u',')), values);
-    tr.commit();
-}
-
-template <class Row, size_t N>
-std::vector<Row> ReadAll(db::Database &work, const QString &table, const std::array<std::string_view, N> &names,
-                         const QString &where, const QVariantList &params, const QString &order)
-{
-    db::Transaction tr(work);
-    tr.start();
-    std::vector<Row> out;
-    for (auto &k : ReadRows<Row>(work, tr, table, All(names), where, params, order)) out.push_back(k.row);
-    tr.commit();
-    return out;
 }
 
 } // namespace
@@ -77,8 +57,14 @@ void WorkFixture::failOn(const QString &table, const QString &event, const QStri
              .arg(table, event, condition));
 }
 
-void WorkFixture::insert(const BoqRow &row) { InsertRow(work, QStringLiteral("NDTAIL"), kBoqColumns, row); }
-void WorkFixture::insert(const ChangeRow &row) { InsertRow(work, QStringLiteral("NCHNUS"), kChangeColumns, row); }
+void WorkFixture::insert(const BoqRow &row)
+{
+    InOwnTransaction(work, [&](db::Transaction &tr) { stored_rows::Insert(work, tr, QStringLiteral("NDTAIL"), row); });
+}
+void WorkFixture::insert(const ChangeRow &row)
+{
+    InOwnTransaction(work, [&](db::Transaction &tr) { stored_rows::Insert(work, tr, QStringLiteral("NCHNUS"), row); });
+}
 void WorkFixture::insert(const std::vector<BoqRow> &rows)
 {
     for (const BoqRow &r : rows) insert(r);
@@ -86,12 +72,16 @@ void WorkFixture::insert(const std::vector<BoqRow> &rows)
 
 std::vector<BoqRow> WorkFixture::rows(const QString &where, const QVariantList &params, const QString &order)
 {
-    return ReadAll<BoqRow>(work, QStringLiteral("NDTAIL"), kBoqColumns, where, params, order);
+    return InOwnTransaction(work, [&](db::Transaction &tr) {
+        return stored_rows::ReadBoq(work, tr, QStringLiteral("NDTAIL"), where, params, order);
+    });
 }
 
 std::vector<ChangeRow> WorkFixture::changeRows(const QString &where, const QVariantList &params, const QString &order)
 {
-    return ReadAll<ChangeRow>(work, QStringLiteral("NCHNUS"), kChangeColumns, where, params, order);
+    return InOwnTransaction(work, [&](db::Transaction &tr) {
+        return stored_rows::ReadChange(work, tr, where, params, order);
+    });
 }
 
 double WorkFixture::scalar(const QString &sql, const QVariantList &params)

@@ -5,6 +5,7 @@
 #include "databases.h"
 #include "firebird.h"
 #include "row_columns.h"
+#include "stored_rows.h"
 #include "user_message.h"
 #include "work_rows.h"
 
@@ -37,35 +38,14 @@ protected:
     void insert(const std::vector<ChangeRow> &rows, const QString &table = QStringLiteral("NCHNUS"))
     {
         boq::InTransaction(work, [&](db::Transaction &tr) {
-            for (const ChangeRow &r : rows) {
-                QStringList names, marks;
-                QVariantList values;
-                const bool change = table == QStringLiteral("NCHNUS");
-                auto add = [&](std::string_view n) {
-                    const auto c = rollup::detail::ColumnOf(n);
-                    names << c.name;
-                    marks << QStringLiteral("?");
-                    values << rollup::detail::ValueOf(r, c);
-                };
-                if (change)
-                    for (auto n : kChangeColumns) add(n);
-                else
-                    for (auto n : kBoqColumns) add(n);
-                work.executeImmediate(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(table, names.join(u','), marks.join(u',')),
-                                      values);
-            }
+            for (const ChangeRow &r : rows) stored_rows::Insert(work, tr, table, r);
         });
     }
     std::vector<ChangeRow> rows(const QString &where, const QVariantList &params = {})
     {
-        std::vector<rollup::detail::ColumnRef> columns;
-        for (std::string_view n : kChangeColumns) columns.push_back(rollup::detail::ColumnOf(n));
         std::vector<ChangeRow> out;
         boq::InTransaction(work, [&](db::Transaction &tr) {
-            for (auto &k : rollup::detail::ReadRows<ChangeRow>(work, tr, QStringLiteral("NCHNUS"), columns, where,
-                                                               params, QStringLiteral("ODRF")))
-                out.push_back(k.row);
+            out = stored_rows::ReadChange(work, tr, where, params, QStringLiteral("ODRF"));
         });
         return out;
     }

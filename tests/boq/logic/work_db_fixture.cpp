@@ -4,6 +4,7 @@
 #include "item_sheet.h"
 #include "row_columns.h"
 #include "row_rules.h"
+#include "stored_rows.h"
 
 void WorkDbTest::SetUp()
 {
@@ -41,12 +42,9 @@ void WorkDbTest::insert(const std::vector<BoqRow> &rows)
 std::vector<BoqRow> WorkDbTest::rows(const QString &where, const QVariantList &params, const QString &order,
                                      boq::DocTable table)
 {
-    std::vector<rollup::detail::ColumnRef> columns;
-    for (std::string_view n : kBoqColumns) columns.push_back(rollup::detail::ColumnOf(n));
     std::vector<BoqRow> out;
     boq::InTransaction(work, [&](db::Transaction &tr) {
-        for (auto &k : rollup::detail::ReadRows<BoqRow>(work, tr, boq::TableName(table), columns, where, params, order))
-            out.push_back(k.row);
+        out = stored_rows::ReadBoq(work, tr, boq::TableName(table), where, params, order);
     });
     return out;
 }

@@ -4,6 +4,7 @@
 #include "databases.h"
 #include "program_values.h"
 #include "row_columns.h"
+#include "stored_rows.h"
 #include "user_message.h"
 #include "work_module.h"
 #include "work_rows.h"
@@ -109,12 +110,8 @@ protected:
                              const QString &order = QStringLiteral("ODRF"))
     {
         std::vector<BoqRow> out;
-        std::vector<rollup::detail::ColumnRef> columns;
-        for (std::string_view n : kBoqColumns) columns.push_back(rollup::detail::ColumnOf(n));
         boq::InTransaction(work(), [&](db::Transaction &tr) {
-            for (auto &k : rollup::detail::ReadRows<BoqRow>(work(), tr, QStringLiteral("NDTAIL"), columns, where,
-                                                           params, order))
-                out.push_back(std::move(k.row));
+            out = stored_rows::ReadBoq(work(), tr, QStringLiteral("NDTAIL"), where, params, order);
         });
         return out;
     }
