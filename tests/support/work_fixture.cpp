@@ -1,6 +1,5 @@
 #include "work_fixture.h"
 
-#include "databases.h"
 #include "stored_rows.h"
 
 #include <type_traits>
@@ -24,22 +23,6 @@ auto InOwnTransaction(db::Database &work, F f)
 }
 
 } // namespace
-
-void WorkFixture::SetUp()
-{
-    testing_support::installDatabases();
-    work.attach(testing_support::workDbPath());
-    previous_ = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
-        messages << text;
-        return true;
-    });
-}
-
-void WorkFixture::TearDown()
-{
-    SetMessageHandler(previous_);
-    work.detach();
-}
 
 void WorkFixture::exec(const QString &sql, const QVariantList &params)
 {

@@ -2,6 +2,7 @@
 // A copy of the work-database template in the test's own program folder,
 // filled with small documents, and the messages the routines show.
 
+#include "attached_work_db.h"
 #include "boq_row.h"
 #include "firebird.h"
 #include "row_columns.h"
@@ -12,10 +13,9 @@
 
 #include <vector>
 
-class WorkFixture : public ::testing::Test {
+class WorkFixture : public AttachedWorkDb {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    WorkFixture() : AttachedWorkDb(true) {}
 
     // Runs DDL or DML in a transaction of its own.
     void exec(const QString &sql, const QVariantList &params = {});
@@ -33,11 +33,7 @@ protected:
                                       const QString &order = QStringLiteral("ODRF"));
     double scalar(const QString &sql, const QVariantList &params = {});
 
-    db::Database work;
-    QStringList messages;
-
 private:
-    MessageHandler previous_;
     int triggers_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // A private work database per test, the change table read back whole, and
 // builders for the change rows the tests start from.
 
+#include "attached_work_db.h"
 #include "databases.h"
 #include "firebird.h"
 #include "row_columns.h"
@@ -14,22 +15,9 @@
 
 #include <vector>
 
-class ChangeDb : public ::testing::Test {
+class ChangeDb : public AttachedWorkDb {
 protected:
-    void SetUp() override
-    {
-        testing_support::installDatabases();
-        work.attach(testing_support::workDbPath());
-        previous_ = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
-            messages << text;
-            return false;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageHandler(previous_);
-        work.detach();
-    }
+    ChangeDb() : AttachedWorkDb(false) {}
 
     void exec(const QString &sql, const QVariantList &params = {})
     {
@@ -66,12 +54,6 @@ protected:
         });
         return key;
     }
-
-    db::Database work;
-    QStringList messages;
-
-private:
-    MessageHandler previous_;
 };
 
 // A work-type row with both sides' unit prices and amounts (× INO).

@@ -1,26 +1,9 @@
 #include "work_db_fixture.h"
 
-#include "databases.h"
 #include "item_sheet.h"
 #include "row_columns.h"
 #include "row_rules.h"
 #include "stored_rows.h"
-
-void WorkDbTest::SetUp()
-{
-    testing_support::installDatabases();
-    work.attach(testing_support::workDbPath());
-    previous_ = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
-        messages << text;
-        return false;
-    });
-}
-
-void WorkDbTest::TearDown()
-{
-    SetMessageHandler(previous_);
-    work.detach();
-}
 
 void WorkDbTest::exec(const QString &sql, const QVariantList &params)
 {

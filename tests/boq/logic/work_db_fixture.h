@@ -2,6 +2,7 @@
 // A private copy of the generated work database, emptied for each test, and
 // small row builders for the document rows the tests start from.
 
+#include "attached_work_db.h"
 #include "boq_row.h"
 #include "firebird.h"
 #include "user_message.h"
@@ -12,10 +13,9 @@
 
 #include <vector>
 
-class WorkDbTest : public ::testing::Test {
+class WorkDbTest : public AttachedWorkDb {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    WorkDbTest() : AttachedWorkDb(false) {}
 
     void exec(const QString &sql, const QVariantList &params = {});
     void insert(const BoqRow &row, boq::DocTable table = boq::DocTable::Boq);
@@ -25,12 +25,6 @@ protected:
     qint64 count(const QString &where, const QVariantList &params = {}, boq::DocTable table = boq::DocTable::Boq);
     // The identity of the one row matching `where`.
     QByteArray keyOf(const QString &where, const QVariantList &params = {}, boq::DocTable table = boq::DocTable::Boq);
-
-    db::Database work;
-    QStringList messages;
-
-private:
-    MessageHandler previous_;
 };
 
 // A work-type row of level letter `abfs` with its own code and order.
