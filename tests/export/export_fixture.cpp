@@ -50,19 +50,7 @@ xlsx_test::Workbook ExportDbTest::lastBook()
 
 ChangeRow WorkType(const char *abfs, int a, int b, int s, int odrf, const QString &name, int sub, const char *tag)
 {
-    ChangeRow r;
-    r.ACODE = a;
-    r.BCODE = b;
-    r.SCODE = s;
-    r.ABFS = QString::fromLatin1(abfs);
-    r.TAG = QString::fromLatin1(tag ? tag : abfs);
-    r.MVE = QStringLiteral("F");
-    r.UNIT = QStringLiteral("식");
-    r.NOADD = name;
-    r.INO = 1;
-    r.SUB = sub;
-    r.ODRF = odrf;
-    return r;
+    return stored_rows::WorkTypeRow<ChangeRow>(abfs, a, b, s, odrf, name, tag, sub);
 }
 
 ChangeRow Item(int a, int b, int s, int odrf, const QString &name, double ino, double p, double l, double e,

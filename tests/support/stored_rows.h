@@ -1,7 +1,8 @@
 #pragma once
-// Document rows written and read back the way the tables hold them: every
-// column of the table, in the caller's transaction. The test fixtures lay
-// out their work databases with these and read what the code left behind.
+// Document rows as the work database holds them, for every test fixture that
+// lays out a work database: the work-type row they all start from, and rows
+// written and read back with every column of their table, in the caller's
+// transaction.
 
 #include "boq_row.h"
 #include "firebird.h"
@@ -17,6 +18,27 @@ namespace stored_rows {
 // written to NDTAIL gives its BOQ columns.
 void Insert(db::Database &work, db::Transaction &tr, const QString &table, const BoqRow &row);
 void Insert(db::Database &work, db::Transaction &tr, const QString &table, const ChangeRow &row);
+
+// A work-type row of level letter `abfs` (its TAG the same letter unless
+// given): one "식" of the work type `name`.
+template <class Row>
+Row WorkTypeRow(const char *abfs, int a, int b, int s, int odrf, const QString &name, const char *tag = nullptr,
+                int sub = 0)
+{
+    Row r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QString::fromLatin1(abfs);
+    r.TAG = QString::fromLatin1(tag ? tag : abfs);
+    r.MVE = QStringLiteral("F");
+    r.UNIT = QStringLiteral("식");
+    r.NOADD = name;
+    r.INO = 1;
+    r.SUB = sub;
+    r.ODRF = odrf;
+    return r;
+}
 
 // Whole rows of `table` matching `where`, in `order`.
 std::vector<BoqRow> ReadBoq(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,

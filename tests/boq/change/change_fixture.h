@@ -60,17 +60,7 @@ protected:
 inline ChangeRow ChangeWorkType(const char *abfs, int a, int b, int s, int odrf, const char *tag = nullptr,
                                 int sub = 0, double ino = 1)
 {
-    ChangeRow r;
-    r.ACODE = a;
-    r.BCODE = b;
-    r.SCODE = s;
-    r.ABFS = QString::fromLatin1(abfs);
-    r.TAG = QString::fromLatin1(tag ? tag : abfs);
-    r.NOADD = QStringLiteral("공종");
-    r.UNIT = QStringLiteral("식");
-    r.MVE = QStringLiteral("F");
-    r.SUB = sub;
-    r.ODRF = odrf;
+    ChangeRow r = stored_rows::WorkTypeRow<ChangeRow>(abfs, a, b, s, odrf, QStringLiteral("공종"), tag, sub);
     r.INO = ino;
     r.CNO = ino;
     return r;

@@ -57,19 +57,7 @@ QByteArray WorkDbTest::keyOf(const QString &where, const QVariantList &params, b
 
 BoqRow WorkType(const char *abfs, int a, int b, int s, int odrf, const char *tag, int sub)
 {
-    BoqRow r;
-    r.ACODE = a;
-    r.BCODE = b;
-    r.SCODE = s;
-    r.ABFS = QString::fromLatin1(abfs);
-    r.TAG = QString::fromLatin1(tag ? tag : abfs);
-    r.MVE = QStringLiteral("F");
-    r.UNIT = QStringLiteral("식");
-    r.NOADD = QStringLiteral("공종%1").arg(odrf);
-    r.INO = 1;
-    r.SUB = sub;
-    r.ODRF = odrf;
-    return r;
+    return stored_rows::WorkTypeRow<BoqRow>(abfs, a, b, s, odrf, QStringLiteral("공종%1").arg(odrf), tag, sub);
 }
 
 BoqRow Item(int a, int b, int s, const char *tag, int odrf, double ino, double p, double l, double e)

@@ -43,19 +43,7 @@ protected:
     static BoqRow workType(const char *abfs, int a, int b, int s, bool sub, const QString &name, int odrf,
                            const char *tag = nullptr)
     {
-        BoqRow r;
-        r.ACODE = a;
-        r.BCODE = b;
-        r.SCODE = s;
-        r.NOADD = name;
-        r.UNIT = QStringLiteral("식");
-        r.INO = 1;
-        r.ABFS = QString::fromLatin1(abfs);
-        r.TAG = QString::fromLatin1(tag ? tag : abfs);
-        r.MVE = QStringLiteral("F");
-        r.SUB = sub ? 1 : 0;
-        r.ODRF = odrf;
-        return r;
+        return stored_rows::WorkTypeRow<BoqRow>(abfs, a, b, s, odrf, name, tag, sub ? 1 : 0);
     }
     // An item row of the list (a, b, s).
     static BoqRow item(int a, int b, int s, const char *tag, int odrf, const QString &name = QStringLiteral("품목"),
