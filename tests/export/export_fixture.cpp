@@ -56,20 +56,9 @@ ChangeRow WorkType(const char *abfs, int a, int b, int s, int odrf, const QStrin
 ChangeRow Item(int a, int b, int s, int odrf, const QString &name, double ino, double p, double l, double e,
                const char *tag)
 {
-    ChangeRow r;
-    r.ACODE = a;
-    r.BCODE = b;
-    r.SCODE = s;
-    r.ABFS = QStringLiteral("S");
-    r.TAG = QString::fromLatin1(tag);
-    r.MVE = QStringLiteral("F");
+    ChangeRow r = stored_rows::ItemRow<ChangeRow>(a, b, s, tag, odrf, ino, p, l, e);
     r.NAME = name;
     r.UNIT = QStringLiteral("EA");
-    r.INO = ino;
-    r.PCST11 = p;
-    r.LCST11 = l;
-    r.SCST11 = e;
-    r.ODRF = odrf;
     r.PCST12 = row_rules::itemMaterialAmount(p, ino).toDouble();
     r.LCST12 = row_rules::itemAmount(l, ino).toDouble();
     r.SCST12 = row_rules::itemAmount(e, ino).toDouble();

@@ -1,8 +1,8 @@
 #pragma once
 // Document rows as the work database holds them, for every test fixture that
-// lays out a work database: the work-type row they all start from, and rows
-// written and read back with every column of their table, in the caller's
-// transaction.
+// lays out a work database: the work-type, item and breakdown-line rows they
+// start from, and rows written and read back with every column of their
+// table, in the caller's transaction.
 
 #include "boq_row.h"
 #include "firebird.h"
@@ -36,6 +36,46 @@ Row WorkTypeRow(const char *abfs, int a, int b, int s, int odrf, const QString &
     r.NOADD = name;
     r.INO = 1;
     r.SUB = sub;
+    r.ODRF = odrf;
+    return r;
+}
+
+// An item row ('S') of the list (a, b, s) with its quantity and unit prices;
+// its amounts are left for the fixture to post the way its tests need.
+template <class Row>
+Row ItemRow(int a, int b, int s, const char *tag, int odrf, double ino, double p, double l = 0, double e = 0)
+{
+    Row r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QStringLiteral("S");
+    r.TAG = QString::fromLatin1(tag);
+    r.MVE = QStringLiteral("F");
+    r.INO = ino;
+    r.PCST11 = p;
+    r.LCST11 = l;
+    r.SCST11 = e;
+    r.ODRF = odrf;
+    return r;
+}
+
+// A breakdown line ('X') of key (k1, k2, k3) with its quantity and unit
+// prices; its amounts are left as for ItemRow.
+template <class Row>
+Row LineRow(int k1, int k2, int k3, const char *tag, int odrf, double ino, double p, double l = 0, double e = 0)
+{
+    Row r;
+    r.ABFS = QStringLiteral("X");
+    r.TAG = QString::fromLatin1(tag);
+    r.MVE = QStringLiteral("F");
+    r.ICD1 = k1;
+    r.ICD2 = k2;
+    r.ICD3 = k3;
+    r.INO = ino;
+    r.PCST11 = p;
+    r.LCST11 = l;
+    r.SCST11 = e;
     r.ODRF = odrf;
     return r;
 }

@@ -81,18 +81,7 @@ double WorkFixture::scalar(const QString &sql, const QVariantList &params)
 
 BoqRow Item(int a, int b, int s, const char *tag, int odrf, double ino, double p, double l, double e)
 {
-    BoqRow r;
-    r.ACODE = a;
-    r.BCODE = b;
-    r.SCODE = s;
-    r.ABFS = QStringLiteral("S");
-    r.TAG = QString::fromLatin1(tag);
-    r.MVE = QStringLiteral("F");
-    r.ODRF = odrf;
-    r.INO = ino;
-    r.PCST11 = p;
-    r.LCST11 = l;
-    r.SCST11 = e;
+    BoqRow r = stored_rows::ItemRow<BoqRow>(a, b, s, tag, odrf, ino, p, l, e);
     r.PCST12 = p * ino;
     r.LCST12 = l * ino;
     r.SCST12 = e * ino;

@@ -71,18 +71,8 @@ inline ChangeRow ChangeWorkType(const char *abfs, int a, int b, int s, int odrf,
 inline ChangeRow ChangeItem(int a, int b, int s, const char *tag, int odrf, double ino, double p, double cno,
                             double pc, double l = 0, double lc = 0)
 {
-    ChangeRow r;
-    r.ACODE = a;
-    r.BCODE = b;
-    r.SCODE = s;
-    r.ABFS = QStringLiteral("S");
-    r.TAG = QString::fromLatin1(tag);
+    ChangeRow r = stored_rows::ItemRow<ChangeRow>(a, b, s, tag, odrf, ino, p, l);
     r.NAME = QStringLiteral("품목");
-    r.MVE = QStringLiteral("F");
-    r.ODRF = odrf;
-    r.INO = ino;
-    r.PCST11 = p;
-    r.LCST11 = l;
     r.CNO = cno;
     r.PCTC11 = pc;
     r.LCTC11 = lc;

@@ -62,37 +62,15 @@ BoqRow WorkType(const char *abfs, int a, int b, int s, int odrf, const char *tag
 
 BoqRow Item(int a, int b, int s, const char *tag, int odrf, double ino, double p, double l, double e)
 {
-    BoqRow r;
-    r.ACODE = a;
-    r.BCODE = b;
-    r.SCODE = s;
-    r.ABFS = QStringLiteral("S");
-    r.TAG = QString::fromLatin1(tag);
-    r.MVE = QStringLiteral("F");
+    BoqRow r = stored_rows::ItemRow<BoqRow>(a, b, s, tag, odrf, ino, p, l, e);
     r.NAME = QStringLiteral("품목%1").arg(odrf);
-    r.INO = ino;
-    r.PCST11 = p;
-    r.LCST11 = l;
-    r.SCST11 = e;
-    r.ODRF = odrf;
     if (r.TAG != u"T" && r.TAG != u"M") boq::PostItemAmounts(r);
     return r;
 }
 
 BoqRow Line(int k1, int k2, int k3, const char *tag, int odrf, double ino, double p, double l, double e)
 {
-    BoqRow r;
-    r.ABFS = QStringLiteral("X");
-    r.TAG = QString::fromLatin1(tag);
-    r.MVE = QStringLiteral("F");
-    r.ICD1 = k1;
-    r.ICD2 = k2;
-    r.ICD3 = k3;
-    r.INO = ino;
-    r.PCST11 = p;
-    r.LCST11 = l;
-    r.SCST11 = e;
-    r.ODRF = odrf;
+    BoqRow r = stored_rows::LineRow<BoqRow>(k1, k2, k3, tag, odrf, ino, p, l, e);
     r.PCST12 = row_rules::lineMaterialAmount(p, ino).toDouble();
     r.LCST12 = row_rules::lineAmount(l, ino).toDouble();
     r.SCST12 = row_rules::lineAmount(e, ino).toDouble();

@@ -49,18 +49,9 @@ protected:
     static BoqRow item(int a, int b, int s, const char *tag, int odrf, const QString &name = QStringLiteral("품목"),
                        double ino = 1, double labour = 0)
     {
-        BoqRow r;
-        r.ACODE = a;
-        r.BCODE = b;
-        r.SCODE = s;
+        BoqRow r = stored_rows::ItemRow<BoqRow>(a, b, s, tag, odrf, ino, 0, labour);
         r.NAME = name;
-        r.TAG = QString::fromLatin1(tag);
-        r.ABFS = QStringLiteral("S");
-        r.MVE = QStringLiteral("F");
-        r.INO = ino;
-        r.LCST11 = labour;
         r.LCST12 = r.CSTTAL = labour * ino;   // as posted
-        r.ODRF = odrf;
         return r;
     }
     // A breakdown item and a breakdown line of key (k, 1, 1).
