@@ -6,6 +6,7 @@
 #include "money.h"
 #include "program_values.h"
 #include "sheet_rows.h"
+#include "stored_rows.h"
 #include "user_message.h"
 #include "work_database.h"
 
@@ -55,17 +56,10 @@ protected:
     static ChangeRow item(const boq::SheetScope &s, const QString &tag, int odrf, const QString &name = "품목",
                           double ino = 1)
     {
-        ChangeRow r;
-        r.ACODE = s.acode;
-        r.BCODE = s.bcode;
-        r.SCODE = s.scode;
-        r.NAME = name;
+        ChangeRow r = stored_rows::ItemRow<ChangeRow>(s.acode, s.bcode, s.scode, "", odrf, ino, 0);
         r.TAG = tag;
-        r.ABFS = "S";
-        r.MVE = "F";
-        r.INO = ino;
+        r.NAME = name;
         r.CNO = ino;
-        r.ODRF = odrf;
         return r;
     }
 

@@ -65,16 +65,9 @@ protected:
     }
     static BoqRow breakdownLine(int k, double labour)
     {
-        BoqRow r;
+        BoqRow r = stored_rows::LineRow<BoqRow>(k, 1, 1, "N", 1, 1, 0, labour);
         r.NAME = QStringLiteral("선");
-        r.ABFS = QStringLiteral("X");
-        r.TAG = QStringLiteral("N");
-        r.MVE = QStringLiteral("F");
-        r.ICD1 = k;
-        r.ICD2 = r.ICD3 = 1;
-        r.INO = 1;
-        r.LCST11 = r.LCST12 = labour;
-        r.ODRF = 1;
+        r.LCST12 = labour;
         return r;
     }
 
