@@ -1,6 +1,6 @@
 #include "program_openers.h"
 
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "document_exports.h"
 #include "forms_common.h"
 #include "labour_summary_export.h"

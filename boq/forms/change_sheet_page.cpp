@@ -1,6 +1,6 @@
 #include "change_sheet_page.h"
 
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "arrow_button.h"
 #include "change_keys.h"
 #include "change_list.h"
@@ -13,8 +13,8 @@
 #include "forms_common.h"
 #include "grid_commit.h"
 #include "ini_access.h"
-#include "input_form.h"
 #include "item_grid_keys.h"
+#include "line_entry_dialog.h"
 #include "message_box.h"
 #include "module_place.h"
 #include "premium_labour.h"

@@ -15,7 +15,7 @@
 #include "window_openers.h"
 #include "work_module.h"
 
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "tool_launchers.h"
 
 #include <QAbstractItemView>

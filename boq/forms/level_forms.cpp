@@ -1,6 +1,6 @@
 #include "level_forms.h"
 
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "change_list.h"
 #include "document_exports.h"
 #include "forms_common.h"

@@ -1,6 +1,6 @@
 #include "level_list.h"
 
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "change_list.h"
 #include "change_widgets.h"
 #include "column_fit.h"
@@ -9,7 +9,7 @@
 #include "forms_common.h"
 #include "record_navigator.h"
 #include "window_openers.h"
-#include "input_form.h"
+#include "line_entry_dialog.h"
 #include "message_box.h"
 #include "program_values.h"
 #include "tool_launchers.h"

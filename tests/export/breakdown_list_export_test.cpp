@@ -4,6 +4,7 @@
 #include "export_fixture.h"
 
 #include "dataset.h"
+#include "stored_rows.h"
 
 using namespace breakdown_export;
 
@@ -23,19 +24,8 @@ ChangeRow Listed(int k1, int k2, int k3, int odrf, const QString &name, double p
 ChangeRow Line(int k1, int k2, int k3, int odrf, const QString &name, double ino, double p, double l = 0,
                double e = 0, const char *tag = "N")
 {
-    ChangeRow r;
-    r.ABFS = QStringLiteral("X");
-    r.TAG = QString::fromLatin1(tag);
-    r.MVE = QStringLiteral("F");
+    ChangeRow r = stored_rows::LineRow<ChangeRow>(k1, k2, k3, tag, odrf, ino, p, l, e);
     r.NAME = name;
-    r.ICD1 = k1;
-    r.ICD2 = k2;
-    r.ICD3 = k3;
-    r.INO = ino;
-    r.PCST11 = p;
-    r.LCST11 = l;
-    r.SCST11 = e;
-    r.ODRF = odrf;
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "databases.h"
 #include "row_columns.h"
 #include "row_rules.h"
+#include "stored_rows.h"
 
 void ExportDbTest::SetUp()
 {
@@ -35,25 +36,8 @@ void ExportDbTest::insert(const std::vector<ChangeRow> &rows, Table table)
     db::Database &d = dm->database();
     db::Transaction t(d);
     t.start();
-    auto put = [&](const ChangeRow &row, const auto &columns, const QString &name) {
-        QStringList names, marks;
-        QVariantList values;
-        for (std::string_view c : columns) {
-            const rollup::detail::ColumnRef ref = rollup::detail::ColumnOf(c);
-            names << ref.name;
-            marks << QStringLiteral("?");
-            values << rollup::detail::ValueOf(row, ref);
-        }
-        d.executeImmediate(t, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(name, names.join(u','), marks.join(u',')),
-                           values);
-    };
-    for (const ChangeRow &r : rows) {
-        if (table == Table::Boq)
-            put(r, kBoqColumns, QStringLiteral("NDTAIL"));
-        else
-            put(r, kChangeColumns, QStringLiteral("NCHNUS"));
-    }
+    const QString name = table == Table::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS");
+    for (const ChangeRow &r : rows) stored_rows::Insert(d, t, name, r);
     t.commit();
 }
 
@@ -66,38 +50,15 @@ xlsx_test::Workbook ExportDbTest::lastBook()
 
 ChangeRow WorkType(const char *abfs, int a, int b, int s, int odrf, const QString &name, int sub, const char *tag)
 {
-    ChangeRow r;
-    r.ACODE = a;
-    r.BCODE = b;
-    r.SCODE = s;
-    r.ABFS = QString::fromLatin1(abfs);
-    r.TAG = QString::fromLatin1(tag ? tag : abfs);
-    r.MVE = QStringLiteral("F");
-    r.UNIT = QStringLiteral("식");
-    r.NOADD = name;
-    r.INO = 1;
-    r.SUB = sub;
-    r.ODRF = odrf;
-    return r;
+    return stored_rows::WorkTypeRow<ChangeRow>(abfs, a, b, s, odrf, name, tag, sub);
 }
 
 ChangeRow Item(int a, int b, int s, int odrf, const QString &name, double ino, double p, double l, double e,
                const char *tag)
 {
-    ChangeRow r;
-    r.ACODE = a;
-    r.BCODE = b;
-    r.SCODE = s;
-    r.ABFS = QStringLiteral("S");
-    r.TAG = QString::fromLatin1(tag);
-    r.MVE = QStringLiteral("F");
+    ChangeRow r = stored_rows::ItemRow<ChangeRow>(a, b, s, tag, odrf, ino, p, l, e);
     r.NAME = name;
     r.UNIT = QStringLiteral("EA");
-    r.INO = ino;
-    r.PCST11 = p;
-    r.LCST11 = l;
-    r.SCST11 = e;
-    r.ODRF = odrf;
     r.PCST12 = row_rules::itemMaterialAmount(p, ino).toDouble();
     r.LCST12 = row_rules::itemAmount(l, ino).toDouble();
     r.SCST12 = row_rules::itemAmount(e, ino).toDouble();

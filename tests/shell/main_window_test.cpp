@@ -2,11 +2,11 @@
 // connects the work database, its buttons and status bar, the edit-mode
 // toggle, the refusals and a clean close. It also leaves a picture of itself
 // in the build folder for review.
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "base_entry_pages.h"
 #include "base_picker_form.h"
 #include "form_helpers.h"
-#include "input_form.h"
+#include "line_entry_dialog.h"
 #include "settings_dialog.h"
 #include "status_link.h"
 #include "level_list.h"
@@ -21,7 +21,7 @@
 #include "effect_label.h"
 #include "main_window.h"
 #include "message_box.h"
-#include "msg_bar.h"
+#include "status_bar.h"
 #include "program_folder.h"
 #include "program_openers.h"
 #include "program_values.h"

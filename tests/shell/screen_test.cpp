@@ -3,14 +3,14 @@
 // frame lies inside the screen's available area, no grid column elides the
 // widest value of its display format, and nothing paints black. A picture of
 // each window goes to the build folder ("screens/") for review.
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "column_fit.h"
 #include "forms_common.h"
 #include "level_forms.h"
 #include "level_list.h"
 #include "main_window.h"
 #include "message_box.h"
-#include "msg_bar.h"
+#include "status_bar.h"
 #include "program_fonts.h"
 #include "program_values.h"
 #include "sheet_form.h"

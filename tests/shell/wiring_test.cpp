@@ -4,14 +4,14 @@
 // PDF files and exports to workbooks in the test's program folder, each
 // checked for one figure of the document.
 
-#include "alst_form.h"
+#include "top_list_form.h"
 #include "base_module.h"
 #include "base_picker_form.h"
 #include "databases.h"
 #include "effect_label.h"
 #include "excel.h"
 #include "forms_common.h"
-#include "input_form.h"
+#include "line_entry_dialog.h"
 #include "install_settings.h"
 #include "level_forms.h"
 #include "level_list.h"

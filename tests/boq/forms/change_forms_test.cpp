@@ -1,0 +1,1373 @@
+// The change BOQ's windows in the running program: started from the main
+// window's "변경내역서" on a small saved BOQ, drilled down to an item sheet
+// where a changed quantity is typed, saved as ".Cms" and opened again; and
+// the buttons and keys of the change pages with what each opens. The same
+// BOQ opened for BOQ work: the sums of its levels after a recalculation and
+// after an edit in the work-breakdown tree.
+
+#include "top_list_form.h"
+#include "base_module.h"
+#include "base_picker_form.h"
+#include "change_sheet.h"
+#include "change_sheet_page.h"
+#include "change_document.h"
+#include "change_widgets.h"
+#include "cost_statement_page.h"
+#include "document_file_impl.h"
+#include "current_row_grid.h"
+#include "databases.h"
+#include "effect_label.h"
+#include "excel.h"
+#include "forms_common.h"
+#include "line_entry_dialog.h"
+#include "level_forms.h"
+#include "level_list.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "modal_script.h"
+#include "status_bar.h"
+#include "print_dialogs.h"
+#include "program_values.h"
+#include "record_navigator.h"
+#include "sheet_form.h"
+#include "sheet_pages.h"
+#include "shell_databases.h"
+#include "test_support.h"
+#include "tree_view_form.h"
+#include "work_database.h"
+#include "wait_shown.h"
+#include "wait_window.h"
+#include "workbench_window.h"
+#include "work_module.h"
+#include "work_rows.h"
+#include "work_table_file.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+
+QString Path(const QString &name) { return testing_support::programFolder() + name; }
+
+class ChangeForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::resetProgramFolder();
+        testing_support::installDatabases();
+        InstallMsgBoxes();
+        oldAnswerer = SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
+            messages << text;
+            return answer;
+        });
+        oldChooser = TAlstFm::fileChooser();
+        TAlstFm::fileChooser() = [this](bool save, const QString &, const QString &, const QString &) {
+            filters << AlstFm->fileFilter();
+            saveDialogs += save ? 1 : 0;
+            return save ? saveAs : openName;
+        };
+        oldOpener = excel::Application::SetDesktopOpener([this](const QString &path) {
+            workbooks << path;
+            return true;
+        });
+        InsertMode = false;
+        window = std::make_unique<Tmainf>();
+        window->startBarMs = 100;
+        QSignalSpy finished(window.get(), &Tmainf::startUpFinished);
+        window->show();
+        ASSERT_TRUE(finished.wait(15000));
+        ASSERT_TRUE(finished.at(0).at(0).toBool());
+        jaxo = Path(QStringLiteral("원안.Jaxo"));
+        SeedBoqFile(jaxo);
+    }
+
+    void TearDown() override
+    {
+        if (AlstFm) {
+            WorkModified = false;
+            AlstFm->QuitBtnClick();
+        }
+        QApplication::processEvents();
+        window.reset();
+        excel::Application::SetDesktopOpener(oldOpener);
+        TAlstFm::fileChooser() = oldChooser;
+        SetMsgBoxAnswerer(oldAnswerer);
+    }
+
+    // A BOQ of two top work types: "건축공사" with the middle work type
+    // "골조공사" holding a typed item and a breakdown-priced one (with its
+    // breakdown line), and "토공사" with one item of its own.
+    static void SeedBoqFile(const QString &path)
+    {
+        const char *rows[] = {
+            "(1, 0, 0, 'A', 'A', 1, 1, '건축공사', NULL, 1, 0, 0, 0, 0, 0, 0)",
+            "(1, 1, 0, 'B', 'B', 1, 0, '골조공사', NULL, 1, 0, 0, 0, 0, 0, 0)",
+            "(1, 1, 0, 'S', 'N', 1, 0, NULL, '철근', 2, 1000, 500, 0, 0, 0, 0)",
+            "(1, 1, 0, 'S', 'D', 2, 0, NULL, '콘크리트', 1, 300, 0, 0, 9, 9, 9)",
+            "(9, 9, 9, 'X', 'P', 1, 0, NULL, '시멘트', 1, 300, 0, 0, 0, 0, 0)",
+            "(2, 0, 0, 'A', 'A', 2, 0, '토공사', NULL, 1, 0, 0, 0, 0, 0, 0)",
+            "(2, 0, 0, 'S', 'N', 1, 0, NULL, '터파기', 3, 0, 0, 100, 0, 0, 0)",
+        };
+        for (const char *values : rows)
+            RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF, SUB, NOADD, NAME, INO, "
+                                        "PCST11, LCST11, SCST11, ICD1, ICD2, ICD3) values ") +
+                             QString::fromUtf8(values));
+        ASSERT_TRUE(CommitWork());
+        const boqfile::SaveResult saved = boqfile::saveBoqDocument(boqforms::WorkDb(), path, QStringLiteral("APT"));
+        ASSERT_TRUE(saved) << int(saved.status) << saved.message.toStdString();
+        RunSql(true, QStringLiteral("delete from NDTAIL"));
+        ASSERT_TRUE(CommitWork());
+    }
+
+    // Change work from the main window, started on the seeded BOQ.
+    void startChangeFromBoq()
+    {
+        QTest::mouseClick(window->mBtnB, Qt::LeftButton);
+        ASSERT_NE(AlstFm, nullptr);
+        openName = jaxo;
+        QTest::mouseClick(AlstFm->NewBtnc, Qt::LeftButton);
+        ASSERT_EQ(AlstFm->page1->dataset().rowCount(), 2) << messages.join(u'|').toStdString();
+    }
+
+    // Opens the item sheet of the first middle work type of the first top
+    // one on the change pages, runs `step` in it and closes it.
+    void inChangeSheet(const std::function<void(TSlstFm *)> &step)
+    {
+        TAlstFm *form = AlstFm;
+        bool sheetSeen = false;
+        ModalScript script;
+        script.then<TBlstFm>([&](TBlstFm *b) {
+            script.then<TSlstFm>([&](TSlstFm *s) {
+                sheetSeen = true;
+                step(s);
+                s->closeStored();
+            });
+            b->page1->dataset().first();
+            b->page1->syncGrid();
+            QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+            b->close();
+        });
+        form->page1->dataset().first();
+        form->page1->syncGrid();
+        QTest::keyClick(form->page1->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(sheetSeen);
+    }
+
+    static int Count(const QString &where)
+    {
+        db::Query &q = RunSql(false, QStringLiteral("select count(*) from NCHNUS where ") + where);
+        const int n = q.toInt(0);
+        q.close();
+        return n;
+    }
+
+    // Every row of NCHNUS as text, in a fixed order.
+    static QStringList Rows()
+    {
+        QStringList out;
+        db::Query &q = RunSql(false, QStringLiteral("select ABFS, ACODE, BCODE, SCODE, ODRF, TAG, NOADD, NAME, INO, CNO, "
+                                                    "PCST11, PCTC11, LCST11, LCTC11, CSTTAL, CTCTAL from NCHNUS "
+                                                    "order by ABFS, ACODE, BCODE, SCODE, ODRF"));
+        while (!q.eof()) {
+            QStringList cells;
+            for (int i = 0; i < 16; ++i) cells << q.value(i).toString().trimmed();
+            out << cells.join(u'|');
+            q.next();
+        }
+        q.close();
+        return out;
+    }
+
+    std::unique_ptr<TdMf> workModule = std::make_unique<TdMf>();
+    std::unique_ptr<TdBMf> baseModule = std::make_unique<TdBMf>();
+    std::unique_ptr<Tmainf> window;
+    QString jaxo, saveAs, openName;
+    QStringList messages, filters, workbooks;
+    int saveDialogs = 0;
+    bool answer = true;   // to every question
+    MessageHandler oldAnswerer;
+    TAlstFm::FileChooser oldChooser;
+    excel::Application::Opener oldOpener;
+};
+
+TEST_F(ChangeForms, StartedFromABoqEditedDownToAnItemSavedAndOpenedAgain)
+{
+    // A change BOQ left from before goes; the BOQ table is not touched.
+    RunSql(true, QStringLiteral("insert into NCHNUS (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (7, 0, 0, 'A', 'A', 1)"));
+    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (1, 0, 0, 'A', 'A', 1)"));
+    ASSERT_TRUE(CommitWork());
+    ASSERT_TRUE(window->mBtnB->isEnabled());
+    QTest::mouseClick(window->mBtnB, Qt::LeftButton);
+    ASSERT_NE(AlstFm, nullptr);
+    TAlstFm *form = AlstFm;
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->nPage->currentIndex(), 1);
+    EXPECT_EQ(form->mLabel->text(), QStringLiteral("견적관리시스템 [변경내역서] "));
+    EXPECT_EQ(window->Msgbar->panelText(1), QStringLiteral("변경내역서"));
+    EXPECT_EQ(WorkFileName, QStringLiteral("이름없음.Cms"));
+    EXPECT_EQ(Count(QStringLiteral("1 = 1")), 0);
+    db::Query &boq = RunSql(false, QStringLiteral("select count(*) from NDTAIL"));
+    EXPECT_EQ(boq.toInt(0), 1);
+    boq.close();
+
+    // "신규" asks for a BOQ file and copies it: breakdown lines dropped, a
+    // breakdown-priced item typed in, both sides equal.
+    openName = jaxo;
+    QTest::mouseClick(form->NewBtnc, Qt::LeftButton);
+    EXPECT_EQ(filters.value(0), QStringLiteral("내역서파일 (*.Jaxo)"));
+    EXPECT_EQ(form->cGongSa->text(), QStringLiteral("APT"));
+    EXPECT_EQ(WorkFileName, QStringLiteral("이름없음.Cms"));
+    EXPECT_EQ(form->cfName->text(), QStringLiteral(" 이름없음.Cms  "));
+    ASSERT_EQ(form->page1->dataset().rowCount(), 2);
+    EXPECT_EQ(Count(QStringLiteral("ABFS = 'X'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("TAG = 'D'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("CNO = INO AND PCTC11 = PCST11")), 6);
+    EXPECT_EQ(form->page1->changeTotals->cLCSTBGo->text(), QStringLiteral("0"));
+    EXPECT_FALSE(WorkModified);
+
+    // Enter on "건축공사" opens its middle list on the change page, Enter
+    // there the item sheet of "골조공사"; 3 typed over the changed quantity
+    // of "철근" and Enter store it and recalculate the sheet.
+    ModalScript script;
+    QStringList seen;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        seen << QStringLiteral("B%1 %2").arg(b->nPage->currentIndex()).arg(b->LsNo->text());
+        EXPECT_TRUE(b->screen()->availableGeometry().contains(b->frameGeometry()));
+        ASSERT_EQ(b->shownPage(), b->page1);
+        script.then<TSlstFm>([&](TSlstFm *s) {
+            seen << QStringLiteral("S%1 %2").arg(s->nPage->currentIndex()).arg(s->LsNo->text());
+            TChangeSheetPage *page = s->changePage;
+            Dataset &items = workModule->TScst;
+            ASSERT_EQ(items.rowCount(), 2);
+            items.first();
+            ASSERT_EQ(items.text(u"NAME").trimmed(), QStringLiteral("철근"));
+            page->GrdScst->setFocus();
+            page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(0, 4));
+            QTest::keyClicks(page->GrdScst, QStringLiteral("3"));
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_NE(editor, page->GrdScst) << "typing opens the cell editor";
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::qWait(20);
+            QApplication::processEvents();
+            EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND NAME = '철근' AND CNO = 3 AND INO = 2 AND CTCTAL = 4500")), 1)
+                << Rows().join(u'\n').toStdString();
+            EXPECT_EQ(page->totalsBar->cLCSTotA->text(), QStringLiteral("3,300"));
+            EXPECT_EQ(page->totalsBar->cLCSTotB->text(), QStringLiteral("4,800"));
+            EXPECT_EQ(page->totalsBar->cLCSTBGo->text(), QStringLiteral("1,500"));
+            EXPECT_TRUE(WorkModified);
+            QTest::keyClick(page->GrdScst, Qt::Key_Escape);
+        });
+        b->page1->dataset().first();
+        b->page1->syncGrid();
+        QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+        EXPECT_EQ(b->page1->changeTotals->cLCSTotB->text(), QStringLiteral("4,800"));
+        EXPECT_EQ(b->page1->changeTotals->cLCSTotA->text(), QStringLiteral("3,300"));
+        QTest::keyClick(b->page1->grid(), Qt::Key_Escape);
+    });
+    form->page1->dataset().first();
+    form->page1->syncGrid();
+    QTest::keyClick(form->page1->grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("B1 01"), QStringLiteral("S1 01-01")}));
+    // Both sides of every level above the sheet follow.
+    EXPECT_EQ(Count(QStringLiteral("ABFS = 'B' AND PCST11 = 2300 AND LCST11 = 1000 AND CSTTAL = 3300 "
+                                   "AND PCTC11 = 3300 AND LCTC11 = 1500 AND CTCTAL = 4800")),
+              1)
+        << Rows().join(u'\n').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("ABFS = 'A' AND ACODE = 1 AND CSTTAL = 3300 AND CTCTAL = 4800")), 1);
+    EXPECT_EQ(form->page1->changeTotals->cLCSTotB->text(), QStringLiteral("4,800"));
+    EXPECT_EQ(form->page1->changeTotals->cLCSTBGo->text(), QStringLiteral("1,500"));
+
+    // Saved as a ".Cms" file and opened again in a new change work.
+    saveAs = Path(QStringLiteral("변경"));
+    QTest::mouseClick(form->SaveAsc, Qt::LeftButton);
+    const QString cms = saveAs + QStringLiteral(".Cms");
+    ASSERT_TRUE(QFile::exists(cms)) << messages.join(u'|').toStdString();
+    EXPECT_EQ(filters.last(), QStringLiteral("변경내역서 (*.Cms)"));
+    EXPECT_EQ(form->cfName->text(), QStringLiteral(" ") + cms + QStringLiteral("  "));
+    EXPECT_FALSE(WorkModified);
+    const QStringList saved = Rows();
+    EXPECT_TRUE(form->QuitBtnClick());
+    QApplication::processEvents();
+    ASSERT_EQ(AlstFm, nullptr);
+
+    QTest::mouseClick(window->mBtnB, Qt::LeftButton);
+    ASSERT_NE(AlstFm, nullptr);
+    form = AlstFm;
+    EXPECT_EQ(Count(QStringLiteral("1 = 1")), 0);
+    openName = saveAs;   // typed without its extension
+    QTest::mouseClick(form->OpnBtn2, Qt::LeftButton);
+    EXPECT_EQ(WorkFileName, cms);
+    EXPECT_EQ(form->cGongSa->text(), QStringLiteral("APT"));
+    EXPECT_EQ(Rows(), saved);
+    EXPECT_EQ(form->page1->changeTotals->cLCSTotA->text(), QStringLiteral("3,300"));
+    EXPECT_EQ(form->page1->changeTotals->cLCSTotB->text(), QStringLiteral("4,800"));
+    EXPECT_EQ(form->page1->changeTotals->cLCSTBGo->text(), QStringLiteral("1,500"));
+}
+
+// What one button or key of a change page opens: the class of the modal
+// window, the page of its notebook and the DlgTag it runs with.
+struct Trigger {
+    const char *control;   // object name of a tool button; empty: the key
+    Qt::Key key;
+    const char *opens;     // class name of the modal window
+    int page;
+    int dlgTag;            // -1: not checked
+};
+
+// Runs `t` on `form` (the page's grid for a key) and tells what came up.
+QString Fire(QWidget *form, QWidget *grid, const Trigger &t)
+{
+    QString seen = QStringLiteral("nothing");
+    QTimer::singleShot(0, [&seen] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) return;
+        int page = -1;
+        if (auto *d = qobject_cast<TInPutf *>(w)) page = d->nPage->currentIndex();
+        if (auto *d = qobject_cast<TBfPrtf *>(w)) page = d->nPage->currentIndex();
+        if (auto *d = qobject_cast<TLowerListFm *>(w)) page = d->nPage->currentIndex();
+        if (auto *d = qobject_cast<TSlstFm *>(w)) page = d->nPage->currentIndex();
+        if (auto *d = qobject_cast<TSudetaif *>(w)) page = d->nPage->currentIndex();
+        seen = QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(w->metaObject()->className())).arg(page).arg(DlgTag);
+        if (auto *s = qobject_cast<TSlstFm *>(w)) s->closeStored();
+        else if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+        else w->close();
+    });
+    if (*t.control) {
+        auto *b = form->findChild<QToolButton *>(QString::fromLatin1(t.control));
+        if (!b) return QStringLiteral("no button");
+        if (!b->isEnabled()) return QStringLiteral("disabled");
+        QTest::mouseClick(b, Qt::LeftButton);
+    } else {
+        QTest::keyClick(grid, t.key);
+    }
+    QApplication::processEvents();
+    return seen;
+}
+
+// The window a trigger should open, in Fire's words; a DlgTag of -1 is
+// taken from what came up.
+QString Expected(const Trigger &t, const QString &got)
+{
+    const QString tag = t.dlgTag < 0 ? got.section(u' ', 2) : QString::number(t.dlgTag);
+    return QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(t.opens)).arg(t.page).arg(tag);
+}
+
+#define EXPECT_OPENS(form, grid, t)                                       \
+    do {                                                                  \
+        const QString got = Fire(form, grid, t);                          \
+        EXPECT_EQ(got, Expected(t, got)) << (t).control << " " << (t).key; \
+    } while (false)
+
+// The navigator `name` of `page` moves `rows` to its last and first row
+// and leaves it on the first.
+static void Navigates(QWidget *page, const char *name, Dataset &rows)
+{
+    SCOPED_TRACE(name);
+    auto *nav = page->findChild<TDBNavigator *>(QString::fromLatin1(name));
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->dataset(), &rows);
+    ASSERT_TRUE(nav->isEnabled());
+    rows.first();
+    if (rows.rowCount() > 1) {
+        QTest::mouseClick(nav->button(TDBNavigator::Last), Qt::LeftButton);
+        EXPECT_EQ(rows.recNo(), rows.rowCount() - 1);
+        EXPECT_FALSE(nav->button(TDBNavigator::Next)->isEnabled());
+    }
+    QTest::mouseClick(nav->button(TDBNavigator::First), Qt::LeftButton);
+    EXPECT_EQ(rows.recNo(), 0);
+}
+
+TEST_F(ChangeForms, ButtonsAndKeysOfTheChangePagesOpenTheirWindows)
+{
+    startChangeFromBoq();
+    TAlstFm *form = AlstFm;
+    Dataset &top = form->page1->dataset();
+    top.first();
+    form->page1->syncGrid();
+
+    // The change page's tool bar is a row of pictures, each naming its command in its tool tip.
+    int pictures = 0;
+    for (QToolButton *b : form->page1->ToPnl0->findChildren<QToolButton *>()) {
+        if (b->isHidden() || b->parent() != form->page1->ToPnl0) continue;
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 12);
+
+    const Trigger topList[] = {
+        {"AppcBtn", Qt::Key_unknown, "TInPutf", 8, 1},
+        {"", Qt::Key_F2, "TInPutf", 8, 1},
+        {"EdtcBtn", Qt::Key_unknown, "TInPutf", 8, 2},
+        {"", Qt::Key_F3, "TInPutf", 8, 2},
+        {"SumBtn2", Qt::Key_unknown, "TInPutf", 3, 2},
+        {"", Qt::Key_F10, "TInPutf", 3, 2},
+        {"rAcstCost", Qt::Key_unknown, "TInPutf", 2, 7},
+        {"WgcBtn", Qt::Key_unknown, "TSudetaif", 5, -1},
+        {"prtBtn1", Qt::Key_unknown, "TBfPrtf", 4, -1},
+        {"", Qt::Key_Return, "TBlstFm", 1, -1},
+    };
+    for (const Trigger &t : topList) EXPECT_OPENS(form, form->page1->grid(), t);
+    // The workbook of the whole change BOQ goes to the desktop.
+    QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("ExcelBtn1")), Qt::LeftButton);
+    EXPECT_EQ(workbooks.size(), 1);
+    Navigates(form->page1, "DBNav1", top);
+
+    // The middle list's change page and the item sheet's, from inside.
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        b->page1->dataset().first();
+        b->page1->syncGrid();
+        const Trigger middle[] = {
+            {"AppBtnc", Qt::Key_unknown, "TInPutf", 8, 1},
+            {"EdtBtnc", Qt::Key_unknown, "TInPutf", 8, 2},
+            {"SumBtn2", Qt::Key_unknown, "TInPutf", 3, 2},
+            {"prtBtn1", Qt::Key_unknown, "TBfPrtf", 3, 4},
+        };
+        for (const Trigger &t : middle) EXPECT_OPENS(b->page1, b->page1->grid(), t);
+        QTest::mouseClick(b->page1->findChild<QToolButton *>(QStringLiteral("ExclcBtn")), Qt::LeftButton);
+        EXPECT_EQ(workbooks.size(), 2);
+        Navigates(b->page1, "DBNav1", b->page1->dataset());
+        b->page1->syncGrid();
+
+        script.then<TSlstFm>([&](TSlstFm *s) {
+            TChangeSheetPage *page = s->changePage;
+            EXPECT_TRUE(page->isVisible());
+            EXPECT_FALSE(s->GrdSlst->isVisible());
+            const Trigger sheet[] = {
+                {"CmLabr", Qt::Key_unknown, "TInPutf", 1, 2},
+                {"rcCost", Qt::Key_unknown, "TInPutf", 2, 5},
+                {"SmBtn1", Qt::Key_unknown, "TInPutf", 3, 2},
+                {"", Qt::Key_F10, "TInPutf", 3, 2},
+                {"", Qt::Key_F12, "TInPutf", 4, -1},
+                {"prtBn1", Qt::Key_unknown, "TBfPrtf", 3, 2},
+                {"cF5Btn", Qt::Key_unknown, "TInBsDtf", -1, 2},
+                {"", Qt::Key_F6, "TInBsDtf", -1, 2},
+            };
+            for (const Trigger &t : sheet) EXPECT_OPENS(page, page->GrdScst, t);
+            QTest::mouseClick(page->clExcl, Qt::LeftButton);
+            EXPECT_EQ(workbooks.size(), 3);
+            Navigates(page, "DBNav1", workModule->TScst);
+            // F2 adds a typed row; Del takes it away again.
+            const int rows = workModule->TScst.rowCount();
+            QTest::keyClick(page->GrdScst, Qt::Key_F2);
+            EXPECT_EQ(workModule->TScst.rowCount(), rows + 1);
+            QTest::keyClick(page->GrdScst, Qt::Key_Delete);
+            EXPECT_EQ(workModule->TScst.rowCount(), rows);
+            s->closeStored();
+        });
+        QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+        b->close();
+    });
+    top.first();
+    form->page1->syncGrid();
+    QTest::keyClick(form->page1->grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+}
+
+TEST_F(ChangeForms, ChangeSheetCopiesRowsAndAppendsSpecialCharacters)
+{
+    // The special-character tool loads from the program folder.
+    const QString tool = Path(QStringLiteral("SymbolPick.so"));
+    QFile::remove(tool);
+    ASSERT_TRUE(QFile::copy(testing_support::buildBinFolder() + QStringLiteral("SymbolPick.so"), tool));
+    startChangeFromBoq();
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        Dataset &items = workModule->TScst;
+        ASSERT_EQ(items.rowCount(), 2);
+        const QString totalBefore = page->totalsBar->cLCSTotA->text();
+        const QString totalAfter = page->totalsBar->cLCSTotB->text();
+        auto cursorOn = [&](int row, int column) {
+            items.setRecNo(row);
+            page->GrdScst->setFocus();
+            page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(row, column));
+        };
+        auto settle = [] {
+            QTest::qWait(10);
+            QApplication::processEvents();
+        };
+
+        // Alt+Z: a typed copy of name, specification and unit, both sides
+        // empty, placed as F2 places a row; the cursor stays on the row
+        // copied and the totals do not move.
+        const struct {
+            const char *name;
+            bool insertMode;
+            int row;             // the row copied, by its place in the grid
+            const char *copied;  // its name
+            int copyOrder, sourceOrder;
+        } copies[] = {
+            {"append mode", false, 0, "철근", 3, 1},
+            {"insert mode", true, 1, "콘크리트", 2, 3},
+        };
+        for (const auto &c : copies) {
+            SCOPED_TRACE(c.name);
+            InsertMode = c.insertMode;
+            const int before = items.rowCount();
+            cursorOn(c.row, 1);
+            QTest::keyClick(page->GrdScst, Qt::Key_Z, Qt::AltModifier);
+            settle();
+            EXPECT_EQ(items.rowCount(), before + 1);
+            const QString name = QString::fromUtf8(c.copied);
+            EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ACODE = 1 AND BCODE = 1 AND ODRF = %1 AND TAG = 'N' AND "
+                                           "NAME = '%2' AND INO = 0 AND CNO = 0 AND PCST11 = 0 AND PCTC11 = 0 "
+                                           "AND CSTTAL = 0 AND CTCTAL = 0")
+                                .arg(c.copyOrder)
+                                .arg(name)),
+                      1)
+                << Rows().join(u'\n').toStdString();
+            EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ODRF = %1 AND NAME = '%2' AND INO > 0")
+                                .arg(c.sourceOrder)
+                                .arg(name)),
+                      1);
+            EXPECT_EQ(items.text(u"NAME").trimmed(), name) << "the cursor stays on the row copied";
+            EXPECT_EQ(items.asInt(u"ODRF"), c.sourceOrder);
+            EXPECT_EQ(page->totalsBar->cLCSTotA->text(), totalBefore);
+            EXPECT_EQ(page->totalsBar->cLCSTotB->text(), totalAfter);
+            EXPECT_TRUE(WorkModified);
+        }
+        InsertMode = false;
+        // In move mode the key is refused.
+        cursorOn(0, 1);
+        QTest::keyClick(page->GrdScst, Qt::Key_F9);
+        ASSERT_EQ(page->mode(), 1);
+        EXPECT_FALSE(page->sClose1->isVisible()) << "no closing while rows may wait to be placed";
+        const int rows = items.rowCount();
+        QTest::keyClick(page->GrdScst, Qt::Key_Z, Qt::AltModifier);
+        settle();
+        EXPECT_EQ(items.rowCount(), rows);
+        QTest::keyClick(page->GrdScst, Qt::Key_F9);
+        ASSERT_EQ(page->mode(), 0);
+
+        // F11 in the name column: the chosen character is appended to the
+        // name and stored; in the quantity column nothing opens.
+        cursorOn(0, 1);
+        const QString name = items.text(u"NAME").trimmed();
+        QString symbol;
+        const bool picked = OpensModal<QDialog>([&] { QTest::keyClick(page->GrdScst, Qt::Key_F11); }, [&](QDialog *d) {
+            ASSERT_EQ(d->objectName(), QStringLiteral("SymbolPick"));
+            auto *tabs = d->findChild<QTabWidget *>();
+            ASSERT_NE(tabs, nullptr);
+            auto *table = qobject_cast<QTableWidget *>(tabs->currentWidget());
+            ASSERT_NE(table, nullptr);
+            table->setCurrentCell(0, 1);
+            symbol = table->currentItem()->text();
+            d->findChild<QPushButton *>(QStringLiteral("choose"))->click();
+        });
+        settle();
+        ASSERT_TRUE(picked);
+        ASSERT_FALSE(symbol.isEmpty());
+        EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND ODRF = 1 AND NAME = '%1'").arg(name + symbol)), 1)
+            << Rows().join(u'\n').toStdString();
+        EXPECT_EQ(page->GrdScst->currentIndex().column(), 1);
+        cursorOn(0, 4);
+        EXPECT_FALSE(OpensModal<QDialog>([&] { QTest::keyClick(page->GrdScst, Qt::Key_F11); }));
+    });
+}
+
+namespace {
+
+// The item sheet of "골조공사" (1-1) in the change BOQ, amounts not yet
+// worked out (opening the sheet recalculates it): a material and a typed row
+// on ratio slot 1 and the ratio row of that slot, a subtotal, a labour-priced
+// row on slot 2 under it with its tool-loss row (3 % of labour, as expense),
+// and the total.
+void SeedChangeSheet()
+{
+    auto item = [](int order, const char *tag, double before, double after, double p, double l, double e) {
+        ChangeRow r;
+        r.ACODE = 1;
+        r.BCODE = 1;
+        r.ABFS = QStringLiteral("S");
+        r.MVE = QStringLiteral("F");
+        r.TAG = QString::fromLatin1(tag);
+        r.ODRF = order;
+        r.NAME = QStringLiteral("항목 %1").arg(order);
+        r.INO = before;
+        r.CNO = after;
+        r.PCST11 = r.PCTC11 = p;
+        r.LCST11 = r.LCTC11 = l;
+        r.SCST11 = r.SCTC11 = e;
+        return r;
+    };
+    auto rated = [](ChangeRow r, int slot, double p, double l, double e) {
+        r.PRT[size_t(slot - 1)] = p;
+        r.LRT[size_t(slot - 1)] = l;
+        r.SRT[size_t(slot - 1)] = e;
+        return r;
+    };
+    auto ratio = [&](int order, int slot, double p, double l, double e) {
+        ChangeRow r = rated(item(order, "R", 1, 1, 0, 0, 0), slot, p, l, e);
+        r.NORT = slot;
+        return r;
+    };
+    auto sum = [&](int order, int kind) {
+        ChangeRow r = item(order, "T", 0, 0, 0, 0, 0);
+        r.ICD1 = kind;
+        return r;
+    };
+    const std::vector<ChangeRow> rows{rated(item(1, "P", 2, 2.5, 1000.5, 300.25, 20), 1, 0.05, 0.02, 0.01),
+                                      rated(item(2, "N", 1.5, 1.5, 333.33, 0, 7.77), 1, 0.05, 0.02, 0.01),
+                                      ratio(3, 1, 0.05, 0.02, 0.01),
+                                      sum(4, 1),
+                                      rated(item(5, "N", 4, 3, 0, 125125.5, 0), 2, 0, 0, 0.03),
+                                      ratio(6, 2, 0, 0, 0.03),
+                                      sum(7, 2)};
+    boq::InTransaction(boqforms::WorkDb(), [&](db::Transaction &tr) {
+        boqforms::WorkDb().executeImmediate(tr, QStringLiteral("DELETE FROM NCHNUS WHERE ABFS = 'S' AND ACODE = 1 AND BCODE = 1"));
+        for (const ChangeRow &r : rows) boq::InsertRow(boqforms::WorkDb(), tr, boq::DocTable::Change, r);
+    });
+}
+
+// The amounts of both sides, as the grid holds them and as they are stored.
+const char16_t *const kChangeAmounts[] = {u"INO",    u"PCST11", u"PCST12", u"LCST11", u"LCST12", u"SCST11",
+                                          u"SCST12", u"CSTTAL", u"CNO",    u"PCTC11", u"PCTC12", u"LCTC11",
+                                          u"LCTC12", u"SCTC11", u"SCTC12", u"CTCTAL", u"RECV"};
+
+double ChangeValue(const ChangeRow &row, QStringView field)
+{
+    return rollup::detail::ValueOf(row, rollup::detail::ColumnOf(field.toLatin1().toStdString())).toDouble();
+}
+
+// What the change sheet stores and shows is what a recalculation of the
+// whole sheet from the database stores and shows: that recalculation finds
+// nothing to change.
+void ExpectWholeChangeRecalcAgrees(TChangeSheetPage *page, const boq::SheetScope &scope)
+{
+    const std::vector<boq::ChangeSheetRow> stored = boq::ReadChangeSheet(boqforms::WorkDb(), scope);
+    Dataset &items = dMf->TScst;
+    ASSERT_EQ(items.rowCount(), int(stored.size()));
+    for (int i = 0; i < items.rowCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items.rowKey(i), stored[size_t(i)].key);
+        for (const char16_t *field : kChangeAmounts)
+            EXPECT_EQ(items.valueAt(i, items.fieldIndex(field)).toDouble(), ChangeValue(stored[size_t(i)].row, field))
+                << QString::fromUtf16(field).toStdString();
+    }
+    const rollup::ChangeLevelTotals whole = boq::CalcChangeSheetTotals(boqforms::WorkDb(), scope);
+    const std::vector<boq::ChangeSheetRow> after = boq::ReadChangeSheet(boqforms::WorkDb(), scope);
+    ASSERT_EQ(after.size(), stored.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i].row == stored[i].row) << "row " << i << " changed in the whole recalculation";
+    EXPECT_TRUE(page->totalsBar->totals() == whole);
+    EXPECT_EQ(page->totalsBar->cLCSTotA->text(), boq::ChangeAmountText(whole.T));
+    EXPECT_EQ(page->totalsBar->cLCSTotB->text(), boq::ChangeAmountText(whole.TC));
+    EXPECT_EQ(page->totalsBar->cLCSTBGo->text(), boq::ChangeAmountText(whole.TC - whole.T));
+}
+
+} // namespace
+
+TEST_F(ChangeForms, EnterOnTheChangeSheetStoresWhatTheWholeRecalculationStores)
+{
+    enum class Side { Changed, Initial };
+    struct Case {
+        const char *name;
+        Side side;
+        int row, column;   // the column of the side's grid
+        const char *typed;
+        const char16_t *field;
+        int follows;   // a ratio or sum row whose amount the value moves
+        std::function<void(Dataset &)> unlike;   // leaves the grid unlike the stored sheet
+    };
+    const Case cases[] = {
+        {"changed quantity", Side::Changed, 0, 4, "3.25", u"CNO", 2, {}},
+        {"changed material price", Side::Changed, 1, 5, "444.4", u"PCTC11", 3, {}},
+        {"initial quantity of three places", Side::Initial, 0, 0, "1.755", u"INO", 2, {}},
+        {"initial labour price", Side::Initial, 1, 3, "55.5", u"LCST11", 3, {}},
+        {"changed quantity under the subtotal", Side::Changed, 4, 4, "6", u"CNO", 5, {}},
+        {"initial labour price under the subtotal", Side::Initial, 4, 3, "130000", u"LCST11", 5, {}},
+        {"changed expense price, the grid filtered", Side::Changed, 1, 9, "12.5", u"SCTC11", 3,
+         [](Dataset &ds) {
+             ds.setFilter([](const RowRef &) { return true; });
+             ds.setFiltered(true);
+         }},
+        {"initial quantity, the rows out of their order", Side::Initial, 1, 0, "2.5", u"INO", 2,
+         [](Dataset &ds) { ds.patchStored(0, ds.fieldIndex(u"ODRF"), 99); }},
+    };
+    startChangeFromBoq();
+    SeedChangeSheet();
+    rollup::ChangeLevelTotals last;
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        Dataset &items = workModule->TScst;
+        ASSERT_EQ(items.rowCount(), 7);
+        {
+            SCOPED_TRACE("as opened");
+            ExpectWholeChangeRecalcAgrees(page, s->scope());
+        }
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            const bool changed = c.side == Side::Changed;
+            const int followField = items.fieldIndex(changed ? u"CTCTAL" : u"CSTTAL");
+            const double followBefore = items.valueAt(c.follows, followField).toDouble();
+            const rollup::ChangeLevelTotals totalsBefore = page->totalsBar->totals();
+            if (c.unlike) c.unlike(items);
+            items.setRecNo(c.row);
+            QTableView *grid = changed ? page->GrdScst : static_cast<QTableView *>(page->tScstGrd);
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(changed ? c.row : 0, c.column));
+            const QString typed = QString::fromLatin1(c.typed);
+            QWidget *editor = nullptr;
+            if (changed) {
+                // The first key opens the cell's editor.
+                QTest::keyClicks(grid, typed.left(1));
+                editor = QApplication::focusWidget();
+                ASSERT_NE(editor, grid) << "typing opens the cell editor";
+                QTest::keyClicks(editor, typed.mid(1));
+            } else {
+                // F2 opens it on what the cell holds; the typed value replaces it.
+                QTest::keyClick(grid, Qt::Key_F2);
+                editor = QApplication::focusWidget();
+                ASSERT_NE(editor, grid) << "F2 opens the cell editor";
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor, typed);
+            }
+            int resets = 0;
+            auto watch = QObject::connect(&items, &Dataset::resetDone, [&] { ++resets; });
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::qWait(20);
+            QApplication::processEvents();
+            QObject::disconnect(watch);
+            if (c.unlike) {
+                EXPECT_GT(resets, 0) << "a grid unlike the stored sheet is read again";
+                items.setFiltered(false);
+            } else {
+                EXPECT_EQ(resets, 0) << "the grid shows the rows that changed without reading the sheet again";
+            }
+            const std::vector<boq::ChangeSheetRow> stored = boq::ReadChangeSheet(boqforms::WorkDb(), s->scope());
+            ASSERT_EQ(stored.size(), 7u);
+            EXPECT_EQ(ChangeValue(stored[size_t(c.row)].row, c.field), QString::fromLatin1(c.typed).toDouble());
+            EXPECT_NE(items.valueAt(c.follows, followField).toDouble(), followBefore)
+                << "the ratio or sum row follows the value";
+            EXPECT_FALSE(page->totalsBar->totals() == totalsBefore);
+            EXPECT_TRUE(WorkModified);
+            ExpectWholeChangeRecalcAgrees(page, s->scope());
+        }
+        last = page->totalsBar->totals();
+    });
+    // The work type above the sheet carries the totals of both sides.
+    db::Query &q = RunSql(false, QStringLiteral("select PCST11, LCST11, SCST11, PCTC11, LCTC11, SCTC11 from NCHNUS "
+                                                "where ABFS = 'B' and ACODE = 1 and BCODE = 1"));
+    ASSERT_FALSE(q.eof());
+    const Money expected[] = {last.P, last.L, last.S, last.PC, last.LC, last.SC};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Money::fromDouble(q.toDouble(i)), expected[i]) << i;
+    q.close();
+}
+
+// The one-line grid of the initial side takes no key on a sum row, not even
+// in a cell editor opened there by the mouse.
+TEST_F(ChangeForms, AnEditorOnASumRowOfTheInitialSideTakesNoKey)
+{
+    startChangeFromBoq();
+    SeedChangeSheet();
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        Dataset &items = workModule->TScst;
+        ASSERT_EQ(items.rowCount(), 7);
+        items.setRecNo(3);
+        ASSERT_EQ(items.text(u"TAG").trimmed(), u"T");
+        page->tScstGrd->setFocus();
+        const QModelIndex cell = page->tScstGrd->model()->index(0, 0);
+        page->tScstGrd->setCurrentIndex(cell);
+        page->tScstGrd->edit(cell);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, page->tScstGrd) << "the editor is open";
+        QTest::keyClicks(editor, QStringLiteral("9"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+        QApplication::processEvents();
+        const std::vector<boq::ChangeSheetRow> stored = boq::ReadChangeSheet(boqforms::WorkDb(), s->scope());
+        ASSERT_EQ(stored.size(), 7u);
+        EXPECT_EQ(ChangeValue(stored[3].row, u"INO"), 0.0);
+        EXPECT_EQ(items.valueAt(3, items.fieldIndex(u"INO")).toDouble(), 0.0);
+    });
+}
+
+TEST(ChildPlacement, WindowsAreShiftedIntoTheScreenAndCutOnlyWhenLarger)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        QRect rect, expected;
+    } cases[] = {
+        {{8, 200, 1110, 800}, {8, 200, 1110, 800}},     // inside: unchanged
+        {{8, 300, 1110, 782}, {8, 242, 1110, 782}},     // 58 px below the screen: shifted up
+        {{600, 100, 900, 500}, {380, 100, 900, 500}},   // off the right edge: shifted left
+        {{-20, -10, 300, 200}, {0, 0, 300, 200}},       // above and left of it
+        {{0, 100, 1400, 1200}, {0, 0, 1280, 1024}},     // larger than the screen: cut to it
+    };
+    for (const auto &c : cases) EXPECT_EQ(boqforms::KeptOnScreen(c.rect, screen), c.expected) << c.rect.y();
+}
+
+TEST_F(ChangeForms, SmallDialogsKeepTheSizeTheirCallerGives)
+{
+    TInPutf dialog;
+    const struct {
+        boq::DialogPageSetup setup;
+    } cases[] = {{boq::SumMenuSetup(true)}, {boq::PremiumRateSetup(2)}, {boq::BulkAdjustSetup(7)},
+                 {boq::PriceSourceSetup({})}};
+    for (const auto &c : cases) {
+        dialog.applySetup(c.setup);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.size(), c.setup.size) << c.setup.page;
+        dialog.hide();
+    }
+}
+
+TEST_F(ChangeForms, LineEntryFieldsShowThousandsSeparators)
+{
+    TInPutf dialog;
+    boq::ChangeLineEntry e = boq::NewChangeLineEntry();
+    e.before.quantity = 1234.5;
+    e.before.material = 1250000;
+    e.material = 1300000;
+    dialog.setChangeEntry(e, 0, true);
+    EXPECT_EQ(dialog.changeLine->cEditNo->text(), QStringLiteral("1,234.5"));
+    EXPECT_EQ(dialog.changeLine->cEditCST11->text(), QStringLiteral("1,250,000"));
+    EXPECT_EQ(dialog.changeLine->cEditCSTOc->text(), QStringLiteral("1,300,000"));
+    EXPECT_EQ(dialog.changeLine->entry().material, 1300000);
+
+    boq::LineEntry line;
+    line.material = 98765;
+    dialog.setEntry(line);
+    EXPECT_EQ(dialog.EdtPCST12->text(), QStringLiteral("98,765"));
+    EXPECT_EQ(dialog.entry().material, 98765);
+    dialog.EdtLCST12->setText(QStringLiteral("4500000"));
+    Q_EMIT dialog.EdtLCST12->editingFinished();
+    EXPECT_EQ(dialog.EdtLCST12->text(), QStringLiteral("4,500,000"));
+    EXPECT_EQ(dialog.EdtCSTTAL->text(), QStringLiteral("4,598,765"));
+}
+
+} // namespace
+
+static QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(ChangeForms, QuittingANewChangeBoqNeverWritesOverItsSourceBoq)
+{
+    const QByteArray source = FileBytes(jaxo);
+    ASSERT_FALSE(source.isEmpty());
+    startChangeFromBoq();
+    TAlstFm *form = AlstFm;
+
+    // 증감: material -7 % over the whole change BOQ.
+    ModalScript script;
+    script.then<TInPutf>([](TInPutf *d) {
+        auto *page = qobject_cast<TBulkPage *>(d->page(2));
+        ASSERT_NE(page, nullptr);
+        page->BulGrupItems->button(0)->setChecked(true);
+        page->EdtBiul->setText(QStringLiteral("-7"));
+        QTest::mouseClick(page->mOk2, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->rAcstCost, Qt::LeftButton);
+    ASSERT_TRUE(script.done());
+    ASSERT_TRUE(WorkModified);
+
+    // 종료 -> 예: the untitled change BOQ asks for a name; cancelled, the
+    // window stays and nothing is written.
+    saveAs.clear();
+    QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(saveDialogs, 1);
+    EXPECT_EQ(filters.last(), QStringLiteral("변경내역서 (*.Cms)"));
+    ASSERT_EQ(AlstFm, form);
+    EXPECT_EQ(FileBytes(jaxo), source);
+
+    // Saved as: the source BOQ's name is refused; another document of the
+    // same kind is replaced only after a Yes.
+    const QString other = Path(QStringLiteral("다른변경.Cms"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another document");
+    }
+    const struct {
+        const char *name;
+        QString chosen;
+        bool yes;            // the answer to the replace question
+        bool saved;
+        const char *message; // part of the last message
+    } saves[] = {
+        {"the source BOQ", jaxo, true, false, "내역서 파일(.Jaxo)의 이름입니다"},
+        {"the source BOQ, other case", Path(QStringLiteral("원안.JAXO")), true, false, "변경내역서는 .Cms 파일로만"},
+        {"another change BOQ, No", other, false, false, "같은 이름의 파일이 이미 있습니다"},
+        {"another change BOQ, Yes", other, true, true, "같은 이름의 파일이 이미 있습니다"},
+    };
+    for (const auto &c : saves) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        saveAs = c.chosen;
+        answer = c.yes;
+        WorkModified = true;
+        QTest::mouseClick(form->SaveAsc, Qt::LeftButton);
+        answer = true;
+        EXPECT_TRUE(messages.join(u'|').contains(QString::fromUtf8(c.message))) << messages.join(u'|').toStdString();
+        EXPECT_EQ(FileBytes(jaxo), source);
+        EXPECT_EQ(FileBytes(other) == "another document", !c.saved);
+        EXPECT_EQ(WorkFileName, c.saved ? other : boq::UntitledChangeName());
+        EXPECT_EQ(WorkModified, !c.saved);
+    }
+    boqfile::ChangeDocumentFile written;
+    ASSERT_TRUE(written.load(other));
+    EXPECT_EQ(written.rowCount(), Count(QStringLiteral("1 = 1")));
+
+    // Named now, the quit saves over the change BOQ's own file only.
+    WorkModified = true;
+    QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(AlstFm, nullptr);
+    EXPECT_EQ(saveDialogs, 5);
+    EXPECT_EQ(FileBytes(jaxo), source);
+}
+
+// Rows typed into the cost statement are part of the document: stored by
+// its close button, or on Yes when the window is closed otherwise, they are
+// saved with the rest by 종료 -> 예 on the list.
+TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
+{
+    struct Case {
+        const char *name;
+        bool change;
+        bool closeBox;   // closed with the window's own X, which asks
+        bool yes;        // the answer to it
+    } cases[] = {
+        {"change BOQ, close button", true, false, true},
+        {"BOQ, close box, No", false, true, false},
+        {"BOQ, close box, Yes", false, true, true},
+    };
+    // The change BOQ first: the BOQ's statement would come along.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString saved = c.change ? Path(QStringLiteral("변경원가.Cms")) : jaxo;
+        const QByteArray before = FileBytes(jaxo);
+        QFile::remove(Path(QStringLiteral("변경원가.Cms")));
+        if (c.change) {
+            startChangeFromBoq();
+            saveAs = Path(QStringLiteral("변경원가"));
+        } else {
+            QTest::mouseClick(window->mBtnA, Qt::LeftButton);
+            ASSERT_NE(AlstFm, nullptr);
+            openName = jaxo;
+            QTest::mouseClick(AlstFm->OpnBtn0, Qt::LeftButton);
+            ASSERT_EQ(WorkFileName, jaxo) << messages.join(u'|').toStdString();
+        }
+        TAlstFm *form = AlstFm;
+        ASSERT_FALSE(WorkModified);
+
+        // Row 2 (indirect material) gets 5000 typed in its amount column.
+        ModalScript script;
+        script.then<TSudetaif>([&](TSudetaif *w) {
+            CostStatementPage *page = c.change ? w->changeCostPage() : w->costPage();
+            THStringGrid *grid = page->grid();
+            grid->setFocus();
+            grid->setCurrentCell(1, 2);
+            QTest::keyClicks(grid, QStringLiteral("5"));
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_NE(editor, grid) << "typing opens the cell editor";
+            QTest::keyClicks(editor, QStringLiteral("000"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(page->statement().cell(2, 2).trimmed(), QStringLiteral("5,000"));
+            messages.clear();
+            answer = c.yes;
+            QTest::mouseClick(c.closeBox ? static_cast<QAbstractButton *>(w->mExit0) : page->closeButton(),
+                              Qt::LeftButton);
+            answer = true;
+            EXPECT_EQ(messages.join(u'|').contains(QStringLiteral("원가계산서에 고친 내용이 있습니다")), c.closeBox);
+        });
+        QTest::mouseClick(c.change ? form->WgcBtn : form->WgaBtn, Qt::LeftButton);
+        ASSERT_TRUE(script.done());
+        EXPECT_EQ(WorkModified, c.yes) << "the stored statement changed the document";
+
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(AlstFm, nullptr) << messages.join(u'|').toStdString();
+        if (!c.yes) {
+            EXPECT_EQ(FileBytes(jaxo), before) << "a statement let go leaves the document as it was";
+            continue;
+        }
+
+        std::vector<std::pair<int, double>> statement;   // ODRF, amount of the statement rows
+        auto collect = [&](const auto &doc) {
+            for (qsizetype i = 0; i < doc.rowCount(); ++i) {
+                const auto row = doc.row(i);
+                if (row.ABFS == u"W" && row.TAG == u"E") statement.push_back({row.ODRF, row.CSTTAL});
+            }
+        };
+        if (c.change) {
+            boqfile::ChangeDocumentFile doc;
+            ASSERT_TRUE(doc.load(saved)) << "the quit saved the change BOQ";
+            collect(doc);
+        } else {
+            boqfile::BoqDocumentFile doc;
+            ASSERT_TRUE(doc.load(saved));
+            collect(doc);
+        }
+        EXPECT_EQ(statement.size(), 29u);
+        EXPECT_TRUE(std::find(statement.begin(), statement.end(), std::pair<int, double>{2, 5000}) != statement.end());
+    }
+}
+
+// A document's size and its header are checked before the file is read
+// whole, under the wait window, which stands before the reading starts.
+TEST_F(ChangeForms, OversizedOrCutDocumentsAreRefusedUnderTheWaitWindow)
+{
+    // A header announcing three rows before two rows, the second damaged:
+    // the header gives the file away before any row is looked at.
+    const auto cut = [](auto header, auto row, const QString &path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(header.data(), header.kSize);
+        f.write(row.data(), row.kSize);
+        row.bytes[docrec::kOffNAME] = 200;   // a length past the field
+        f.write(row.data(), row.kSize);
+    };
+    // A file past the bound, as sparse zeros.
+    const auto huge = [](qint64 recordSize, const QString &path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize((boqfile::detail::kMaxDocumentRows + 2) * recordSize));
+    };
+    const QString cutJaxo = Path(QStringLiteral("잘림.Jaxo")), cutCms = Path(QStringLiteral("잘림.Cms"));
+    const QString hugeJaxo = Path(QStringLiteral("큰.Jaxo")), hugeCms = Path(QStringLiteral("큰.Cms"));
+    cut(TBoqFileRec::header(QStringLiteral("X"), 3), TBoqFileRec{}, cutJaxo);
+    cut(TChangeFileRec::header(QStringLiteral("X"), 3), TChangeFileRec{}, cutCms);
+    huge(TBoqFileRec::kSize, hugeJaxo);
+    huge(TChangeFileRec::kSize, hugeCms);
+
+    const struct {
+        const char *name;
+        bool change;
+        const char *button;
+        QString file;
+        const char *message;
+    } cases[] = {
+        {"BOQ open, cut", false, "OpnBtn0", cutJaxo, "파일이 잘려 있어 열 수 없습니다. (자료 3개 중 2개만 남아 있음)"},
+        {"BOQ open, too large", false, "OpnBtn0", hugeJaxo, "파일이 너무 커서 열 수 없습니다."},
+        {"change BOQ open, cut", true, "OpnBtn2", cutCms, "파일이 잘려 있어 열 수 없습니다. (자료 3개 중 2개만 남아 있음)"},
+        {"change BOQ open, too large", true, "OpnBtn2", hugeCms, "문서 파일은 자료 500,000개"},
+        {"change BOQ start, too large", true, "NewBtnc", hugeJaxo, "파일이 너무 커서 열 수 없습니다."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(c.change ? window->mBtnB : window->mBtnA, Qt::LeftButton);
+        ASSERT_NE(AlstFm, nullptr);
+        messages.clear();
+        openName = c.file;
+        {
+            WaitShown spy(messages);
+            QTest::mouseClick(AlstFm->findChild<QToolButton *>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        }
+        ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
+        EXPECT_EQ(messages[0], QStringLiteral("<wait>")) << "the wait window stands before the file is read";
+        EXPECT_TRUE(messages[1].contains(QString::fromUtf8(c.message))) << messages[1].toStdString();
+        EXPECT_EQ(SprSfm, nullptr);
+        EXPECT_EQ(WorkFileName, c.change ? boq::UntitledChangeName() : QStringLiteral("이름없음.Jaxo"));
+        WorkModified = false;
+        AlstFm->QuitBtnClick();
+        QApplication::processEvents();
+    }
+}
+
+// A text code page 949 cannot read shows U+FFFD; saved again without an
+// edit, it keeps the bytes the file held, whatever else was edited.
+TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
+{
+    // "철근" of the seeded BOQ becomes 가, a byte no CP949 text holds, 가.
+    boqfile::BoqDocumentFile seeded;
+    ASSERT_TRUE(seeded.load(jaxo));
+    const QString damaged = Path(QStringLiteral("깨진글자.Jaxo"));
+    QByteArray field(1 + docrec::kWidthNAME, '\0');
+    field[0] = 5;
+    field.replace(1, 5, QByteArray("\xB0\xA1\xFF\xB0\xA1", 5));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        TBoqFileRec header = TBoqFileRec::header(QStringLiteral("APT"), int(seeded.rowCount()));
+        f.write(header.data(), header.kSize);
+        for (qsizetype i = 0; i < seeded.rowCount(); ++i) {
+            TBoqFileRec rec = seeded.rowRecord(i);
+            if (rec.toRow().NAME == QStringLiteral("철근"))
+                std::memcpy(rec.bytes.data() + docrec::kOffNAME, field.constData(), size_t(field.size()));
+            f.write(rec.data(), rec.kSize);
+        }
+    }
+
+    QTest::mouseClick(window->mBtnA, Qt::LeftButton);
+    ASSERT_NE(AlstFm, nullptr);
+    TAlstFm *form = AlstFm;
+    openName = damaged;
+    QTest::mouseClick(form->OpnBtn0, Qt::LeftButton);
+    ASSERT_EQ(WorkFileName, damaged) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << "kept bytes need no word";
+    db::Query &q = RunSql(false, QStringLiteral("select NAME from NDTAIL where ODRF = 1 and ABFS = 'S' and ACODE = 1"));
+    const QString shown = q.text(0).trimmed();
+    q.close();
+    EXPECT_EQ(shown, QStringLiteral("가\uFFFD가"));
+
+    // Another edit: the project name, typed; then 저장.
+    form->dGongSa->setFocus();
+    QTest::keyClick(form->dGongSa, Qt::Key_End);
+    QTest::keyClicks(form->dGongSa, QStringLiteral("2"));
+    ASSERT_TRUE(WorkModified);
+    QTest::mouseClick(form->SavBtn0, Qt::LeftButton);
+    EXPECT_FALSE(WorkModified) << messages.join(u'|').toStdString();
+
+    boqfile::BoqDocumentFile saved;
+    ASSERT_TRUE(saved.load(damaged));
+    EXPECT_EQ(saved.projectName(), QStringLiteral("APT2"));
+    int kept = 0;
+    for (qsizetype i = 0; i < saved.rowCount(); ++i) {
+        const TBoqFileRec &rec = saved.rowRecord(i);
+        if (QByteArray(rec.data() + docrec::kOffNAME, int(field.size())) == field) ++kept;
+    }
+    EXPECT_EQ(kept, 1) << "the unread bytes are written back as they were";
+
+    // The same text read from other bytes in another row: neither can be
+    // told apart on the save, and the user is told so on opening.
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        TBoqFileRec other = saved.rowRecord(0);
+        std::memcpy(other.bytes.data() + docrec::kOffNAME, field.constData(), size_t(field.size()));
+        other.bytes[docrec::kOffNAME + 3] = char(0x80);
+        f.write(other.data(), other.kSize);
+    }
+    messages.clear();
+    WorkModified = false;
+    QTest::mouseClick(form->OpnBtn0, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("원래 글자를 지킬 수 없습니다"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("\n가\uFFFD가"))) << messages[0].toStdString();
+}
+
+TEST_F(ChangeForms, WholeDocumentAdjustmentStoresTheAmountsTheSheetShows)
+{
+    // The sheet of 골조공사 with quantities and prices whose products carry
+    // fractions (2.5 × 1,000.5, 1.5 × 333.33, ...), with ratio and sum rows,
+    // stored as its sheet stores it; -7 % on the material of the whole
+    // change BOQ through the top list's "증감" and its dialog, Enter in the
+    // rate.
+    startChangeFromBoq();
+    SeedChangeSheet();
+    inChangeSheet([](TSlstFm *) {});
+    TAlstFm *form = AlstFm;
+    ModalScript script;
+    script.then<TInPutf>([](TInPutf *d) {
+        auto *page = qobject_cast<TBulkPage *>(d->page(2));
+        ASSERT_NE(page, nullptr);
+        page->BulGrupItems->button(0)->setChecked(true);
+        page->EdtBiul->selectAll();
+        QTest::keyClicks(page->EdtBiul, QStringLiteral("-7"));
+        QTest::keyClick(page->EdtBiul, Qt::Key_Return);
+    });
+    QTest::mouseClick(form->rAcstCost, Qt::LeftButton);
+    ASSERT_TRUE(script.done());
+    const QStringList adjusted = Rows();
+    const std::string difference = form->page1->changeTotals->cLCSTBGo->text().toStdString();
+    EXPECT_NE(difference, "0");
+    EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' AND PCTC11 < PCST11")), 2) << "the material prices were lowered";
+
+    // Opening the sheet finds nothing to store: every amount already is what
+    // it shows, and so are the levels above it.
+    inChangeSheet([](TSlstFm *) {});
+    EXPECT_EQ(Rows().join(u'\n').toStdString(), adjusted.join(u'\n').toStdString());
+    EXPECT_EQ(form->page1->changeTotals->cLCSTBGo->text().toStdString(), difference);
+}
+
+namespace {
+
+// BOQ work from the main window on the seeded file, whose work-type rows
+// hold no sums yet while its items are priced.
+class BoqInProgram : public ChangeForms {
+protected:
+    TAlstFm *openBoq()
+    {
+        QTest::mouseClick(window->mBtnA, Qt::LeftButton);
+        if (!AlstFm) return nullptr;
+        openName = jaxo;
+        QTest::mouseClick(AlstFm->OpnBtn0, Qt::LeftButton);
+        RunSql(true, QStringLiteral("update NDTAIL set PCST12 = PCST11 * INO, LCST12 = LCST11 * INO, "
+                                    "SCST12 = SCST11 * INO, CSTTAL = (PCST11 + LCST11 + SCST11) * INO "
+                                    "where ABFS = 'S'"));
+        if (!CommitWork()) return nullptr;
+        WorkModified = false;
+        return AlstFm;
+    }
+    static Money Sum(const QString &where)
+    {
+        db::Query &q = RunSql(false, QStringLiteral("select sum(CSTTAL) from NDTAIL where ") + where);
+        const Money sum = Money::fromDouble(q.toDouble(0));
+        q.close();
+        return sum;
+    }
+    // Opens the middle list of 건축공사, runs `step` in it, then Esc back to
+    // the top list.
+    static void inMiddleList(TAlstFm *form, const std::function<void(TBlstFm *)> &step)
+    {
+        ModalScript script;
+        script.then<TBlstFm>([&](TBlstFm *b) {
+            step(b);
+            QTest::keyClick(b->page0->grid(), Qt::Key_Escape);
+        });
+        form->page0->dataset().first();
+        form->page0->syncGrid();
+        QTest::keyClick(form->page0->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+    }
+    static void pressRecalc(TBlstFm *b) { QTest::mouseClick(b->page0->CalcBtn, Qt::LeftButton); }
+    // Every stored row but the breakdown lines: codes, kind, quantity, prices
+    // and amounts.
+    static std::string Stored()
+    {
+        QStringList out;
+        db::Query &q = RunSql(false, QStringLiteral("select ABFS, ACODE, BCODE, ODRF, TAG, INO, PCST11, LCST11, SCST11, "
+                                                    "PCST12, LCST12, SCST12, CSTTAL from NDTAIL where ABFS <> 'X' "
+                                                    "order by ABFS, ACODE, BCODE, ODRF"));
+        for (; !q.eof(); q.next()) {
+            QStringList row;
+            for (int i = 0; i < 13; ++i) row << q.text(i).trimmed();
+            out << row.join(u' ');
+        }
+        q.close();
+        return out.join(u'\n').toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(BoqInProgram, TopTotalsFollowARecalculationInAMiddleList)
+{
+    TAlstFm *form = openBoq();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->LCSTTAL->text(), QStringLiteral("0"));
+    // 정렬 in the middle list of 건축공사, then Esc back to the top list.
+    inMiddleList(form, pressRecalc);
+    const Money top = Sum(QStringLiteral("ABFS = 'A' AND TAG = 'A'"));
+    EXPECT_EQ(top, Sum(QStringLiteral("ABFS = 'S' AND ACODE = 1")));
+    EXPECT_FALSE(top.isZero());
+    EXPECT_EQ(form->LCSTTAL->text().toStdString(), boqforms::WholeUnits(top).toStdString());
+}
+
+TEST_F(BoqInProgram, QuantityTypedInTheTreeReachesTheSavedWorkTypes)
+{
+    TAlstFm *form = openBoq();
+    ASSERT_NE(form, nullptr);
+    // 5 typed over the quantity of 철근 in the tree's item grid, Enter, and
+    // the tree closed; then 저장.
+    ModalScript script;
+    script.then<TTreVewf>([&](TTreVewf *t) {
+        auto *model = static_cast<QStandardItemModel *>(t->TrView->model());
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::UserRole + 1, QStringLiteral("0101] 골조공사"),
+                                                   1, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        t->TrView->setCurrentIndex(found.first());
+        Dataset &items = workModule->TSlst;
+        ASSERT_TRUE(items.locate(u"NAME", QStringLiteral("철근")));
+        t->GrdSlst->setFocus();
+        t->GrdSlst->setCurrentIndex(t->GrdSlst->model()->index(items.recNo(), 4));
+        QTest::keyClicks(t->GrdSlst, QStringLiteral("5"));
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, t->GrdSlst) << "typing opens the cell editor";
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+        QTest::mouseClick(t->mExit0, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->TreVewDir, Qt::LeftButton);
+    ASSERT_TRUE(script.done());
+    ASSERT_TRUE(form->SavBtn0Click());
+
+    // The saved file: each work type of 건축공사 holds the sum of its items.
+    boqfile::BoqDocumentFile saved;
+    ASSERT_TRUE(saved.load(jaxo));
+    Money items, middle, top, typed;
+    for (const BoqRow &r : saved.rows()) {
+        const QString abfs = r.ABFS.trimmed(), tag = r.TAG.trimmed();
+        if (r.ACODE != 1) continue;
+        if (abfs == u"S" && tag != u"M" && tag != u"T") items += Money::fromDouble(r.CSTTAL);
+        if (abfs == u"S" && r.NAME.trimmed() == u"철근") typed = Money::fromDouble(r.CSTTAL);
+        if (abfs == u"B" && tag == u"B") middle = Money::fromDouble(r.CSTTAL);
+        if (abfs == u"A" && tag == u"A") top = Money::fromDouble(r.CSTTAL);
+    }
+    EXPECT_EQ(typed.toPlainText().toStdString(), "7500");   // 5 × (1,000 + 500)
+    EXPECT_EQ(middle.toPlainText().toStdString(), items.toPlainText().toStdString());
+    EXPECT_EQ(top.toPlainText().toStdString(), items.toPlainText().toStdString());
+    EXPECT_EQ(form->LCSTTAL->text(), boqforms::WholeUnits(Sum(QStringLiteral("ABFS = 'A' AND TAG = 'A'"))));
+}
+
+TEST_F(BoqInProgram, ARecalculationStoresBreakdownItemsAsTheirSheetShowsThem)
+{
+    TAlstFm *form = openBoq();
+    ASSERT_NE(form, nullptr);
+    // 콘크리트 is priced by its breakdown (one line of 301) at 2.5: 752.5 of
+    // material, which its sheet shows and stores as 752.
+    RunSql(true, QStringLiteral("update NDTAIL set ICD1 = 9, ICD2 = 9, ICD3 = 9, PCST11 = 301, PCST12 = 301, "
+                                "CSTTAL = 301 where ABFS = 'X'"));
+    RunSql(true, QStringLiteral("update NDTAIL set INO = 2.5 where ABFS = 'S' and TAG = 'D'"));
+    ASSERT_TRUE(CommitWork());
+    inMiddleList(form, pressRecalc);
+    const std::string recalculated = Stored();
+    // Opening and closing the item sheet of 골조공사 stores nothing else.
+    inMiddleList(form, [](TBlstFm *b) {
+        ModalScript sheet;
+        sheet.then<TSlstFm>([](TSlstFm *s) { s->closeStored(); });
+        b->page0->dataset().first();
+        b->page0->syncGrid();
+        QTest::keyClick(b->page0->grid(), Qt::Key_Return);
+        EXPECT_TRUE(sheet.done());
+    });
+    EXPECT_EQ(Stored(), recalculated);
+    db::Query &q = RunSql(false, QStringLiteral("select PCST11, PCST12, CSTTAL from NDTAIL where ABFS = 'S' and TAG = 'D'"));
+    EXPECT_EQ(q.toDouble(0), 301.0);
+    EXPECT_EQ(q.toDouble(1), 752.0);
+    EXPECT_EQ(q.toDouble(2), 752.0);
+    q.close();
+}
+
+TEST_F(BoqInProgram, QuittingSavesWhatARecalculationChanged)
+{
+    TAlstFm *form = openBoq();
+    ASSERT_NE(form, nullptr);
+    QFile file(jaxo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray opened = file.readAll();
+    file.close();
+    // The work types of the seeded file hold no sums yet: 정렬 writes them,
+    // and 종료 -> 예 saves them.
+    inMiddleList(form, pressRecalc);
+    messages.clear();
+    QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")});
+    ASSERT_EQ(AlstFm, nullptr);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), opened) << "the quit saved the recalculated document";
+    file.close();
+
+    // The saved document again: 정렬 finds every row as it stands, and the
+    // document stays unchanged.
+    form = openBoq();
+    ASSERT_NE(form, nullptr);
+    inMiddleList(form, pressRecalc);
+    EXPECT_FALSE(WorkModified);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Document rows as the work database holds them, for every test fixture that
+// lays out a work database: the work-type, item and breakdown-line rows they
+// start from, and rows written and read back with every column of their
+// table, in the caller's transaction.
+
+#include "boq_row.h"
+#include "firebird.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <vector>
+
+namespace stored_rows {
+
+// NDTAIL takes the BOQ columns, NCHNUS the change columns; a change row
+// written to NDTAIL gives its BOQ columns.
+void Insert(db::Database &work, db::Transaction &tr, const QString &table, const BoqRow &row);
+void Insert(db::Database &work, db::Transaction &tr, const QString &table, const ChangeRow &row);
+
+// A work-type row of level letter `abfs` (its TAG the same letter unless
+// given): one "식" of the work type `name`.
+template <class Row>
+Row WorkTypeRow(const char *abfs, int a, int b, int s, int odrf, const QString &name, const char *tag = nullptr,
+                int sub = 0)
+{
+    Row r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QString::fromLatin1(abfs);
+    r.TAG = QString::fromLatin1(tag ? tag : abfs);
+    r.MVE = QStringLiteral("F");
+    r.UNIT = QStringLiteral("식");
+    r.NOADD = name;
+    r.INO = 1;
+    r.SUB = sub;
+    r.ODRF = odrf;
+    return r;
+}
+
+// An item row ('S') of the list (a, b, s) with its quantity and unit prices;
+// its amounts are left for the fixture to post the way its tests need.
+template <class Row>
+Row ItemRow(int a, int b, int s, const char *tag, int odrf, double ino, double p, double l = 0, double e = 0)
+{
+    Row r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QStringLiteral("S");
+    r.TAG = QString::fromLatin1(tag);
+    r.MVE = QStringLiteral("F");
+    r.INO = ino;
+    r.PCST11 = p;
+    r.LCST11 = l;
+    r.SCST11 = e;
+    r.ODRF = odrf;
+    return r;
+}
+
+// A breakdown line ('X') of key (k1, k2, k3) with its quantity and unit
+// prices; its amounts are left as for ItemRow.
+template <class Row>
+Row LineRow(int k1, int k2, int k3, const char *tag, int odrf, double ino, double p, double l = 0, double e = 0)
+{
+    Row r;
+    r.ABFS = QStringLiteral("X");
+    r.TAG = QString::fromLatin1(tag);
+    r.MVE = QStringLiteral("F");
+    r.ICD1 = k1;
+    r.ICD2 = k2;
+    r.ICD3 = k3;
+    r.INO = ino;
+    r.PCST11 = p;
+    r.LCST11 = l;
+    r.SCST11 = e;
+    r.ODRF = odrf;
+    return r;
+}
+
+// Whole rows of `table` matching `where`, in `order`.
+std::vector<BoqRow> ReadBoq(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,
+                            const QVariantList &params, const QString &order);
+std::vector<ChangeRow> ReadChange(db::Database &work, db::Transaction &tr, const QString &where,
+                                  const QVariantList &params, const QString &order);
+
+} // namespace stored_rows
