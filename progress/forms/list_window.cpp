@@ -1,5 +1,6 @@
 #include "list_window.h"
 
+#include "command_edge.h"
 #include "db_grid.h"
 #include "display_format.h"
 #include "entry_dialog.h"
@@ -70,7 +71,7 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
     outer->addWidget(grid, 1);
     DBNav->setGrid(grid);
     DBNav->setAfterMove([this] { grid->setFocus(); });
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { DrillDown(); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { RunCommand([this] { DrillDown(); }); });
     connect(&list_, &Dataset::currentRowChanged, this, [this](int row) {
         if (row >= 0 && grid->currentIndex().row() != row) grid->selectRow(row);
         updateStrips();
