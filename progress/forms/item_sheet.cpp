@@ -582,6 +582,15 @@ void TSlstFm::enterFollowUp(int column)
 
 bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Keys run commands that reach the work database: each runs as one
+    // command, and a key whose command failed is spent.
+    bool taken = true;
+    RunCommand([&] { taken = filterEvent(watched, event); });
+    return taken;
+}
+
+bool TSlstFm::filterEvent(QObject *watched, QEvent *event)
+{
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

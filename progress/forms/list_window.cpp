@@ -326,6 +326,15 @@ void TProgressListWindow::showEvent(QShowEvent *event)
 
 bool TProgressListWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Keys run commands that reach the work database: each runs as one
+    // command, and a key whose command failed is spent.
+    bool taken = true;
+    RunCommand([&] { taken = filterEvent(watched, event); });
+    return taken;
+}
+
+bool TProgressListWindow::filterEvent(QObject *watched, QEvent *event)
+{
     if (watched != grid || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (extraKey(key)) return true;

@@ -401,6 +401,15 @@ void TfmstUntf::QuitBtnClick()
 
 bool TfmstUntf::eventFilter(QObject *watched, QEvent *event)
 {
+    // Keys run commands that reach the work database: each runs as one
+    // command, and a key whose command failed is spent.
+    bool taken = true;
+    RunCommand([&] { taken = filterEvent(watched, event); });
+    return taken;
+}
+
+bool TfmstUntf::filterEvent(QObject *watched, QEvent *event)
+{
     if (watched == mGongSa && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool move = moveMode();

@@ -903,7 +903,8 @@ TEST_F(ProgressForms, OversizedFilesAndOtherKindsOfNamesAreRefused)
 }
 
 // With the work database lost under the open document, each command of the
-// main window says so in Korean, and the window stays without a wait bar.
+// main window, by button or key, says so in Korean, and the window stays
+// without a wait bar.
 TEST_F(ProgressForms, CommandsOnALostWorkDatabaseKeepTheWindow)
 {
     Import();
@@ -913,16 +914,22 @@ TEST_F(ProgressForms, CommandsOnALostWorkDatabaseKeepTheWindow)
         return true;
     });
     NoExceptionLeavesHandlers guard;
-    const std::pair<const char *, QToolButton *TfmstUntf::*> commands[] = {
-        {"공종삭제", &TfmstUntf::DelBtnm}, {"자료저장", &TfmstUntf::SaveBtm}, {"금액정렬", &TfmstUntf::AmstCalc},
-        {"자료변경", &TfmstUntf::mGiSung}, {"액셀전송", &TfmstUntf::ExcelBtn},
+    TfmstUntf &w = *window;
+    const auto click = [](QToolButton *button) { return [button] { button->click(); }; };
+    const auto key = [&w](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [&w, k, m] { QTest::keyClick(w.grid, k, m); };
+    };
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"공종삭제", click(w.DelBtnm)}, {"자료저장", click(w.SaveBtm)}, {"금액정렬", click(w.AmstCalc)},
+        {"자료변경", click(w.mGiSung)}, {"액셀전송", click(w.ExcelBtn)},
+        {"Delete", key(Qt::Key_Delete)}, {"Alt+R", key(Qt::Key_R, Qt::AltModifier)},
     };
     dMf->database().detach();
-    for (const auto &[name, button] : commands) {
+    for (const auto &[name, command] : commands) {
         SCOPED_TRACE(name);
         told.clear();
         messages.clear();
-        NoExceptionLeavesHandlers::run([&] { (window.get()->*button)->click(); });
+        NoExceptionLeavesHandlers::run(command);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(SprSfm, nullptr); // no wait bar left behind
         for (const QString &text : told + messages)
