@@ -1,7 +1,7 @@
 #include "entry_dialog.h"
 
-#include "command_edge.h"
 #include "byte_limit.h"
+#include "command_edge.h"
 #include "ini_access.h"
 #include "module_values.h"
 #include "money_text.h"

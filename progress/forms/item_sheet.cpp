@@ -1,7 +1,7 @@
 #include "item_sheet.h"
 
-#include "command_edge.h"
 #include "column_fit.h"
+#include "command_edge.h"
 #include "db_grid.h"
 #include "grid_commit.h"
 #include "entry_dialog.h"

@@ -1,7 +1,7 @@
 #include "level_list.h"
 
-#include "command_edge.h"
 #include "column_fit.h"
+#include "command_edge.h"
 #include "db_grid.h"
 #include "item_sheet.h"
 #include "module_values.h"

@@ -1,7 +1,7 @@
 #include "main_window.h"
 
-#include "command_edge.h"
 #include "column_fit.h"
+#include "command_edge.h"
 #include "cp949.h"
 #include "db_grid.h"
 #include "document_file.h"

@@ -1,7 +1,7 @@
 #include "print_dialogs.h"
 
-#include "command_edge.h"
 #include "byte_limit.h"
+#include "command_edge.h"
 #include "config_error.h"
 #include "config_file.h"
 #include "ini_access.h"

@@ -1,7 +1,7 @@
 #include "workbench_window.h"
 
-#include "command_edge.h"
 #include "breakdown_page.h"
+#include "command_edge.h"
 #include "ini_access.h"
 #include "cost_statement_export.h"
 #include "cost_statement_page.h"
