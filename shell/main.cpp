@@ -9,6 +9,7 @@
 #include "korean_ui.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "program_application.h"
 #include "program_fonts.h"
 #include "single_instance.h"
 #include "termination_signals.h"
@@ -17,11 +18,9 @@
 #include "window_place.h"
 #include "work_module.h"
 
-#include <QApplication>
-
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("JaxoWnt"));
     SetProgramCaption(ProgramTitle());
     InstallKoreanTranslations(app);

@@ -55,24 +55,6 @@ void ToggleInsertMode()
     else InsertMode = !InsertMode;
 }
 
-bool RunCommand(const std::function<void()> &command)
-{
-    try {
-        command();
-        return true;
-    } catch (const boq::ShownFailure &) {
-    } catch (const db::Error &e) {
-        ShowMsgBox(MsgKind::Warning, e.message());
-    } catch (const ConfigError &e) {
-        ShowMsgBox(MsgKind::Warning, e.message());
-    } catch (const DatasetError &e) {
-        ShowMsgBox(MsgKind::Warning, e.message());
-    } catch (const std::exception &e) {
-        ShowMsgBox(MsgKind::Warning, QString::fromLocal8Bit(e.what()));
-    }
-    return false;
-}
-
 db::Database &WorkDb() { return dMf->database(); }
 
 boq::DocTable ShownTable()

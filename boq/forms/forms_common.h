@@ -4,6 +4,7 @@
 // list and row the line-entry dialog works on, running a command with its
 // failure shown, and the number texts of the totals bars.
 
+#include "command_edge.h"
 #include "item_sheet.h"
 #include "work_type_list.h"
 
@@ -47,9 +48,8 @@ namespace boqforms {
 void SetEditMode(const QString &mode);
 void ToggleInsertMode();
 
-// Runs `command`; a failure is shown (the database's message, or nothing
-// more when it was already shown) and answered false.
-bool RunCommand(const std::function<void()> &command);
+// The commands of these windows run through the program's command edge.
+using ::RunCommand;
 
 // The work database of the open document.
 db::Database &WorkDb();

@@ -4,6 +4,7 @@
 // already been shown.
 
 #include "boq_row.h"
+#include "command_edge.h"
 #include "firebird.h"
 
 #include "row_columns.h"
@@ -21,10 +22,7 @@ enum class DocTable { Boq, Change };
 QString TableName(DocTable table);
 
 // A routine failed and has already told the user why; the command stops.
-class ShownFailure : public std::runtime_error {
-public:
-    ShownFailure() : std::runtime_error("failure already shown") {}
-};
+using ShownFailure = FailureAlreadyShown;
 
 // Runs `work` in one transaction and commits it; when anything throws, the
 // transaction is rolled back and the exception passes on, so the document

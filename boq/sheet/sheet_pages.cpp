@@ -2,6 +2,7 @@
 
 #include "base_database.h"
 #include "base_db_locator.h"
+#include "command_edge.h"
 #include "program_values.h"
 #include "rollup.h"
 #include "shadow_label.h"
@@ -59,9 +60,9 @@ TPremiumPage::TPremiumPage(QWidget *parent) : QWidget(parent)
     layout->addLayout(rate);
     layout->addLayout(buttons);
 
-    connect(mOk1, &QPushButton::clicked, this, &TPremiumPage::mOk1Click);
+    connect(mOk1, &QPushButton::clicked, this, Command(this, &TPremiumPage::mOk1Click));
     connect(mVode1, &QPushButton::clicked, this, &TPremiumPage::closeRequested);
-    connect(RatEdt, &QLineEdit::returnPressed, this, &TPremiumPage::mOk1Click);
+    connect(RatEdt, &QLineEdit::returnPressed, this, Command(this, &TPremiumPage::mOk1Click));
 }
 
 void TPremiumPage::showEvent(QShowEvent *event)
@@ -126,8 +127,8 @@ TBulkPage::TBulkPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(BulGrup);
     layout->addLayout(rate);
 
-    connect(mOk2, &QPushButton::clicked, this, &TBulkPage::mOk2Click);
-    connect(EdtBiul, &QLineEdit::returnPressed, this, &TBulkPage::mOk2Click);
+    connect(mOk2, &QPushButton::clicked, this, Command(this, &TBulkPage::mOk2Click));
+    connect(EdtBiul, &QLineEdit::returnPressed, this, Command(this, &TBulkPage::mOk2Click));
 }
 
 void TBulkPage::setTarget(std::optional<sheet::AdjustScope> scope, const sheet::BulkRequest &target)

@@ -118,5 +118,15 @@ void ShowWaitBar(const QColor &textColor, const QString &msg);
 void ShowWaitBar(const QColor &textColor, const QString &msg, const WaitLayout &layout);
 // Hides and frees the wait window; nothing when none is shown.
 void HideWait();
+
+// The wait bar of one piece of work: shown while it lives, hidden however
+// the work ends, a failure included.
+class WaitBarShown {
+public:
+    WaitBarShown(const QColor &textColor, const QString &msg) { ShowWaitBar(textColor, msg); }
+    ~WaitBarShown() { HideWait(); }
+    WaitBarShown(const WaitBarShown &) = delete;
+    WaitBarShown &operator=(const WaitBarShown &) = delete;
+};
 // Sets the gauge of the shown wait window; nothing when none is shown.
 void SetWaitProgress(int progress);

@@ -9,3 +9,4 @@ int32_t PriceKind = 0;
 uint8_t CaptionAdjust = 0;
 bool LanMode = false;
 QString ServerIp;
+bool LocalBaseStandsIn = false;

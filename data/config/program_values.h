@@ -27,3 +27,7 @@ extern uint8_t CaptionAdjust;
 extern bool LanMode;
 // Address list of the server PC, read from its configuration file.
 extern QString ServerIp;
+// The server PC set in the configuration could not be found, so the local
+// base database stands in for it until the base database is located again;
+// the windows that show base data say so.
+extern bool LocalBaseStandsIn;

@@ -140,7 +140,9 @@ bool InOneTransaction(db::Database &database, const std::function<void(db::Trans
         body(tr);
     } catch (const db::Error &e) {
         tr.rollbackQuietly();
-        UserMessage(MsgKind::Warning, e.message());
+        // The engine's text is for the log; the user reads the failure's kind.
+        qWarning("work change: %s", qPrintable(e.message()));
+        UserMessage(MsgKind::Warning, db::UserTextOf(e));
         return false;
     } catch (const std::exception &) {
         tr.rollbackQuietly();

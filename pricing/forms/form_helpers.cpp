@@ -1,11 +1,14 @@
 #include "form_helpers.h"
 
 #include "base_edit.h"
+#include "command_edge.h"
 #include "firebird.h"
+#include "program_values.h"
 #include "user_message.h"
 #include "window_drag.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -59,21 +62,10 @@ void PickGrid::setRowColour(int row, const QColor &colour)
             item->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
 }
 
-void RunCommand(const std::function<void()> &command)
+bool RunCommand(const std::function<void()> &command)
 {
-    QString failure;
-    try {
-        command();
-        return;
-    } catch (const db::Error &e) {
-        failure = pricing::BaseReadFailureText(e);
-    } catch (const std::exception &e) {
-        // The dataset layer's errors carry the engine's text only.
-        failure = pricing::BaseReadFailureText(db::Error(QString::fromUtf8(e.what())));
-    }
     // A wait cursor the command set is not left behind.
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    UserMessage(MsgKind::Warning, failure);
+    return ::RunCommand(command, [](const db::Error &e) { return pricing::BaseReadFailureText(e); });
 }
 
 void PickGrid::keyPressEvent(QKeyEvent *event)
@@ -150,11 +142,48 @@ QVBoxLayout *FramelessLayout(QWidget *window)
     return layout;
 }
 
+namespace {
+
+// The mark at the right end of a base-data window's title while the local
+// base database stands in for a server that could not be found: without it
+// the user could take the local prices for the server's.
+class LocalBaseMark : public QObject {
+public:
+    explicit LocalBaseMark(QLabel *title) : QObject(title), m_mark(new QLabel(LocalBaseMarkText(), title))
+    {
+        m_mark->setObjectName(QStringLiteral("LocalBaseMark"));
+        m_mark->setToolTip(QStringLiteral("서브연결에 실패하여 서버의 기초자료 대신 이 PC의 기초자료를 보여 줍니다."));
+        m_mark->setStyleSheet(QStringLiteral("color: yellow; padding: 0px;"));
+        auto *row = new QHBoxLayout(title);
+        row->setContentsMargins(0, 0, 4, 0);
+        row->addStretch(1);
+        row->addWidget(m_mark);
+        refresh();
+        title->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) refresh();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void refresh() { m_mark->setVisible(LocalBaseStandsIn); }
+    QLabel *m_mark;
+};
+
+} // namespace
+
+QString LocalBaseMarkText() { return QStringLiteral("로컬 기초자료"); }
+
 QLabel *MakeTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     DragsWindow(label);
     label->setStyleSheet(QStringLiteral("background: #000080; color: white; font-weight: bold; padding: 3px;"));
+    new LocalBaseMark(label);
     return label;
 }
 

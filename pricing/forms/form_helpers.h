@@ -18,7 +18,7 @@ namespace pricing_forms {
 // Runs one command of a window, so that nothing it throws leaves an event
 // handler: a failure is told in Korean (a lost server as such; the engine's
 // text goes to the log) and the window stays as it is, typed values and all.
-void RunCommand(const std::function<void()> &command);
+bool RunCommand(const std::function<void()> &command);
 // The slot that runs `method` of `object` as one command.
 template <typename T>
 auto Command(T *object, void (T::*method)())
@@ -71,7 +71,10 @@ QVBoxLayout *FramelessLayout(QWidget *window);
 // that carry them.
 void NarrowButton(QAbstractButton *button);
 
-// The dark-blue title label of the pricing windows.
+// The dark-blue title label of the pricing windows. While the local base
+// database stands in for a server that could not be found, its right end
+// carries the mark LocalBaseMarkText().
 QLabel *MakeTitle(const QString &text, QWidget *parent);
+QString LocalBaseMarkText();
 
 } // namespace pricing_forms

@@ -19,6 +19,13 @@ bool Report(const QString &text)
     return false;
 }
 
+// The engine's text is for the log; the user reads the failure's kind.
+bool Report(const db::Error &error)
+{
+    qWarning("workbench: %s", qPrintable(error.message()));
+    return Report(db::UserTextOf(error));
+}
+
 template <class Row, size_t N>
 void InsertRow(const QString &table, const std::array<std::string_view, N> &names, const Row &row)
 {
@@ -42,7 +49,7 @@ bool RunWorkChange(const std::function<void()> &body)
     try {
         body();
     } catch (const db::Error &e) {
-        return Report(e.message());
+        return Report(e);
     } catch (const std::exception &) {
         return Report(QStringLiteral("처리실패!!"));
     }
@@ -55,7 +62,7 @@ bool RunWorkRead(const std::function<void()> &body)
         body();
         return true;
     } catch (const db::Error &e) {
-        return Report(e.message());
+        return Report(e);
     } catch (const std::exception &) {
         return Report(QStringLiteral("처리실패!!"));
     }

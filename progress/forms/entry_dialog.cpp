@@ -1,6 +1,7 @@
 #include "entry_dialog.h"
 
 #include "byte_limit.h"
+#include "command_edge.h"
 #include "ini_access.h"
 #include "module_values.h"
 #include "money_text.h"
@@ -79,13 +80,13 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
     }
     for (int l = 0; l < 3; ++l) {
         for (int c = 0; c < 3; ++c)
-            connect(*lines[l][c], &QLineEdit::textChanged, this, [this, l] { partChanged(l); });
+            connect(*lines[l][c], &QLineEdit::textChanged, this, [this, l] { RunCommand([this, l] { partChanged(l); }); });
         connect(*lines[l][3], &QLineEdit::textChanged, this, [this] {
             if (updating_) return;
             SetEditMoney(EmCstrT, EditMoney(EmCstrA) + EditMoney(EmCstrB));
         });
     }
-    connect(EmCstrT, &QLineEdit::textChanged, this, [this] { EmCstrTChange(); });
+    connect(EmCstrT, &QLineEdit::textChanged, this, [this] { RunCommand([this] { EmCstrTChange(); }); });
     g->addWidget(new QLabel(QStringLiteral(" 기성율"), p0), 6, 0);
     EmBiul = new QLineEdit(QStringLiteral("    0%"), p0);
     EmBiul->setReadOnly(true);
@@ -95,7 +96,7 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
     VodeBt0 = new QPushButton(QStringLiteral("취소"), p0);
     g->addWidget(OkBtn0, 7, 3);
     g->addWidget(VodeBt0, 7, 4);
-    connect(OkBtn0, &QPushButton::clicked, this, [this] { OkBtn0Click(); });
+    connect(OkBtn0, &QPushButton::clicked, this, [this] { RunCommand([this] { OkBtn0Click(); }); });
     connect(VodeBt0, &QPushButton::clicked, this, &QDialog::reject);
     pages_->addWidget(p0);
 
@@ -108,7 +109,7 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
     int kind = 1;
     for (QPushButton *b : {BtnbSum1, BtnbSum2, BtnbSum3}) {
         v->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, b, kind] { BtnbSum1Click(kind, b->text()); });
+        connect(b, &QPushButton::clicked, this, [this, b, kind] { RunCommand([this, b, kind] { BtnbSum1Click(kind, b->text()); }); });
         ++kind;
     }
     pages_->addWidget(p1);

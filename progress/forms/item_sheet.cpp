@@ -1,6 +1,7 @@
 #include "item_sheet.h"
 
 #include "column_fit.h"
+#include "command_edge.h"
 #include "db_grid.h"
 #include "grid_commit.h"
 #include "item_grid_keys.h"
@@ -121,8 +122,8 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     tSmstGrd1->installEventFilter(this);
     tSmstGrd2->installEventFilter(this);
     // Leaving a strip keeps what was typed there.
-    connect(tSmstGrd1, &QLineEdit::editingFinished, this, [this] { quantityEntered(tSmstGrd1, u"INO"); });
-    connect(tSmstGrd2, &QLineEdit::editingFinished, this, [this] { quantityEntered(tSmstGrd2, u"NOA"); });
+    connect(tSmstGrd1, &QLineEdit::editingFinished, this, [this] { RunCommand([this] { quantityEntered(tSmstGrd1, u"INO"); }); });
+    connect(tSmstGrd2, &QLineEdit::editingFinished, this, [this] { RunCommand([this] { quantityEntered(tSmstGrd2, u"NOA"); }); });
 
     GrdSmst = new THDBGrid(this);
     DatasetModel &model = dMf->dSmst;
@@ -210,21 +211,22 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     }
     outer->addLayout(panel);
 
-    connect(AppDt2, &QToolButton::clicked, this, [this] { AppDt2Click(); });
-    connect(DelDt2, &QToolButton::clicked, this, [this] { DelDt2Click(); });
-    connect(AlMnus, &QToolButton::clicked, this, [this] { AlMnusClick(); });
+    connect(AppDt2, &QToolButton::clicked, this, [this] { RunCommand([this] { AppDt2Click(); }); });
+    connect(DelDt2, &QToolButton::clicked, this, [this] { RunCommand([this] { DelDt2Click(); }); });
+    connect(AlMnus, &QToolButton::clicked, this, [this] { RunCommand([this] { AlMnusClick(); }); });
     connect(SmCalc, &QToolButton::clicked, this, [this] {
-        ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
-        RecalcItemTotals();
-        HideWait();
+        RunCommand([this] {
+            const WaitBarShown wait(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
+            RecalcItemTotals();
+        });
     });
-    connect(SmBtn2, &QToolButton::clicked, this, [this] { SmBtn2Click(); });
-    connect(CpmPst, &QToolButton::clicked, this, [this] { CpmPstClick(); });
-    connect(mlExcl, &QToolButton::clicked, this, [this] { mlExclClick(); });
-    connect(ptBtn2, &QToolButton::clicked, this, [this] { ptBtn2Click(); });
-    connect(sClose, &QToolButton::clicked, this, [this] { sCloseClick(); });
+    connect(SmBtn2, &QToolButton::clicked, this, [this] { RunCommand([this] { SmBtn2Click(); }); });
+    connect(CpmPst, &QToolButton::clicked, this, [this] { RunCommand([this] { CpmPstClick(); }); });
+    connect(mlExcl, &QToolButton::clicked, this, [this] { RunCommand([this] { mlExclClick(); }); });
+    connect(ptBtn2, &QToolButton::clicked, this, [this] { RunCommand([this] { ptBtn2Click(); }); });
+    connect(sClose, &QToolButton::clicked, this, [this] { RunCommand([this] { sCloseClick(); }); });
     connect(HelpBtn, &QToolButton::clicked, this, [] { ShowProgressHelp(QStringLiteral("mcs02.htm")); });
-    connect(ArrowBnm, &QToolButton::clicked, this, [this] { SetEnterDirection(direction_ == 2 ? 1 : 2); });
+    connect(ArrowBnm, &QToolButton::clicked, this, [this] { RunCommand([this] { SetEnterDirection(direction_ == 2 ? 1 : 2); }); });
     // The grids' commit rule: a typed value is in the row before Enter's
     // follow-up, a button's command or the closing of the sheet.
     GridCommit *commit = GridCommit::of(GrdSmst);
@@ -237,7 +239,7 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     connect(GrdSmst, &QAbstractItemView::doubleClicked, this, [this] {
         if (moveMode_ == 1) ToggleMark(dMf->TSmst);
     });
-    connect(&dMf->TSmst, &Dataset::currentRowChanged, this, [this] { updateStrips(); });
+    connect(&dMf->TSmst, &Dataset::currentRowChanged, this, [this] { RunCommand([this] { updateStrips(); }); });
     connect(GrdSmst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &index) {
         if (index.isValid() && dMf->TSmst.recNo() != index.row()) dMf->TSmst.setRecNo(index.row());
     });
@@ -629,6 +631,15 @@ void TSlstFm::AppendSpecialChar()
 }
 
 bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Keys run commands that reach the work database: each runs as one
+    // command, and a key whose command failed is spent.
+    bool taken = true;
+    RunCommand([&] { taken = filterEvent(watched, event); });
+    return taken;
+}
+
+bool TSlstFm::filterEvent(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -67,6 +67,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool filterEvent(QObject *watched, QEvent *event); // eventFilter's work, as one command
 
 private:
     void SetItemMoveMode(int m);

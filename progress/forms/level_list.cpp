@@ -1,6 +1,7 @@
 #include "level_list.h"
 
 #include "column_fit.h"
+#include "command_edge.h"
 #include "db_grid.h"
 #include "item_sheet.h"
 #include "module_values.h"
@@ -34,14 +35,14 @@ TLevelListFm::TLevelListFm(QWidget *owner, int level)
     HelpBtn = AddNavTool(QStringLiteral("HelpBtn"), QStringLiteral("도움말"), QStringLiteral("도움말 내용을 보여줍니다."));
     sClose = AddNavTool(QStringLiteral("sClose"), QStringLiteral("닫기"), QStringLiteral("닫기"));
     connect(HelpBtn, &QToolButton::clicked, this, [] { ShowProgressHelp(QStringLiteral("mcs01.htm")); });
-    connect(sClose, &QToolButton::clicked, this, [this] { reject(); });
-    connect(ExclBtn, &QToolButton::clicked, this, [this] { ExclBtnClick(); });
-    connect(prtBtn2, &QToolButton::clicked, this, [this] { prtBtn2Click(); });
-    connect(AppBtnm, &QToolButton::clicked, this, [this] { AddOtherRow(); });
-    connect(EdtBtm, &QToolButton::clicked, this, [this] { EditRow(); });
-    connect(DelBtm, &QToolButton::clicked, this, [this] { DeleteRow(); });
-    connect(BmstCalc, &QToolButton::clicked, this, [this] { BmstCalcClick(); });
-    connect(SumBtm, &QToolButton::clicked, this, [this] { SumMenu(); });
+    connect(sClose, &QToolButton::clicked, this, [this] { RunCommand([this] { reject(); }); });
+    connect(ExclBtn, &QToolButton::clicked, this, [this] { RunCommand([this] { ExclBtnClick(); }); });
+    connect(prtBtn2, &QToolButton::clicked, this, [this] { RunCommand([this] { prtBtn2Click(); }); });
+    connect(AppBtnm, &QToolButton::clicked, this, [this] { RunCommand([this] { AddOtherRow(); }); });
+    connect(EdtBtm, &QToolButton::clicked, this, [this] { RunCommand([this] { EditRow(); }); });
+    connect(DelBtm, &QToolButton::clicked, this, [this] { RunCommand([this] { DeleteRow(); }); });
+    connect(BmstCalc, &QToolButton::clicked, this, [this] { RunCommand([this] { BmstCalcClick(); }); });
+    connect(SumBtm, &QToolButton::clicked, this, [this] { RunCommand([this] { SumMenu(); }); });
     auto &model = level == 1 ? dMf->dBmst : dMf->dFmst;
     model.setColumns({
         GridColumn(QStringLiteral("rTg"), QStringLiteral("No")),
@@ -89,12 +90,11 @@ void TLevelListFm::ShowTotals()
 
 void TLevelListFm::BmstCalcClick()
 {
-    ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
+    const WaitBarShown wait(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
     const ListScope s = scope();
     if (list().hasPendingChanges()) list().applyUpdates();
     RecalcProgressList(dMf->database(), s.acode, s.bcode);
     ShowTotals();
-    HideWait();
 }
 
 void TLevelListFm::ExclBtnClick()

@@ -1,5 +1,6 @@
 #include "list_window.h"
 
+#include "command_edge.h"
 #include "db_grid.h"
 #include "display_format.h"
 #include "entry_dialog.h"
@@ -70,7 +71,7 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
     outer->addWidget(grid, 1);
     DBNav->setGrid(grid);
     DBNav->setAfterMove([this] { grid->setFocus(); });
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { DrillDown(); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { RunCommand([this] { DrillDown(); }); });
     connect(&list_, &Dataset::currentRowChanged, this, [this](int row) {
         if (row >= 0 && grid->currentIndex().row() != row) grid->selectRow(row);
         updateStrips();
@@ -324,6 +325,15 @@ void TProgressListWindow::showEvent(QShowEvent *event)
 }
 
 bool TProgressListWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Keys run commands that reach the work database: each runs as one
+    // command, and a key whose command failed is spent.
+    bool taken = true;
+    RunCommand([&] { taken = filterEvent(watched, event); });
+    return taken;
+}
+
+bool TProgressListWindow::filterEvent(QObject *watched, QEvent *event)
 {
     if (watched != grid || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

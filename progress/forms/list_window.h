@@ -63,6 +63,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool filterEvent(QObject *watched, QEvent *event); // eventFilter's work, as one command
     void showEvent(QShowEvent *event) override;
     // Closes the window past the quit path (the quit path's last step).
     void closeNow() { closing_ = true; QDialog::reject(); closing_ = false; }

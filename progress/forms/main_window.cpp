@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "column_fit.h"
+#include "command_edge.h"
 #include "cp949.h"
 #include "db_grid.h"
 #include "document_file.h"
@@ -68,7 +69,7 @@ TfmstUntf::TfmstUntf(QWidget *parent) : TProgressListWindow(parent, dMf->TAmst, 
     // Raised while the window is in front; flat while a lower window works.
     QuitBtn->setAutoRaise(false);
     titleRow()->addWidget(QuitBtn);
-    connect(QuitBtn, &QToolButton::clicked, this, [this] { QuitBtnClick(); });
+    connect(QuitBtn, &QToolButton::clicked, this, [this] { RunCommand([this] { QuitBtnClick(); }); });
 
     auto *nameRow = new QWidget(this);
     auto *nl = new QHBoxLayout(nameRow);
@@ -110,17 +111,17 @@ TfmstUntf::TfmstUntf(QWidget *parent) : TProgressListWindow(parent, dMf->TAmst, 
         }
         AddOtherRow();
     });
-    connect(EdtBtnm, &QToolButton::clicked, this, [this] { EditRow(); });
-    connect(DelBtnm, &QToolButton::clicked, this, [this] { DeleteRow(); });
-    connect(OpnBtm, &QToolButton::clicked, this, [this] { OpnBtmClick(); });
-    connect(NewBtnm, &QToolButton::clicked, this, [this] { NewBtnmClick(); });
-    connect(SaveBtm, &QToolButton::clicked, this, [this] { SaveBtmClick(); });
-    connect(SaveAsm, &QToolButton::clicked, this, [this] { SaveAsmClick(); });
-    connect(AmstCalc, &QToolButton::clicked, this, [this] { AmstCalcClick(); });
-    connect(SumBtn, &QToolButton::clicked, this, [this] { SumMenu(); });
-    connect(mGiSung, &QToolButton::clicked, this, [this] { mGiSungClick(); });
-    connect(ExcelBtn, &QToolButton::clicked, this, [this] { ExcelBtnClick(); });
-    connect(prtBtn, &QToolButton::clicked, this, [this] { prtBtnClick(); });
+    connect(EdtBtnm, &QToolButton::clicked, this, [this] { RunCommand([this] { EditRow(); }); });
+    connect(DelBtnm, &QToolButton::clicked, this, [this] { RunCommand([this] { DeleteRow(); }); });
+    connect(OpnBtm, &QToolButton::clicked, this, [this] { RunCommand([this] { OpnBtmClick(); }); });
+    connect(NewBtnm, &QToolButton::clicked, this, [this] { RunCommand([this] { NewBtnmClick(); }); });
+    connect(SaveBtm, &QToolButton::clicked, this, [this] { RunCommand([this] { SaveBtmClick(); }); });
+    connect(SaveAsm, &QToolButton::clicked, this, [this] { RunCommand([this] { SaveAsmClick(); }); });
+    connect(AmstCalc, &QToolButton::clicked, this, [this] { RunCommand([this] { AmstCalcClick(); }); });
+    connect(SumBtn, &QToolButton::clicked, this, [this] { RunCommand([this] { SumMenu(); }); });
+    connect(mGiSung, &QToolButton::clicked, this, [this] { RunCommand([this] { mGiSungClick(); }); });
+    connect(ExcelBtn, &QToolButton::clicked, this, [this] { RunCommand([this] { ExcelBtnClick(); }); });
+    connect(prtBtn, &QToolButton::clicked, this, [this] { RunCommand([this] { prtBtnClick(); }); });
     SetGridColumns(grid, dMf->dAmst);
     resize(1041, 671);
 }
@@ -149,7 +150,8 @@ void TfmstUntf::showEvent(QShowEvent *event)
         CommitWork();
         dMf->TAmst.open();
     } catch (const std::exception &e) {
-        InfoMsg(QStringLiteral("작업 데이터베이스에 연결하지 못했습니다.\n%1").arg(QString::fromUtf8(e.what())));
+        qWarning("work database: %s", e.what());
+        InfoMsg(QStringLiteral("작업 데이터베이스에 연결하지 못했습니다."));
     }
     // Without a port the program could not open its side of the link and
     // has told the user so: the window works without it.
@@ -341,12 +343,11 @@ bool TfmstUntf::SaveAsmClick()
 
 void TfmstUntf::AmstCalcClick()
 {
-    ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
+    const WaitBarShown wait(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
     Twelve totals{};
     if (list().hasPendingChanges()) list().applyUpdates();
     RollUpProgressDocument(dMf->database(), totals);
     ShowProgressTotals();
-    HideWait();
 }
 
 void TfmstUntf::mGiSungClick()
@@ -357,9 +358,11 @@ void TfmstUntf::mGiSungClick()
         QApplication::beep();
         return;
     }
-    ShowWaitBar(QColor(0, 0, 128), QStringLiteral("기성자료를 준비합니다. 잠시만..."));
-    const bool ok = RollForwardDocument(dMf->database());
-    HideWait();
+    bool ok = false;
+    {
+        const WaitBarShown wait(QColor(0, 0, 128), QStringLiteral("기성자료를 준비합니다. 잠시만..."));
+        ok = RollForwardDocument(dMf->database());
+    }
     if (!ok) return;
     reopenOn(0);
     list().first();
@@ -397,6 +400,15 @@ void TfmstUntf::QuitBtnClick()
 }
 
 bool TfmstUntf::eventFilter(QObject *watched, QEvent *event)
+{
+    // Keys run commands that reach the work database: each runs as one
+    // command, and a key whose command failed is spent.
+    bool taken = true;
+    RunCommand([&] { taken = filterEvent(watched, event); });
+    return taken;
+}
+
+bool TfmstUntf::filterEvent(QObject *watched, QEvent *event)
 {
     if (watched == mGongSa && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -49,6 +49,7 @@ protected:
     QRect mainFrame() const override { return geometry(); }
     void Quit() override { QuitBtnClick(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool filterEvent(QObject *watched, QEvent *event); // eventFilter's work, as one command
 
 private:
     bool linkOn() const;

@@ -1,5 +1,6 @@
 #include "print_dialog.h"
 
+#include "command_edge.h"
 #include "ini_access.h"
 #include "message_box.h"
 #include "module_values.h"
@@ -115,8 +116,8 @@ TBfPrtf::TBfPrtf(QWidget *owner, int page) : QDialog(owner, Qt::Dialog | Qt::Fra
     // The page not shown must not widen the dialog.
     nPage->widget(1 - page)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
-    connect(mOk0, &QPushButton::clicked, this, [this] { mOk0Click(); });
-    connect(mOk1, &QPushButton::clicked, this, [this] { mOk1Click(); });
+    connect(mOk0, &QPushButton::clicked, this, [this] { RunCommand([this] { mOk0Click(); }); });
+    connect(mOk1, &QPushButton::clicked, this, [this] { RunCommand([this] { mOk1Click(); }); });
     for (QAbstractButton *b : {static_cast<QAbstractButton *>(mVode0), static_cast<QAbstractButton *>(mVode1),
                                static_cast<QAbstractButton *>(mExit0)})
         connect(b, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -188,8 +189,9 @@ void TBfPrtf::run(int page, const std::function<void(progress_report::ProgressPr
     } catch (const report::PrintError &e) {
         InfoMsg(e.text());
         return;
-    } catch (const std::exception &e) {
-        InfoMsg(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        // Told in Korean by the command edge; the engine's text goes to the log.
+        RunCommand([] { throw; });
         return;
     }
     accept();

@@ -1,6 +1,7 @@
 #include "print_dialogs.h"
 
 #include "byte_limit.h"
+#include "command_edge.h"
 #include "config_error.h"
 #include "config_file.h"
 #include "ini_access.h"
@@ -192,8 +193,8 @@ TPrtPagef::TPrtPagef(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
     panel->addWidget(LCntEdt0);
     box->addLayout(panel);
     addButtons(box, mOk0, mVode0, this);
-    connect(pCheck0, &QCheckBox::clicked, this, &TPrtPagef::pCheck0Click);
-    connect(mOk0, &QPushButton::clicked, this, &TPrtPagef::mOk0Click);
+    connect(pCheck0, &QCheckBox::clicked, this, Command(this, &TPrtPagef::pCheck0Click));
+    connect(mOk0, &QPushButton::clicked, this, Command(this, &TPrtPagef::mOk0Click));
     connect(mVode0, &QPushButton::clicked, this, &QDialog::reject);
     connect(mExit0, &QToolButton::clicked, this, &QDialog::reject);
     resize(250, 150);
@@ -413,13 +414,13 @@ TBfPrtf::TBfPrtf(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
         else addButtons(boxes[i], mOk[i], mVode[i], pages[i]);
         connect(mVode[i], &QPushButton::clicked, this, &QDialog::reject);
     }
-    connect(mOk[0], &QPushButton::clicked, this, &TBfPrtf::mOk0Click);
-    connect(mOk[1], &QPushButton::clicked, this, &TBfPrtf::mOk1Click);
-    connect(mOk[2], &QPushButton::clicked, this, &TBfPrtf::mOk2Click);
-    connect(mOk[3], &QPushButton::clicked, this, &TBfPrtf::mOk3Click);
-    connect(mOk[4], &QPushButton::clicked, this, &TBfPrtf::mOk4Click);
+    connect(mOk[0], &QPushButton::clicked, this, Command(this, &TBfPrtf::mOk0Click));
+    connect(mOk[1], &QPushButton::clicked, this, Command(this, &TBfPrtf::mOk1Click));
+    connect(mOk[2], &QPushButton::clicked, this, Command(this, &TBfPrtf::mOk2Click));
+    connect(mOk[3], &QPushButton::clicked, this, Command(this, &TBfPrtf::mOk3Click));
+    connect(mOk[4], &QPushButton::clicked, this, Command(this, &TBfPrtf::mOk4Click));
     connect(mExit0, &QToolButton::clicked, this, &QDialog::reject);
-    connect(pGbn, &RadioGroup::clicked, this, &TBfPrtf::pGbnClick);
+    connect(pGbn, &RadioGroup::clicked, this, Command(this, &TBfPrtf::pGbnClick));
 
     makeOutput = [this](const QString &printer) { return OutputForChoice(this, printer); };
     askPageRange = [this](int estimate) { return AskPageRange(this, estimate); };
@@ -582,8 +583,9 @@ void TBfPrtf::runPage(int page, bool orientation,
     } catch (const ConfigError &e) {
         InfoMsg(e.message());
         return;
-    } catch (const std::exception &e) {
-        InfoMsg(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        // Told in Korean by the command edge; the engine's text goes to the log.
+        RunCommand([] { throw; });
         return;
     }
     accept();

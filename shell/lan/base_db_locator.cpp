@@ -47,6 +47,7 @@ void BaseDbLocator::locate(int pauseMs, int captionHeight)
 {
     if (pauseMs > 0) QThread::msleep(pauseMs);
     DlgTag = 0;
+    LocalBaseStandsIn = false;
     if (disconnectBaseDb) disconnectBaseDb();
     if (m_lookupId > 0) QHostInfo::abortHostLookup(m_lookupId);
     m_lookupId = -1;
@@ -101,6 +102,7 @@ void ApplyLookupResult(bool succeeded, const QString &lanPrefix, const QString &
     } else {
         BaseDbPath = LocalBaseDbPath();
         LanMode = false;
+        LocalBaseStandsIn = true;
         UserMessage(MsgKind::Info, SubConnectFailedMsg);
     }
 }
@@ -128,6 +130,7 @@ LanResetOutcome LanReset(bool busy, const std::function<void()> &disconnectBaseD
         outcome = LanResetOutcome::Failed;
     }
     LanMode = false;
+    LocalBaseStandsIn = false;
     BaseDbPath = LocalBaseDbPath();
     if (outcome == LanResetOutcome::Done) UserMessage(MsgKind::Info, LanResetDoneMsg);
     return outcome;

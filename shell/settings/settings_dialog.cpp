@@ -3,6 +3,7 @@
 #include "byte_limit.h"
 
 #include "base_db_locator.h"
+#include "command_edge.h"
 #include "config_error.h"
 #include "program_values.h"
 #include "shell_databases.h"
@@ -141,7 +142,7 @@ QPushButton *TCfgUntf::addButtonRow(QVBoxLayout *tab, const QString &caption, vo
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *ok = new QPushButton(caption, this);
-    connect(ok, &QPushButton::clicked, this, action);
+    connect(ok, &QPushButton::clicked, this, Command(this, action));
     auto *cancel = new QPushButton(QStringLiteral("취소"), this);
     connect(cancel, &QPushButton::clicked, this, &TCfgUntf::mExit0Click);
     CloseBtns << cancel;

@@ -2,8 +2,10 @@
 // companion window, driven headless as a user would.
 #include "base_data.h"
 #include "base_entry_pages.h"
+#include "base_db_locator.h"
 #include "base_picker_form.h"
 #include "dialog_driver.h"
+#include "insertion_form.h"
 #include "labour_qty_form.h"
 #include "modal_script.h"
 #include "pricing_fixture.h"
@@ -639,4 +641,38 @@ TEST_F(Manager, SpecificationCellsHoldTheirColumnsWidthTypedOrPasted)
         key(f.pNameG, Qt::Key_Return);
     };
     OpenBaseDataManager(nullptr, 0);
+}
+
+namespace {
+
+// Every base-data window, as built after the base database was located.
+const std::function<std::unique_ptr<QWidget>()> kBaseDataWindows[] = {
+    [] { return std::make_unique<TInBsDtf>(); },
+    [] { return std::make_unique<TStanUntf>(); },
+    [] { return std::make_unique<TinPutUntf>(); },
+    [] { return std::make_unique<TInStanf>(); },
+};
+
+} // namespace
+
+TEST_F(Manager, WindowsSayWhileTheLocalBaseDataStandsInForAServerNotFound)
+{
+    const QString prefix = QStringLiteral("no-such-server.invalid:");
+    LanMode = true;
+    BaseDbPath = prefix;
+    ApplyLookupResult(false, prefix, QString());
+    BaseDbPath = testing_support::baseDbPath();
+    for (const auto &build : kBaseDataWindows) {
+        const std::unique_ptr<QWidget> window = build();
+        auto *mark = window->findChild<QLabel *>(QStringLiteral("LocalBaseMark"));
+        ASSERT_NE(mark, nullptr) << window->metaObject()->className();
+        EXPECT_TRUE(mark->isVisibleTo(window.get())) << window->metaObject()->className();
+        EXPECT_EQ(mark->text(), LocalBaseMarkText());
+    }
+    LocalBaseStandsIn = false; // located again
+    for (const auto &build : kBaseDataWindows) {
+        const std::unique_ptr<QWidget> window = build();
+        EXPECT_FALSE(window->findChild<QLabel *>(QStringLiteral("LocalBaseMark"))->isVisibleTo(window.get()))
+            << window->metaObject()->className();
+    }
 }

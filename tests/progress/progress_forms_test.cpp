@@ -1,6 +1,7 @@
 // The module's windows, headless, on a copy of the work database.
 #include "cell_text.h"
 #include "databases.h"
+#include "event_loop_guard.h"
 #include "db_grid.h"
 #include "document_file_impl.h"
 #include "entry_dialog.h"
@@ -21,6 +22,7 @@
 #include "record_navigator.h"
 #include "test_support.h"
 #include "wait_shown.h"
+#include "wait_window.h"
 #include "xlsx_reader.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -897,4 +900,40 @@ TEST_F(ProgressForms, OversizedFilesAndOtherKindsOfNamesAreRefused)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), boqBytes);
     EXPECT_FALSE(QFile::exists(cms));
+}
+
+// With the work database lost under the open document, each command of the
+// main window, by button or key, says so in Korean, and the window stays
+// without a wait bar.
+TEST_F(ProgressForms, CommandsOnALostWorkDatabaseKeepTheWindow)
+{
+    Import();
+    QStringList told;
+    const MessageHandler previous = SetMessageHandler([&told](MsgKind, const QString &text, const QString &) {
+        told << text;
+        return true;
+    });
+    NoExceptionLeavesHandlers guard;
+    TfmstUntf &w = *window;
+    const auto click = [](QToolButton *button) { return [button] { button->click(); }; };
+    const auto key = [&w](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [&w, k, m] { QTest::keyClick(w.grid, k, m); };
+    };
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"공종삭제", click(w.DelBtnm)}, {"자료저장", click(w.SaveBtm)}, {"금액정렬", click(w.AmstCalc)},
+        {"자료변경", click(w.mGiSung)}, {"액셀전송", click(w.ExcelBtn)},
+        {"Delete", key(Qt::Key_Delete)}, {"Alt+R", key(Qt::Key_R, Qt::AltModifier)},
+    };
+    dMf->database().detach();
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name);
+        told.clear();
+        messages.clear();
+        NoExceptionLeavesHandlers::run(command);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(SprSfm, nullptr); // no wait bar left behind
+        for (const QString &text : told + messages)
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+")))) << text.toStdString();
+    }
+    SetMessageHandler(previous);
 }

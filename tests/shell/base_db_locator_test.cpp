@@ -112,8 +112,13 @@ TEST_F(Locate, FailedLookupFallsBackToTheLocalDatabaseWithoutChangingTheSettings
         EXPECT_FALSE(LanMode) << pcip.toStdString();
         EXPECT_EQ(BaseDbPath, LocalBaseDbPath());
         EXPECT_EQ(messages.texts, QStringList{SubConnectFailedMsg});
+        EXPECT_TRUE(LocalBaseStandsIn) << pcip.toStdString();
         EXPECT_EQ(ReadIniStr(ConfigIniName, SubPc, QStringLiteral("fSerDv"), QStringLiteral("?")), fSerDv);
     }
+    // The local setting chosen again: the local base data is the chosen one.
+    WriteIniStr(ConfigIniName, SubPc, QStringLiteral("fSerDv"), ConfigFilePath());
+    locateAndWait();
+    EXPECT_FALSE(LocalBaseStandsIn);
 }
 
 TEST_F(Locate, ALaterStepDropsTheAnswerOfAnEarlierLookup)

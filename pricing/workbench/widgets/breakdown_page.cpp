@@ -2,6 +2,7 @@
 
 #include "breakdown_sheet_export.h"
 #include "column_fit.h"
+#include "command_edge.h"
 #include "db_grid.h"
 #include "message_box.h"
 #include "money_text.h"
@@ -516,6 +517,15 @@ void BreakdownPage::slExl3Click()
 }
 
 bool BreakdownPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Keys run commands that reach the work database: each runs as one
+    // command, and a key whose command failed is spent.
+    bool taken = true;
+    RunCommand([&] { taken = filterEvent(watched, event); });
+    return taken;
+}
+
+bool BreakdownPage::filterEvent(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);

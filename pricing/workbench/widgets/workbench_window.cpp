@@ -1,6 +1,7 @@
 #include "workbench_window.h"
 
 #include "breakdown_page.h"
+#include "command_edge.h"
 #include "ini_access.h"
 #include "cost_statement_export.h"
 #include "cost_statement_page.h"
@@ -62,8 +63,8 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
     connect(listBreakdown_, &BreakdownPage::closeRequested, this, &QDialog::accept);
     connect(labour_, &LabourSummaryPage::closeRequested, this, &QDialog::accept);
     connect(prices_, &PriceComparisonPage::closeRequested, this, &QDialog::accept);
-    connect(prices_, &PriceComparisonPage::exportRequested, this, &TSudetaif::slExl2Click);
-    connect(prices_, &PriceComparisonPage::printRequested, this, &TSudetaif::prtBn2Click);
+    connect(prices_, &PriceComparisonPage::exportRequested, this, Command(this, &TSudetaif::slExl2Click));
+    connect(prices_, &PriceComparisonPage::printRequested, this, Command(this, &TSudetaif::prtBn2Click));
     // Each page's print and Excel buttons follow its own buttons in its bar.
     const bool printable = bool(openers().print);
     auto tool = [](QWidget *page, const char *name, const QString &caption, const QString &hint, bool enabled) {
@@ -83,14 +84,14 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
     slExl4 = tool(cost_, "slExl4", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"), true);
     prtBn5 = tool(changeCost_, "prtBn5", QStringLiteral("인쇄"), QStringLiteral("인쇄"), printable);
     slExl5 = tool(changeCost_, "slExl5", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"), true);
-    connect(prtBn1, &QToolButton::clicked, this, &TSudetaif::prtBn1Click);
-    connect(slExl1, &QToolButton::clicked, this, &TSudetaif::slExl1Click);
-    connect(prtBn2, &QToolButton::clicked, this, &TSudetaif::prtBn2Click);
-    connect(slExl2, &QToolButton::clicked, this, &TSudetaif::slExl2Click);
-    connect(prtBn4, &QToolButton::clicked, this, &TSudetaif::prtBn4Click);
-    connect(slExl4, &QToolButton::clicked, this, &TSudetaif::slExl4Click);
-    connect(prtBn5, &QToolButton::clicked, this, &TSudetaif::prtBn5Click);
-    connect(slExl5, &QToolButton::clicked, this, &TSudetaif::slExl5Click);
+    connect(prtBn1, &QToolButton::clicked, this, Command(this, &TSudetaif::prtBn1Click));
+    connect(slExl1, &QToolButton::clicked, this, Command(this, &TSudetaif::slExl1Click));
+    connect(prtBn2, &QToolButton::clicked, this, Command(this, &TSudetaif::prtBn2Click));
+    connect(slExl2, &QToolButton::clicked, this, Command(this, &TSudetaif::slExl2Click));
+    connect(prtBn4, &QToolButton::clicked, this, Command(this, &TSudetaif::prtBn4Click));
+    connect(slExl4, &QToolButton::clicked, this, Command(this, &TSudetaif::slExl4Click));
+    connect(prtBn5, &QToolButton::clicked, this, Command(this, &TSudetaif::prtBn5Click));
+    connect(slExl5, &QToolButton::clicked, this, Command(this, &TSudetaif::slExl5Click));
     connect(cost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
     connect(changeCost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
 

@@ -296,7 +296,8 @@ TEST_F(Breakdowns, AFailureHalfWayLeavesTheDocumentAsItWas)
     failOn(QStringLiteral("NDTAIL"), QStringLiteral("UPDATE"), QStringLiteral("NEW.TAG = 'R' AND NEW.ABFS = 'S'"));
     EXPECT_FALSE(RecalcBreakdowns(work, 1, 1));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("refused by the test"))) << messages[0].toStdString();
+    // The user reads the failure in Korean; the engine's text went to the log.
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("refused by the test"))) << messages[0].toStdString();
     EXPECT_EQ(rows(QString(), {}, QStringLiteral("ABFS, ACODE, BCODE, SCODE, ICD1, ODRF")), before);
 }
 

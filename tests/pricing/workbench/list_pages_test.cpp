@@ -9,10 +9,13 @@
 #include "price_comparison.h"
 #include "program_values.h"
 #include "workbench_fixture.h"
+#include "event_loop_guard.h"
+#include "user_message.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QSignalSpy>
@@ -195,4 +198,44 @@ TEST_F(Pages, TheWindowShowsTheChosenPageAndClosesThroughIt)
     EXPECT_EQ(window.labourPage()->grid()->rowCount(), 2);
     window.mExit0->click();
     EXPECT_EQ(window.result(), QDialog::Rejected);
+}
+
+// With the work database gone from under the open window, each command that
+// writes to it says so in Korean and leaves the window open.
+TEST_F(Pages, CommandsOnALostWorkDatabaseKeepTheWindow)
+{
+    insert(HeadCount(1, 0, 0, 5, 1, 1, 3, "보통인부", 0.5, 10, 0));
+    QStringList told;
+    const MessageHandler previous = SetMessageHandler([&told](MsgKind, const QString &text, const QString &) {
+        told << text;
+        return true;
+    });
+    NoExceptionLeavesHandlers guard;
+    struct Case {
+        int page;
+        const char *command;
+        std::function<QAbstractButton *(TSudetaif &)> button;
+    };
+    const Case cases[] = {
+        {TSudetaif::kCostStatement, "닫기", [](TSudetaif &w) { return w.costPage()->closeButton(); }},
+        {TSudetaif::kChangeCostStatement, "닫기", [](TSudetaif &w) { return w.changeCostPage()->closeButton(); }},
+        {TSudetaif::kCostStatement, "재계산", [](TSudetaif &w) { return w.costPage()->recalcButton(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " on page " + std::to_string(c.page));
+        connection->connect(work.path());
+        TSudetaif window({[] { return rollup::ItemScope{1, 0, 0}; },
+                          [] { return workbench::CostTotals{Money::fromUnits(7), {}, {}}; }, {}, {}, {}, {}, {}, {}});
+        window.nPage->setCurrentIndex(c.page);
+        window.show();
+        connection->disconnect();
+        told.clear();
+        NoExceptionLeavesHandlers::run([&] { c.button(window)->click(); });
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_FALSE(told[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
+            << told[0].toStdString();
+    }
+    connection->connect(work.path());
+    SetMessageHandler(previous);
 }
