@@ -80,6 +80,8 @@ ChangeRow FromTable(const TableRow &t)
     r.ICD1 = t.icd1;
     r.ICD2 = t.icd2;
     r.ICD3 = t.icd3;
+    r.NORT = t.nort;
+    r.PRT[0] = t.prt1;
     r.TAG = t.tag;
     r.ABFS = t.abfs;
     r.MVE = QStringLiteral("F");

@@ -96,6 +96,8 @@ struct TableRow {
     double cno = 0, pc12 = 0, lc12 = 0, sc12 = 0, ctotal = 0;
     QString stan{};
     int icd1 = 0, icd2 = 0, icd3 = 0;   // the breakdown an item or line belongs to
+    int nort = 0;                        // a ratio line's kind
+    double prt1 = 0;                     // and its material multiplier
 };
 
 ChangeRow FromTable(const TableRow &row);
