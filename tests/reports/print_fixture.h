@@ -70,10 +70,7 @@ protected:
 
     void put(const QString &table, const Row &r)
     {
-        WorkConnection &c = module->SQLConect;
-        c.transaction().ensureStarted();
-        stored_rows::Fill(c.database(), c.transaction(), table, {r});
-        ASSERT_TRUE(CommitWork());
+        ASSERT_TRUE(stored_rows::FillWork(table, {r}));
     }
     void sql(const QString &statement, const QVariantList &params = {})
     {

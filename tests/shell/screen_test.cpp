@@ -199,9 +199,7 @@ protected:
 // one with middle work types, its values the widest the columns show.
 void InsertDocument()
 {
-    WorkConnection &c = *WorkConnection::shared();
-    c.transaction().ensureStarted();
-    stored_rows::Fill(c.database(), c.transaction(), QStringLiteral("NDTAIL"), {
+    ASSERT_TRUE(stored_rows::FillWork(QStringLiteral("NDTAIL"), {
         {.abfs = "A", .tag = "A", .a = 1, .odrf = 1, .name = "가설공사", .ino = 473.959, .p12 = 35481900123.0,
          .l12 = 299723000.0, .s12 = 1234567.0, .total = 35782857690.0, .unit = "TON"},
         {.abfs = "A", .tag = "A", .a = 2, .odrf = 2, .name = "토목공사", .ino = 1.0, .p12 = 1000.0, .l12 = 2000.0,
@@ -216,8 +214,7 @@ void InsertDocument()
          .icd3 = 7},
         {.abfs = "X", .tag = "N", .odrf = 1, .name = "합판", .ino = 0.5, .p11 = 2000.0, .p12 = 1000.0, .l11 = 4000.0,
          .l12 = 2000.0, .unit = "M2", .stan = "12mm", .icd1 = 5, .icd2 = 6, .icd3 = 7},
-    });
-    ASSERT_TRUE(CommitWork());
+    }));
 }
 
 TEST_F(Screens, EveryWindowFitsTheScreenAndShowsItsNumbersWhole)

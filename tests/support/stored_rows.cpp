@@ -1,6 +1,7 @@
 #include "stored_rows.h"
 
 #include "row_columns.h"
+#include "work_database.h"
 
 #include <QStringList>
 
@@ -102,6 +103,14 @@ ChangeRow FromTable(const TableRow &t)
 void Fill(db::Database &work, db::Transaction &tr, const QString &table, const std::vector<TableRow> &rows)
 {
     for (const TableRow &t : rows) Insert(work, tr, table, FromTable(t));
+}
+
+bool FillWork(const QString &table, const std::vector<TableRow> &rows)
+{
+    WorkConnection &c = *WorkConnection::shared();
+    c.transaction().ensureStarted();
+    Fill(c.database(), c.transaction(), table, rows);
+    return CommitWork();
 }
 
 std::vector<BoqRow> ReadBoq(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,

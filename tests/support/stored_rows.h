@@ -103,6 +103,9 @@ struct TableRow {
 ChangeRow FromTable(const TableRow &row);
 // Writes the rows of the table to `table` (NDTAIL or NCHNUS).
 void Fill(db::Database &work, db::Transaction &tr, const QString &table, const std::vector<TableRow> &rows);
+// The same through the connection RunSql and CommitWork use, committed
+// there; false when the commit failed.
+bool FillWork(const QString &table, const std::vector<TableRow> &rows);
 
 // Whole rows of `table` matching `where`, in `order`.
 std::vector<BoqRow> ReadBoq(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,

@@ -113,9 +113,7 @@ protected:
     // breakdown line), and "토공사" with one item of its own.
     static void SeedBoqFile(const QString &path)
     {
-        WorkConnection &c = *WorkConnection::shared();
-        c.transaction().ensureStarted();
-        stored_rows::Fill(c.database(), c.transaction(), QStringLiteral("NDTAIL"), {
+        ASSERT_TRUE(stored_rows::FillWork(QStringLiteral("NDTAIL"), {
             {.abfs = "A", .tag = "A", .a = 1, .odrf = 1, .name = "건축공사", .ino = 1, .sub = 1},
             {.abfs = "B", .tag = "B", .a = 1, .b = 1, .odrf = 1, .name = "골조공사", .ino = 1},
             {.abfs = "S", .tag = "N", .a = 1, .b = 1, .odrf = 1, .name = "철근", .ino = 2, .p11 = 1000, .l11 = 500},
@@ -124,8 +122,7 @@ protected:
             {.abfs = "X", .tag = "P", .a = 9, .b = 9, .s = 9, .odrf = 1, .name = "시멘트", .ino = 1, .p11 = 300},
             {.abfs = "A", .tag = "A", .a = 2, .odrf = 2, .name = "토공사", .ino = 1},
             {.abfs = "S", .tag = "N", .a = 2, .odrf = 1, .name = "터파기", .ino = 3, .s11 = 100},
-        });
-        ASSERT_TRUE(CommitWork());
+        }));
         const boqfile::SaveResult saved = boqfile::saveBoqDocument(boqforms::WorkDb(), path, QStringLiteral("APT"));
         ASSERT_TRUE(saved) << int(saved.status) << saved.message.toStdString();
         RunSql(true, QStringLiteral("delete from NDTAIL"));
