@@ -1,10 +1,11 @@
 #pragma once
-// A work database with the work data module connected, rows written into
-// NDTAIL, NCHNUS, PELTMP by bound statements, and print jobs that write PDF
-// files read back with pdfinfo and pdftotext.
+// A work database with the work data module connected, document rows laid
+// out from a short table, other rows written by bound statements, and print
+// jobs that write PDF files read back with pdfinfo and pdftotext.
 
 #include "databases.h"
 #include "print_runs.h"
+#include "stored_rows.h"
 #include "work_database.h"
 #include "work_module.h"
 
@@ -17,17 +18,7 @@
 #include <memory>
 
 // One BOQ row as the tests write it.
-struct Row {
-    QString abfs, tag;
-    int a = 0, b = 0, s = 0, odrf = 1;
-    QString name;            // NOADD for work types, NAME for items
-    double ino = 0, p11 = 0, p12 = 0, l11 = 0, l12 = 0, s11 = 0, s12 = 0, total = 0;
-    int sub = 0;
-    double recv = 0;
-    QString etc, unit;
-    // Change columns (NCHNUS only).
-    double cno = 0, pc12 = 0, lc12 = 0, sc12 = 0, ctotal = 0;
-};
+using Row = stored_rows::TableRow;
 
 inline QString shell(const QString &program, const QStringList &args)
 {
@@ -79,19 +70,7 @@ protected:
 
     void put(const QString &table, const Row &r)
     {
-        const bool change = table == QLatin1String("NCHNUS");
-        QString cols = "ACODE, BCODE, SCODE, NAME, NOADD, UNIT, ETC, INO, PCST11, PCST12, LCST11, LCST12, SCST11, "
-                       "SCST12, CSTTAL, TAG, ABFS, MVE, SUB, RECV, ODRF, ICD1, ICD2, ICD3, NORT, LRTE";
-        QVariantList v = {r.a, r.b, r.s, r.abfs == "S" ? r.name : QString(), r.abfs == "S" ? QString() : r.name,
-                          r.unit, r.etc, r.ino, r.p11, r.p12, r.l11, r.l12, r.s11, r.s12, r.total, r.tag, r.abfs,
-                          QStringLiteral("F"), r.sub, r.recv, r.odrf, 0, 0, 0, 0, 0.0};
-        if (change) {
-            cols += ", CNO, PCTC11, PCTC12, LCTC11, LCTC12, SCTC11, SCTC12, CTCTAL";
-            v << r.cno << r.p11 << r.pc12 << r.l11 << r.lc12 << r.s11 << r.sc12 << r.ctotal;
-        }
-        QString marks = QStringLiteral("?, ").repeated(v.size() - 1) + QStringLiteral("?");
-        RunSql(true, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks), v);
-        ASSERT_TRUE(CommitWork());
+        ASSERT_TRUE(stored_rows::FillWork(table, {r}));
     }
     void sql(const QString &statement, const QVariantList &params = {})
     {

@@ -13,17 +13,16 @@ protected:
     // An item priced by breakdown (i1, i2, i3).
     void breakdownItem(int i1, int i2, int i3, const QString &name)
     {
-        sql("INSERT INTO NDTAIL (ACODE, BCODE, SCODE, NAME, STAN, UNIT, ETC, TAG, ABFS, ODRF, ICD1, ICD2, ICD3, "
-            "PCST11, LCST11, SCST11, INO) VALUES (1, 0, 0, ?, '규격', 'M3', '호표1', 'D', 'S', 1, ?, ?, ?, 100, 200, 0, 1)",
-            {name, i1, i2, i3});
+        put("NDTAIL", {.abfs = "S", .tag = "D", .a = 1, .odrf = 1, .name = name, .ino = 1, .p11 = 100, .l11 = 200,
+                       .etc = "호표1", .unit = "M3", .stan = "규격", .icd1 = i1, .icd2 = i2, .icd3 = i3});
     }
     // A breakdown line.
     void line(int i1, int i2, int i3, int odrf, const QString &tag, double ino, double p, double l, double s,
               double recv = 0, int nort = 0, double prt1 = 0)
     {
-        sql("INSERT INTO NDTAIL (ACODE, BCODE, SCODE, NAME, TAG, ABFS, ODRF, ICD1, ICD2, ICD3, INO, PCST11, LCST11, "
-            "SCST11, RECV, NORT, PRT1, LRT1, SRT1) VALUES (0, 0, 0, ?, ?, 'X', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)",
-            {QString("줄%1").arg(odrf), tag, odrf, i1, i2, i3, ino, p, l, s, recv, nort, prt1});
+        put("NDTAIL", {.abfs = "X", .tag = tag, .odrf = odrf, .name = QString("줄%1").arg(odrf), .ino = ino, .p11 = p,
+                       .l11 = l, .s11 = s, .recv = recv, .icd1 = i1, .icd2 = i2, .icd3 = i3, .nort = nort,
+                       .prt1 = prt1});
     }
     struct Total {
         double p12, l12, s12, total;

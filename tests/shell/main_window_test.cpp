@@ -22,6 +22,7 @@
 #include "main_window.h"
 #include "message_box.h"
 #include "status_bar.h"
+#include "stored_rows.h"
 #include "program_folder.h"
 #include "program_openers.h"
 #include "program_values.h"
@@ -263,9 +264,7 @@ TEST_F(MainWindow, BoqWorkStartsEmptyAndGivesTheButtonBarBackWhenItCloses)
     ASSERT_TRUE(startUp(w));
     // A document left from before and a change BOQ in the work database.
     for (const char *table : {"NDTAIL", "NCHNUS"})
-        RunSql(true, QStringLiteral("insert into %1 (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (1, 0, 0, 'A', 'A', 1)")
-                         .arg(QLatin1String(table)));
-    ASSERT_TRUE(CommitWork());
+        ASSERT_TRUE(stored_rows::FillWork(table, {{.abfs = "A", .tag = "A", .a = 1, .odrf = 1}}));
     InsertMode = true;
     ASSERT_TRUE(w.mBtnA->isEnabled());
     QTest::mouseClick(w.mBtnA, Qt::LeftButton);
@@ -449,9 +448,8 @@ TEST_F(MainWindow, BoqListOpensTheTreeWindowExcelAndPrint)
     ASSERT_NE(AlstFm, nullptr);
     ASSERT_TRUE(AlstFm->TreVewDir->isEnabled());
     ASSERT_TRUE(AlstFm->DtailBtn->isEnabled());
-    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (1, 0, 0, 'A', 'A', 1)"));
-    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF) values (1, 1, 1, 'S', 'D', 1)"));
-    ASSERT_TRUE(CommitWork());
+    ASSERT_TRUE(stored_rows::FillWork("NDTAIL", {{.abfs = "A", .tag = "A", .a = 1, .odrf = 1},
+                                                 {.abfs = "S", .tag = "D", .a = 1, .b = 1, .s = 1, .odrf = 1}}));
     AlstFm->page0->openRows();
 
     QList<int> pages;

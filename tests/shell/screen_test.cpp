@@ -11,6 +11,7 @@
 #include "main_window.h"
 #include "message_box.h"
 #include "status_bar.h"
+#include "stored_rows.h"
 #include "program_fonts.h"
 #include "program_values.h"
 #include "sheet_form.h"
@@ -194,38 +195,26 @@ protected:
     BeepHandler oldBeep;
 };
 
-void InsertRow(const QString &columns, const QVariantList &values)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
-    RunSql(true, QStringLiteral("INSERT INTO NDTAIL (%1) VALUES (%2)").arg(columns, marks.join(u',')), values);
-}
-
 // A document with a top work type of items (one priced by a breakdown) and
 // one with middle work types, its values the widest the columns show.
 void InsertDocument()
 {
-    const QString level = QStringLiteral("ACODE, BCODE, SCODE, ABFS, TAG, ODRF, SUB, NOADD, INO, UNIT, PCST12, LCST12, SCST12, CSTTAL, MVE");
-    InsertRow(level, {1, 0, 0, QStringLiteral("A"), QStringLiteral("A"), 1, 0, QStringLiteral("가설공사"), 473.959,
-                      QStringLiteral("TON"), 35481900123.0, 299723000.0, 1234567.0, 35782857690.0, QStringLiteral("F")});
-    InsertRow(level, {2, 0, 0, QStringLiteral("A"), QStringLiteral("A"), 2, 1, QStringLiteral("토목공사"), 1.0,
-                      QStringLiteral("식"), 1000.0, 2000.0, 3000.0, 6000.0, QStringLiteral("F")});
-    InsertRow(level, {2, 1, 0, QStringLiteral("B"), QStringLiteral("B"), 1, 0, QStringLiteral("토공"), 1.0,
-                      QStringLiteral("식"), 1000.0, 2000.0, 3000.0, 6000.0, QStringLiteral("F")});
-    const QString item = QStringLiteral("ACODE, BCODE, SCODE, ABFS, TAG, ODRF, NAME, STAN, UNIT, INO, PCST11, PCST12, "
-                                        "LCST11, LCST12, SCST11, SCST12, CSTTAL, ICD1, ICD2, ICD3, MVE, RECV, SUB");
-    InsertRow(item, {1, 0, 0, QStringLiteral("S"), QStringLiteral("N"), 1, QStringLiteral("레미콘"),
-                     QStringLiteral("25-24-15"), QStringLiteral("M3"), 473.959, 74861.5, 35481900.0, 632381.0,
-                     299723000.0, 2604.0, 1234567.0, 336439467.0, 0, 0, 0, QStringLiteral("F"), 0, 0});
-    InsertRow(item, {1, 0, 0, QStringLiteral("S"), QStringLiteral("D"), 2, QStringLiteral("거푸집"),
-                     QStringLiteral("합판 6회"), QStringLiteral("M2"), 12.5, 1000.0, 12500.0, 2000.0, 25000.0, 0.0,
-                     0.0, 37500.0, 5, 6, 7, QStringLiteral("F"), 0, 0});
-    const QString line = QStringLiteral("ACODE, BCODE, SCODE, ABFS, TAG, ODRF, NAME, STAN, UNIT, INO, PCST11, PCST12, "
-                                        "LCST11, LCST12, ICD1, ICD2, ICD3, MVE, RECV, SUB");
-    InsertRow(line, {0, 0, 0, QStringLiteral("X"), QStringLiteral("N"), 1, QStringLiteral("합판"),
-                     QStringLiteral("12mm"), QStringLiteral("M2"), 0.5, 2000.0, 1000.0, 4000.0, 2000.0, 5, 6, 7,
-                     QStringLiteral("F"), 0, 0});
-    ASSERT_TRUE(CommitWork());
+    ASSERT_TRUE(stored_rows::FillWork(QStringLiteral("NDTAIL"), {
+        {.abfs = "A", .tag = "A", .a = 1, .odrf = 1, .name = "가설공사", .ino = 473.959, .p12 = 35481900123.0,
+         .l12 = 299723000.0, .s12 = 1234567.0, .total = 35782857690.0, .unit = "TON"},
+        {.abfs = "A", .tag = "A", .a = 2, .odrf = 2, .name = "토목공사", .ino = 1.0, .p12 = 1000.0, .l12 = 2000.0,
+         .s12 = 3000.0, .total = 6000.0, .sub = 1, .unit = "식"},
+        {.abfs = "B", .tag = "B", .a = 2, .b = 1, .odrf = 1, .name = "토공", .ino = 1.0, .p12 = 1000.0, .l12 = 2000.0,
+         .s12 = 3000.0, .total = 6000.0, .unit = "식"},
+        {.abfs = "S", .tag = "N", .a = 1, .odrf = 1, .name = "레미콘", .ino = 473.959, .p11 = 74861.5,
+         .p12 = 35481900.0, .l11 = 632381.0, .l12 = 299723000.0, .s11 = 2604.0, .s12 = 1234567.0,
+         .total = 336439467.0, .unit = "M3", .stan = "25-24-15"},
+        {.abfs = "S", .tag = "D", .a = 1, .odrf = 2, .name = "거푸집", .ino = 12.5, .p11 = 1000.0, .p12 = 12500.0,
+         .l11 = 2000.0, .l12 = 25000.0, .total = 37500.0, .unit = "M2", .stan = "합판 6회", .icd1 = 5, .icd2 = 6,
+         .icd3 = 7},
+        {.abfs = "X", .tag = "N", .odrf = 1, .name = "합판", .ino = 0.5, .p11 = 2000.0, .p12 = 1000.0, .l11 = 4000.0,
+         .l12 = 2000.0, .unit = "M2", .stan = "12mm", .icd1 = 5, .icd2 = 6, .icd3 = 7},
+    }));
 }
 
 TEST_F(Screens, EveryWindowFitsTheScreenAndShowsItsNumbersWhole)

@@ -80,6 +80,33 @@ Row LineRow(int k1, int k2, int k3, const char *tag, int odrf, double ino, doubl
     return r;
 }
 
+// One row of the short table a fixture lays out: its level letter and kind,
+// codes and order, its name (NOADD of a work type, NAME of an item or a
+// breakdown line), and the quantity, unit prices and amounts as they are to
+// be stored. The change columns (NCHNUS only) keep the unit prices and take
+// the after-change quantity and amounts given here.
+struct TableRow {
+    QString abfs{}, tag{};
+    int a = 0, b = 0, s = 0, odrf = 1;
+    QString name{};
+    double ino = 0, p11 = 0, p12 = 0, l11 = 0, l12 = 0, s11 = 0, s12 = 0, total = 0;
+    int sub = 0;
+    double recv = 0;
+    QString etc{}, unit{};
+    double cno = 0, pc12 = 0, lc12 = 0, sc12 = 0, ctotal = 0;
+    QString stan{};
+    int icd1 = 0, icd2 = 0, icd3 = 0;   // the breakdown an item or line belongs to
+    int nort = 0;                        // a ratio line's kind
+    double prt1 = 0;                     // and its material multiplier
+};
+
+ChangeRow FromTable(const TableRow &row);
+// Writes the rows of the table to `table` (NDTAIL or NCHNUS).
+void Fill(db::Database &work, db::Transaction &tr, const QString &table, const std::vector<TableRow> &rows);
+// The same through the connection RunSql and CommitWork use, committed
+// there; false when the commit failed.
+bool FillWork(const QString &table, const std::vector<TableRow> &rows);
+
 // Whole rows of `table` matching `where`, in `order`.
 std::vector<BoqRow> ReadBoq(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,
                             const QVariantList &params, const QString &order);

@@ -26,6 +26,7 @@
 #include "message_box.h"
 #include "modal_script.h"
 #include "status_bar.h"
+#include "stored_rows.h"
 #include "print_dialogs.h"
 #include "program_values.h"
 #include "record_navigator.h"
@@ -112,20 +113,16 @@ protected:
     // breakdown line), and "토공사" with one item of its own.
     static void SeedBoqFile(const QString &path)
     {
-        const char *rows[] = {
-            "(1, 0, 0, 'A', 'A', 1, 1, '건축공사', NULL, 1, 0, 0, 0, 0, 0, 0)",
-            "(1, 1, 0, 'B', 'B', 1, 0, '골조공사', NULL, 1, 0, 0, 0, 0, 0, 0)",
-            "(1, 1, 0, 'S', 'N', 1, 0, NULL, '철근', 2, 1000, 500, 0, 0, 0, 0)",
-            "(1, 1, 0, 'S', 'D', 2, 0, NULL, '콘크리트', 1, 300, 0, 0, 9, 9, 9)",
-            "(9, 9, 9, 'X', 'P', 1, 0, NULL, '시멘트', 1, 300, 0, 0, 0, 0, 0)",
-            "(2, 0, 0, 'A', 'A', 2, 0, '토공사', NULL, 1, 0, 0, 0, 0, 0, 0)",
-            "(2, 0, 0, 'S', 'N', 1, 0, NULL, '터파기', 3, 0, 0, 100, 0, 0, 0)",
-        };
-        for (const char *values : rows)
-            RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ODRF, SUB, NOADD, NAME, INO, "
-                                        "PCST11, LCST11, SCST11, ICD1, ICD2, ICD3) values ") +
-                             QString::fromUtf8(values));
-        ASSERT_TRUE(CommitWork());
+        ASSERT_TRUE(stored_rows::FillWork(QStringLiteral("NDTAIL"), {
+            {.abfs = "A", .tag = "A", .a = 1, .odrf = 1, .name = "건축공사", .ino = 1, .sub = 1},
+            {.abfs = "B", .tag = "B", .a = 1, .b = 1, .odrf = 1, .name = "골조공사", .ino = 1},
+            {.abfs = "S", .tag = "N", .a = 1, .b = 1, .odrf = 1, .name = "철근", .ino = 2, .p11 = 1000, .l11 = 500},
+            {.abfs = "S", .tag = "D", .a = 1, .b = 1, .odrf = 2, .name = "콘크리트", .ino = 1, .p11 = 300, .icd1 = 9,
+             .icd2 = 9, .icd3 = 9},
+            {.abfs = "X", .tag = "P", .a = 9, .b = 9, .s = 9, .odrf = 1, .name = "시멘트", .ino = 1, .p11 = 300},
+            {.abfs = "A", .tag = "A", .a = 2, .odrf = 2, .name = "토공사", .ino = 1},
+            {.abfs = "S", .tag = "N", .a = 2, .odrf = 1, .name = "터파기", .ino = 3, .s11 = 100},
+        }));
         const boqfile::SaveResult saved = boqfile::saveBoqDocument(boqforms::WorkDb(), path, QStringLiteral("APT"));
         ASSERT_TRUE(saved) << int(saved.status) << saved.message.toStdString();
         RunSql(true, QStringLiteral("delete from NDTAIL"));

@@ -25,6 +25,7 @@
 #include "sheet_pages.h"
 #include "user_message.h"
 #include "work_database.h"
+#include "stored_rows.h"
 #include "work_db_fixture.h"
 #include "work_module.h"
 
@@ -777,9 +778,7 @@ TEST_F(SheetCommandsTest, LabourCountBulkAdjustmentRepairAndHelp)
         ModalScript script;
 
         // The labour count asks before it replaces head counts; No stops.
-        RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, NORT, ODRF, MVE) "
-                                    "values (1, 0, 0, 'S', 'M', 1, 0, 'F')"));
-        ASSERT_TRUE(CommitWork());
+        ASSERT_TRUE(stored_rows::FillWork("NDTAIL", {{.abfs = "S", .tag = "M", .a = 1, .odrf = 0, .nort = 1}}));
         answer = false;
         messages.clear();
         QTest::mouseClick(s->SmLabr, Qt::LeftButton);
@@ -842,9 +841,8 @@ TEST_F(SheetCommandsTest, LabourAdjustmentRaisesDayRatesByTheWholeChange)
         OpenSeeded(form, false);
         RunSql(true, QStringLiteral("update NDTAIL set TAG = 'L', ICD3 = 901, LCST11 = 105005 "
                                     "where ABFS = 'S' and ODRF = 1"));
-        RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, NORT, INO, LCST11, ODRF, MVE) "
-                                    "values (1, 0, 0, 'S', 'M', 901, 2, 105005, 0, 'F')"));
-        ASSERT_TRUE(CommitWork());
+        ASSERT_TRUE(stored_rows::FillWork(
+            "NDTAIL", {{.abfs = "S", .tag = "M", .a = 1, .odrf = 0, .ino = 2, .l11 = 105005, .nort = 901}}));
         if (from == From::ItemSheet) inSheet([&](TSlstFm *s) { bulkAdjust(s->rSCost, 1, QStringLiteral("3")); });
         else bulkAdjust(form->AlstCost, 1, QStringLiteral("3"));
         db::Query &q = RunSql(false, QStringLiteral("select TAG, LCST11 from NDTAIL where TAG in ('L', 'M') order by TAG"));
@@ -866,11 +864,10 @@ TEST_F(SheetCommandsTest, WholeBoqAdjustmentStoresTheAmountsTheSheetShows)
     OpenSeeded(form, false);
     RunSql(true, QStringLiteral("update NDTAIL set PRT1 = 0.1 where ABFS = 'S' and ACODE = 1"));
     RunSql(true, QStringLiteral("update NDTAIL set INO = 2.5, PCST11 = 100.5 where ABFS = 'S' and ACODE = 1 and ODRF = 1"));
-    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, NORT, PRT1, INO, ODRF, MVE, NAME) "
-                                "values (1, 0, 0, 'S', 'R', 1, 0.1, 1, 6, 'F', '잡자재')"));
-    RunSql(true, QStringLiteral("insert into NDTAIL (ACODE, BCODE, SCODE, ABFS, TAG, ICD1, ODRF, MVE, NAME) "
-                                "values (1, 0, 0, 'S', 'T', 1, 7, 'F', '소계')"));
-    ASSERT_TRUE(CommitWork());
+    ASSERT_TRUE(stored_rows::FillWork("NDTAIL", {
+        {.abfs = "S", .tag = "R", .a = 1, .odrf = 6, .name = "잡자재", .ino = 1, .nort = 1, .prt1 = 0.1},
+        {.abfs = "S", .tag = "T", .a = 1, .odrf = 7, .name = "소계", .icd1 = 1},
+    }));
     auto stored = [] {
         QStringList out;
         db::Query &q = RunSql(false, QStringLiteral("select ODRF, PCST11, PCST12, CSTTAL from NDTAIL where ABFS <> 'X' "

@@ -4,6 +4,7 @@
 #include "databases.h"
 #include "display_format.h"
 #include "program_values.h"
+#include "stored_rows.h"
 #include "tree_level.h"
 #include "work_module.h"
 
@@ -41,15 +42,25 @@ protected:
 
     void add(const Row &r)
     {
+        BoqRow b = stored_rows::ItemRow<BoqRow>(r.acode, r.bcode, r.scode, "", r.odrf, r.ino, r.pcst11, r.lcst11,
+                                                r.scst11);
+        b.NAME = r.name;
+        b.NOADD = r.noadd;
+        b.PCST12 = r.pcst12;
+        b.LCST12 = r.lcst12;
+        b.SCST12 = r.scst12;
+        b.CSTTAL = r.csttal;
+        b.ICD1 = r.icd1;
+        b.ICD2 = r.icd2;
+        b.ICD3 = r.icd3;
+        b.TAG = r.tag;
+        b.ABFS = r.abfs;
+        b.MVE = r.mve;
+        b.RECV = r.recv;
         db::Database &d = dm->database();
         db::Transaction t(d);
         t.start();
-        d.executeImmediate(t,
-            "INSERT INTO NDTAIL (ACODE, BCODE, SCODE, NAME, NOADD, INO, PCST11, PCST12, LCST11, LCST12, SCST11, "
-            "SCST12, CSTTAL, ICD1, ICD2, ICD3, TAG, ABFS, MVE, RECV, ODRF, PRT1, LRT1, SRT1, NORT, SUB, LRTE) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0)",
-            {r.acode, r.bcode, r.scode, r.name, r.noadd, r.ino, r.pcst11, r.pcst12, r.lcst11, r.lcst12, r.scst11,
-             r.scst12, r.csttal, r.icd1, r.icd2, r.icd3, r.tag, r.abfs, r.mve, r.recv, r.odrf});
+        stored_rows::Insert(d, t, QStringLiteral("NDTAIL"), b);
         t.commit();
     }
     // One column of the stored rows, in order.
