@@ -6,7 +6,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-TEST(Deliverables, LibrariesExportTheirEntries)
+TEST(ProgramFolder, LibrariesExportTheirEntries)
 {
     struct Case { const char *file; const char *entry; };
     const Case cases[] = {
@@ -23,7 +23,7 @@ TEST(Deliverables, LibrariesExportTheirEntries)
     }
 }
 
-TEST(Deliverables, ProgramsAreBuilt)
+TEST(ProgramFolder, ProgramsAreBuilt)
 {
     for (const char *exe : {"JaxoWnt", "UpDate"}) {
         const QFileInfo fi(testing_support::buildBinFolder() + QString::fromLatin1(exe));
