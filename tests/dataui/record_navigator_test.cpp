@@ -5,7 +5,7 @@
 #include "dataset.h"
 #include "dataset_model.h"
 #include "record_navigator.h"
-#include "../data/dataset/fake_store.h"
+#include "fake_store.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "firebird.h"
 #include "message_recorder.h"
 
-#include "../../shell/firebird_server.h"
+#include "firebird_server.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "config_file.h"
 #include "ini_access.h"
 #include "lan_paths.h"
-#include "../data/db/message_recorder.h"
+#include "message_recorder.h"
 #include "program_folder.h"
 #include "program_values.h"
 #include "test_support.h"

@@ -15,7 +15,7 @@
 #include "program_values.h"
 #include "test_support.h"
 
-#include "../data/db/message_recorder.h"
+#include "message_recorder.h"
 
 #include <QDir>
 #include <QFile>
