@@ -46,16 +46,13 @@ Row WorkTypeRow(const char *abfs, int a, int b, int s, int odrf, const QString &
     return r;
 }
 
-// An item row ('S') of the list (a, b, s) with its quantity and unit prices;
-// its amounts are left for the fixture to post the way its tests need.
+namespace detail {
+
+// The kind, order, quantity and unit prices an item row and a breakdown line
+// share.
 template <class Row>
-Row ItemRow(int a, int b, int s, const char *tag, int odrf, double ino, double p, double l = 0, double e = 0)
+Row Priced(Row r, const char *tag, int odrf, double ino, double p, double l, double e)
 {
-    Row r;
-    r.ACODE = a;
-    r.BCODE = b;
-    r.SCODE = s;
-    r.ABFS = QStringLiteral("S");
     r.TAG = QString::fromLatin1(tag);
     r.MVE = QStringLiteral("F");
     r.INO = ino;
@@ -66,6 +63,21 @@ Row ItemRow(int a, int b, int s, const char *tag, int odrf, double ino, double p
     return r;
 }
 
+} // namespace detail
+
+// An item row ('S') of the list (a, b, s) with its quantity and unit prices;
+// its amounts are left for the fixture to post the way its tests need.
+template <class Row>
+Row ItemRow(int a, int b, int s, const char *tag, int odrf, double ino, double p, double l = 0, double e = 0)
+{
+    Row r;
+    r.ACODE = a;
+    r.BCODE = b;
+    r.SCODE = s;
+    r.ABFS = QStringLiteral("S");
+    return detail::Priced(r, tag, odrf, ino, p, l, e);
+}
+
 // A breakdown line ('X') of key (k1, k2, k3) with its quantity and unit
 // prices; its amounts are left as for ItemRow.
 template <class Row>
@@ -73,17 +85,10 @@ Row LineRow(int k1, int k2, int k3, const char *tag, int odrf, double ino, doubl
 {
     Row r;
     r.ABFS = QStringLiteral("X");
-    r.TAG = QString::fromLatin1(tag);
-    r.MVE = QStringLiteral("F");
     r.ICD1 = k1;
     r.ICD2 = k2;
     r.ICD3 = k3;
-    r.INO = ino;
-    r.PCST11 = p;
-    r.LCST11 = l;
-    r.SCST11 = e;
-    r.ODRF = odrf;
-    return r;
+    return detail::Priced(r, tag, odrf, ino, p, l, e);
 }
 
 // An item row as ItemRow, its amounts posted as the item sheet posts them.
