@@ -9,17 +9,11 @@
 
 #include "firebird.h"
 #include "ini_access.h"
+#include "test_sql.h"
 
 #include <QVariantList>
 #include <QVector>
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QVariant &v, std::ostream *os)
-{
-    *os << (v.isValid() ? v.toString().toStdString() : std::string("NULL"));
-}
 
 namespace breakdown_test {
 
@@ -67,40 +61,23 @@ protected:
         WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("자료선택"), QStringLiteral("Kind"), 0);
     }
 
-    template <size_t N>
-    static void exec(const QString &path, const char *(&sqls)[N])
+    static void exec(const QString &path, std::span<const char *const> sqls)
     {
         db::Database d;
         d.attach(path);
-        db::Transaction t(d);
-        t.start();
-        for (const char *sql : sqls) d.executeImmediate(t, QString::fromUtf8(sql));
-        t.commit();
+        test_sql::ExecAll(d, sqls);
     }
     static void execOn(const QString &path, const QString &sql, const QVariantList &params = {})
     {
         db::Database d;
         d.attach(path);
-        db::Transaction t(d);
-        t.start();
-        d.executeImmediate(t, sql, params);
-        t.commit();
+        test_sql::Exec(d, sql, params);
     }
     static QVector<QVariantList> rowsOn(const QString &path, const QString &sql, const QVariantList &params = {})
     {
         db::Database d;
         d.attach(path);
-        db::Transaction t(d);
-        t.start();
-        db::Statement st(d, t, sql);
-        db::Cursor c = st.open(t, params);
-        QVector<QVariantList> out;
-        while (c.next()) {
-            QVariantList r;
-            for (int i = 0; i < c.columnCount(); ++i) r << c.value(i);
-            out << r;
-        }
-        return out;
+        return test_sql::Values(d, sql, params);
     }
     static QVector<QVariantList> base(const QString &sql, const QVariantList &params = {})
     {

@@ -1,8 +1,6 @@
 #include "export_fixture.h"
 
 #include "databases.h"
-#include "row_columns.h"
-#include "row_rules.h"
 #include "stored_rows.h"
 
 void ExportDbTest::SetUp()
@@ -33,12 +31,8 @@ void ExportDbTest::TearDown()
 
 void ExportDbTest::insert(const std::vector<ChangeRow> &rows, Table table)
 {
-    db::Database &d = dm->database();
-    db::Transaction t(d);
-    t.start();
-    const QString name = table == Table::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS");
-    for (const ChangeRow &r : rows) stored_rows::Insert(d, t, name, r);
-    t.commit();
+    stored_rows::InsertAll(dm->database(), table == Table::Boq ? QStringLiteral("NDTAIL") : QStringLiteral("NCHNUS"),
+                           rows);
 }
 
 xlsx_test::Workbook ExportDbTest::lastBook()
@@ -56,13 +50,9 @@ ChangeRow WorkType(const char *abfs, int a, int b, int s, int odrf, const QStrin
 ChangeRow Item(int a, int b, int s, int odrf, const QString &name, double ino, double p, double l, double e,
                const char *tag)
 {
-    ChangeRow r = stored_rows::ItemRow<ChangeRow>(a, b, s, tag, odrf, ino, p, l, e);
+    ChangeRow r = stored_rows::PostedItemRow<ChangeRow>(a, b, s, tag, odrf, ino, p, l, e);
     r.NAME = name;
     r.UNIT = QStringLiteral("EA");
-    r.PCST12 = row_rules::itemMaterialAmount(p, ino).toDouble();
-    r.LCST12 = row_rules::itemAmount(l, ino).toDouble();
-    r.SCST12 = row_rules::itemAmount(e, ino).toDouble();
-    r.CSTTAL = r.PCST12 + r.LCST12 + r.SCST12;
     r.CNO = r.INO;
     r.PCTC11 = p;
     r.LCTC11 = l;

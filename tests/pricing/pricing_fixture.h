@@ -6,19 +6,12 @@
 #include "list_place.h"
 #include "message_recorder.h"
 #include "program_values.h"
+#include "test_sql.h"
 #include "work_database.h"
 
 #include <QVariantList>
-
-#include <ostream>
 #include <QVector>
 #include <gtest/gtest.h>
-
-// Readable values in failure reports.
-inline void PrintTo(const QVariant &v, std::ostream *os)
-{
-    *os << (v.isValid() ? v.toString().toStdString() : std::string("NULL"));
-}
 
 namespace pricing_test {
 
@@ -52,27 +45,14 @@ protected:
         testing_support::installDatabases();
         work.connect();
         ASSERT_TRUE(base.OpenBaseDb(testing_support::baseDbPath()));
-        {
-            db::Transaction t(base.iDatabase());
-            t.start();
-            for (const char *sql : kBaseFixture) base.iDatabase().executeImmediate(t, QString::fromUtf8(sql));
-            t.commit();
-        }
+        test_sql::ExecAll(base.iDatabase(), kBaseFixture);
         WorkModified = false;
         InsertMode = false;
     }
 
     static QVector<QVariantList> rows(const QString &sql, const QVariantList &params = {})
     {
-        QVector<QVariantList> out;
-        db::Query &q = RunSql(false, sql, params);
-        for (; !q.eof(); q.next()) {
-            QVariantList r;
-            for (int i = 0; i < q.cursor().columnCount(); ++i) r << q.value(i);
-            out << r;
-        }
-        q.close();
-        return out;
+        return test_sql::Values(RunSql(false, sql, params));
     }
     static int count(const QString &sql, const QVariantList &params = {}) { return rows(sql, params).value(0).value(0).toInt(); }
 
@@ -92,15 +72,7 @@ protected:
     // `condition` (on NEW), as a full disk or a lost connection would.
     void refuseInserts(const QString &condition)
     {
-        db::Transaction t(work.database());
-        t.start();
-        work.database().executeImmediate(t, "create exception TEST_REFUSED 'refused'");
-        t.commit();
-        t.start();
-        work.database().executeImmediate(t, QStringLiteral("create trigger TEST_REFUSE for NDTAIL before insert as "
-                                                           "begin if (%1) then exception TEST_REFUSED; end")
-                                                .arg(condition));
-        t.commit();
+        test_sql::FailOn(work.database(), QStringLiteral("NDTAIL"), QStringLiteral("INSERT"), condition);
     }
 
     static pricing::ListPlace sheet(int a, int b = 0, int s = 0, pricing::Target t = pricing::Target::BoqSheet)

@@ -26,10 +26,10 @@
 #include "sheet_pages.h"
 #include "settings_dialog.h"
 #include "sheet_form.h"
+#include "stored_rows.h"
 #include "test_support.h"
 #include "tree_view_form.h"
 #include "work_module.h"
-#include "work_rows.h"
 #include "workbench_window.h"
 #include "xlsx_reader.h"
 
@@ -161,68 +161,47 @@ protected:
     // type with a small one, each with an item.
     static void Seed()
     {
-        auto row = [](const char *abfs, const char *tag, int a, int b, int s, int odrf, const QString &name) {
-            BoqRow r;
-            r.ABFS = QString::fromLatin1(abfs);
-            r.TAG = QString::fromLatin1(tag);
-            r.ACODE = a;
+        // Every row carries its name both as a work type's and as an item's.
+        auto named = [](BoqRow r, const QString &name) {
+            r.NAME = r.NOADD = name;
+            return r;
+        };
+        auto workType = [&](const char *abfs, int a, int b, int s, int odrf, const QString &name, int sub = 0) {
+            BoqRow r = named(stored_rows::WorkTypeRow<BoqRow>(abfs, a, b, s, odrf, name, nullptr, sub), name);
+            r.UNIT.clear();   // typed without a unit
+            return r;
+        };
+        auto item = [&](int a, int b, int s, const char *tag, int odrf, const QString &name, double ino, double p,
+                        double l = 0) {
+            BoqRow r = named(stored_rows::PostedItemRow<BoqRow>(a, b, s, tag, odrf, ino, p, l), name);
+            r.UNIT = QStringLiteral("M3");
+            return r;
+        };
+        // A line of breakdown (9, 9, 9), with the codes of the list it was typed in.
+        auto line = [&](int b, int s, const char *tag, int odrf, const QString &name, double ino, double p,
+                        double l = 0) {
+            BoqRow r = named(stored_rows::PostedLineRow<BoqRow>(9, 9, 9, tag, odrf, ino, p, l), name);
             r.BCODE = b;
             r.SCODE = s;
-            r.ODRF = odrf;
-            r.MVE = QStringLiteral("F");
-            r.NAME = r.NOADD = name;
-            r.INO = 1;
-            return r;
-        };
-        auto item = [&](int a, int b, int s, int odrf, const QString &name, double ino, double p, double l) {
-            BoqRow r = row("S", "P", a, b, s, odrf, name);
             r.UNIT = QStringLiteral("M3");
-            r.INO = ino;
-            r.PCST11 = p;
-            r.LCST11 = l;
-            r.PCST12 = ino * p;
-            r.LCST12 = ino * l;
-            r.CSTTAL = r.PCST12 + r.LCST12;
             return r;
         };
-        db::Database &work = boqforms::WorkDb();
-        boq::InTransaction(work, [&](db::Transaction &tr) {
-            auto put = [&](const BoqRow &r) { boq::InsertRow(work, tr, boq::DocTable::Boq, r); };
-            put(row("A", "A", 1, 0, 0, 1, QStringLiteral("토공사")));
-            BoqRow top2 = row("A", "A", 2, 0, 0, 2, QStringLiteral("골조공사"));
-            top2.SUB = 1;
-            put(top2);
-            BoqRow middle = row("B", "B", 2, 1, 0, 1, QStringLiteral("철근공사"));
-            middle.SUB = 1;
-            put(middle);
-            put(row("F", "F", 2, 1, 1, 1, QStringLiteral("기초철근")));
-            put(item(1, 0, 0, 1, QStringLiteral("레미콘"), 473.959, 1000, 0));
-            BoqRow breakdown = item(1, 0, 0, 2, QStringLiteral("거푸집"), 2, 0, 0);
-            breakdown.TAG = QStringLiteral("D");
-            breakdown.ICD1 = breakdown.ICD2 = breakdown.ICD3 = 9;
-            put(breakdown);
-            BoqRow head = item(1, 0, 0, 3, QStringLiteral("보통인부"), 1.5, 0, 0);
-            head.TAG = QStringLiteral("M");
-            head.SCODE = 1;
-            put(head);
-            put(item(2, 1, 1, 1, QStringLiteral("철근"), 3, 700000, 0));
-            BoqRow material = item(0, 0, 0, 1, QStringLiteral("합판"), 1, 5000, 0);
-            material.ABFS = QStringLiteral("X");
-            material.ICD1 = material.ICD2 = material.ICD3 = 9;
-            put(material);
-            BoqRow labour = item(0, 1, 2, 2, QStringLiteral("형틀목공"), 0.1, 0, 150000);
-            labour.ABFS = QStringLiteral("X");
-            labour.TAG = QStringLiteral("L");
-            labour.ICD1 = labour.ICD2 = labour.ICD3 = 9;
-            put(labour);
-            BoqRow ratio = item(0, 0, 0, 3, QStringLiteral("공구손료"), 1, 0, 0);
-            ratio.ABFS = QStringLiteral("X");
-            ratio.TAG = QStringLiteral("R");
-            ratio.NORT = 1;
-            ratio.SRT[0] = 0.03;
-            ratio.ICD1 = ratio.ICD2 = ratio.ICD3 = 9;
-            put(ratio);
-        });
+        BoqRow breakdown = item(1, 0, 0, "D", 2, QStringLiteral("거푸집"), 2, 0);
+        breakdown.ICD1 = breakdown.ICD2 = breakdown.ICD3 = 9;
+        BoqRow ratio = stored_rows::Rated(line(0, 0, "R", 3, QStringLiteral("공구손료"), 1, 0), 1, 0, 0, 0.03);
+        ratio.NORT = 1;
+        stored_rows::InsertAll(boqforms::WorkDb(), QStringLiteral("NDTAIL"),
+                               std::vector<BoqRow>{workType("A", 1, 0, 0, 1, QStringLiteral("토공사")),
+                                                   workType("A", 2, 0, 0, 2, QStringLiteral("골조공사"), 1),
+                                                   workType("B", 2, 1, 0, 1, QStringLiteral("철근공사"), 1),
+                                                   workType("F", 2, 1, 1, 1, QStringLiteral("기초철근")),
+                                                   item(1, 0, 0, "P", 1, QStringLiteral("레미콘"), 473.959, 1000),
+                                                   breakdown,
+                                                   item(1, 0, 1, "M", 3, QStringLiteral("보통인부"), 1.5, 0),
+                                                   item(2, 1, 1, "P", 1, QStringLiteral("철근"), 3, 700000),
+                                                   line(0, 0, "P", 1, QStringLiteral("합판"), 1, 5000),
+                                                   line(1, 2, "L", 2, QStringLiteral("형틀목공"), 0.1, 0, 150000),
+                                                   ratio});
         WorkModified = true;
     }
 

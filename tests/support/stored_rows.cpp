@@ -4,6 +4,7 @@
 #include "work_database.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 
 using namespace rollup::detail;
 
@@ -48,7 +49,9 @@ std::vector<Row> ReadWith(db::Database &work, db::Transaction &tr, const QString
 
 void Insert(db::Database &work, db::Transaction &tr, const QString &table, const BoqRow &row)
 {
-    InsertWith(work, tr, table, kBoqColumns, row);
+    ChangeRow change;
+    static_cast<BoqRow &>(change) = row;
+    Insert(work, tr, table, change);
 }
 
 void Insert(db::Database &work, db::Transaction &tr, const QString &table, const ChangeRow &row)
@@ -56,7 +59,20 @@ void Insert(db::Database &work, db::Transaction &tr, const QString &table, const
     if (table == QStringLiteral("NCHNUS"))
         InsertWith(work, tr, table, kChangeColumns, row);
     else
-        InsertWith(work, tr, table, kBoqColumns, row);
+        InsertWith(work, tr, table, kBoqColumns, static_cast<const BoqRow &>(row));
+}
+
+TableRow WorkTypeEntry(const QString &abfs, int a, int b, int s, int odrf, const QString &name, int sub)
+{
+    return {.abfs = abfs, .tag = abfs, .a = a, .b = b, .s = s, .odrf = odrf, .name = name, .ino = 1, .sub = sub,
+            .unit = QStringLiteral("식")};
+}
+
+TableRow ItemEntry(int a, int b, int s, const QString &tag, int odrf, const QString &name, double ino, double p11,
+                   double l11)
+{
+    return {.abfs = QStringLiteral("S"), .tag = tag, .a = a, .b = b, .s = s, .odrf = odrf, .name = name, .ino = ino,
+            .p11 = p11, .l11 = l11};
 }
 
 ChangeRow FromTable(const TableRow &t)
@@ -120,9 +136,60 @@ std::vector<BoqRow> ReadBoq(db::Database &work, db::Transaction &tr, const QStri
 }
 
 std::vector<ChangeRow> ReadChange(db::Database &work, db::Transaction &tr, const QString &where,
-                                  const QVariantList &params, const QString &order)
+                                  const QVariantList &params, const QString &order, const QString &table)
 {
-    return ReadWith<ChangeRow>(work, tr, QStringLiteral("NCHNUS"), kChangeColumns, where, params, order);
+    if (table == QStringLiteral("NCHNUS"))
+        return ReadWith<ChangeRow>(work, tr, table, kChangeColumns, where, params, order);
+    return ReadWith<ChangeRow>(work, tr, table, kBoqColumns, where, params, order);
+}
+
+void InsertAll(db::Database &work, const QString &table, const std::vector<BoqRow> &rows)
+{
+    test_sql::InOwnTransaction(work, [&](db::Transaction &tr) {
+        for (const BoqRow &r : rows) Insert(work, tr, table, r);
+    });
+}
+
+void InsertAll(db::Database &work, const QString &table, const std::vector<ChangeRow> &rows)
+{
+    test_sql::InOwnTransaction(work, [&](db::Transaction &tr) {
+        for (const ChangeRow &r : rows) Insert(work, tr, table, r);
+    });
+}
+
+std::vector<BoqRow> Rows(db::Database &work, const QString &table, const QString &where, const QVariantList &params,
+                         const QString &order)
+{
+    std::vector<BoqRow> out;
+    test_sql::InOwnTransaction(work,
+                               [&](db::Transaction &tr) { out = ReadBoq(work, tr, table, where, params, order); });
+    return out;
+}
+
+std::vector<ChangeRow> ChangeRows(db::Database &work, const QString &where, const QVariantList &params,
+                                  const QString &order)
+{
+    std::vector<ChangeRow> out;
+    test_sql::InOwnTransaction(work, [&](db::Transaction &tr) { out = ReadChange(work, tr, where, params, order); });
+    return out;
+}
+
+qint64 Count(db::Database &work, const QString &table, const QString &where, const QVariantList &params)
+{
+    return qint64(test_sql::Scalar(work, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(table) + where, params));
+}
+
+QByteArray KeyOf(db::Database &work, const QString &table, const QString &where, const QVariantList &params)
+{
+    QByteArray key;
+    test_sql::InOwnTransaction(work, [&](db::Transaction &tr) {
+        db::Statement st(work, tr, QStringLiteral("SELECT RDB$DB_KEY FROM %1 WHERE ").arg(table) + where);
+        db::Cursor cur = st.open(tr, params);
+        EXPECT_TRUE(cur.next()) << qPrintable(where);
+        key = cur.value(0).toByteArray();
+        EXPECT_FALSE(cur.next()) << "more than one row: " << qPrintable(where);
+    });
+    return key;
 }
 
 } // namespace stored_rows

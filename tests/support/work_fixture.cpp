@@ -2,91 +2,57 @@
 
 #include "stored_rows.h"
 
-#include <type_traits>
-
-namespace {
-
-// Each write and read of the fixture in a transaction of its own.
-template <class F>
-auto InOwnTransaction(db::Database &work, F f)
-{
-    db::Transaction tr(work);
-    tr.start();
-    if constexpr (std::is_void_v<std::invoke_result_t<F, db::Transaction &>>) {
-        f(tr);
-        tr.commit();
-    } else {
-        auto out = f(tr);
-        tr.commit();
-        return out;
-    }
-}
-
-} // namespace
-
-void WorkFixture::exec(const QString &sql, const QVariantList &params)
-{
-    db::Transaction tr(work);
-    tr.start();
-    work.executeImmediate(tr, sql, params);
-    tr.commit();
-}
+void WorkFixture::exec(const QString &sql, const QVariantList &params) { test_sql::Exec(work, sql, params); }
 
 void WorkFixture::failOn(const QString &table, const QString &event, const QString &condition)
 {
-    exec(QStringLiteral("CREATE OR ALTER EXCEPTION E_REFUSED 'refused by the test'"));
-    exec(QStringLiteral("CREATE TRIGGER T_REFUSE%1 FOR %2 BEFORE %3 AS BEGIN IF (%4) THEN EXCEPTION E_REFUSED; END")
-             .arg(++triggers_)
-             .arg(table, event, condition));
+    test_sql::FailOn(work, table, event, condition);
 }
 
-void WorkFixture::insert(const BoqRow &row)
-{
-    InOwnTransaction(work, [&](db::Transaction &tr) { stored_rows::Insert(work, tr, QStringLiteral("NDTAIL"), row); });
-}
+void WorkFixture::insert(const BoqRow &row) { insert(std::vector<BoqRow>{row}); }
 void WorkFixture::insert(const ChangeRow &row)
 {
-    InOwnTransaction(work, [&](db::Transaction &tr) { stored_rows::Insert(work, tr, QStringLiteral("NCHNUS"), row); });
+    stored_rows::InsertAll(work, QStringLiteral("NCHNUS"), std::vector<ChangeRow>{row});
 }
 void WorkFixture::insert(const std::vector<BoqRow> &rows)
 {
-    for (const BoqRow &r : rows) insert(r);
+    stored_rows::InsertAll(work, QStringLiteral("NDTAIL"), rows);
 }
 
 std::vector<BoqRow> WorkFixture::rows(const QString &where, const QVariantList &params, const QString &order)
 {
-    return InOwnTransaction(work, [&](db::Transaction &tr) {
-        return stored_rows::ReadBoq(work, tr, QStringLiteral("NDTAIL"), where, params, order);
-    });
+    return stored_rows::Rows(work, QStringLiteral("NDTAIL"), where, params, order);
 }
 
 std::vector<ChangeRow> WorkFixture::changeRows(const QString &where, const QVariantList &params, const QString &order)
 {
-    return InOwnTransaction(work, [&](db::Transaction &tr) {
-        return stored_rows::ReadChange(work, tr, where, params, order);
-    });
+    return stored_rows::ChangeRows(work, where, params, order);
 }
 
 double WorkFixture::scalar(const QString &sql, const QVariantList &params)
 {
-    db::Transaction tr(work);
-    tr.start();
-    db::Statement st(work, tr, sql);
-    db::Cursor c = st.open(tr, params);
-    const double v = c.next() ? c.toDouble(0) : 0;
-    c.close();
-    tr.commit();
-    return v;
+    return test_sql::Scalar(work, sql, params);
 }
+
+namespace {
+
+// The amounts as the plain products of quantity and unit prices, unposted:
+// the routines under test start from rows as they find them (half a labour
+// unit, a line at 10.55 a unit), not as the item sheet would post them.
+BoqRow WithPlainAmounts(BoqRow r)
+{
+    r.PCST12 = r.PCST11 * r.INO;
+    r.LCST12 = r.LCST11 * r.INO;
+    r.SCST12 = r.SCST11 * r.INO;
+    r.CSTTAL = r.PCST12 + r.LCST12 + r.SCST12;
+    return r;
+}
+
+} // namespace
 
 BoqRow Item(int a, int b, int s, const char *tag, int odrf, double ino, double p, double l, double e)
 {
-    BoqRow r = stored_rows::ItemRow<BoqRow>(a, b, s, tag, odrf, ino, p, l, e);
-    r.PCST12 = p * ino;
-    r.LCST12 = l * ino;
-    r.SCST12 = e * ino;
-    r.CSTTAL = r.PCST12 + r.LCST12 + r.SCST12;
-    return r;
+    return WithPlainAmounts(stored_rows::ItemRow<BoqRow>(a, b, s, tag, odrf, ino, p, l, e));
 }
 
 BoqRow Stored(const char *abfs, int a, int b, int s, const char *tag, int odrf, double p, double l, double e, double t)
@@ -109,10 +75,5 @@ BoqRow SumRow(const char *abfs, int a, int b, int s, int kind, int odrf)
 
 BoqRow Line(int k1, int k2, int k3, const char *tag, int odrf, double ino, double p, double l, double e)
 {
-    BoqRow r = Item(0, 0, 0, tag, odrf, ino, p, l, e);
-    r.ABFS = QStringLiteral("X");
-    r.ICD1 = k1;
-    r.ICD2 = k2;
-    r.ICD3 = k3;
-    return r;
+    return WithPlainAmounts(stored_rows::LineRow<BoqRow>(k1, k2, k3, tag, odrf, ino, p, l, e));
 }

@@ -32,12 +32,10 @@ protected:
     std::vector<ChangeRow> changeRows(const QString &where, const QVariantList &params = {},
                                       const QString &order = QStringLiteral("ODRF"));
     double scalar(const QString &sql, const QVariantList &params = {});
-
-private:
-    int triggers_ = 0;
 };
 
-// Row builders for the fixtures.
+// Row builders for the fixtures: an item row and a breakdown line hold the
+// plain products of quantity and unit prices as their amounts, unposted.
 BoqRow Item(int a, int b, int s, const char *tag, int odrf, double ino = 0, double p = 0, double l = 0, double e = 0);
 // A row that carries only stored amounts (material, labour, expense, total).
 BoqRow Stored(const char *abfs, int a, int b, int s, const char *tag, int odrf, double p, double l = 0,

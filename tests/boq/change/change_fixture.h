@@ -19,40 +19,23 @@ class ChangeDb : public AttachedWorkDb {
 protected:
     ChangeDb() : AttachedWorkDb(false) {}
 
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        boq::InTransaction(work, [&](db::Transaction &tr) { work.executeImmediate(tr, sql, params); });
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) { test_sql::Exec(work, sql, params); }
     void insert(const std::vector<ChangeRow> &rows, const QString &table = QStringLiteral("NCHNUS"))
     {
-        boq::InTransaction(work, [&](db::Transaction &tr) {
-            for (const ChangeRow &r : rows) stored_rows::Insert(work, tr, table, r);
-        });
+        stored_rows::InsertAll(work, table, rows);
     }
     std::vector<ChangeRow> rows(const QString &where, const QVariantList &params = {})
     {
-        std::vector<ChangeRow> out;
-        boq::InTransaction(work, [&](db::Transaction &tr) {
-            out = stored_rows::ReadChange(work, tr, where, params, QStringLiteral("ODRF"));
-        });
-        return out;
+        return stored_rows::ChangeRows(work, where, params);
     }
+    // The value of a COUNT query.
     qint64 count(const QString &sql, const QVariantList &params = {})
     {
-        qint64 n = 0;
-        boq::InTransaction(work, [&](db::Transaction &tr) { n = boq::ScalarInt(work, tr, sql, params); });
-        return n;
+        return qint64(test_sql::Scalar(work, sql, params));
     }
     QByteArray keyOf(const QString &where, const QVariantList &params = {})
     {
-        QByteArray key;
-        boq::InTransaction(work, [&](db::Transaction &tr) {
-            db::Statement st(work, tr, QStringLiteral("SELECT RDB$DB_KEY FROM NCHNUS WHERE ") + where);
-            db::Cursor cur = st.open(tr, params);
-            EXPECT_TRUE(cur.next()) << qPrintable(where);
-            key = cur.value(0).toByteArray();
-        });
-        return key;
+        return stored_rows::KeyOf(work, QStringLiteral("NCHNUS"), where, params);
     }
 };
 

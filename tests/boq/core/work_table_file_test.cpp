@@ -6,6 +6,7 @@
 
 #include "databases.h"
 #include "firebird.h"
+#include "test_sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,22 +98,9 @@ protected:
         work.attach(testing_support::workDbPath());
     }
 
-    qint64 count(const QString &sql)
-    {
-        db::Transaction tr(work);
-        db::Query q(work, tr);
-        q.setSql(sql);
-        q.open();
-        return q.toInt64(0);
-    }
+    qint64 count(const QString &sql) { return qint64(test_sql::Scalar(work, sql)); }
 
-    void exec(const QString &sql)
-    {
-        db::Transaction tr(work);
-        tr.start();
-        work.executeImmediate(tr, sql);
-        tr.commit();
-    }
+    void exec(const QString &sql) { test_sql::Exec(work, sql); }
 
     template <class Doc>
     Doc loaded(const QString &path)

@@ -6,6 +6,7 @@
 #include "firebird_store.h"
 #include "item_sheet.h"
 #include "rollup.h"
+#include "stored_rows.h"
 #include "work_db_fixture.h"
 
 #include <functional>
@@ -45,13 +46,7 @@ BoqRow Material(int odrf, int k3, double ino, double price)
     return p;
 }
 
-BoqRow Rated(BoqRow row, int slot, double p, double l = 0, double s = 0)
-{
-    row.PRT[size_t(slot - 1)] = p;
-    row.LRT[size_t(slot - 1)] = l;
-    row.SRT[size_t(slot - 1)] = s;
-    return row;
-}
+using stored_rows::Rated;
 
 BoqRow Ratio(int odrf, int slot, double p, double l = 0, double s = 0)
 {

@@ -19,7 +19,7 @@ protected:
 
     void exec(const QString &sql, const QVariantList &params = {});
     void insert(const BoqRow &row, boq::DocTable table = boq::DocTable::Boq);
-    void insert(const std::vector<BoqRow> &rows);
+    void insert(const std::vector<BoqRow> &rows, boq::DocTable table = boq::DocTable::Boq);
     std::vector<BoqRow> rows(const QString &where, const QVariantList &params = {},
                              const QString &order = QStringLiteral("ODRF"), boq::DocTable table = boq::DocTable::Boq);
     qint64 count(const QString &where, const QVariantList &params = {}, boq::DocTable table = boq::DocTable::Boq);

@@ -66,16 +66,16 @@ protected:
     void put(sheet::Page page, const ChangeRow &row)
     {
         work.transaction().ensureStarted();
-        boq::InsertRow(work.database(), work.transaction(), page, row);
+        stored_rows::Insert(work.database(), work.transaction(), boq::TableName(page), row);
     }
     void commit() { ASSERT_TRUE(CommitWork()); }
 
     std::vector<ChangeRow> rows(sheet::Page page, const QString &where, const QVariantList &params = {},
                                 const QString &order = "ODRF")
     {
-        std::vector<ChangeRow> out;
-        for (auto &r : sheet::readRows(work.database(), work.transaction(), page, where, params, order))
-            out.push_back(r.row);
+        work.transaction().ensureStarted();
+        std::vector<ChangeRow> out =
+            stored_rows::ReadChange(work.database(), work.transaction(), where, params, order, boq::TableName(page));
         work.transaction().commit();
         return out;
     }
@@ -85,24 +85,20 @@ protected:
     // specification.
     void trade(int lcode, const QString &name, double dayRate)
     {
-        db::Transaction tr(base);
-        tr.start();
-        base.executeImmediate(tr, "delete from PSTAN where PCODE1=0 and PCODE2=1 and PCODE3=?", {lcode});
-        base.executeImmediate(tr, "delete from PCOSTA where PCODE1=0 and PCODE2=1 and PCODE3=?", {lcode});
-        if (!name.isEmpty())
-            base.executeImmediate(tr, "insert into PSTAN values (0, 1, ?, ?, '인', '', 'T', 'F', ?)",
-                                  {lcode, name, lcode});
-        if (dayRate >= 0)
-            base.executeImmediate(tr, "insert into PCOSTA (PCODE1, PCODE2, PCODE3, LCOST) values (0, 1, ?, ?)",
-                                  {lcode, dayRate});
-        tr.commit();
+        test_sql::InOwnTransaction(base, [&](db::Transaction &tr) {
+            base.executeImmediate(tr, "delete from PSTAN where PCODE1=0 and PCODE2=1 and PCODE3=?", {lcode});
+            base.executeImmediate(tr, "delete from PCOSTA where PCODE1=0 and PCODE2=1 and PCODE3=?", {lcode});
+            if (!name.isEmpty())
+                base.executeImmediate(tr, "insert into PSTAN values (0, 1, ?, ?, '인', '', 'T', 'F', ?)",
+                                      {lcode, name, lcode});
+            if (dayRate >= 0)
+                base.executeImmediate(tr, "insert into PCOSTA (PCODE1, PCODE2, PCODE3, LCOST) values (0, 1, ?, ?)",
+                                      {lcode, dayRate});
+        });
     }
     void needs(int c1, int c2, int c3, int lcode, double perUnit)
     {
-        db::Transaction tr(base);
-        tr.start();
-        base.executeImmediate(tr, "insert into PNOMU values (?, ?, ?, ?, ?, 'T')", {lcode, perUnit, c1, c2, c3});
-        tr.commit();
+        test_sql::Exec(base, "insert into PNOMU values (?, ?, ?, ?, ?, 'T')", {lcode, perUnit, c1, c2, c3});
     }
 
     WorkConnection work;

@@ -49,9 +49,8 @@ protected:
     static BoqRow item(int a, int b, int s, const char *tag, int odrf, const QString &name = QStringLiteral("품목"),
                        double ino = 1, double labour = 0)
     {
-        BoqRow r = stored_rows::ItemRow<BoqRow>(a, b, s, tag, odrf, ino, 0, labour);
+        BoqRow r = stored_rows::PostedItemRow<BoqRow>(a, b, s, tag, odrf, ino, 0, labour);
         r.NAME = name;
-        r.LCST12 = r.CSTTAL = labour * ino;   // as posted
         return r;
     }
     // A breakdown item and a breakdown line of key (k, 1, 1).
@@ -67,27 +66,21 @@ protected:
     {
         BoqRow r = stored_rows::LineRow<BoqRow>(k, 1, 1, "N", 1, 1, 0, labour);
         r.NAME = QStringLiteral("선");
-        r.LCST12 = labour;
+        r.LCST12 = labour;   // the labour amount alone, its total left 0
         return r;
     }
 
-    void put(const std::vector<BoqRow> &rows)
-    {
-        boq::InTransaction(work(), [&](db::Transaction &tr) {
-            for (const BoqRow &r : rows) boq::InsertRow(work(), tr, boq::DocTable::Boq, r);
-        });
-    }
+    void put(const std::vector<BoqRow> &rows) { stored_rows::InsertAll(work(), QStringLiteral("NDTAIL"), rows); }
 
     std::vector<BoqRow> rows(const QString &where, const QVariantList &params = {},
                              const QString &order = QStringLiteral("ODRF"))
     {
-        std::vector<BoqRow> out;
-        boq::InTransaction(work(), [&](db::Transaction &tr) {
-            out = stored_rows::ReadBoq(work(), tr, QStringLiteral("NDTAIL"), where, params, order);
-        });
-        return out;
+        return stored_rows::Rows(work(), QStringLiteral("NDTAIL"), where, params, order);
     }
-    int count(const QString &where, const QVariantList &params = {}) { return int(rows(where, params).size()); }
+    int count(const QString &where, const QVariantList &params = {})
+    {
+        return int(stored_rows::Count(work(), QStringLiteral("NDTAIL"), where, params));
+    }
 
     std::unique_ptr<TdMf> dm;
     QStringList messages;

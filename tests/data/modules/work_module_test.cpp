@@ -57,27 +57,17 @@ protected:
         b.ABFS = r.abfs;
         b.MVE = r.mve;
         b.RECV = r.recv;
-        db::Database &d = dm->database();
-        db::Transaction t(d);
-        t.start();
-        stored_rows::Insert(d, t, QStringLiteral("NDTAIL"), b);
-        t.commit();
+        stored_rows::InsertAll(dm->database(), QStringLiteral("NDTAIL"), std::vector<BoqRow>{b});
     }
     // One column of the stored rows, in order.
     QStringList column(const QString &sql, const QVariantList &params = {})
     {
         QStringList out;
-        db::Database &d = dm->database();
-        db::Transaction t(d);
-        t.start();
-        db::Statement st(d, t, sql);
-        db::Cursor c = st.open(t, params);
-        while (c.next()) {
+        for (const QVariantList &row : test_sql::Values(dm->database(), sql, params)) {
             QStringList cells;
-            for (int i = 0; i < c.columnCount(); ++i) cells << fieldValueText(c.value(i));
+            for (const QVariant &v : row) cells << fieldValueText(v);
             out << cells.join(u'|');
         }
-        t.commit();
         return out;
     }
     void openItems(int a = 1, int b = 0, int s = 0)

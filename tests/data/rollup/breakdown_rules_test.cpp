@@ -1,6 +1,7 @@
 // The breakdown lines as every place shows them: amounts, totals, ratio
 // lines, the copy with its total lines and the material texts.
 #include "breakdown_rules.h"
+#include "stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,16 @@ namespace {
 
 Money U(int64_t units) { return Money::fromUnits(units); }
 
+// A line of the breakdown (key, 0, 0).
 BoqRow L(int key, const char *tag, int odrf, double ino, double p, double l = 0, double s = 0)
 {
-    BoqRow r;
-    r.TAG = QString::fromLatin1(tag);
-    r.ABFS = QStringLiteral("X");
-    r.ICD1 = key;
-    r.ODRF = odrf;
-    r.INO = ino;
-    r.PCST11 = p;
-    r.LCST11 = l;
-    r.SCST11 = s;
-    return r;
+    return stored_rows::LineRow<BoqRow>(key, 0, 0, tag, odrf, ino, p, l, s);
 }
 
+// A ratio line takes the slot as its kind.
 BoqRow Rated(BoqRow r, int slot, double p, double l = 0, double s = 0)
 {
-    r.PRT[size_t(slot - 1)] = p;
-    r.LRT[size_t(slot - 1)] = l;
-    r.SRT[size_t(slot - 1)] = s;
+    r = stored_rows::Rated(r, slot, p, l, s);
     if (RowKind(r) == 'R') r.NORT = slot;
     return r;
 }

@@ -1,5 +1,6 @@
 // The recalculation and roll-up routines on a real embedded work database.
 #include "rollup.h"
+#include "stored_rows.h"
 #include "work_fixture.h"
 
 #include "databases.h"
@@ -14,17 +15,11 @@ namespace {
 
 Money U(int64_t units) { return Money::fromUnits(units); }
 
-BoqRow Marked(BoqRow r, int slot, double p, double l, double s)
-{
-    r.PRT[size_t(slot - 1)] = p;
-    r.LRT[size_t(slot - 1)] = l;
-    r.SRT[size_t(slot - 1)] = s;
-    return r;
-}
+using stored_rows::Rated;
 
 BoqRow RatioRow(BoqRow r, int slot, double p, double l, double s)
 {
-    r = Marked(r, slot, p, l, s);
+    r = Rated(r, slot, p, l, s);
     r.NORT = slot;
     return r;
 }
@@ -226,8 +221,8 @@ protected:
         WorkFixture::SetUp();
         // Breakdown (1, 2, 3): material 1,000 × 2 and labour 500 × 2 marked
         // for slot 1 at 3 %, and its ratio line.
-        insert({Marked(Line(1, 2, 3, "P", 1, 2, 1000), 1, 0.03, 0, 0),
-                Marked(Line(1, 2, 3, "L", 2, 2, 0, 500), 1, 0.03, 0, 0),
+        insert({Rated(Line(1, 2, 3, "P", 1, 2, 1000), 1, 0.03, 0, 0),
+                Rated(Line(1, 2, 3, "L", 2, 2, 0, 500), 1, 0.03, 0, 0),
                 RatioRow(Line(1, 2, 3, "R", 3, 1, 0), 1, 0.03, 0, 0)});
         // Breakdown (4, 0, 1): one supplied material line and one expense line.
         BoqRow supplied = Line(4, 0, 1, "C", 1, 1, 700, 300);
@@ -238,8 +233,8 @@ protected:
         insert({Keyed(Item(1, 1, 0, "D", 1, 3), 1, 2, 3), Keyed(Item(2, 0, 0, "D", 1, 5), 1, 2, 3),
                 Keyed(Item(1, 1, 0, "D", 2, 1, 5, 5, 5), 4, 0, 1), Keyed(Item(1, 1, 0, "D", 3, 2, 8, 8, 8), 9, 9, 9)});
         // Item list (1, 1, 1) with a ratio row over a breakdown item and a material row.
-        insert({Marked(Keyed(Item(1, 1, 1, "D", 1, 2), 1, 2, 3), 2, 0.1, 0, 0),
-                Marked(Item(1, 1, 1, "P", 2, 1, 1000), 2, 0.1, 0, 0), RatioRow(Item(1, 1, 1, "R", 3, 1), 2, 0.1, 0, 0),
+        insert({Rated(Keyed(Item(1, 1, 1, "D", 1, 2), 1, 2, 3), 2, 0.1, 0, 0),
+                Rated(Item(1, 1, 1, "P", 2, 1, 1000), 2, 0.1, 0, 0), RatioRow(Item(1, 1, 1, "R", 3, 1), 2, 0.1, 0, 0),
                 RatioRow(Item(1, 2, 1, "R", 1, 1, 77), 1, 0.1, 0, 0)});
     }
 };

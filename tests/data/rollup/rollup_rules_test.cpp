@@ -1,4 +1,5 @@
 #include "rollup_rules.h"
+#include "stored_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,17 @@ namespace {
 Money U(int64_t units) { return Money::fromUnits(units); }
 Money D(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
 
+// An item row of the list (0, 0, 0).
 BoqRow Row(const char *tag, double ino = 0, double p = 0, double l = 0, double s = 0)
 {
-    BoqRow r;
-    r.TAG = QString::fromLatin1(tag);
-    r.ABFS = QStringLiteral("S");
-    r.INO = ino;
-    r.PCST11 = p;
-    r.LCST11 = l;
-    r.SCST11 = s;
-    return r;
+    return stored_rows::ItemRow<BoqRow>(0, 0, 0, tag, 0, ino, p, l, s);
 }
 
-BoqRow Marked(BoqRow r, int slot, double p, double l, double s)
-{
-    r.PRT[slot - 1] = p;
-    r.LRT[slot - 1] = l;
-    r.SRT[slot - 1] = s;
-    return r;
-}
+using stored_rows::Rated;
 
 BoqRow Ratio(int slot, double p, double l, double s)
 {
-    BoqRow r = Marked(Row("R", 1), slot, p, l, s);
+    BoqRow r = Rated(Row("R", 1), slot, p, l, s);
     r.NORT = slot;
     return r;
 }
@@ -75,27 +64,27 @@ TEST(RatioRule, PricesOverTheRowsMarkedWithTheSameRates)
     };
     const Case cases[] = {
         {"five per cent of material over the full unit prices",
-         {Marked(Row("N", 2, 1000, 500), 1, 0.05, 0, 0), Marked(Row("P", 1, 300), 1, 0.05, 0, 0)},
+         {Rated(Row("N", 2, 1000, 500), 1, 0.05, 0, 0), Rated(Row("P", 1, 300), 1, 0.05, 0, 0)},
          Ratio(1, 0.05, 0, 0), {U(165), U(0), U(0)}},
         {"a labour rate takes the material into its base as well",
-         {Marked(Row("N", 2, 1000, 500), 2, 0, 0.1, 0)}, Ratio(2, 0, 0.1, 0), {U(0), U(300), U(0)}},
+         {Rated(Row("N", 2, 1000, 500), 2, 0, 0.1, 0)}, Ratio(2, 0, 0.1, 0), {U(0), U(300), U(0)}},
         {"rows with other rates or another slot are left out",
-         {Marked(Row("N", 1, 1000), 1, 0.05, 0, 0), Marked(Row("N", 1, 5000), 1, 0.06, 0, 0),
-          Marked(Row("N", 1, 7000), 2, 0.05, 0, 0)},
+         {Rated(Row("N", 1, 1000), 1, 0.05, 0, 0), Rated(Row("N", 1, 5000), 1, 0.06, 0, 0),
+          Rated(Row("N", 1, 7000), 2, 0.05, 0, 0)},
          Ratio(1, 0.05, 0, 0), {U(50), U(0), U(0)}},
         {"no marked rows gives 0", {Row("N", 3, 100)}, Ratio(3, 0.05, 0, 0), {}},
         {"quantity 0 adds nothing, a negative quantity subtracts",
-         {Marked(Row("N", 0, 9999), 1, 0.1, 0, 0), Marked(Row("N", 3, 1000), 1, 0.1, 0, 0),
-          Marked(Row("N", -1, 500), 1, 0.1, 0, 0)},
+         {Rated(Row("N", 0, 9999), 1, 0.1, 0, 0), Rated(Row("N", 3, 1000), 1, 0.1, 0, 0),
+          Rated(Row("N", -1, 500), 1, 0.1, 0, 0)},
          Ratio(1, 0.1, 0, 0), {U(250), U(0), U(0)}},
         {"truncated, not rounded: 1,999 × 5% is 99.95",
-         {Marked(Row("N", 1, 1999), 4, 0.05, 0.05, 0.05)}, Ratio(4, 0.05, 0.05, 0.05), {U(99), U(99), U(99)}},
+         {Rated(Row("N", 1, 1999), 4, 0.05, 0.05, 0.05)}, Ratio(4, 0.05, 0.05, 0.05), {U(99), U(99), U(99)}},
         // 100 × 0.29 is 28.999999999999996 in binary floating point.
-        {"exact: 29 per cent of 100 is 29", {Marked(Row("N", 1, 100), 1, 0.29, 0, 0)}, Ratio(1, 0.29, 0, 0),
+        {"exact: 29 per cent of 100 is 29", {Rated(Row("N", 1, 100), 1, 0.29, 0, 0)}, Ratio(1, 0.29, 0, 0),
          {U(29), U(0), U(0)}},
-        {"a negative sum truncates toward zero", {Marked(Row("N", -1, 1999), 1, 0.05, 0, 0)},
+        {"a negative sum truncates toward zero", {Rated(Row("N", -1, 1999), 1, 0.05, 0, 0)},
          Ratio(1, 0.05, 0, 0), {U(-99), U(0), U(0)}},
-        {"a quantity keeps its fifth decimal", {Marked(Row("N", 0.00125, 1000000), 1, 0.1, 0, 0)},
+        {"a quantity keeps its fifth decimal", {Rated(Row("N", 0.00125, 1000000), 1, 0.1, 0, 0)},
          Ratio(1, 0.1, 0, 0), {U(125), U(0), U(0)}},
     };
     for (const Case &c : cases) {
@@ -147,7 +136,7 @@ TEST(BreakdownRule, RatioLinesAndSuppliedMaterial)
     otherSlot.PCST12 = 40;
     const Case cases[] = {
         {"material and labour lines with a 3% ratio line",
-         {Marked(line("P", 2, 1000, 0), 1, 0.03, 0, 0), Marked(line("L", 2, 0, 500), 1, 0.03, 0, 0), ratioLine},
+         {Rated(line("P", 2, 1000, 0), 1, 0.03, 0, 0), Rated(line("L", 2, 0, 500), 1, 0.03, 0, 0), ratioLine},
          {U(2090), U(1000), U(0)}, {2}},
         {"supplied material adds no material, its labour still counts",
          {line("P", 2, 1000, 0), line("C", 1, 700, 300, 700)}, {U(2000), U(300), U(0)}, {}},

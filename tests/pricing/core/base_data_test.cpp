@@ -39,14 +39,8 @@ protected:
         db::Query &q = BaseQuery();
         q.transaction().ensureStarted();
         q.setSql(sql);
-        QVector<QVariantList> out;
-        for (q.open(params); !q.eof(); q.next()) {
-            QVariantList r;
-            for (int i = 0; i < q.cursor().columnCount(); ++i) r << q.value(i);
-            out << r;
-        }
-        q.close();
-        return out;
+        q.open(params);
+        return test_sql::Values(q);
     }
     static int baseCount(const QString &sql, const QVariantList &params = {})
     {
@@ -55,15 +49,7 @@ protected:
     // Makes the base database refuse inserts into `table`.
     void refuseBaseInserts(const QString &table)
     {
-        db::Transaction t(base.iDatabase());
-        t.start();
-        base.iDatabase().executeImmediate(t, "create exception TEST_REFUSED 'refused'");
-        t.commit();
-        t.start();
-        base.iDatabase().executeImmediate(
-            t, QStringLiteral("create trigger TEST_REFUSE for %1 before insert as begin exception TEST_REFUSED; end")
-                   .arg(table));
-        t.commit();
+        test_sql::FailOn(base.iDatabase(), table, QStringLiteral("INSERT"), QStringLiteral("1 = 1"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "breakdown_lines.h"
 
+#include "stored_rows.h"
 #include "workbench_fixture.h"
 
 #include <gtest/gtest.h>
@@ -8,31 +9,15 @@ using namespace workbench;
 
 namespace {
 
-const BreakdownKey kKey{5, 1, 7};
+const BreakdownKey kKey{5, 1, 7};   // the key of KeyLine
 
-BoqRow KeyLine(const char *tag, int odrf, double ino, double p, double l = 0, double e = 0)
-{
-    BoqRow r = Line(kKey.icd1, kKey.icd2, kKey.icd3, tag, odrf, ino, p, l, e);
-    r.NAME = QStringLiteral("줄%1").arg(odrf);
-    rollup::SetBreakdownLineAmounts(r);
-    return r;
-}
+using stored_rows::Rated;
 
 BoqRow RatioLine(int odrf, int slot, double p, double l = 0, double s = 0)
 {
-    BoqRow r = KeyLine("R", odrf, 1, 0);
+    BoqRow r = Rated(KeyLine("R", odrf, 1, 0), slot, p, l, s);
     r.NORT = slot;
-    r.PRT[size_t(slot - 1)] = p;
-    r.LRT[size_t(slot - 1)] = l;
-    r.SRT[size_t(slot - 1)] = s;
     return r;
-}
-
-void Rate(BoqRow &r, int slot, double p, double l = 0, double s = 0)
-{
-    r.PRT[size_t(slot - 1)] = p;
-    r.LRT[size_t(slot - 1)] = l;
-    r.SRT[size_t(slot - 1)] = s;
 }
 
 Money M(double v) { return Money::fromDouble(v); }
@@ -81,8 +66,8 @@ TEST(BreakdownRules, RatioLineTakesItsFactorOfTheFullAmountOfTheLinesItCovers)
 {
     std::vector<BoqRow> lines{KeyLine("P", 1, 2, 1000, 500), KeyLine("P", 2, 2, 300), KeyLine("P", 3, 4, 999),
                               RatioLine(4, 1, 0.05)};
-    Rate(lines[0], 1, 0.05);
-    Rate(lines[1], 1, 0.05);
+    lines[0] = Rated(lines[0], 1, 0.05);
+    lines[1] = Rated(lines[1], 1, 0.05);
     lines[3].INO = 3;   // a ratio line is always one unit
     const auto changed = rollup::RepriceBreakdownRatioLines(lines);
     EXPECT_EQ(changed, std::vector<size_t>{3});
@@ -114,8 +99,8 @@ TEST(BreakdownRules, RatioEditPresetNamesTheFirstGroupWithAFactor)
 TEST_F(BreakdownLines, RecalculationStoresTheRatioLinesAndGivesTheTotals)
 {
     BoqRow m = KeyLine("P", 1, 2, 1000), l = KeyLine("L", 2, 2, 0, 500);
-    Rate(m, 1, 0.03);
-    Rate(l, 1, 0.03);
+    m = Rated(m, 1, 0.03);
+    l = Rated(l, 1, 0.03);
     insert({m, l, RatioLine(3, 1, 0.03)});
     const auto totals = RecalcBreakdown(kKey);
     ASSERT_TRUE(totals);
@@ -127,7 +112,7 @@ TEST_F(BreakdownLines, RecalculationStoresTheRatioLinesAndGivesTheTotals)
 TEST_F(BreakdownLines, PageThreeTotalsStoreNothing)
 {
     BoqRow m = KeyLine("P", 1, 2, 1000);
-    Rate(m, 1, 0.03);
+    m = Rated(m, 1, 0.03);
     insert({m, RatioLine(2, 1, 0.03)});
     EXPECT_EQ(PreviewBreakdown(kKey), (LineTotals{M(2060), M(0), M(0), M(2060)}));
     EXPECT_EQ(Lines()[1].PCST11, 0);
@@ -136,8 +121,8 @@ TEST_F(BreakdownLines, PageThreeTotalsStoreNothing)
 TEST_F(BreakdownLines, WriteBackPricesEveryItemOfTheBreakdownWithItsOwnQuantity)
 {
     BoqRow m = KeyLine("P", 1, 2, 1000), l = KeyLine("L", 2, 2, 0, 500);
-    Rate(m, 1, 0.03);
-    Rate(l, 1, 0.03);
+    m = Rated(m, 1, 0.03);
+    l = Rated(l, 1, 0.03);
     insert({m, l, RatioLine(3, 1, 0.03)});
     BoqRow a = Item(1, 1, 1, "D", 1, 3), b = Item(2, 1, 1, "D", 4, 0.5), other = Item(1, 1, 1, "D", 2, 1, 7, 7, 7);
     for (BoqRow *r : {&a, &b}) {
@@ -164,7 +149,7 @@ TEST_F(BreakdownLines, WriteBackPricesEveryItemOfTheBreakdownWithItsOwnQuantity)
 TEST_F(BreakdownLines, AFailedWriteBackLeavesLinesAndItemsAsTheyWere)
 {
     BoqRow m = KeyLine("P", 1, 2, 1000);
-    Rate(m, 1, 0.03);
+    m = Rated(m, 1, 0.03);
     insert({m, RatioLine(2, 1, 0.03)});
     BoqRow a = Item(1, 1, 1, "D", 1, 3, 5, 5, 5);
     a.ICD1 = kKey.icd1;
@@ -266,8 +251,8 @@ TEST_F(BreakdownLines, RepairRemovesLinesEqualInTheEightColumns)
 TEST_F(BreakdownLines, RatioEditMarksTheCoveredLinesOfItsGroup)
 {
     BoqRow m = KeyLine("P", 1, 1, 1), l = KeyLine("L", 2, 1, 0, 1), n = KeyLine("P", 3, 1, 1);
-    Rate(m, 2, 0, 0.1);
-    Rate(l, 2, 0.1);
+    m = Rated(m, 2, 0, 0.1);
+    l = Rated(l, 2, 0.1);
     insert({m, l, n, RatioLine(4, 2, 0, 0.1)});
     ASSERT_TRUE(MarkRatioBaseLines(kKey, 2, 1));
     QStringList marks;

@@ -5,7 +5,7 @@
 
 #include "test_support.h"
 #include "user_message.h"
-#include "work_fixture.h"
+#include "workbench_fixture.h"
 #include "xlsx_reader.h"
 
 #include <QDir>
@@ -45,14 +45,6 @@ struct Desktop {
     }
 };
 
-BoqRow L(const char *tag, int odrf, double ino, double p, double l = 0, double e = 0)
-{
-    BoqRow r = Line(5, 1, 7, tag, odrf, ino, p, l, e);
-    r.NAME = QStringLiteral("줄%1").arg(odrf);
-    rollup::SetBreakdownLineAmounts(r);
-    return r;
-}
-
 const BreakdownHeading kHeading{QStringLiteral("콘크리트타설"), QStringLiteral("25-240-12"), QStringLiteral("m3")};
 
 } // namespace
@@ -75,7 +67,8 @@ TEST(BreakdownExport, AnEmptyBreakdownStartsNothing)
 TEST(BreakdownExport, LinesAmountsAndTotalsAsTheSheetShowsThem)
 {
     Desktop desk;
-    std::vector<BoqRow> lines{L("P", 1, 2, 1000.55, 0, 0), L("L", 2, 1.5, 0, 333.33), L("P", 3, 2, 700, 10)};
+    std::vector<BoqRow> lines{KeyLine("P", 1, 2, 1000.55, 0, 0), KeyLine("L", 2, 1.5, 0, 333.33),
+                              KeyLine("P", 3, 2, 700, 10)};
     lines[0].STAN = QStringLiteral("2020-03");
     lines[0].ETC = QStringLiteral("p-12-3");
     lines[2].RECV = 700;
@@ -120,7 +113,7 @@ TEST(BreakdownExport, TwentySixLinesPutTheTotalsBelowThePrintedBlock)
 {
     Desktop desk;
     std::vector<BoqRow> lines;
-    for (int i = 1; i <= 26; ++i) lines.push_back(L("P", i, 1, 10));
+    for (int i = 1; i <= 26; ++i) lines.push_back(KeyLine("P", i, 1, 10));
     ASSERT_TRUE(ExportListBreakdown(kHeading, lines, rollup::SumBreakdownLines(lines)));
     const xlsx_test::Workbook book = xlsx_test::Read(desk.opened.at(0));
     const xlsx_test::Sheet &s = book.sheet(QStringLiteral("단위일위대가표"));

@@ -2,6 +2,7 @@
 // The work-database fixture with the program's work connection open on the
 // same database, as the workbench pages use it.
 
+#include "stored_rows.h"
 #include "work_fixture.h"
 #include "work_database.h"
 
@@ -40,5 +41,14 @@ inline BoqRow HeadCount(int a, int b, int s, int k1, int k2, int k3, int trade, 
     r.RECV = perUnit;
     r.LRTE = rate;
     r.LCST11 = 100000;
+    return r;
+}
+
+// A line of the breakdown (5, 1, 7) named by its order, its amounts as the
+// breakdown posts them.
+inline BoqRow KeyLine(const char *tag, int odrf, double ino, double p, double l = 0, double e = 0)
+{
+    BoqRow r = stored_rows::PostedLineRow<BoqRow>(5, 1, 7, tag, odrf, ino, p, l, e);
+    r.NAME = QStringLiteral("줄%1").arg(odrf);
     return r;
 }

@@ -113,15 +113,7 @@ void expectWholeControls(QWidget *window, const std::string &what)
 }
 
 // One item of top work type 1.
-Row steel()
-{
-    Row r;
-    r.abfs = "S";
-    r.tag = "N";
-    r.a = 1;
-    r.name = "철근";
-    return r;
-}
+Row steel() { return stored_rows::ItemEntry(1, 0, 0, "N", 1, "철근", 0); }
 
 } // namespace
 

@@ -9,36 +9,12 @@ namespace {
 
 Row item(int a, int b, int s, int odrf, const QString &name, double ino = 1, double p11 = 0, double l11 = 0)
 {
-    Row r;
-    r.abfs = "S";
-    r.tag = "N";
-    r.a = a;
-    r.b = b;
-    r.s = s;
-    r.odrf = odrf;
-    r.name = name;
-    r.ino = ino;
-    r.p11 = p11;
-    r.l11 = l11;
+    Row r = stored_rows::ItemEntry(a, b, s, "N", odrf, name, ino, p11, l11);
     r.unit = "M";
     return r;
 }
 
-Row workType(const QString &abfs, int a, int b, int s, int odrf, const QString &name, int sub = 0)
-{
-    Row r;
-    r.abfs = abfs;
-    r.tag = abfs;
-    r.a = a;
-    r.b = b;
-    r.s = s;
-    r.odrf = odrf;
-    r.name = name;
-    r.sub = sub;
-    r.ino = 1;
-    r.unit = "식";
-    return r;
-}
+using stored_rows::WorkTypeEntry;
 
 PrintOptions landscape()
 {
@@ -138,11 +114,11 @@ TEST_F(PrintDb, AChosenPageRangeLimitsThePrint)
 
 TEST_F(PrintDb, WorkTypeListsPrintTheirOwnLevel)
 {
-    put("NDTAIL", workType("B", 1, 1, 0, 1, "토공사"));
-    put("NDTAIL", workType("B", 1, 2, 0, 2, "철근공사"));
-    put("NDTAIL", workType("B", 2, 1, 0, 1, "다른공종"));
-    put("NDTAIL", workType("F", 1, 2, 1, 1, "소공종가"));
-    put("NDTAIL", workType("F", 1, 3, 1, 1, "다른소공종"));
+    put("NDTAIL", WorkTypeEntry("B", 1, 1, 0, 1, "토공사"));
+    put("NDTAIL", WorkTypeEntry("B", 1, 2, 0, 2, "철근공사"));
+    put("NDTAIL", WorkTypeEntry("B", 2, 1, 0, 1, "다른공종"));
+    put("NDTAIL", WorkTypeEntry("F", 1, 2, 1, 1, "소공종가"));
+    put("NDTAIL", WorkTypeEntry("F", 1, 3, 1, 1, "다른소공종"));
     context.scope = {1, 2, 0, 2};
     context.heading = "01 건축";
     newJob().PrintList(1, landscape());
@@ -158,7 +134,7 @@ TEST_F(PrintDb, WorkTypeListsPrintTheirOwnLevel)
 
 TEST_F(PrintDb, BlankBoqLeavesEveryAmountCellEmpty)
 {
-    Row a = workType("A", 1, 0, 0, 1, "가설공사");
+    Row a = WorkTypeEntry("A", 1, 0, 0, 1, "가설공사");
     a.p12 = 1234567;
     a.total = 1234567;
     put("NDTAIL", a);
@@ -234,16 +210,16 @@ TEST_F(PrintDb, QuotationAndCoverCarryTheNameplate)
 
 TEST_F(PrintDb, PrintAllWalksTheTreeInOrder)
 {
-    put("NDTAIL", workType("A", 1, 0, 0, 1, "건축", 1));
-    put("NDTAIL", workType("B", 1, 1, 0, 1, "토공", 0));
+    put("NDTAIL", WorkTypeEntry("A", 1, 0, 0, 1, "건축", 1));
+    put("NDTAIL", WorkTypeEntry("B", 1, 1, 0, 1, "토공", 0));
     put("NDTAIL", item(1, 1, 0, 1, "터파기"));
-    put("NDTAIL", workType("B", 1, 2, 0, 2, "골조", 1));
-    put("NDTAIL", workType("F", 1, 2, 1, 1, "거푸집"));
+    put("NDTAIL", WorkTypeEntry("B", 1, 2, 0, 2, "골조", 1));
+    put("NDTAIL", WorkTypeEntry("F", 1, 2, 1, 1, "거푸집"));
     put("NDTAIL", item(1, 2, 1, 1, "합판거푸집"));
-    put("NDTAIL", workType("F", 1, 2, 2, 2, "빈소공종"));
-    put("NDTAIL", workType("A", 2, 0, 0, 2, "전기", 0));
+    put("NDTAIL", WorkTypeEntry("F", 1, 2, 2, 2, "빈소공종"));
+    put("NDTAIL", WorkTypeEntry("A", 2, 0, 0, 2, "전기", 0));
     put("NDTAIL", item(2, 0, 0, 1, "전선"));
-    put("NDTAIL", workType("A", 3, 0, 0, 3, "빈공종", 0));
+    put("NDTAIL", WorkTypeEntry("A", 3, 0, 0, 3, "빈공종", 0));
     Row labour = item(3, 0, 0, 1, "인원");
     labour.tag = "M";
     put("NDTAIL", labour);
@@ -285,7 +261,7 @@ TEST_F(PrintDb, ItemSheetCellsFollowTheItemRules)
 
 TEST_F(PrintDb, ChangeSummaryAndSheetsPrintThreeLinesARow)
 {
-    Row a = workType("A", 1, 0, 0, 1, "건축", 0);
+    Row a = WorkTypeEntry("A", 1, 0, 0, 1, "건축", 0);
     a.total = 5000;
     a.ctotal = 3000;
     put("NCHNUS", a);
@@ -363,7 +339,7 @@ TEST_F(PrintDb, SummariesFillTheirLastPageWithEmptyRows)
     sheet.dataset().setTableSelect("NDTAIL", "ABFS = ?", {QStringLiteral("S")}, "ODRF");
     sheet.dataset().open();
     EXPECT_EQ(detailRows(sheet), 0);
-    for (int i = 1; i <= 21; ++i) put("NDTAIL", workType("A", i, 0, 0, i, QString("공종%1").arg(i)));
+    for (int i = 1; i <= 21; ++i) put("NDTAIL", WorkTypeEntry("A", i, 0, 0, i, QString("공종%1").arg(i)));
     TpAlstLaf full(&module->store(), state);
     EXPECT_EQ(detailRows(full), 45);
     TpAlstPbf portrait(&module->store(), state);
