@@ -1,6 +1,6 @@
 // The routines over NMINUS and the module's data module, on a copy of the
 // work-database template.
-#include "databases.h"
+#include "attached_work_db.h"
 #include "firebird.h"
 #include "progress_module.h"
 #include "progress_services.h"
@@ -46,22 +46,10 @@ ProgressRow SumRow(const char *abfs, int a, int b, int s, int kind, int odrf)
     return r;
 }
 
-class ProgressWork : public ::testing::Test {
+class ProgressWork : public AttachedWorkDb {
 protected:
-    void SetUp() override
-    {
-        testing_support::installDatabases();
-        work.attach(testing_support::workDbPath());
-        previous = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
-            messages << text;
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageHandler(previous);
-        work.detach();
-    }
+    ProgressWork() : AttachedWorkDb(true) {}
+
     ProgressRow Find(const char *abfs, int a, int b, int s, int odrf)
     {
         const auto rows = ReadRows(work, QStringLiteral("ABFS = ? AND ACODE = ? AND BCODE = ? AND SCODE = ? AND ODRF = ?"),
@@ -69,9 +57,6 @@ protected:
         EXPECT_EQ(rows.size(), 1u);
         return rows.empty() ? ProgressRow() : rows.front();
     }
-    db::Database work;
-    QStringList messages;
-    MessageHandler previous;
 };
 
 } // namespace
