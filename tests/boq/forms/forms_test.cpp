@@ -355,33 +355,17 @@ namespace {
 // five typed rows, and a second top work type with two middle work types.
 void SeedDocument(db::Database &work)
 {
-    auto row = [](const char *abfs, int a, int b, int odrf, const char *tag, int sub) {
-        BoqRow r;
-        r.ACODE = a;
-        r.BCODE = b;
-        r.ABFS = QString::fromLatin1(abfs);
-        r.TAG = QString::fromLatin1(tag);
-        r.MVE = QStringLiteral("F");
-        r.INO = 1;
-        r.SUB = sub;
-        r.ODRF = odrf;
-        r.NOADD = QStringLiteral("공종%1").arg(odrf);
-        r.NAME = QStringLiteral("품목%1").arg(odrf);
-        return r;
+    using stored_rows::TableRow;
+    std::vector<TableRow> rows = {
+        {.abfs = "A", .tag = "A", .a = 1, .odrf = 1, .name = "공종1", .ino = 1},
+        {.abfs = "A", .tag = "A", .a = 2, .odrf = 2, .name = "공종2", .ino = 1, .sub = 1},
     };
-    boq::InTransaction(work, [&](db::Transaction &tr) {
-        boq::InsertRow(work, tr, boq::DocTable::Boq, row("A", 1, 0, 1, "A", 0));
-        boq::InsertRow(work, tr, boq::DocTable::Boq, row("A", 2, 0, 2, "A", 1));
-        for (int i = 1; i <= 5; ++i) {
-            BoqRow item = row("S", 1, 0, i, "N", 0);
-            item.PCST11 = 100;
-            item.PCST12 = 100;
-            item.CSTTAL = 100;
-            boq::InsertRow(work, tr, boq::DocTable::Boq, item);
-        }
-        boq::InsertRow(work, tr, boq::DocTable::Boq, row("B", 2, 1, 1, "B", 0));
-        boq::InsertRow(work, tr, boq::DocTable::Boq, row("B", 2, 2, 2, "B", 0));
-    });
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back({.abfs = "S", .tag = "N", .a = 1, .odrf = i, .name = QStringLiteral("품목%1").arg(i), .ino = 1,
+                        .p11 = 100, .p12 = 100, .total = 100});
+    rows.push_back({.abfs = "B", .tag = "B", .a = 2, .b = 1, .odrf = 1, .name = "공종1", .ino = 1});
+    rows.push_back({.abfs = "B", .tag = "B", .a = 2, .b = 2, .odrf = 2, .name = "공종2", .ino = 1});
+    boq::InTransaction(work, [&](db::Transaction &tr) { stored_rows::Fill(work, tr, QStringLiteral("NDTAIL"), rows); });
 }
 
 // The seeded document in the open top list, the cursor on its first
