@@ -469,12 +469,13 @@ void RecalcStoredSheet(db::Database &work, db::Transaction &tr, const SheetTable
 
 template <class Row>
 bool RecalcHeldSheet(db::Database &work, const SheetTable &table, const SheetScope &scope, Dataset &items,
-                     const SheetRecalc<Row> &recalc)
+                     const SheetRecalc<Row> &recalc, bool *wrote)
 {
     auto held = HeldRows<Row>(items, table, scope);
     if (!held) return false;
     std::vector<size_t> changed;
-    InTransaction(work, [&](db::Transaction &tr) { RecalcAndWrite(work, tr, table, *held, changed, recalc); });
+    InTransaction(
+        work, [&](db::Transaction &tr) { RecalcAndWrite(work, tr, table, *held, changed, recalc); }, wrote);
     // Committed: the rows show what the database now holds.
     std::vector<std::pair<const rollup::detail::ColumnRef *, int>> shown;
     for (const rollup::detail::ColumnRef &c : table.written) shown.emplace_back(&c, items.fieldIndex(c.name));
@@ -531,24 +532,28 @@ template void RecalcStoredSheet(db::Database &, db::Transaction &, const SheetTa
 template void RecalcStoredSheet(db::Database &, db::Transaction &, const SheetTable &, const SheetScope &,
                                 const SheetRecalc<ChangeRow> &);
 template bool RecalcHeldSheet(db::Database &, const SheetTable &, const SheetScope &, Dataset &,
-                              const SheetRecalc<BoqRow> &);
+                              const SheetRecalc<BoqRow> &, bool *);
 template bool RecalcHeldSheet(db::Database &, const SheetTable &, const SheetScope &, Dataset &,
-                              const SheetRecalc<ChangeRow> &);
+                              const SheetRecalc<ChangeRow> &, bool *);
 
-rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope)
+rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope, bool *changed)
 {
     rollup::LevelTotals totals;
-    InTransaction(work, [&](db::Transaction &tr) {
-        RecalcStoredSheet(work, tr, BoqSheet(), scope, BoqRecalc(work, scope, nullptr, totals));
-    });
+    InTransaction(
+        work,
+        [&](db::Transaction &tr) {
+            RecalcStoredSheet(work, tr, BoqSheet(), scope, BoqRecalc(work, scope, nullptr, totals));
+        },
+        changed);
     return totals;
 }
 
 std::optional<rollup::LevelTotals> CalcSheetInDataset(db::Database &work, const SheetScope &scope, Dataset &items,
-                                                      KeptLines *kept)
+                                                      KeptLines *kept, bool *changed)
 {
     rollup::LevelTotals totals;
-    if (!RecalcHeldSheet(work, BoqSheet(), scope, items, BoqRecalc(work, scope, kept, totals))) return std::nullopt;
+    if (!RecalcHeldSheet(work, BoqSheet(), scope, items, BoqRecalc(work, scope, kept, totals), changed))
+        return std::nullopt;
     return totals;
 }
 

@@ -116,8 +116,9 @@ inline rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const Breakd
     return CalcSheetRows(rows, &lines, changed);
 }
 // The same on the work database: reads the sheet and the lines it needs,
-// writes the rows that changed, returns the totals.
-rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope);
+// writes the rows that changed, returns the totals. `changed` (when given)
+// tells whether any stored row changed.
+rollup::LevelTotals CalcSheetTotals(db::Database &work, const SheetScope &scope, bool *changed = nullptr);
 // The lines of the breakdowns a sheet's 'D' rows use, kept from one
 // recalculation to the next while only the sheet's own rows change: the
 // holder empties it whenever it reads the rows again (after anything that
@@ -134,9 +135,10 @@ struct KeptLines {
 // use.
 // nullopt, with nothing done, when `items` does not hold the sheet as stored
 // (another statement, pending edits, a filter, rows without their identity
-// or out of order): then CalcSheetTotals and a refresh serve.
+// or out of order): then CalcSheetTotals and a refresh serve. `changed` as
+// for CalcSheetTotals.
 std::optional<rollup::LevelTotals> CalcSheetInDataset(db::Database &work, const SheetScope &scope, Dataset &items,
-                                                      KeptLines *kept = nullptr);
+                                                      KeptLines *kept = nullptr, bool *changed = nullptr);
 
 // A sheet's recalculation from the rows `items` holds (`held`, when
 // `fromGrid`), or else the whole one (`whole`), `items` then read again.
@@ -180,10 +182,10 @@ void RecalcStoredSheet(db::Database &work, db::Transaction &tr, const SheetTable
 // rows that changed are shown in `items` without reading the sheet again.
 // False, with nothing done, when `items` does not hold the sheet as stored
 // (another statement, pending edits, a filter, rows without their identity
-// or out of order).
+// or out of order). `changed` as for CalcSheetTotals.
 template <class Row>
 bool RecalcHeldSheet(db::Database &work, const SheetTable &table, const SheetScope &scope, Dataset &items,
-                     const SheetRecalc<Row> &recalc);
+                     const SheetRecalc<Row> &recalc, bool *changed = nullptr);
 // Every item list of the table in one read and one transaction, each by the
 // recalculation `recalcOf` gives for its scope (its three codes); the rows
 // that changed are written. After a change of many lists at once (the bulk

@@ -37,6 +37,12 @@ bool InTransactionChanging(db::Database &database, const std::function<void(db::
     return changed;
 }
 
+void InTransaction(db::Database &database, const std::function<void(db::Transaction &)> &work, bool *changed)
+{
+    if (changed) *changed = InTransactionChanging(database, work);
+    else InTransaction(database, work);
+}
+
 const std::vector<rollup::detail::ColumnRef> &BoqColumnRefs()
 {
     static const std::vector<rollup::detail::ColumnRef> columns = [] {

@@ -31,6 +31,9 @@ void InTransaction(db::Database &database, const std::function<void(db::Transact
 // The same, answering whether `work` wrote, inserted or deleted any row. The
 // engine counts them, so every writer counts, whichever routine it is in.
 bool InTransactionChanging(db::Database &database, const std::function<void(db::Transaction &)> &work);
+// InTransaction, or InTransactionChanging with its answer in `*changed` when
+// the caller asks: the engine is queried only for a caller that wants to know.
+void InTransaction(db::Database &database, const std::function<void(db::Transaction &)> &work, bool *changed);
 
 // Every column of NDTAIL, in the order of a whole-row insert.
 const std::vector<rollup::detail::ColumnRef> &BoqColumnRefs();

@@ -378,11 +378,13 @@ rollup::LevelTotals RecalcList(db::Database &work, const WorkTypeList &list, boo
     const int b = list.level >= 2 ? list.bcode : 0;
     // One transaction for the whole walk: every level is rewritten, or none.
     rollup::LevelTotals totals;
-    const bool wrote = InTransactionChanging(work, [&](db::Transaction &tr) {
-        RecalcBreakdowns(work, tr, a, b);
-        totals = RecalcRows(work, tr, list, RollUpAllItems(work, tr, a, b));
-    });
-    if (changed) *changed = wrote;
+    InTransaction(
+        work,
+        [&](db::Transaction &tr) {
+            RecalcBreakdowns(work, tr, a, b);
+            totals = RecalcRows(work, tr, list, RollUpAllItems(work, tr, a, b));
+        },
+        changed);
     return totals;
 }
 
@@ -395,8 +397,9 @@ void WriteTotalsToRow(db::Database &work, db::Transaction &tr, const WorkTypeLis
                                  CodeParams(list, code), QString());
     RowWriter<BoqRow> writer(work, tr, TableName(list.table), AmountColumns());
     for (auto &k : rows) {
+        const BoqRow before = k.row;
         SetTotals(k.row, totals.P, totals.L, totals.S, totals.T);
-        writer.write(k);
+        writer.write(k, before);
     }
 }
 
@@ -424,12 +427,16 @@ void RollUpToTop(db::Database &work, const WorkTypeList &list)
     InTransaction(work, [&](db::Transaction &tr) { RollUpToTop(work, tr, list); });
 }
 
-void WriteTotalsUp(db::Database &work, const WorkTypeList &list, int code, const rollup::LevelTotals &totals)
+void WriteTotalsUp(db::Database &work, const WorkTypeList &list, int code, const rollup::LevelTotals &totals,
+                   bool *changed)
 {
-    InTransaction(work, [&](db::Transaction &tr) {
-        WriteTotalsToRow(work, tr, list, code, totals);
-        RollUpToTop(work, tr, list);
-    });
+    InTransaction(
+        work,
+        [&](db::Transaction &tr) {
+            WriteTotalsToRow(work, tr, list, code, totals);
+            RollUpToTop(work, tr, list);
+        },
+        changed);
 }
 
 } // namespace boq

@@ -117,7 +117,9 @@ void RollUpToTop(db::Database &work, const WorkTypeList &list);
 // and its sums commits them together).
 void RollUpToTop(db::Database &work, db::Transaction &tr, const WorkTypeList &list);
 // WriteTotalsToRow, then RollUpToTop(list), in one transaction: an item
-// list's totals reach every level above it at once.
-void WriteTotalsUp(db::Database &work, const WorkTypeList &list, int code, const rollup::LevelTotals &totals);
+// list's totals reach every level above it at once. `changed` (when given)
+// tells whether any stored row changed.
+void WriteTotalsUp(db::Database &work, const WorkTypeList &list, int code, const rollup::LevelTotals &totals,
+                   bool *changed = nullptr);
 
 } // namespace boq

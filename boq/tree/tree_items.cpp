@@ -1,5 +1,6 @@
 #include "tree_items.h"
 
+#include "program_values.h"
 #include "rollup.h"
 #include "user_message.h"
 #include "work_module.h"
@@ -96,27 +97,40 @@ bool TreeItemSession::store()
     return Report([&] {
         // A value typed and left without Enter is in the rows, not yet in
         // the sums: the list is recalculated as a closing item sheet does.
-        totals_ = boq::CalcSheetTotals(dm_.database(), *scope_);
+        bool wrote = false;
+        totals_ = boq::CalcSheetTotals(dm_.database(), *scope_, &wrote);
+        markChanged(wrote);
         Dataset &items = dm_.TSlst;
         if (items.isOpen()) items.refresh();
         // A work type without items keeps the amounts typed into its line,
         // unless its last items went in this visit.
         if (totals_ == carried_ && (!items.isOpen() || items.isEmpty())) return;
-        boq::WriteTotalsUp(dm_.database(), scope_->ownerList(), scope_->ownerCode(), totals_);
+        boq::WriteTotalsUp(dm_.database(), scope_->ownerList(), scope_->ownerCode(), totals_, &wrote);
+        markChanged(wrote);
         carried_ = totals_;
     });
+}
+
+void TreeItemSession::markChanged(bool wrote)
+{
+    // What a recalculation mended (amounts stored stale by an older
+    // program, say) is the user's to save.
+    if (wrote) WorkModified = true;
 }
 
 rollup::LevelTotals TreeItemSession::recalc(bool fromGrid)
 {
     if (!scope_) return totals_ = {};
     if (!flush()) return totals_;
+    bool wrote = false;
     Report([&] {
         Dataset &items = dm_.TSlst;
         totals_ = boq::RecalcHeldOrWhole(
-            items, fromGrid, [&] { return boq::CalcSheetInDataset(dm_.database(), *scope_, items, &keptLines_); },
-            [&] { return boq::CalcSheetTotals(dm_.database(), *scope_); });
+            items, fromGrid,
+            [&] { return boq::CalcSheetInDataset(dm_.database(), *scope_, items, &keptLines_, &wrote); },
+            [&] { return boq::CalcSheetTotals(dm_.database(), *scope_, &wrote); });
     });
+    markChanged(wrote);
     return totals_;
 }
 

@@ -4,8 +4,9 @@
 // sub-levels is selected, storing pending grid edits and purging unused
 // breakdowns when another node is selected (or on Alt+S and close), the
 // item-sheet recalculation with its footer totals, and the list's totals
-// carried up to the work types above it. Also the breakdown list of the
-// tree window's other page.
+// carried up to the work types above it; what of it rewrote stored rows
+// marks the document changed. Also the breakdown list of the tree window's
+// other page.
 
 #include "tree_path.h"
 
@@ -79,6 +80,9 @@ public:
 
 private:
     void load();
+    // Sets WorkModified when `wrote`: every rewrite of stored rows by the
+    // session (a recalculation, the totals carried up) changes the document.
+    void markChanged(bool wrote);
 
     TdMf &dm_;
     QString last_;

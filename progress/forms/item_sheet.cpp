@@ -343,7 +343,12 @@ void TSlstFm::RecalcItemTotals()
     applyPending();
     const int row = ds.recNo();
     const int column = std::max(1, GrdSmst->currentIndex().column());
-    RecalcItemList(dMf->database(), totals_, scope());
+    // A refused recalculation wrote nothing and has told why: the rows, the
+    // cursor and the totals the sheet shows (and carries up when it closes)
+    // stay as they were.
+    Twelve sums{};
+    if (!RecalcItemList(dMf->database(), sums, scope())) return;
+    totals_ = sums;
     ds.open();
     // Reading the rows again resets the grid; it goes back to the row.
     if (row >= 0 && row < ds.rowCount()) {

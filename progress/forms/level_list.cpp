@@ -93,7 +93,8 @@ void TLevelListFm::BmstCalcClick()
     const WaitBarShown wait(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
     const ListScope s = scope();
     if (list().hasPendingChanges()) list().applyUpdates();
-    RecalcProgressList(dMf->database(), s.acode, s.bcode);
+    // As the main window's: a refused recalculation leaves the list shown.
+    if (!RecalcProgressList(dMf->database(), s.acode, s.bcode)) return;
     ShowTotals();
 }
 

@@ -346,7 +346,10 @@ void TfmstUntf::AmstCalcClick()
     const WaitBarShown wait(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
     Twelve totals{};
     if (list().hasPendingChanges()) list().applyUpdates();
-    RollUpProgressDocument(dMf->database(), totals);
+    // A refused roll-up wrote nothing and has told why: the list keeps its
+    // rows and cursor (reading it again could fail the same way and leave it
+    // empty).
+    if (!RollUpProgressDocument(dMf->database(), totals)) return;
     ShowProgressTotals();
 }
 

@@ -1199,12 +1199,19 @@ namespace {
 // hold no sums yet while its items are priced.
 class BoqInProgram : public ChangeForms {
 protected:
-    TAlstFm *openBoq()
+    // The seeded file as it is saved: its items store no amounts.
+    TAlstFm *openSaved()
     {
         QTest::mouseClick(window->mBtnA, Qt::LeftButton);
         if (!AlstFm) return nullptr;
         openName = jaxo;
         QTest::mouseClick(AlstFm->OpnBtn0, Qt::LeftButton);
+        return WorkFileName == jaxo ? AlstFm : nullptr;
+    }
+    // The same with the items' amounts posted.
+    TAlstFm *openBoq()
+    {
+        if (!openSaved()) return nullptr;
         RunSql(true, QStringLiteral("update NDTAIL set PCST12 = PCST11 * INO, LCST12 = LCST11 * INO, "
                                     "SCST12 = SCST11 * INO, CSTTAL = (PCST11 + LCST11 + SCST11) * INO "
                                     "where ABFS = 'S'"));
@@ -1367,4 +1374,83 @@ TEST_F(BoqInProgram, QuittingSavesWhatARecalculationChanged)
     ASSERT_NE(form, nullptr);
     inMiddleList(form, pressRecalc);
     EXPECT_FALSE(WorkModified);
+}
+
+// A document whose items store amounts that do not follow their quantities
+// and prices (the seeded file stores none): 정렬 in an item list rewrites
+// them, and 종료 -> 예 saves what it wrote. Opened again, 정렬 finds every row
+// as it stands; the tree then leaves the document unchanged, while showing
+// an item sheet always marks it.
+TEST_F(BoqInProgram, QuittingSavesWhatAnItemListRecalculationChanged)
+{
+    // 토공사 has no sub-levels: Enter on it opens its item sheet, and it is a
+    // node of the tree with its item list.
+    auto inItemSheet = [](TAlstFm *form) {
+        ModalScript script;
+        script.then<TSlstFm>([](TSlstFm *s) {
+            QTest::mouseClick(s->SlCalc, Qt::LeftButton);
+            QTest::keyClick(s->GrdSlst, Qt::Key_Escape);
+        });
+        form->page0->dataset().last();
+        form->page0->syncGrid();
+        QTest::keyClick(form->page0->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+    };
+    auto inTree = [](TAlstFm *form) {
+        ModalScript script;
+        script.then<TTreVewf>([](TTreVewf *t) {
+            auto *model = static_cast<QStandardItemModel *>(t->TrView->model());
+            const QModelIndexList found = model->match(model->index(0, 0), Qt::UserRole + 1, QStringLiteral("02] 토공사"),
+                                                       1, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_FALSE(found.isEmpty());
+            t->TrView->setCurrentIndex(found.first());
+            QTest::mouseClick(t->SlCalc, Qt::LeftButton);
+            QTest::mouseClick(t->mExit0, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->TreVewDir, Qt::LeftButton);
+        ASSERT_TRUE(script.done());
+    };
+    const struct Case {
+        const char *name;
+        std::function<void(TAlstFm *)> recalc;
+        bool showingMarks;   // the window marks the document whatever it wrote
+    } cases[] = {
+        {"item sheet", inItemSheet, true},
+        {"tree's item grid", inTree, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SeedBoqFile(jaxo);
+        TAlstFm *form = openSaved();
+        ASSERT_NE(form, nullptr);
+        ASSERT_FALSE(WorkModified);
+        c.recalc(form);
+        EXPECT_TRUE(WorkModified);
+        messages.clear();
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(messages, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")});
+        ASSERT_EQ(AlstFm, nullptr);
+
+        // 터파기: 3 at an expense price of 100.
+        boqfile::BoqDocumentFile saved;
+        ASSERT_TRUE(saved.load(jaxo));
+        bool found = false;
+        for (const BoqRow &r : saved.rows()) {
+            if (r.NAME.trimmed() != u"터파기") continue;
+            found = true;
+            EXPECT_EQ(r.SCST12, 300);
+            EXPECT_EQ(r.CSTTAL, 300);
+        }
+        EXPECT_TRUE(found);
+
+        form = openSaved();
+        ASSERT_NE(form, nullptr);
+        c.recalc(form);
+        EXPECT_EQ(WorkModified, c.showingMarks);
+        WorkModified = false;
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(AlstFm, nullptr);
+    }
 }

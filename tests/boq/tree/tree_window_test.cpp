@@ -550,3 +550,49 @@ TEST_F(TreeWindow, WorkTypesAboveFollowTheListsLeftAndTheBranchesDeleted)
     EXPECT_EQ(total("B", 1, 1), -1);
     EXPECT_EQ(total("A", 1, 0), 0);
 }
+
+// What the tree rewrote is the user's to save: the list of a node is
+// recalculated when chosen, by 정렬 and when it is left, and the document is
+// marked changed exactly when that rewrote stored rows.
+TEST_F(TreeWindow, RecalculatingMarksTheDocumentOnlyWhenRowsWereRewritten)
+{
+    TTreVewf &w = open();
+    // 토공's 소계 stores no amount yet: choosing the node writes it.
+    choose(QStringLiteral("0101] 토공"));
+    EXPECT_TRUE(WorkModified);
+    EXPECT_EQ(rows(QStringLiteral("TAG = 'T'"))[0].LCST12, 2300);
+
+    const struct Case {
+        const char *name;
+        const char *stale;   // a statement that leaves a stored amount stale, or none
+        bool changed;
+    } cases[] = {
+        {"nothing stale", nullptr, false},
+        {"an item's amount", "UPDATE NDTAIL SET LCST12 = 0, CSTTAL = 0 WHERE NAME = '운반'", true},
+        {"the sum row's amount", "UPDATE NDTAIL SET LCST12 = 1, CSTTAL = 1 WHERE TAG = 'T'", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stale)
+            boq::InTransaction(work(), [&](db::Transaction &tr) {
+                work().executeImmediate(tr, QString::fromUtf8(c.stale));
+            });
+        WorkModified = false;
+        QTest::mouseClick(w.SlCalc, Qt::LeftButton);
+        EXPECT_EQ(WorkModified, c.changed);
+        EXPECT_EQ(w.LLCST11->text(), QStringLiteral("2,300"));
+        EXPECT_EQ(rows(QStringLiteral("NAME = ?"), {QStringLiteral("운반")})[0].CSTTAL, 300);
+        EXPECT_EQ(rows(QStringLiteral("TAG = 'T'"))[0].LCST12, 2300);
+    }
+
+    // Leaving the list carries its totals up to 토공 and 토목 once: the
+    // second visit leaves the document as it was.
+    for (const bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "first visit" : "second visit");
+        choose(QStringLiteral("0101] 토공"));
+        WorkModified = false;
+        choose(QStringLiteral("0102] 포장"));
+        EXPECT_EQ(WorkModified, changed);
+    }
+    EXPECT_EQ(rows(QStringLiteral("ABFS = 'A' AND TAG = 'A' AND ACODE = 1"))[0].CSTTAL, 2300);
+}

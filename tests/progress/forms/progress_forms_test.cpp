@@ -937,3 +937,133 @@ TEST_F(ProgressForms, CommandsOnALostWorkDatabaseKeepTheWindow)
     }
     SetMessageHandler(previous);
 }
+
+namespace {
+
+// While it stands, the engine refuses every write to NMINUS.
+class RefusedWrites {
+public:
+    RefusedWrites()
+    {
+        exec(QStringLiteral("CREATE OR ALTER EXCEPTION E_REFUSED 'refused by the test'"));
+        exec(QStringLiteral("CREATE TRIGGER T_REFUSE_ALL FOR NMINUS BEFORE INSERT OR UPDATE OR DELETE AS "
+                            "BEGIN EXCEPTION E_REFUSED; END"));
+    }
+    ~RefusedWrites() { exec(QStringLiteral("DROP TRIGGER T_REFUSE_ALL")); }
+
+private:
+    static void exec(const QString &sql)
+    {
+        db::Transaction tr(dMf->database());
+        tr.start();
+        dMf->database().executeImmediate(tr, sql);
+        tr.commit();
+    }
+};
+
+} // namespace
+
+// A 금액정렬 that fails, refused by the engine or on a lost connection, tells
+// the failure once in Korean and leaves its window's list showing its rows,
+// the cursor on the row it was on, and the document as it was.
+TEST_F(ProgressForms, AFailedAmountRecalculationKeepsTheListShown)
+{
+    Import();
+    // The item list of 토공사 gets a 소계 that its recalculation refills.
+    ProgressRow subtotal;
+    subtotal.ABFS = QStringLiteral("S");
+    subtotal.TAG = QStringLiteral("T");
+    subtotal.ICD1 = 1;
+    subtotal.ACODE = 1;
+    subtotal.ODRF = 3;
+    // 골조공사 gets a second middle work type, so the cursor has a row to keep.
+    ProgressRow middle;
+    middle.ABFS = middle.TAG = QStringLiteral("B");
+    middle.ACODE = 2;
+    middle.BCODE = 2;
+    middle.ODRF = 2;
+    middle.NOADD = QStringLiteral("미장");
+    ASSERT_TRUE(InOneTransaction(dMf->database(),
+                                 [&](db::Transaction &tr) { InsertRows(dMf->database(), tr, {subtotal, middle}); }));
+    dMf->TAmst.open();
+
+    QStringList told;
+    const MessageHandler previous = SetMessageHandler([&told](MsgKind, const QString &text, const QString &) {
+        told << text;
+        return true;
+    });
+    const struct Failure {
+        const char *name;
+        std::function<void(const std::function<void()> &press)> around;
+    } failures[] = {
+        {"refused write",
+         [](const std::function<void()> &press) {
+             RefusedWrites refused;
+             press();
+         }},
+        {"lost connection",
+         [](const std::function<void()> &press) {
+             dMf->database().detach();
+             press();
+             dMf->database().attach(WorkDbPath());
+         }},
+    };
+    for (const Failure &failure : failures) {
+        SCOPED_TRACE(failure.name);
+        // Presses 금액정렬 in the window with `list` and `grid`, on its last row.
+        const auto pressFailing = [&](Dataset &list, QAbstractItemView *grid, QToolButton *button) {
+            ASSERT_GE(list.rowCount(), 2);
+            const int last = list.rowCount() - 1;
+            list.setRecNo(last);
+            const std::vector<ProgressRow> before = ReadRows(dMf->database());
+            told.clear();
+            failure.around([button] { button->click(); });
+            EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+            for (const QString &text : told)
+                EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}")))) << text.toStdString();
+            EXPECT_TRUE(list.isOpen());
+            EXPECT_EQ(list.rowCount(), last + 1);
+            EXPECT_EQ(grid->model()->rowCount(), last + 1);
+            EXPECT_EQ(list.recNo(), last);
+            EXPECT_EQ(ReadRows(dMf->database()), before) << "nothing was written";
+            EXPECT_EQ(SprSfm, nullptr) << "no wait bar left behind";
+        };
+        {
+            SCOPED_TRACE("main window");
+            pressFailing(dMf->TAmst, window->grid, window->AmstCalc);
+        }
+        {
+            SCOPED_TRACE("middle list");
+            dMf->TAmst.locate(u"ACODE", 2);
+            OnNextModal([&](QWidget *w) {
+                auto *list = qobject_cast<TBlstFm *>(w);
+                ASSERT_NE(list, nullptr);
+                pressFailing(dMf->TBmst, list->grid, list->BmstCalc);
+                list->accept();
+            });
+            QTest::keyClick(window->grid, Qt::Key_Return);
+        }
+        {
+            SCOPED_TRACE("item sheet");
+            dMf->TAmst.locate(u"ACODE", 1);
+            OnNextModal([&](QWidget *w) {
+                auto *sheet = qobject_cast<TSlstFm *>(w);
+                ASSERT_NE(sheet, nullptr);
+                // Showing the sheet refilled the 소계; a stale one is refilled again.
+                ASSERT_TRUE(InOneTransaction(dMf->database(), [](db::Transaction &tr) {
+                    dMf->database().executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET PCST12 = 0, CSTTAL = 0 "
+                                                                        "WHERE ABFS = 'S' AND TAG = 'T'"));
+                }));
+                const QString shown = sheet->totals[0][3]->text();
+                pressFailing(dMf->TSmst, sheet->GrdSmst, sheet->SmCalc);
+                EXPECT_EQ(sheet->totals[0][3]->text(), shown);
+                sheet->accept();
+            });
+            QTest::keyClick(window->grid, Qt::Key_Return);
+        }
+    }
+    SetMessageHandler(previous);
+    // The item sheet carried its totals up when it closed, not zeros.
+    dMf->TAmst.locate(u"ACODE", 1);
+    EXPECT_EQ(dMf->TAmst.asDouble(u"CSTTAL"), 1500);
+}
