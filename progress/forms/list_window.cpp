@@ -78,7 +78,7 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
     });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &index) {
-                if (index.isValid() && list_.recNo() != index.row()) list_.setRecNo(index.row());
+                if (index.isValid() && list_.recNo() != index.row()) RunCommand([this, row = index.row()] { list_.setRecNo(row); });
             });
     cumulativeStrip_ = new QLabel(this);
     outer->addWidget(cumulativeStrip_);
@@ -122,7 +122,8 @@ void TProgressListWindow::reject()
     }
     // Nothing closes the window while rows are marked for moving.
     if (moveMode()) return;
-    Quit();
+    // The close box reaches here from outside any command.
+    RunCommand([this] { Quit(); });
 }
 
 QToolButton *TProgressListWindow::AddNavTool(const QString &name, const QString &caption, const QString &hint)
