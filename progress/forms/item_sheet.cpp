@@ -426,7 +426,7 @@ void TSlstFm::AlMnusClick()
     if (moveMode_ != 0) return;
     applyPending();
     const int row = dMf->TSmst.recNo();
-    FinalPayment(dMf->database(), scope());
+    if (!FinalPayment(dMf->database(), scope())) throw FailureAlreadyShown();
     dMf->TSmst.open();
     if (row >= 0 && row < dMf->TSmst.rowCount()) dMf->TSmst.setRecNo(row);
     WorkModified = true;

@@ -278,7 +278,7 @@ void TProgressListWindow::ToggleMoveMode()
         DBNav->setEnabled(false);
     } else {
         const int order = list_.asInt(u"ODRF");
-        ClearMarks(dMf->database(), scope());
+        if (!ClearMarks(dMf->database(), scope())) throw FailureAlreadyShown();
         reopenOn(order);
         TagLabeM->setVisible(false);
         TagLabeM->setProperty("tag", 0);

@@ -1335,3 +1335,35 @@ TEST_F(ProgressForms, AWorkDatabaseThatNeverComesBackStillLetsTheProgramEnd)
     toldOnce();
     EXPECT_FALSE(QFile::exists(nextFile));
 }
+
+// With the work database lost under the item sheet, each command of the
+// sheet tells once in Korean and the sheet keeps its rows; a confirmed
+// deletion waits in the sheet until the close can store it.
+TEST_F(ProgressForms, SheetCommandsOnALostWorkDatabaseTellOnce)
+{
+    Import();
+    NoExceptionLeavesHandlers guard;
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([this](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        const struct {
+            const char *name;
+            QToolButton *button;
+            int rowsAfter;
+        } commands[] = {{"완료", sheet->AlMnus, 2}, {"금액정렬", sheet->SmCalc, 2}, {"추가", sheet->AppDt2, 2},
+                        {"삭제", sheet->DelDt2, 1}};
+        dMf->database().detach();
+        for (const auto &c : commands) {
+            SCOPED_TRACE(c.name);
+            QTest::mouseClick(c.button, Qt::LeftButton);
+            toldOnce();
+            EXPECT_TRUE(sheet->isVisible());
+            EXPECT_EQ(sheet->GrdSmst->model()->rowCount(), c.rowsAfter);
+        }
+        dMf->database().attach(WorkDbPath());
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_EQ(ReadRows(dMf->database(), ItemListWhere(), ItemListParams({1, 0, 0})).size(), 1u);
+}
