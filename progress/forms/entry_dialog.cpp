@@ -178,10 +178,11 @@ void TInPutf::showEvent(QShowEvent *event)
 
 void TInPutf::closeEvent(QCloseEvent *event)
 {
-    if (page_ == 1) {
-        WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("FormTopLft"), QStringLiteral("합계Top"), y());
-        WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("FormTopLft"), QStringLiteral("합계Lft"), x());
-    }
+    if (page_ == 1)
+        RunCommand([this] {
+            WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("FormTopLft"), QStringLiteral("합계Top"), y());
+            WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("FormTopLft"), QStringLiteral("합계Lft"), x());
+        });
     QDialog::closeEvent(event);
 }
 

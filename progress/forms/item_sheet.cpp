@@ -225,31 +225,38 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     connect(mlExcl, &QToolButton::clicked, this, [this] { RunCommand([this] { mlExclClick(); }); });
     connect(ptBtn2, &QToolButton::clicked, this, [this] { RunCommand([this] { ptBtn2Click(); }); });
     connect(sClose, &QToolButton::clicked, this, [this] { RunCommand([this] { sCloseClick(); }); });
-    connect(HelpBtn, &QToolButton::clicked, this, [] { ShowProgressHelp(QStringLiteral("mcs02.htm")); });
+    connect(HelpBtn, &QToolButton::clicked, this, [] { RunCommand([] { ShowProgressHelp(QStringLiteral("mcs02.htm")); }); });
     connect(ArrowBnm, &QToolButton::clicked, this, [this] { RunCommand([this] { SetEnterDirection(direction_ == 2 ? 1 : 2); }); });
     // The grids' commit rule: a typed value is in the row before Enter's
     // follow-up, a button's command or the closing of the sheet.
     GridCommit *commit = GridCommit::of(GrdSmst);
     commit->setKeyWalk([this](int key) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        enterFollowUp(GrdSmst->currentIndex().column());
+        RunCommand([this] { enterFollowUp(GrdSmst->currentIndex().column()); });
         return true;
     });
     commit->guard(this);
     connect(GrdSmst, &QAbstractItemView::doubleClicked, this, [this] {
-        if (moveMode_ == 1) ToggleMark(dMf->TSmst);
+        if (moveMode_ == 1) RunCommand([] { ToggleMark(dMf->TSmst); });
     });
     connect(&dMf->TSmst, &Dataset::currentRowChanged, this, [this] { RunCommand([this] { updateStrips(); }); });
     connect(GrdSmst->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &index) {
-        if (index.isValid() && dMf->TSmst.recNo() != index.row()) dMf->TSmst.setRecNo(index.row());
+        if (index.isValid() && dMf->TSmst.recNo() != index.row()) RunCommand([row = index.row()] { dMf->TSmst.setRecNo(row); });
     });
-    // A quantity or price typed into the grid recalculates the sheet.
+    // A quantity or price typed into the grid recalculates the sheet once
+    // the key that typed it is done; Enter's own recalculation stands for it.
+    recalcTimer_ = new QTimer(this);
+    recalcTimer_->setSingleShot(true);
+    recalcTimer_->setInterval(0);
+    connect(recalcTimer_, &QTimer::timeout, this, [this] {
+        RunCommand([this] {
+            if (dMf->TSmst.isOpen() && dMf->TSmst.hasPendingChanges()) RecalcItemTotals();
+        });
+    });
     connect(&model, &QAbstractItemModel::dataChanged, this, [this] {
         if (recalculating_ || !dMf->TSmst.hasPendingChanges()) return;
         WorkModified = true;
-        QTimer::singleShot(0, this, [this] {
-            if (dMf->TSmst.hasPendingChanges()) RecalcItemTotals();
-        });
+        recalcTimer_->start();
     });
 }
 
@@ -292,11 +299,13 @@ void TSlstFm::showEvent(QShowEvent *event)
     opened_ = true;
     WorkModified = true;
     SetEnterDirection(2);
-    const ItemScope s = scope();
-    dMf->TSmst.setTableSelect(QStringLiteral("NMINUS"), ItemListWhere(), ItemListParams(s), QStringLiteral("ODRF"));
-    dMf->TSmst.open();
-    GrdSmst->setFocus();
-    RecalcItemTotals();
+    RunCommand([this] {
+        const ItemScope s = scope();
+        dMf->TSmst.setTableSelect(QStringLiteral("NMINUS"), ItemListWhere(), ItemListParams(s), QStringLiteral("ODRF"));
+        dMf->TSmst.open();
+        GrdSmst->setFocus();
+        RecalcItemTotals();
+    });
 }
 
 void TSlstFm::updateStrips()
@@ -335,6 +344,7 @@ void TSlstFm::RecalcItemTotals()
 {
     Dataset &ds = dMf->TSmst;
     if (!ds.isOpen() || recalculating_) return;
+    recalcTimer_->stop();
     recalculating_ = true;
     struct Done {
         bool &flag;
@@ -344,10 +354,9 @@ void TSlstFm::RecalcItemTotals()
     const int row = ds.recNo();
     const int column = std::max(1, GrdSmst->currentIndex().column());
     // A refused recalculation wrote nothing and has told why: the rows, the
-    // cursor and the totals the sheet shows (and carries up when it closes)
-    // stay as they were.
+    // cursor and the totals the sheet shows stay as they were.
     Twelve sums{};
-    if (!RecalcItemList(dMf->database(), sums, scope())) return;
+    if (!RecalcItemList(dMf->database(), sums, scope())) throw FailureAlreadyShown();
     totals_ = sums;
     ds.open();
     // Reading the rows again resets the grid; it goes back to the row.
@@ -417,7 +426,7 @@ void TSlstFm::AlMnusClick()
     if (moveMode_ != 0) return;
     applyPending();
     const int row = dMf->TSmst.recNo();
-    FinalPayment(dMf->database(), scope());
+    if (!FinalPayment(dMf->database(), scope())) throw FailureAlreadyShown();
     dMf->TSmst.open();
     if (row >= 0 && row < dMf->TSmst.rowCount()) dMf->TSmst.setRecNo(row);
     WorkModified = true;
@@ -475,16 +484,17 @@ void TSlstFm::ToggleMove()
         return;
     }
     // Leaving: rows cut and not pasted go back at the end of the list, so
-    // leaving the move never loses them.
-    if (moveMode_ == 2 && !cut_.empty()) {
-        const ItemScope s = scope();
-        for (const ProgressRow &row : cut_) AddListRow(dMf->database(), {3, s.acode, s.bcode, s.scode}, row, false, 0);
-        cut_.clear();
+    // leaving the move never loses them; each is off the cut list once it is
+    // back, so a failure half way neither loses nor doubles one.
+    const ItemScope s = scope();
+    while (moveMode_ == 2 && !cut_.empty()) {
+        if (AddListRow(dMf->database(), {3, s.acode, s.bcode, s.scode}, cut_.front(), false, 0) == 0)
+            throw FailureAlreadyShown();
+        cut_.erase(cut_.begin());
     }
+    if (!ClearMarks(dMf->database(), {3, s.acode, s.bcode, s.scode})) throw FailureAlreadyShown();
     moveMode_ = 0;
     SetItemMoveMode(0);
-    const ItemScope s = scope();
-    ClearMarks(dMf->database(), {3, s.acode, s.bcode, s.scode});
     ds.open();
     GrdSmst->setSelectionBehavior(QAbstractItemView::SelectItems);
     RecalcItemTotals();
@@ -574,21 +584,27 @@ void TSlstFm::reject()
     if (moveMode_ == 0) sCloseClick();
 }
 
-void TSlstFm::done(int result)
+void TSlstFm::storeForClose()
 {
     if (moveMode_ != 0) ToggleMove();   // nothing cut is left behind
-    WriteIniInt(kIni, QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), direction_);
-    if (dMf->TSmst.isOpen()) {
-        RecalcItemTotals();
-        dMf->TSmst.close();
-        Dataset &owner = level_ == 0 ? dMf->TAmst : level_ == 1 ? dMf->TBmst : dMf->TFmst;
-        if (owner.isOpen() && !owner.isEmpty()) {
-            const int order = owner.asInt(u"ODRF");
-            WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals_);
-            owner.open();
-            owner.locate(u"ODRF", order);
-        }
-    }
+    Dataset &ds = dMf->TSmst;
+    if (!ds.isOpen()) return;
+    RecalcItemTotals();
+    Dataset &owner = level_ == 0 ? dMf->TAmst : level_ == 1 ? dMf->TBmst : dMf->TFmst;
+    if (owner.isOpen() && !owner.isEmpty()
+        && !WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals_))
+        throw FailureAlreadyShown();
+    // The window of the work type reads it again when the sheet is gone.
+    WorkModified = true;
+    ds.close();
+}
+
+void TSlstFm::done(int result)
+{
+    // Nothing typed is lost: while the sheet cannot store its rows and carry
+    // its totals up it stays open as it is, and a later close tries again.
+    if (!RunCommand([this] { storeForClose(); })) return;
+    RunCommand([this] { WriteIniInt(kIni, QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), direction_); });
     QDialog::done(result);
 }
 

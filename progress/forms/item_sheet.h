@@ -11,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 class THDBGrid;
 
@@ -48,6 +49,9 @@ public:
     int enterDirection() const { return direction_; }
 
     void SetEnterDirection(int d);
+    // Stores what was typed and refills the sheet's sums and totals; a
+    // refused recalculation has told why and stops the command it is part of
+    // (FailureAlreadyShown), the sheet showing what it showed.
     void RecalcItemTotals();
     void AppDt2Click();
     void DelDt2Click();
@@ -74,6 +78,9 @@ private:
     void quantityEntered(QLineEdit *edit, const char16_t *field);
     void updateStrips();
     void applyPending();
+    // Cut rows back, what was typed stored and the totals written into the
+    // work type above: what a close must do before the sheet goes.
+    void storeForClose();
     // What Enter does in the grid once the cell's value is in the row.
     void enterFollowUp(int column);
     // F11 in a text column: the chosen special character appended to the cell.
@@ -84,6 +91,7 @@ private:
     int moveMode_ = 0;
     bool opened_ = false;
     bool recalculating_ = false;
+    QTimer *recalcTimer_ = nullptr;     // the recalculation after a value typed into the grid
     Twelve totals_{};
     std::vector<ProgressRow> cut_;
     std::unique_ptr<boqforms::ItemGridKeys> keys_;

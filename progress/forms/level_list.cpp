@@ -34,7 +34,7 @@ TLevelListFm::TLevelListFm(QWidget *owner, int level)
     DBNav->setObjectName(QStringLiteral("DBNav2"));
     HelpBtn = AddNavTool(QStringLiteral("HelpBtn"), QStringLiteral("도움말"), QStringLiteral("도움말 내용을 보여줍니다."));
     sClose = AddNavTool(QStringLiteral("sClose"), QStringLiteral("닫기"), QStringLiteral("닫기"));
-    connect(HelpBtn, &QToolButton::clicked, this, [] { ShowProgressHelp(QStringLiteral("mcs01.htm")); });
+    connect(HelpBtn, &QToolButton::clicked, this, [] { RunCommand([] { ShowProgressHelp(QStringLiteral("mcs01.htm")); }); });
     connect(sClose, &QToolButton::clicked, this, [this] { RunCommand([this] { reject(); }); });
     connect(ExclBtn, &QToolButton::clicked, this, [this] { RunCommand([this] { ExclBtnClick(); }); });
     connect(prtBtn2, &QToolButton::clicked, this, [this] { RunCommand([this] { prtBtn2Click(); }); });
@@ -71,20 +71,29 @@ void TLevelListFm::showEvent(QShowEvent *event)
     TProgressListWindow::showEvent(event);
     if (opened_) return;
     opened_ = true;
+    RunCommand([this] {
+        const ListScope s = scope();
+        list().setTableSelect(QStringLiteral("NMINUS"), ListWhere(s), ListParams(s), QStringLiteral("ODRF"));
+        list().open();
+        ShowTotals();
+    });
+}
+
+Twelve TLevelListFm::rollUp()
+{
+    if (list().isOpen() && list().hasPendingChanges()) list().applyUpdates();
     const ListScope s = scope();
-    list().setTableSelect(QStringLiteral("NMINUS"), ListWhere(s), ListParams(s), QStringLiteral("ODRF"));
-    list().open();
-    ShowTotals();
+    Twelve totals{};
+    if (!RollUpProgressSubLevel(dMf->database(), totals, s.acode, s.bcode)) throw FailureAlreadyShown();
+    return totals;
 }
 
 void TLevelListFm::ShowTotals()
 {
-    const ListScope s = scope();
     const int order = list().isOpen() && !list().isEmpty() ? list().asInt(u"ODRF") : 0;
-    if (list().isOpen() && list().hasPendingChanges()) list().applyUpdates();
-    RollUpProgressSubLevel(dMf->database(), totals_, s.acode, s.bcode);
+    const Twelve totals = rollUp();
     reopenOn(order);
-    FillTotals(totals_);
+    FillTotals(totals);
     grid->setFocus();
 }
 
@@ -128,19 +137,19 @@ void TLevelListFm::prtBtn2Click()
 
 void TLevelListFm::done(int result)
 {
-    if (list().isOpen()) {
-        ShowTotals();
-        list().close();
-        // The row above takes the list's totals.
-        Dataset &owner = level_ == 1 ? dMf->TAmst : dMf->TBmst;
-        if (owner.isOpen() && !owner.isEmpty()) {
-            const int order = owner.asInt(u"ODRF");
-            WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals_);
-            owner.open();
-            owner.locate(u"ODRF", order);
-        }
-        WorkModified = true;
-    }
+    // The row above takes the list's totals; while they cannot be written the
+    // list stays open as it is, and a later close tries again.
+    if (list().isOpen() && !RunCommand([this] {
+            const Twelve totals = rollUp();
+            Dataset &owner = level_ == 1 ? dMf->TAmst : dMf->TBmst;
+            if (owner.isOpen() && !owner.isEmpty()
+                && !WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals))
+                throw FailureAlreadyShown();
+            // The window above reads the row again when the list is gone.
+            WorkModified = true;
+        }))
+        return;
+    list().close();
     TProgressListWindow::done(result);
 }
 

@@ -30,8 +30,9 @@ protected:
     void OpenNextLevel() override;
 
 private:
+    // The list's sum rows refilled and its twelve totals.
+    Twelve rollUp();
     int level_;
-    Twelve totals_{};
     bool opened_ = false;
 };
 

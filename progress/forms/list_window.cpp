@@ -78,7 +78,7 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
     });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &index) {
-                if (index.isValid() && list_.recNo() != index.row()) list_.setRecNo(index.row());
+                if (index.isValid() && list_.recNo() != index.row()) RunCommand([this, row = index.row()] { list_.setRecNo(row); });
             });
     cumulativeStrip_ = new QLabel(this);
     outer->addWidget(cumulativeStrip_);
@@ -122,7 +122,8 @@ void TProgressListWindow::reject()
     }
     // Nothing closes the window while rows are marked for moving.
     if (moveMode()) return;
-    Quit();
+    // The close box reaches here from outside any command.
+    RunCommand([this] { Quit(); });
 }
 
 QToolButton *TProgressListWindow::AddNavTool(const QString &name, const QString &caption, const QString &hint)
@@ -277,7 +278,7 @@ void TProgressListWindow::ToggleMoveMode()
         DBNav->setEnabled(false);
     } else {
         const int order = list_.asInt(u"ODRF");
-        ClearMarks(dMf->database(), scope());
+        if (!ClearMarks(dMf->database(), scope())) throw FailureAlreadyShown();
         reopenOn(order);
         TagLabeM->setVisible(false);
         TagLabeM->setProperty("tag", 0);

@@ -50,7 +50,9 @@ public:
     void PlaceMarked();      // Enter in move mode
     void Renumber();         // Alt+R
     void DrillDown();        // Enter, double click
-    // Refills the list's sum rows and the totals panel from the roll-up.
+    // Refills the list's sum rows and the totals panel from the roll-up. A
+    // refused roll-up has told why and stops the command it is part of
+    // (FailureAlreadyShown); the list shows what it showed.
     virtual void ShowTotals() = 0;
     // Ins: the edit mode, reported over the status link.
     virtual void SendEditMode();

@@ -109,7 +109,7 @@ TfmstUntf::TfmstUntf(QWidget *parent) : TProgressListWindow(parent, dMf->TAmst, 
             mGongSa->setFocus();
             return;
         }
-        AddOtherRow();
+        RunCommand([this] { AddOtherRow(); });
     });
     connect(EdtBtnm, &QToolButton::clicked, this, [this] { RunCommand([this] { EditRow(); }); });
     connect(DelBtnm, &QToolButton::clicked, this, [this] { RunCommand([this] { DeleteRow(); }); });
@@ -227,11 +227,12 @@ void TfmstUntf::OpenNextLevel()
 
 void TfmstUntf::ShowProgressTotals()
 {
+    // A failure's wait cursor is taken back by the command edge.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Twelve totals{};
     const int order = list().isOpen() && !list().isEmpty() ? list().asInt(u"ODRF") : 0;
     if (list().isOpen() && list().hasPendingChanges()) list().applyUpdates();
-    RollUpProgressTopLevel(dMf->database(), totals, 0, 0);
+    if (!RollUpProgressTopLevel(dMf->database(), totals, 0, 0)) throw FailureAlreadyShown();
     reopenOn(order);
     FillTotals(totals);
     grid->setFocus();

@@ -148,7 +148,7 @@ void TBfPrtf::Prepare(const QRect &frame, const QSize &size, int titleWidth)
 void TBfPrtf::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FillPrinterChoices(PrtComb);
+    RunCommand([this] { FillPrinterChoices(PrtComb); });
     nPage->setFocus();
 }
 

@@ -11,6 +11,7 @@
 #include "level_list.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "message_recorder.h"
 #include "module_values.h"
 #include "print_dialog.h"
 #include "print_dialogs.h"
@@ -44,6 +45,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace progress;
 
@@ -78,6 +81,24 @@ QString WriteBoq()
     const QString path = testing_support::programFolder() + QStringLiteral("source.Jaxo");
     EXPECT_TRUE(boqfile::writeBoqDocument(path, QStringLiteral("도로공사"), {top1, i1, i2, top2, mid, i3}));
     return path;
+}
+
+// Types `text` into the cell editor of `cell` as a user does (a click, a
+// double click, the old text selected) and confirms it with `key`.
+void TypeIntoCell(THDBGrid *grid, const QModelIndex &cell, const QString &text, Qt::Key key)
+{
+    grid->setCurrentIndex(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    THDBGridInplaceEdit *editor = grid->inplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, key);
+    QTest::qWait(50);
+    QApplication::processEvents();
 }
 
 // Runs `step` on the next modal window that opens.
@@ -122,8 +143,34 @@ protected:
         nextFile = WriteBoq();
         window->NewBtnmClick();
     }
+    // 철근, the middle work type of 골조공사, gets the quantity 2 and a small
+    // list of one small work type whose one item holds a contract of 50 and
+    // this payment's 20.
+    void AddSmallList()
+    {
+        ProgressRow small;
+        small.ABFS = small.TAG = QStringLiteral("F");
+        small.ACODE = 2; small.BCODE = 1; small.SCODE = 1; small.ODRF = 1; small.INO = 1;
+        ProgressRow item;
+        item.ABFS = QStringLiteral("S"); item.TAG = QStringLiteral("P");
+        item.ACODE = 2; item.BCODE = 1; item.SCODE = 1; item.ODRF = 1;
+        item.PCST12 = item.CSTTAL = 50; item.PSTB12 = item.CSTBLA = 20;
+        ASSERT_TRUE(InOneTransaction(dMf->database(), [&](db::Transaction &tr) {
+            InsertRows(dMf->database(), tr, {small, item});
+            dMf->database().executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET SUB = 1, INO = 2 WHERE ABFS = 'B'"));
+        }));
+    }
     QString Total(int line, int column) const { return window->totals[line][column]->text(); }
+    // What a failure told: once, in Korean.
+    void toldOnce()
+    {
+        EXPECT_EQ(told.texts.size(), 1) << told.texts.join(u'|').toStdString();
+        for (const QString &text : told.texts)
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}")))) << text.toStdString();
+        told.texts.clear();
+    }
 
+    MessageRecorder told;   // what the routines tell the user
     std::unique_ptr<TdMf> module;
     std::unique_ptr<TfmstUntf> window;
     QStringList messages;
@@ -480,18 +527,7 @@ TEST_F(ProgressForms, QuittingSavesAModifiedDocumentFirst)
 TEST_F(ProgressForms, SmallListOwnerTakesItsQuantityTimesTheTotals)
 {
     Import();
-    // Give the middle work type a small list of one small work type with an item.
-    ProgressRow small;
-    small.ABFS = small.TAG = QStringLiteral("F");
-    small.ACODE = 2; small.BCODE = 1; small.SCODE = 1; small.ODRF = 1; small.INO = 1;
-    ProgressRow item;
-    item.ABFS = QStringLiteral("S"); item.TAG = QStringLiteral("P");
-    item.ACODE = 2; item.BCODE = 1; item.SCODE = 1; item.ODRF = 1;
-    item.PCST12 = item.CSTTAL = 50; item.PSTB12 = item.CSTBLA = 20;
-    ASSERT_TRUE(InOneTransaction(dMf->database(), [&](db::Transaction &tr) {
-        InsertRows(dMf->database(), tr, {small, item});
-        dMf->database().executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET SUB = 1, INO = 2 WHERE ABFS = 'B'"));
-    }));
+    AddSmallList();
     dMf->TAmst.locate(u"ACODE", 2);
     OnNextModal([](QWidget *w) {
         auto *middle = qobject_cast<TBlstFm *>(w);
@@ -526,19 +562,7 @@ TEST_F(ProgressForms, ItemSheetKeepsWhatIsTypedIntoTheCellEditor)
             auto *sheet = qobject_cast<TSlstFm *>(w);
             ASSERT_NE(sheet, nullptr);
             THDBGrid *grid = sheet->GrdSmst;
-            const QModelIndex cell = dMf->dSmst.index(0, 4);
-            grid->setCurrentIndex(cell);
-            const QPoint at = grid->visualRect(cell).center();
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-            QApplication::processEvents();
-            THDBGridInplaceEdit *editor = grid->inplaceEditor();
-            ASSERT_NE(editor, nullptr);
-            editor->selectAll();
-            QTest::keyClicks(editor, QStringLiteral("4"));
-            QTest::keyClick(editor, key);
-            QTest::qWait(50);
-            QApplication::processEvents();
+            TypeIntoCell(grid, dMf->dSmst.index(0, 4), QStringLiteral("4"), key);
             const auto rows = ReadRows(dMf->database(), ItemListWhere() + QStringLiteral(" AND ODRF = 1"),
                                        ItemListParams({1, 0, 0}));
             ASSERT_EQ(rows.size(), 1u);
@@ -908,11 +932,6 @@ TEST_F(ProgressForms, OversizedFilesAndOtherKindsOfNamesAreRefused)
 TEST_F(ProgressForms, CommandsOnALostWorkDatabaseKeepTheWindow)
 {
     Import();
-    QStringList told;
-    const MessageHandler previous = SetMessageHandler([&told](MsgKind, const QString &text, const QString &) {
-        told << text;
-        return true;
-    });
     NoExceptionLeavesHandlers guard;
     TfmstUntf &w = *window;
     const auto click = [](QToolButton *button) { return [button] { button->click(); }; };
@@ -927,15 +946,14 @@ TEST_F(ProgressForms, CommandsOnALostWorkDatabaseKeepTheWindow)
     dMf->database().detach();
     for (const auto &[name, command] : commands) {
         SCOPED_TRACE(name);
-        told.clear();
+        told.texts.clear();
         messages.clear();
         NoExceptionLeavesHandlers::run(command);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(SprSfm, nullptr); // no wait bar left behind
-        for (const QString &text : told + messages)
+        for (const QString &text : told.texts + messages)
             EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+")))) << text.toStdString();
     }
-    SetMessageHandler(previous);
 }
 
 namespace {
@@ -949,7 +967,12 @@ public:
         exec(QStringLiteral("CREATE TRIGGER T_REFUSE_ALL FOR NMINUS BEFORE INSERT OR UPDATE OR DELETE AS "
                             "BEGIN EXCEPTION E_REFUSED; END"));
     }
-    ~RefusedWrites() { exec(QStringLiteral("DROP TRIGGER T_REFUSE_ALL")); }
+    // A module that has let its database go leaves the trigger in the test's
+    // own copy of it.
+    ~RefusedWrites()
+    {
+        if (dMf->Connected()) exec(QStringLiteral("DROP TRIGGER T_REFUSE_ALL"));
+    }
 
 private:
     static void exec(const QString &sql)
@@ -987,11 +1010,6 @@ TEST_F(ProgressForms, AFailedAmountRecalculationKeepsTheListShown)
                                  [&](db::Transaction &tr) { InsertRows(dMf->database(), tr, {subtotal, middle}); }));
     dMf->TAmst.open();
 
-    QStringList told;
-    const MessageHandler previous = SetMessageHandler([&told](MsgKind, const QString &text, const QString &) {
-        told << text;
-        return true;
-    });
     const struct Failure {
         const char *name;
         std::function<void(const std::function<void()> &press)> around;
@@ -1016,11 +1034,9 @@ TEST_F(ProgressForms, AFailedAmountRecalculationKeepsTheListShown)
             const int last = list.rowCount() - 1;
             list.setRecNo(last);
             const std::vector<ProgressRow> before = ReadRows(dMf->database());
-            told.clear();
+            told.texts.clear();
             failure.around([button] { button->click(); });
-            EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
-            for (const QString &text : told)
-                EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}")))) << text.toStdString();
+            toldOnce();
             EXPECT_TRUE(list.isOpen());
             EXPECT_EQ(list.rowCount(), last + 1);
             EXPECT_EQ(grid->model()->rowCount(), last + 1);
@@ -1062,8 +1078,292 @@ TEST_F(ProgressForms, AFailedAmountRecalculationKeepsTheListShown)
             QTest::keyClick(window->grid, Qt::Key_Return);
         }
     }
-    SetMessageHandler(previous);
     // The item sheet carried its totals up when it closed, not zeros.
     dMf->TAmst.locate(u"ACODE", 1);
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTTAL"), 1500);
+}
+
+namespace {
+
+enum class Window { Main, Middle, Small, Sheet };
+enum class Way { Esc, CloseButton, CloseBox };
+enum class Failure { RefusedWrite, LostConnection };
+
+struct LeaveCase {
+    Window window;
+    Way way;
+    Failure failure;
+};
+
+std::vector<LeaveCase> EveryLeaveCase()
+{
+    std::vector<LeaveCase> cases;
+    for (Window window : {Window::Main, Window::Middle, Window::Small, Window::Sheet})
+        for (Way way : {Way::Esc, Way::CloseButton, Way::CloseBox})
+            for (Failure failure : {Failure::RefusedWrite, Failure::LostConnection}) cases.push_back({window, way, failure});
+    return cases;
+}
+
+std::string LeaveCaseName(const ::testing::TestParamInfo<LeaveCase> &info)
+{
+    static const char *const windows[] = {"MainWindow", "MiddleList", "SmallList", "ItemSheet"};
+    static const char *const ways[] = {"Esc", "CloseButton", "CloseBox"};
+    static const char *const failures[] = {"RefusedWrite", "LostConnection"};
+    return std::string(windows[int(info.param.window)]) + ways[int(info.param.way)] + failures[int(info.param.failure)];
+}
+
+// The work database fails from now until the failure is cleared.
+class WorkDbFailure {
+public:
+    explicit WorkDbFailure(Failure kind) : kind_(kind)
+    {
+        if (kind_ == Failure::RefusedWrite) refused_.emplace();
+        else dMf->database().detach();
+    }
+    ~WorkDbFailure() { clear(); }
+    void clear()
+    {
+        if (kind_ == Failure::RefusedWrite) refused_.reset();
+        else if (!dMf->Connected()) dMf->database().attach(WorkDbPath());
+    }
+
+private:
+    Failure kind_;
+    std::optional<RefusedWrites> refused_;
+};
+
+const QString kQuitQuestion = QStringLiteral(" 작업을 종료하겠습니까 ??");
+const QString kUnsavedQuestion = QStringLiteral("저장하지 않았습니다. 그래도 종료하겠습니까?");
+const QString kSheetQuestion = QStringLiteral(" 현재의 작업을 끝마치겠습니까 ?");
+
+class ProgressFormsLeaving : public ProgressForms, public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    // Leaves `w` this case's way; true when it closed.
+    bool leave(QDialog *w, QWidget *grid, QAbstractButton *closeButton)
+    {
+        switch (GetParam().way) {
+        case Way::Esc: QTest::keyClick(grid, Qt::Key_Escape); break;
+        case Way::CloseButton: QTest::mouseClick(closeButton, Qt::LeftButton); break;
+        case Way::CloseBox: w->close(); break;
+        }
+        QApplication::processEvents();
+        return !w->isVisible();
+    }
+    // A middle or small list left while the failure stands stays as it was;
+    // once the failure is cleared it closes.
+    void leaveList(TLevelListFm *list)
+    {
+        const int rows = list->list().rowCount(), at = list->list().recNo();
+        WorkDbFailure failure(GetParam().failure);
+        messages.clear();
+        EXPECT_FALSE(leave(list, list->grid, list->sClose));
+        toldOnce();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(list->list().isOpen());
+        EXPECT_EQ(list->list().rowCount(), rows);
+        EXPECT_EQ(list->grid->model()->rowCount(), rows);
+        EXPECT_EQ(list->list().recNo(), at);
+        failure.clear();
+        EXPECT_TRUE(leave(list, list->grid, list->sClose));
+        EXPECT_TRUE(told.texts.isEmpty()) << told.texts.join(u'|').toStdString();
+    }
+};
+
+} // namespace
+
+// Every window of the module, left each way while the work database refuses
+// the write or is gone: no exception leaves a handler, the failure is told
+// once in Korean, the window stays with its rows and what was typed, and
+// once the failure is cleared, leaving again writes the totals upward.
+TEST_P(ProgressFormsLeaving, AFailedCloseKeepsTheWindowUntilItCanWrite)
+{
+    const LeaveCase c = GetParam();
+    Import();
+    // "Leave unsaved?" is answered no; every other question yes.
+    SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
+        messages << text;
+        return text != kUnsavedQuestion;
+    });
+    NoExceptionLeavesHandlers guard;
+    db::Database &work = dMf->database();
+    switch (c.window) {
+    case Window::Main: {
+        WorkModified = true;
+        nextFile = testing_support::programFolder() + QStringLiteral("leaving.Mcs");
+        QFile::remove(nextFile);
+        {
+            WorkDbFailure failure(c.failure);
+            messages.clear();
+            if (c.failure == Failure::RefusedWrite) {
+                // Leaving writes nothing into the work database: the document
+                // goes to its file and the window closes.
+                EXPECT_TRUE(leave(window.get(), window->grid, window->QuitBtn));
+                EXPECT_TRUE(told.texts.isEmpty()) << told.texts.join(u'|').toStdString();
+                EXPECT_EQ(messages, QStringList{kQuitQuestion});
+                break;
+            }
+            EXPECT_FALSE(leave(window.get(), window->grid, window->QuitBtn));
+            toldOnce();
+            EXPECT_EQ(messages, (QStringList{kQuitQuestion, kUnsavedQuestion}));
+            EXPECT_EQ(dMf->TAmst.rowCount(), 2);
+            EXPECT_EQ(window->grid->model()->rowCount(), 2);
+            EXPECT_EQ(window->documentName(), kUntitled);
+            EXPECT_FALSE(QFile::exists(nextFile));
+        }
+        EXPECT_TRUE(leave(window.get(), window->grid, window->QuitBtn));
+        EXPECT_TRUE(told.texts.isEmpty()) << told.texts.join(u'|').toStdString();
+        break;
+    }
+    case Window::Middle:
+        // 완료 in the item list of 철근 and 금액정렬 in the middle list: the
+        // middle list holds this payment's 600, its top work type none yet.
+        ASSERT_TRUE(FinalPayment(work, {2, 1, 0}));
+        ASSERT_TRUE(RecalcProgressList(work, 2, 0));
+        dMf->TAmst.locate(u"ACODE", 2);
+        OnNextModal([this](QWidget *w) {
+            auto *middle = qobject_cast<TBlstFm *>(w);
+            ASSERT_NE(middle, nullptr);
+            leaveList(middle);
+        });
+        QTest::keyClick(window->grid, Qt::Key_Return);
+        dMf->TAmst.locate(u"ACODE", 2);
+        EXPECT_EQ(dMf->TAmst.asDouble(u"PSTB12"), 600);
+        EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 600);
+        EXPECT_EQ(Total(2, 3), QStringLiteral("600"));
+        break;
+    case Window::Small:
+        // The small work type takes this payment's 20 from its item.
+        AddSmallList();
+        ASSERT_TRUE(RecalcProgressList(work, 2, 1));
+        dMf->TAmst.locate(u"ACODE", 2);
+        OnNextModal([this](QWidget *w) {
+            auto *middle = qobject_cast<TBlstFm *>(w);
+            ASSERT_NE(middle, nullptr);
+            OnNextModal([this](QWidget *inner) {
+                auto *smallList = qobject_cast<TFlstFm *>(inner);
+                ASSERT_NE(smallList, nullptr);
+                leaveList(smallList);
+            });
+            QTest::keyClick(middle->grid, Qt::Key_Return);
+            EXPECT_EQ(dMf->TBmst.asDouble(u"CSTBLA"), 40);   // quantity 2
+            middle->accept();
+        });
+        QTest::keyClick(window->grid, Qt::Key_Return);
+        dMf->TAmst.locate(u"ACODE", 2);
+        EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 40);
+        break;
+    case Window::Sheet:
+        dMf->TAmst.locate(u"ACODE", 1);
+        OnNextModal([this](QWidget *w) {
+            auto *sheet = qobject_cast<TSlstFm *>(w);
+            ASSERT_NE(sheet, nullptr);
+            WorkDbFailure failure(GetParam().failure);
+            // This payment: 4 of the 10 units of the first item, typed while
+            // it cannot be stored; Tab leaves the recalculation to the sheet's
+            // timer.
+            TypeIntoCell(sheet->GrdSmst, dMf->dSmst.index(0, 4), QStringLiteral("4"), Qt::Key_Tab);
+            toldOnce();
+            messages.clear();
+            EXPECT_FALSE(leave(sheet, sheet->GrdSmst, sheet->sClose));
+            toldOnce();
+            EXPECT_EQ(messages, QStringList{kSheetQuestion});
+            EXPECT_TRUE(dMf->TSmst.isOpen());
+            EXPECT_EQ(sheet->GrdSmst->model()->rowCount(), 2);
+            EXPECT_TRUE(dMf->TSmst.hasPendingChanges());
+            EXPECT_EQ(dMf->dSmst.index(0, 4).data().toString(), QStringLiteral("4"));
+            failure.clear();
+            EXPECT_TRUE(leave(sheet, sheet->GrdSmst, sheet->sClose));
+            EXPECT_TRUE(told.texts.isEmpty()) << told.texts.join(u'|').toStdString();
+        });
+        QTest::keyClick(window->grid, Qt::Key_Return);
+        EXPECT_EQ(window->findChild<TSlstFm *>(), nullptr);
+        EXPECT_EQ(ReadRows(work, ItemListWhere() + QStringLiteral(" AND ODRF = 1"), ItemListParams({1, 0, 0})).at(0).NOB, 4);
+        dMf->TAmst.locate(u"ACODE", 1);
+        EXPECT_EQ(dMf->TAmst.asDouble(u"PSTB12"), 400);
+        EXPECT_EQ(Total(2, 3), QStringLiteral("400"));
+        break;
+    }
+    if (c.window == Window::Main) {
+        // The document is in its file whole.
+        EXPECT_FALSE(window->isVisible());
+        progressfile::ProgressDocument doc;
+        ASSERT_TRUE(progressfile::ReadProgressDocument(nextFile, doc));
+        EXPECT_EQ(doc.projectName, QStringLiteral("도로공사"));
+        EXPECT_EQ(doc.rows.size(), 6u);
+    } else {
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowWayAndFailure, ProgressFormsLeaving, ::testing::ValuesIn(EveryLeaveCase()),
+                         LeaveCaseName);
+
+// A work database that never answers again still lets the program end: its
+// end leaves the item sheet that cannot write its totals, and the main
+// window's 종료 leaves the document unsaved once the user says so.
+TEST_F(ProgressForms, AWorkDatabaseThatNeverComesBackStillLetsTheProgramEnd)
+{
+    Import();
+    NoExceptionLeavesHandlers guard;
+    bool held = false;
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([this, &held](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        dMf->database().detach();
+        // Enter's own recalculation fails, once.
+        TypeIntoCell(sheet->GrdSmst, dMf->dSmst.index(0, 4), QStringLiteral("4"), Qt::Key_Return);
+        toldOnce();
+        QTest::keyClick(sheet->GrdSmst, Qt::Key_Escape);
+        held = sheet->isVisible();
+        // The session ends: the program leaves every loop that runs.
+        QCoreApplication::exit(0);
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(window->findChild<TSlstFm *>(), nullptr);
+    // The test binary runs on: its own loop takes the end.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
+    nextFile = testing_support::programFolder() + QStringLiteral("never.Mcs");
+    messages.clear();
+    told.texts.clear();
+    QTest::mouseClick(window->QuitBtn, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(messages, (QStringList{kQuitQuestion, kUnsavedQuestion}));
+    toldOnce();
+    EXPECT_FALSE(QFile::exists(nextFile));
+}
+
+// With the work database lost under the item sheet, each command of the
+// sheet tells once in Korean and the sheet keeps its rows; a confirmed
+// deletion waits in the sheet until the close can store it.
+TEST_F(ProgressForms, SheetCommandsOnALostWorkDatabaseTellOnce)
+{
+    Import();
+    NoExceptionLeavesHandlers guard;
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([this](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        const struct {
+            const char *name;
+            QToolButton *button;
+            int rowsAfter;
+        } commands[] = {{"완료", sheet->AlMnus, 2}, {"금액정렬", sheet->SmCalc, 2}, {"추가", sheet->AppDt2, 2},
+                        {"삭제", sheet->DelDt2, 1}};
+        dMf->database().detach();
+        for (const auto &c : commands) {
+            SCOPED_TRACE(c.name);
+            QTest::mouseClick(c.button, Qt::LeftButton);
+            toldOnce();
+            EXPECT_TRUE(sheet->isVisible());
+            EXPECT_EQ(sheet->GrdSmst->model()->rowCount(), c.rowsAfter);
+        }
+        dMf->database().attach(WorkDbPath());
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_EQ(ReadRows(dMf->database(), ItemListWhere(), ItemListParams({1, 0, 0})).size(), 1u);
 }
