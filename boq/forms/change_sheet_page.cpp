@@ -165,8 +165,8 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     GrdScst->verticalHeader()->setDefaultSectionSize(20);
     dMf->dScst.setColumns(MainColumns());
     GrdScst->setModel(&dMf->dScst);
-    const int widths[] = {20, 175, 120, 30, 50, 75, 85, 75, 85, 75, 85, 85, 93, 0};
-    for (int c = 0; c < 14; ++c) GrdScst->setColumnWidth(c, widths[c]);
+    // The after-change side shows its units and amounts whole, as the BOQ page does.
+    FitColumnWidths(GrdScst, ItemColumnFits(false, {.quantity = 50}) << ColumnFit{0});
     GrdScst->setColumnHidden(13, true);
     normalManner_ = GridManner::of(GrdScst);
     GrdScst->viewport()->installEventFilter(this);

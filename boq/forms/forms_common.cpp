@@ -391,16 +391,21 @@ QVector<GridColumn> ItemSheetColumns(bool formula)
 
 namespace boqforms {
 
+QVector<ColumnFit> ItemColumnFits(bool formula, const ItemColumnWidths &w)
+{
+    return {{20}, {175}, {120}, UnitColumn(30), formula ? ColumnFit{570} : ColumnFit{w.quantity, kQuantityFormat},
+            formula ? ColumnFit{50, kQuantityFormat} : ColumnFit{w.price, kTenthsFormat},
+            {w.amount, kAmountFormat}, {w.price, kAmountFormat}, {w.amount, kAmountFormat},
+            {w.price, kAmountFormat}, {w.amount, kAmountFormat}, {w.amount, kAmountFormat},
+            {w.remark}};
+}
+
 void ShowItemColumns(QTableView *grid, bool formula, bool orderColumn, const ItemColumnWidths &w)
 {
     QVector<GridColumn> columns = ItemSheetColumns(formula);
     if (!orderColumn) columns.removeLast();
     dMf->dSlst.setColumns(columns);
-    QVector<ColumnFit> fits{{20}, {175}, {120}, UnitColumn(30), formula ? ColumnFit{570} : ColumnFit{49, kQuantityFormat},
-                            formula ? ColumnFit{50, kQuantityFormat} : ColumnFit{w.price, kTenthsFormat},
-                            {w.amount, kAmountFormat}, {w.price, kAmountFormat}, {w.amount, kAmountFormat},
-                            {w.price, kAmountFormat}, {w.amount, kAmountFormat}, {w.amount, kAmountFormat},
-                            {w.remark}};
+    QVector<ColumnFit> fits = ItemColumnFits(formula, w);
     if (orderColumn) fits << ColumnFit{0};
     FitColumnWidths(grid, fits);
     for (int c = 6; c <= 11; ++c) grid->setColumnHidden(c, formula);

@@ -4,6 +4,7 @@
 // list and row the line-entry dialog works on, running a command with its
 // failure shown, and the number texts of the totals bars.
 
+#include "column_fit.h"
 #include "command_edge.h"
 #include "item_sheet.h"
 #include "work_type_list.h"
@@ -187,8 +188,11 @@ QHBoxLayout *MakeHeading(QWidget *bar, QLabel *&lsNo, QLabel *&ljName);
 QVector<GridColumn> ItemSheetColumns(bool formula = false);
 // The widths an item grid's window was drawn with.
 struct ItemColumnWidths {
-    int price = 75, amount = 85, remark = 93;
+    int price = 75, amount = 85, remark = 93, quantity = 49;
 };
+// The widths of columns 0 (mark) to 12 (remark) of an item grid: the
+// designed widths, wider where a unit or a number would not show whole.
+QVector<ColumnFit> ItemColumnFits(bool formula, const ItemColumnWidths &widths);
 // Shows those columns in `grid` on the item dataset (the order column, when
 // the window keeps it, hidden; in formula mode the amount columns hidden).
 void ShowItemColumns(QTableView *grid, bool formula, bool orderColumn, const ItemColumnWidths &widths);

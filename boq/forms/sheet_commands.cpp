@@ -58,10 +58,15 @@ bool RunSumMenu(QWidget *owner, const Dataset &rows, bool changeSheet)
 ItemListCommands::ItemListCommands(QWidget *window, QAbstractItemView *grid, Hooks hooks)
     : QObject(window), window_(window), grid_(grid), hooks_(std::move(hooks))
 {
-    // Formula mode takes only a formula's characters, and only in its column.
+    // Formula mode takes only a formula's characters, and only in its column;
+    // otherwise the row's kind decides which of its cells take typing.
     if (auto *g = dynamic_cast<THDBGrid *>(grid)) {
         g->setCharFilter([this](const QModelIndex &cell, QChar ch) {
-            return !formula_ || (cell.column() == 4 && pricing::FormulaCharAccepted(ch));
+            if (formula_) return cell.column() == 4 && pricing::FormulaCharAccepted(ch);
+            const Dataset &ds = dMf->TSlst;
+            if (!ds.isOpen() || cell.row() < 0 || cell.row() >= ds.rowCount()) return true;
+            const QString kind = ds.valueAt(cell.row(), ds.fieldIndex(u"TAG")).toString().trimmed();
+            return boq::ItemCellTakesTyping(kind, cell.column());
         });
     }
 }

@@ -249,6 +249,13 @@ void RenumberSheet(db::Database &work, const SheetScope &scope, DocTable table)
     });
 }
 
+bool ItemCellTakesTyping(const QString &kind, int column)
+{
+    if (kind == u"E" || kind == u"R" || kind == u"T") return false;
+    if (kind == u"D") return (column >= 1 && column <= 4) || column == 12;
+    return true;
+}
+
 bool ToggleSuppliedMaterial(db::Database &work, const QByteArray &key)
 {
     bool changed = false;

@@ -91,6 +91,13 @@ void RenumberSheet(db::Database &work, const SheetScope &scope, DocTable table =
 // kinds.
 bool ToggleSuppliedMaterial(db::Database &work, const QByteArray &key);
 
+// Whether typing reaches grid column `column` (1 name, 2 specification,
+// 3 unit, 4 quantity, 5-11 prices and amounts, 12 remark) of an item row of
+// kind `kind` (its TAG): ratio, sum and non-summed rows take none; a
+// breakdown row takes its texts and its quantity, its prices being its
+// breakdown's.
+bool ItemCellTakesTyping(const QString &kind, int column);
+
 // The queue of breakdown keys of deleted breakdown rows. The purge of the
 // queued breakdowns is the roll-up's PurgeQueuedBreakdowns.
 void ClearDeleteQueue(db::Database &work);

@@ -6,6 +6,9 @@
 #include "hangul_input.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 
 #include <utility>
 
@@ -52,6 +55,37 @@ protected:
     // Typing on a cell that cannot be edited does nothing: no jumping to a
     // row that begins with the letter.
     void keyboardSearch(const QString &) override {}
+
+    // Ctrl+V on a cell types the clipboard's text into it, so a pasted name
+    // reaches the cell and meets every rule typed keys meet (the window's
+    // key filters, the cell's editability, the editor's limits).
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!isEditing() && event->matches(QKeySequence::Paste)) {
+            event->accept();
+            typeIntoCell(QGuiApplication::clipboard()->text());
+            return;
+        }
+        View::keyPressEvent(event);
+    }
+
+    // Types `text` up to its first line break (a cell copied from a
+    // spreadsheet ends in one) as key presses: the first opens the cell's
+    // editor, the rest go to it. A cell that refuses the first takes nothing.
+    void typeIntoCell(const QString &text)
+    {
+        QWidget *target = this;
+        for (const char32_t cp : text.toUcs4()) {
+            if (cp == U'\r' || cp == U'\n') return;
+            if (!QChar::isPrint(cp)) continue;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&cp, 1));
+            QCoreApplication::sendEvent(target, &press);
+            if (target == this) {
+                if (!isEditing() || !this->focusWidget() || this->focusWidget() == this) return;
+                target = this->focusWidget();
+            }
+        }
+    }
 
     void inputMethodEvent(QInputMethodEvent *event) override
     {

@@ -33,6 +33,10 @@ TInStanf::TInStanf(QWidget *parent) : QDialog(parent)
     InDtalBtn = new QPushButton(QStringLiteral("내역"));
     mExit0 = new QToolButton;
     mExit0->setText(QStringLiteral("×"));
+    // The bar keeps to the width the picker gives, whatever the name: the
+    // name gives way and the two buttons take no more than their captions.
+    TopTitle->setSizePolicy(QSizePolicy::Ignored, TopTitle->sizePolicy().verticalPolicy());
+    for (QPushButton *b : {fmwidth, InDtalBtn}) b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
     bar->addWidget(fmwidth);
     bar->addWidget(TopLabel);
     bar->addWidget(TopTitle, 1);

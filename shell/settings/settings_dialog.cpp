@@ -146,6 +146,8 @@ QPushButton *TCfgUntf::addButtonRow(QVBoxLayout *tab, const QString &caption, vo
     auto *cancel = new QPushButton(QStringLiteral("취소"), this);
     connect(cancel, &QPushButton::clicked, this, &TCfgUntf::mExit0Click);
     CloseBtns << cancel;
+    // Enter in a field is no click: the user applies with the button only.
+    for (QPushButton *b : {ok, cancel}) b->setAutoDefault(false);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     tab->addStretch();

@@ -33,6 +33,7 @@ namespace {
 Dataset &Lines() { return dMf->Tdtail; }
 
 constexpr int kNameColumn = 1;
+constexpr int kQuantityColumn = 4;
 
 QString TotalText(Money m) { return MoneyStr(15, m); }
 
@@ -171,6 +172,9 @@ bool BreakdownPage::Load(const BreakdownKey &key)
     reload(0);
     if (editable_) {
         dlCalcClick();
+        // The breakdown opens on its first line's quantity: a number typed
+        // at once is that quantity.
+        if (!empty()) GrdDetail->setCurrentIndex(GrdDetail->model()->index(Lines().recNo(), kQuantityColumn));
     } else if (const auto t = PreviewBreakdown(key_)) {
         totals_ = *t;
         showTotals();

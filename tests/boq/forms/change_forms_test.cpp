@@ -479,6 +479,21 @@ TEST_F(ChangeForms, ButtonsAndKeysOfTheChangePagesOpenTheirWindows)
     ASSERT_TRUE(script.done());
 }
 
+TEST_F(ChangeForms, ChangeSheetShowsUnitsAndAmountsAsWholeAsTheBoqPage)
+{
+    startChangeFromBoq();
+    inChangeSheet([&](TSlstFm *s) {
+        QTableView *after = s->changePage->GrdScst;
+        const int unitText = after->fontMetrics().horizontalAdvance(QStringLiteral("TON"));
+        EXPECT_GE(after->columnWidth(3), unitText + 4) << "a unit such as TON is cut";
+        // The after-change side has the BOQ page's columns, at its widths.
+        for (int c = 1; c <= 12; ++c) {
+            if (c == 4) continue;   // the quantity is drawn one pixel wider here
+            EXPECT_EQ(after->columnWidth(c), s->GrdSlst->columnWidth(c)) << "column " << c;
+        }
+    });
+}
+
 TEST_F(ChangeForms, ChangeSheetCopiesRowsAndAppendsSpecialCharacters)
 {
     // The special-character tool loads from the program folder.

@@ -1198,6 +1198,63 @@ TEST_F(SheetCommandsTest, EnterAfterAValueStoresWhatTheWholeRecalculationStores)
     });
 }
 
+TEST_F(SheetCommandsTest, PastedOrTypedValuesReachOnlyTheCellsTheirRowTakes)
+{
+    // Rows: 0 material, 1 breakdown (priced from its lines), 2 typed,
+    // 3 ratio, 4 subtotal, 5 typed.
+    struct Case {
+        const char *name;
+        int row, column;
+        bool paste;
+        QString text;
+        const char16_t *field;
+        QVariant stored;   // null: the field keeps what it held
+    };
+    const Case cases[] = {
+        {"pasted Hangul name of a material row", 0, 1, true, QStringLiteral("레미콘\r\n"), u"NAME", QStringLiteral("레미콘")},
+        {"pasted quantity of a typed row", 2, 4, true, QStringLiteral("2.5"), u"INO", 2.5},
+        {"typed quantity of a breakdown row", 1, 4, false, QStringLiteral("3"), u"INO", 3.0},
+        {"typed material price of a breakdown row", 1, 5, false, QStringLiteral("5"), u"PCST11", {}},
+        {"pasted labour price of a breakdown row", 1, 7, true, QStringLiteral("5"), u"LCST11", {}},
+        {"typed name of a ratio row", 3, 1, false, QStringLiteral("x"), u"NAME", {}},
+        {"pasted name of a subtotal", 4, 1, true, QStringLiteral("합계"), u"NAME", {}},
+    };
+    OpenSeeded(form, false);
+    SeedRecalcSheet(boqforms::WorkDb());
+    inSheet([&](TSlstFm *s) {
+        Dataset &items = module->TSlst;
+        ASSERT_EQ(items.rowCount(), 6);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            items.setRecNo(c.row);
+            const QVariant before = items.value(items.fieldIndex(c.field));
+            select(s, c.row, c.column);
+            s->GrdSlst->setFocus();
+            if (c.paste) {
+                QGuiApplication::clipboard()->setText(c.text);
+                QTest::keyClick(s->GrdSlst, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(s->GrdSlst, c.text);
+            }
+            QLineEdit *editor = CellEditor(s->GrdSlst);
+            EXPECT_EQ(editor != nullptr, !c.stored.isNull()) << "the cell's editor";
+            if (editor) QTest::keyClick(editor, Qt::Key_Return);
+            Settle();
+            items.setRecNo(c.row);
+            const QVariant now = items.value(items.fieldIndex(c.field));
+            if (c.stored.isNull()) {
+                EXPECT_EQ(now, before);
+            } else if (c.stored.typeId() == QMetaType::QString) {
+                EXPECT_EQ(now.toString(), c.stored.toString());
+            } else {
+                EXPECT_EQ(now.toDouble(), c.stored.toDouble());
+            }
+            // The sheet shows what a recalculation of it from the database gives.
+            ExpectWholeRecalcAgrees(s);
+        }
+    });
+}
+
 TEST_F(SheetCommandsTest, FormulaModeQuantitiesCarryTheirAmounts)
 {
     OpenSeeded(form, false);

@@ -5,6 +5,7 @@
 #include "string_grid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -225,6 +226,59 @@ TEST(HangulGrid, StringGridHandsOverOneSyllable)
     sendPreedit(grid, QStringLiteral("가"));
     EXPECT_FALSE(grid->isEditing());
     EXPECT_EQ(grid->cell(0, 3), QString());
+}
+
+TEST(HangulGrid, CtrlVOnACellTypesTheClipboardIntoIt)
+{
+    enum Block { None, ColumnReadOnly, FilterRefusesDigits };
+    const struct {
+        const char *name;
+        QString clipboard;
+        Block block;
+        QString stored;   // the cell after Enter
+    } cases[] = {
+        {"Hangul name", QStringLiteral("레미콘"), None, QStringLiteral("레미콘")},
+        {"a spreadsheet cell ends in a line break", QStringLiteral("25-24-150\r\n"), None, QStringLiteral("25-24-150")},
+        {"only the first line", QStringLiteral("이형철근\nSD400"), None, QStringLiteral("이형철근")},
+        {"read-only cell", QStringLiteral("레미콘"), ColumnReadOnly, QStringLiteral("기존")},
+        {"refused as typed keys are", QStringLiteral("12.5"), FilterRefusesDigits, QStringLiteral("기존")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GridFixture f;
+        f.model.item(1, 1)->setText(QStringLiteral("기존"));
+        if (c.block == ColumnReadOnly) {
+            THDBGridColumn col;
+            col.readOnly = true;
+            f.grid->setColumnSettings(1, col);
+        }
+        if (c.block == FilterRefusesDigits) f.grid->setCharFilter([](const QModelIndex &, QChar ch) { return !ch.isDigit(); });
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        QTest::keyClick(f.grid, Qt::Key_V, Qt::ControlModifier);
+        if (THDBGridInplaceEdit *editor = f.grid->inplaceEditor()) {
+            EXPECT_EQ(c.block, None);
+            EXPECT_EQ(editor->text(), c.stored) << "the pasted text replaces what the cell held";
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.model.item(1, 1)->text(), c.stored);
+    }
+
+    // The cost-statement grid as well.
+    QWidget window;
+    THStringGrid *grid = new THStringGrid(4, 3, &window);
+    grid->setGeometry(0, 0, 400, 200);
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("간접노무비"));
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    const auto editors = grid->viewport()->findChildren<THInplaceEdit *>();
+    ASSERT_EQ(editors.size(), 1);
+    QTest::keyClick(editors.front(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->cell(1, 1), QStringLiteral("간접노무비"));
 }
 
 TEST(IncrementalSearch, TypedWithinTwoSecondsBuildsOneText)

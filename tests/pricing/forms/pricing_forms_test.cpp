@@ -105,6 +105,14 @@ TEST_F(Forms, F5PicksABaseBreakdownAndShowsItsLines)
     };
     onInsertion = [this](TInStanf &s) {
         EXPECT_EQ(s.TopLabel->text(), QStringLiteral("[대가명]"));
+        // The breakdown list keeps the picker's width, its close button
+        // inside the picker, also for a long name.
+        EXPECT_EQ(s.width(), 343);
+        const QString name = s.TopTitle->text();
+        s.TopTitle->setText(QStringLiteral("FORM TIE WALL ANCHOR BOLT HEAVY TYPE W-200"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.width(), 343) << "the dialog grew over the picker's edge";
+        s.TopTitle->setText(name);
         ASSERT_EQ(s.breakdowns().size(), 1);
         EXPECT_EQ(s.dStanG->model()->item(0, 3)->text(), QStringLiteral("135,938"));
         onEtc = [](TEtcUntf &e) {

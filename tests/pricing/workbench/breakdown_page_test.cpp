@@ -84,6 +84,28 @@ TEST_F(BreakdownWindow, PageZeroWritesItsTotalsIntoEveryItemOnlyThroughItsCloseB
     }
 }
 
+TEST_F(BreakdownWindow, PageZeroOpensOnTheFirstQuantitySoANumberTypedAtOnceIsThatQuantity)
+{
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    BreakdownPage *page = window.itemBreakdownPage();
+    EXPECT_EQ(page->GrdDetail->currentIndex().row(), 0);
+    EXPECT_EQ(page->GrdDetail->currentIndex().column(), 4);
+    QTest::keyClicks(page->GrdDetail, QStringLiteral("3"));
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : page->GrdDetail->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr) << "the number opened no editor";
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    dMf->Tdtail.setRecNo(0);
+    EXPECT_EQ(dMf->Tdtail.asDouble(u"INO"), 3);
+    // 3000 + Int((3000 + 100.4) × 0.1) = 3310.
+    EXPECT_EQ(page->totalLabel(0)->text().trimmed(), QStringLiteral("3,310"));
+}
+
 TEST_F(BreakdownWindow, PageThreeChangesNothing)
 {
     TSudetaif window({});

@@ -483,6 +483,43 @@ TEST_F(SettingsTest, ServerPathStepOnlyFromThePriceTab)
     EXPECT_TRUE(QFileInfo(DefaultBackupFolder()).isDir());
 }
 
+TEST_F(SettingsTest, EnterInAFieldNeitherAppliesNorClosesTheDialog)
+{
+    Answerer answers;
+    QStringList stillOpen;
+    const bool relocate = OpenSettingsDialog(nullptr, [](const QString &) { DlgTag = 99; }, [&](TCfgUntf &dlg) {
+        QTimer::singleShot(0, &dlg, [&] {
+            const struct {
+                const char *name;
+                int tab;
+                QLineEdit *field;
+                const char *typed;
+            } fields[] = {{"상호", 0, dlg.SanghoEdt, "abc"}, {"전화번호", 0, dlg.TelEdt, "02-123"},
+                          {"주소", 0, dlg.AddrEdt, "x"},     {"명판", 0, dlg.eMem1, "y"},
+                          {"단가명칭", 1, dlg.AcostEdt, "z"}, {"기초자료경로", 1, dlg.SubDrve, "/s"},
+                          {"백업경로", 2, dlg.PathEdt, "/b/"}};
+            for (const auto &f : fields) {
+                dlg.pControl->setCurrentIndex(f.tab);
+                f.field->setFocus();
+                QTest::keyClicks(f.field, QString::fromLatin1(f.typed));
+                QTest::keyClick(f.field, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                if (dlg.isVisible()) stillOpen << QString::fromUtf8(f.name);
+            }
+            // The telephone's Enter moves on to the next field.
+            dlg.pControl->setCurrentIndex(0);
+            dlg.TelEdt->setFocus();
+            QTest::keyClick(dlg.TelEdt, Qt::Key_Return);
+            EXPECT_EQ(dlg.focusWidget(), dlg.UpteaEdt);
+            if (dlg.isVisible()) dlg.mExit0Click();
+        });
+    });
+    EXPECT_EQ(stillOpen.size(), 7) << stillOpen.join('|').toStdString();
+    EXPECT_FALSE(relocate) << "no server-path step ran";
+    EXPECT_TRUE(answers.told.isEmpty()) << answers.told.join('|').toStdString();
+    EXPECT_EQ(ini(QStringLiteral("등록"), QStringLiteral("fSangho")), QStringLiteral("<none>")) << "nothing applied";
+}
+
 TEST_F(SettingsTest, PriceTabApplyWithAnEmptyServerPathGoesLocal)
 {
     LanMode = true;
