@@ -265,6 +265,7 @@ void Tmainf::buildTitleRow(QWidget *client)
 void Tmainf::buildButtonBar(QWidget *client)
 {
     mColBar = new QWidget(client);
+    mColBar->setObjectName(QStringLiteral("mColBar"));
     mColBar->setAutoFillBackground(true);
     QPalette bar = mColBar->palette();
     bar.setColor(QPalette::Window, QColor(214, 224, 234));

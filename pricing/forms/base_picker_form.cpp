@@ -811,6 +811,16 @@ void OpenBaseDataManager(QWidget *mainWindow, int page)
         form.MsgPanel0->setText(QStringLiteral("직종명관리"));
         form.MsgPanel1->setText(QStringLiteral(" 직종명 및 단가관리"));
     }
+    // The offsets above assume a lower button bar than the main window's;
+    // the manager starts below the bar so the buttons' captions stay readable.
+    if (const QWidget *bar = mainWindow ? mainWindow->findChild<QWidget *>(QStringLiteral("mColBar")) : nullptr;
+        bar && !bar->isHidden()) {
+        const int below = bar->mapToGlobal(QPoint(0, bar->height())).y() + 2;
+        if (QRect g = form.geometry(); g.top() < below) {
+            g.setTop(below);
+            form.setGeometry(g);
+        }
+    }
     form.setPage(page);
     pricing_forms::RunDialog(form);
 }

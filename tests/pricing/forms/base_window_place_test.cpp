@@ -55,3 +55,24 @@ TEST_F(BaseWindowPlace, ManagerAndPickerKeepTheirWidthsOnEveryPage)
         EXPECT_EQ(seen, c.expected) << c.what;
     }
 }
+
+TEST_F(BaseWindowPlace, ManagerStartsBelowTheMainButtonBar)
+{
+    // A bar as tall as the main window's: its captions end 90 px down.
+    QWidget bar(&caller);
+    bar.setObjectName(QStringLiteral("mColBar"));
+    bar.setGeometry(0, 22, 1000, 68);
+    CaptionAdjust = 0;
+    const int bottom = 60 + 700 - 78 + 68;   // where the manager ends without a bar
+    for (int page : {0, 1}) {
+        seen = QRect();
+        OpenBaseDataManager(&caller, page);
+        EXPECT_EQ(seen.top(), 60 + 22 + 68 + 2) << "page " << page;
+        if (page == 0) {
+            EXPECT_EQ(seen.bottom() + 1, bottom) << "the bottom stays";
+        }
+    }
+    bar.hide();   // the bar hidden behind a document: the usual place
+    OpenBaseDataManager(&caller, 0);
+    EXPECT_EQ(seen.top(), 60 + 68);
+}
