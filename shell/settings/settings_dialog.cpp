@@ -399,6 +399,8 @@ bool OpenSettingsDialog(QWidget *mainWindow, const std::function<void(const QStr
     dlg.fill(ReadCfgFields());
     EnsureBackupFolder(dlg.PathEdt->text());
     dlg.setLanMode(LanMode);
+    // The first field takes the keyboard, so typing at once fills it.
+    dlg.SanghoEdt->setFocus();
     if (beforeShow) beforeShow(dlg);
     dlg.exec();
     return DlgTag == 99;

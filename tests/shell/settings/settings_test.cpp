@@ -520,6 +520,21 @@ TEST_F(SettingsTest, EnterInAFieldNeitherAppliesNorClosesTheDialog)
     EXPECT_EQ(ini(QStringLiteral("등록"), QStringLiteral("fSangho")), QStringLiteral("<none>")) << "nothing applied";
 }
 
+TEST_F(SettingsTest, TheDialogOpensWithTheKeyboardInItsFirstField)
+{
+    Answerer answers;
+    QString typed;
+    OpenSettingsDialog(nullptr, {}, [&](TCfgUntf &dlg) {
+        QTimer::singleShot(0, &dlg, [&] {
+            QWidget *focus = dlg.focusWidget();
+            if (focus) QTest::keyClicks(focus, QStringLiteral("ab"));
+            typed = dlg.SanghoEdt->text();
+            dlg.mExit0Click();
+        });
+    });
+    EXPECT_TRUE(typed.endsWith(QStringLiteral("ab"))) << typed.toStdString();
+}
+
 TEST_F(SettingsTest, PriceTabApplyWithAnEmptyServerPathGoesLocal)
 {
     LanMode = true;
