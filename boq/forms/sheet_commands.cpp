@@ -237,7 +237,8 @@ void ItemListCommands::labourCount()
     }
     if (!hooks_.store()) return;
     grid_->setFocus();
-    if (!sheet::MayReplaceHeadCounts(sheet::Page::Boq, *scope)) return;
+    bool replace = false;
+    if (!RunCommand([&] { replace = sheet::MayReplaceHeadCounts(sheet::Page::Boq, *scope); }) || !replace) return;
     sheet::PremiumRequest target;
     target.dlgTag = 1;
     target.list = *scope;

@@ -28,6 +28,8 @@
 #include "stored_rows.h"
 #include "work_db_fixture.h"
 #include "work_module.h"
+#include "event_loop_guard.h"
+#include "test_sql.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,6 +44,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -1321,4 +1324,78 @@ TEST_F(SheetCommandsTest, NavigatorsMoveTheRowAndKeepWhatWasTyped)
         QTest::mouseClick(s->sNoBtn, Qt::LeftButton);
         EXPECT_TRUE(nav->isEnabled());
     });
+}
+
+// With the work database lost under the open item sheet, each command that
+// reads or writes it says so once, in Korean, and the sheet stays open with
+// its rows.
+TEST_F(SheetCommandsTest, CommandsOnALostWorkDatabaseKeepTheSheet)
+{
+    OpenSeeded(form, false);
+    inSheet([&](TSlstFm *s) {
+        NoExceptionLeavesHandlers guard;
+        const auto key = [s](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            return [s, k, m] { QTest::keyClick(s->GrdSlst, k, m); };
+        };
+        const std::pair<const char *, std::function<void()>> commands[] = {
+            {"Delete", key(Qt::Key_Delete)},
+            {"Alt+R", key(Qt::Key_R, Qt::AltModifier)},
+            {"공량산출", [s] { s->SmLabr->click(); }},
+            {"인건비집계", [s] { s->sPepleClick(); }},
+        };
+        select(s, 2);
+        answer = true;
+        module->database().detach();
+        for (const auto &[name, command] : commands) {
+            SCOPED_TRACE(name);
+            messages.clear();
+            NoExceptionLeavesHandlers::run(command);
+            EXPECT_TRUE(s->isVisible());
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_FALSE(messages[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
+                << messages[0].toStdString();
+            EXPECT_EQ(module->TSlst.rowCount(), 5);
+        }
+        module->Connect(testing_support::workDbPath());
+    });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where ABFS = 'S' and ACODE = 1")), 5);
+}
+
+// Closing a list whose totals cannot go up to its work type's line keeps
+// the list open, told once: no stale amount reaches the line above.
+TEST_F(SheetCommandsTest, AClosingListWhoseTotalsCannotGoUpStays)
+{
+    OpenSeeded(form, false);
+    NoExceptionLeavesHandlers guard;
+    // The item sheet: the engine refuses the top work type's new totals.
+    test_sql::FailOn(module->database(), QStringLiteral("NDTAIL"), QStringLiteral("UPDATE"),
+                     QStringLiteral("NEW.ABFS = 'A'"));
+    inSheet([&](TSlstFm *s) {
+        messages.clear();
+        NoExceptionLeavesHandlers::run([s] { QTest::keyClick(s->GrdSlst, Qt::Key_Escape); });
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(messages.size(), 2u) << "the question, then the failure";
+        for (const QVariantList &name : test_sql::Values(
+                 module->database(),
+                 QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'T_REFUSE'")))
+            test_sql::Exec(module->database(), QStringLiteral("DROP TRIGGER ") + name[0].toString());
+    });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where ABFS = 'A' and ACODE = 1 and CSTTAL = 500")), 1);
+
+    // The middle list of the second top work type, on a lost connection.
+    form->page0->dataset().last();
+    form->page0->syncGrid();
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        module->database().detach();
+        messages.clear();
+        NoExceptionLeavesHandlers::run([b] { QTest::keyClick(b->page0->grid(), Qt::Key_Escape); });
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(messages.size(), 1);
+        module->Connect(testing_support::workDbPath());
+        NoExceptionLeavesHandlers::run([b] { QTest::keyClick(b->page0->grid(), Qt::Key_Escape); });
+        EXPECT_FALSE(b->isVisible());
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
 }
