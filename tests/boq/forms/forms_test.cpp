@@ -1337,23 +1337,28 @@ TEST_F(SheetCommandsTest, CommandsOnALostWorkDatabaseKeepTheSheet)
         const auto key = [s](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
             return [s, k, m] { QTest::keyClick(s->GrdSlst, k, m); };
         };
-        const std::pair<const char *, std::function<void()>> commands[] = {
-            {"Delete", key(Qt::Key_Delete)},
-            {"Alt+R", key(Qt::Key_R, Qt::AltModifier)},
-            {"공량산출", [s] { s->SmLabr->click(); }},
-            {"인건비집계", [s] { s->sPepleClick(); }},
+        struct Case {
+            const char *name;
+            std::function<void()> command;
+            int questions;
+        };
+        const Case cases[] = {
+            {"Delete", key(Qt::Key_Delete), 1},
+            {"Alt+R", key(Qt::Key_R, Qt::AltModifier), 0},
+            {"공량산출", [s] { s->SmLabr->click(); }, 0},
+            {"인건비집계", [s] { s->sPepleClick(); }, 0},
         };
         select(s, 2);
         answer = true;
         module->database().detach();
-        for (const auto &[name, command] : commands) {
-            SCOPED_TRACE(name);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
             messages.clear();
-            NoExceptionLeavesHandlers::run(command);
+            NoExceptionLeavesHandlers::run(c.command);
             EXPECT_TRUE(s->isVisible());
-            ASSERT_EQ(messages.size(), 1);
-            EXPECT_FALSE(messages[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
-                << messages[0].toStdString();
+            ASSERT_EQ(messages.size(), c.questions + 1) << messages.join(u'|').toStdString();
+            EXPECT_FALSE(messages.last().contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
+                << messages.last().toStdString();
             EXPECT_EQ(module->TSlst.rowCount(), 5);
         }
         module->Connect(testing_support::workDbPath());

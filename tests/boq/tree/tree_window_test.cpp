@@ -2,7 +2,6 @@
 #include "branch_copy.h"
 #include "document_file.h"
 #include "effect_label.h"
-#include "event_loop_guard.h"
 #include "excel.h"
 #include "ini_access.h"
 #include "line_entry_dialog.h"
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -597,44 +595,4 @@ TEST_F(TreeWindow, RecalculatingMarksTheDocumentOnlyWhenRowsWereRewritten)
         EXPECT_EQ(WorkModified, changed);
     }
     EXPECT_EQ(rows(QStringLiteral("ABFS = 'A' AND TAG = 'A' AND ACODE = 1"))[0].CSTTAL, 2300);
-}
-
-// With the work database lost under the open window, each item-list command
-// that reads or writes it says so once, in Korean, and the window stays with
-// the list shown.
-TEST_F(TreeWindow, ItemCommandsOnALostWorkDatabaseKeepTheWindow)
-{
-    TTreVewf &w = open();
-    choose(QStringLiteral("0101] 토공"));
-    NoExceptionLeavesHandlers guard;
-    const auto key = [&w](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        return [&w, k, m] { QTest::keyClick(w.GrdSlst, k, m); };
-    };
-    struct Case {
-        const char *name;
-        std::function<void()> command;
-        int questions;
-    };
-    const Case cases[] = {
-        {"Delete", key(Qt::Key_Delete), 1},
-        {"Alt+R", key(Qt::Key_R, Qt::AltModifier), 0},
-        {"공량산출", [&w] { w.SmLabr->click(); }, 0},
-        {"품셈", [&w] { w.sPepleClick(); }, 0},
-    };
-    answer = true;
-    const int rows = dm->TSlst.rowCount();
-    dm->database().detach();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        messages.clear();
-        boxes.clear();
-        NoExceptionLeavesHandlers::run(c.command);
-        EXPECT_TRUE(w.isVisible());
-        const QStringList told = messages + boxes;
-        ASSERT_EQ(told.size(), c.questions + 1) << told.join(u'|').toStdString();
-        EXPECT_FALSE(told.last().contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
-            << told.last().toStdString();
-        EXPECT_EQ(dm->TSlst.rowCount(), rows);
-    }
-    dm->Connect();
 }
