@@ -17,6 +17,7 @@
 #include "current_row_grid.h"
 #include "databases.h"
 #include "effect_label.h"
+#include "event_loop_guard.h"
 #include "excel.h"
 #include "forms_common.h"
 #include "line_entry_dialog.h"
@@ -46,6 +47,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -771,6 +773,50 @@ TEST_F(ChangeForms, EnterOnTheChangeSheetStoresWhatTheWholeRecalculationStores)
 
 // The one-line grid of the initial side takes no key on a sum row, not even
 // in a cell editor opened there by the mouse.
+// With the work database lost under the open change sheet, each command that
+// reads or writes it says so once, in Korean, and the sheet stays open with
+// its rows.
+TEST_F(ChangeForms, CommandsOnALostWorkDatabaseKeepTheChangeSheet)
+{
+    startChangeFromBoq();
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        NoExceptionLeavesHandlers guard;
+        const auto key = [page](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            return [page, k, m] { QTest::keyClick(page->GrdScst, k, m); };
+        };
+        struct Case {
+            const char *name;
+            std::function<void()> command;
+            int questions;
+        };
+        const Case cases[] = {
+            {"Delete", key(Qt::Key_Delete), 1},
+            {"Alt+R", key(Qt::Key_R, Qt::AltModifier), 0},
+            {"공량산출", [page] { page->CmLabr->click(); }, 0},
+        };
+        Dataset &items = workModule->TScst;
+        const int rows = items.rowCount();
+        items.first();
+        page->GrdScst->setFocus();
+        page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(0, 1));
+        answer = true;
+        workModule->database().detach();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            messages.clear();
+            NoExceptionLeavesHandlers::run(c.command);
+            EXPECT_TRUE(s->isVisible());
+            ASSERT_EQ(messages.size(), c.questions + 1) << messages.join(u'|').toStdString();
+            EXPECT_FALSE(messages.last().contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
+                << messages.last().toStdString();
+            EXPECT_EQ(items.rowCount(), rows);
+        }
+        workModule->Connect();
+    });
+    EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' and ACODE = 1 and BCODE = 1")), 2);
+}
+
 TEST_F(ChangeForms, AnEditorOnASumRowOfTheInitialSideTakesNoKey)
 {
     startChangeFromBoq();
