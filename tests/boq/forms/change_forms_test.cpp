@@ -794,6 +794,7 @@ TEST_F(ChangeForms, CommandsOnALostWorkDatabaseKeepTheChangeSheet)
             {"Delete", key(Qt::Key_Delete), 1},
             {"Alt+R", key(Qt::Key_R, Qt::AltModifier), 0},
             {"공량산출", [page] { page->CmLabr->click(); }, 0},
+            {"비율산", [page] { page->cF8Btn->click(); }, 0},
         };
         Dataset &items = workModule->TScst;
         const int rows = items.rowCount();

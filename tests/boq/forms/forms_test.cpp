@@ -1347,6 +1347,7 @@ TEST_F(SheetCommandsTest, CommandsOnALostWorkDatabaseKeepTheSheet)
             {"Alt+R", key(Qt::Key_R, Qt::AltModifier), 0},
             {"공량산출", [s] { s->SmLabr->click(); }, 0},
             {"인건비집계", [s] { s->sPepleClick(); }, 0},
+            {"F8", key(Qt::Key_F8), 0},
         };
         select(s, 2);
         answer = true;
