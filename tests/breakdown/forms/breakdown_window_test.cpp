@@ -437,6 +437,33 @@ TEST_F(BreakdownWindow, TheEditorsTotalIsTheTotalTheCallersListShows)
     EXPECT_EQ(w.LCSTTOT->text().toStdString(), "2,583");
 }
 
+// Esc on the ratio page clears the lines it marked; when the engine refuses
+// that, the failure is told once and the page stays with its marks.
+TEST_F(BreakdownWindow, EscapeOnARatioWhoseMarksCannotBeClearedKeepsThePage)
+{
+    putLine({6, "P", 1, "a", 1, 1000, 0, 0, 0, 9, 2, 1});
+    auto e = editor(EditorMode::Edit, 6, QStringLiteral("s"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    TsInBsDtf ratio(*e, 2, &w);
+    ratio.PrepareRatio(std::nullopt);
+    ratio.detaileR->setCurrentRowIndex(0);
+    ratio.detaileR->pick();
+    ratio.show();
+    {
+        db::Database d;
+        d.attach(testing_support::workDbPath());
+        test_sql::FailOn(d, QStringLiteral("DETAIL"), QStringLiteral("UPDATE"), QStringLiteral("NEW.MVE = 'F'"));
+    }
+    NoExceptionLeavesHandlers guard;
+    messages.texts.clear();
+    boxes.texts.clear();
+    NoExceptionLeavesHandlers::run([&] { QTest::keyClick(&ratio, Qt::Key_Escape); });
+    EXPECT_TRUE(ratio.isVisible());
+    EXPECT_EQ(messages.texts.size() + boxes.texts.size(), 1) << (messages.texts + boxes.texts).join(u'|').toStdString();
+    EXPECT_EQ(work("select count(*) from DETAIL where MVE = 'T'").value(0).value(0).toInt(), 1);
+}
+
 TEST_F(BreakdownWindow, CloseWithSaveKeepsTheWindowWhenTheSaveIsRefused)
 {
     auto e = editor(EditorMode::New, 3);
