@@ -47,7 +47,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -785,16 +784,11 @@ TEST_F(ChangeForms, CommandsOnALostWorkDatabaseKeepTheChangeSheet)
         const auto key = [page](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
             return [page, k, m] { QTest::keyClick(page->GrdScst, k, m); };
         };
-        struct Case {
-            const char *name;
-            std::function<void()> command;
-            int questions;
-        };
-        const Case cases[] = {
+        const UserCommand commands[] = {
             {"Delete", key(Qt::Key_Delete), 1},
-            {"Alt+R", key(Qt::Key_R, Qt::AltModifier), 0},
-            {"공량산출", [page] { page->CmLabr->click(); }, 0},
-            {"비율산", [page] { page->cF8Btn->click(); }, 0},
+            {"Alt+R", key(Qt::Key_R, Qt::AltModifier)},
+            {"공량산출", [page] { page->CmLabr->click(); }},
+            {"비율산", [page] { page->cF8Btn->click(); }},
         };
         Dataset &items = workModule->TScst;
         const int rows = items.rowCount();
@@ -803,16 +797,10 @@ TEST_F(ChangeForms, CommandsOnALostWorkDatabaseKeepTheChangeSheet)
         page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(0, 1));
         answer = true;
         workModule->database().detach();
-        for (const Case &c : cases) {
-            SCOPED_TRACE(c.name);
-            messages.clear();
-            NoExceptionLeavesHandlers::run(c.command);
+        ExpectEachFailureToldOnce(commands, messages, [&] {
             EXPECT_TRUE(s->isVisible());
-            ASSERT_EQ(messages.size(), c.questions + 1) << messages.join(u'|').toStdString();
-            EXPECT_FALSE(messages.last().contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
-                << messages.last().toStdString();
             EXPECT_EQ(items.rowCount(), rows);
-        }
+        });
         workModule->Connect();
     });
     EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' and ACODE = 1 and BCODE = 1")), 2);

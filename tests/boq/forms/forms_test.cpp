@@ -44,7 +44,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -1337,31 +1336,20 @@ TEST_F(SheetCommandsTest, CommandsOnALostWorkDatabaseKeepTheSheet)
         const auto key = [s](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
             return [s, k, m] { QTest::keyClick(s->GrdSlst, k, m); };
         };
-        struct Case {
-            const char *name;
-            std::function<void()> command;
-            int questions;
-        };
-        const Case cases[] = {
+        const UserCommand commands[] = {
             {"Delete", key(Qt::Key_Delete), 1},
-            {"Alt+R", key(Qt::Key_R, Qt::AltModifier), 0},
-            {"공량산출", [s] { s->SmLabr->click(); }, 0},
-            {"인건비집계", [s] { s->sPepleClick(); }, 0},
-            {"F8", key(Qt::Key_F8), 0},
+            {"Alt+R", key(Qt::Key_R, Qt::AltModifier)},
+            {"공량산출", [s] { s->SmLabr->click(); }},
+            {"인건비집계", [s] { s->sPepleClick(); }},
+            {"F8", key(Qt::Key_F8)},
         };
         select(s, 2);
         answer = true;
         module->database().detach();
-        for (const Case &c : cases) {
-            SCOPED_TRACE(c.name);
-            messages.clear();
-            NoExceptionLeavesHandlers::run(c.command);
+        ExpectEachFailureToldOnce(commands, messages, [&] {
             EXPECT_TRUE(s->isVisible());
-            ASSERT_EQ(messages.size(), c.questions + 1) << messages.join(u'|').toStdString();
-            EXPECT_FALSE(messages.last().contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
-                << messages.last().toStdString();
             EXPECT_EQ(module->TSlst.rowCount(), 5);
-        }
+        });
         module->Connect(testing_support::workDbPath());
     });
     EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where ABFS = 'S' and ACODE = 1")), 5);
