@@ -1393,3 +1393,16 @@ TEST_F(SheetCommandsTest, AClosingListWhoseTotalsCannotGoUpStays)
     QTest::keyClick(grid(), Qt::Key_Return);
     ASSERT_TRUE(script.done());
 }
+
+// A work type deleted from a list on a lost work database is told once, and
+// the list keeps its rows.
+TEST_F(SheetCommandsTest, ADeleteOnALostWorkDatabaseIsToldOnce)
+{
+    OpenSeeded(form, false);
+    NoExceptionLeavesHandlers guard;
+    const UserCommand commands[] = {{"Delete", [this] { QTest::keyClick(grid(), Qt::Key_Delete); }, 1}};
+    answer = true;
+    module->database().detach();
+    ExpectEachFailureToldOnce(commands, messages, [&] { EXPECT_EQ(top().rowCount(), 2); });
+    module->Connect(testing_support::workDbPath());
+}
