@@ -308,7 +308,8 @@ void TChangeSheetPage::showSheet()
     ChangeListIO(0);
     tScstGrd->setFocus();
     GrdScst->setFocus();
-    recalcFromGrid();
+    // Rows that could not be read were told of; there are no totals to work out.
+    if (dMf->TScst.isOpen()) recalcFromGrid();
 }
 
 void TChangeSheetPage::ChangeListIO(int mode)

@@ -97,8 +97,8 @@ void TLowerListFm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    RunCommand([&] { shownPage()->openRows(); });
-    ShowTotals();
+    // Rows that could not be read were told of; there are no totals to show.
+    if (RunCommand([&] { shownPage()->openRows(); })) ShowTotals();
 }
 
 LevelListPage *TLowerListFm::shownPage() const { return nPage->currentIndex() == 1 ? page1 : page0; }

@@ -290,7 +290,8 @@ void TSlstFm::showEvent(QShowEvent *event)
     }
     SetEnterDirection(2);
     ItemListIO(0);
-    recalcFromGrid();
+    // Rows that could not be read were told of; there are no totals to work out.
+    if (dMf->TSlst.isOpen()) recalcFromGrid();
 }
 
 void TSlstFm::ItemListIO(int mode)

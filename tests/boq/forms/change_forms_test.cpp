@@ -806,6 +806,32 @@ TEST_F(ChangeForms, CommandsOnALostWorkDatabaseKeepTheChangeSheet)
     EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' and ACODE = 1 and BCODE = 1")), 2);
 }
 
+// A change sheet opened on a lost work database tells it once and stays open.
+TEST_F(ChangeForms, AChangeSheetOpenedOnALostWorkDatabaseIsToldOnce)
+{
+    startChangeFromBoq();
+    NoExceptionLeavesHandlers guard;
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        script.then<TSlstFm>([&](TSlstFm *s) {
+            EXPECT_TRUE(s->isVisible());
+            EXPECT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+            workModule->Connect();
+            s->closeStored();
+        });
+        b->page1->dataset().first();
+        b->page1->syncGrid();
+        messages.clear();
+        workModule->database().detach();
+        QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+        b->close();
+    });
+    AlstFm->page1->dataset().first();
+    AlstFm->page1->syncGrid();
+    QTest::keyClick(AlstFm->page1->grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+}
+
 TEST_F(ChangeForms, AnEditorOnASumRowOfTheInitialSideTakesNoKey)
 {
     startChangeFromBoq();

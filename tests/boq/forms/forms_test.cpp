@@ -1406,3 +1406,32 @@ TEST_F(SheetCommandsTest, ADeleteOnALostWorkDatabaseIsToldOnce)
     ExpectEachFailureToldOnce(commands, messages, [&] { EXPECT_EQ(top().rowCount(), 2); });
     module->Connect(testing_support::workDbPath());
 }
+
+// An item sheet or a middle list opened on a lost work database tells it
+// once and stays open.
+TEST_F(SheetCommandsTest, ListsOpenedOnALostWorkDatabaseAreToldOnce)
+{
+    OpenSeeded(form, false);
+    NoExceptionLeavesHandlers guard;
+    messages.clear();
+    module->database().detach();
+    inSheet([&](TSlstFm *s) {
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+        module->Connect(testing_support::workDbPath());
+    });
+
+    form->page0->dataset().last();
+    form->page0->syncGrid();
+    messages.clear();
+    module->database().detach();
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+        module->Connect(testing_support::workDbPath());
+        b->close();
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+}
