@@ -446,13 +446,12 @@ void TSlstFm::done(int result)
         QDialog::done(result);
         return;
     }
-    // Cut rows go back where they stood; while that fails the sheet stays.
-    if (!mover_->close()) {
+    // Cut rows go back where they stood and formulas typed become
+    // quantities; while that fails the sheet stays.
+    if (!mover_->close() || (commands_->formulaOn() && !commands_->toggleFormula(sNoBtn))) {
         closing_ = false;
         return;
     }
-    // Formulas typed before the window was closed become quantities.
-    if (commands_->formulaOn()) commands_->toggleFormula(sNoBtn);
     setMode(0);
     RunCommand([&] { WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });
     // The work type's line takes the sheet's totals; while they cannot be

@@ -1090,7 +1090,7 @@ void TTreVewf::done(int result)
     } else {
         // Formulas typed become quantities and cut rows go back where they
         // stood; while that fails the window stays.
-        if (commands_->formulaOn()) commands_->toggleFormula(sNoBtn);
+        if (commands_->formulaOn() && !commands_->toggleFormula(sNoBtn)) return;
         if (mover_ && !mover_->close()) return;
         setMode(0);
         boqforms::RunCommand([&] { WriteIniInt(kIni, QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });

@@ -1342,6 +1342,11 @@ TEST_F(SheetCommandsTest, CommandsOnALostWorkDatabaseKeepTheSheet)
             {"공량산출", [s] { s->SmLabr->click(); }},
             {"인건비집계", [s] { s->sPepleClick(); }},
             {"F8", key(Qt::Key_F8)},
+            // Into formula mode, then out: its formulas cannot become quantities.
+            {"산출", [s] {
+                 s->sNoBtn->click();
+                 s->sNoBtn->click();
+             }},
         };
         select(s, 2);
         answer = true;
@@ -1350,6 +1355,7 @@ TEST_F(SheetCommandsTest, CommandsOnALostWorkDatabaseKeepTheSheet)
             EXPECT_TRUE(s->isVisible());
             EXPECT_EQ(module->TSlst.rowCount(), 5);
         });
+        EXPECT_EQ(s->sNoBtn->text(), QStringLiteral("내역")) << "formula mode stays on";
         module->Connect(testing_support::workDbPath());
     });
     EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where ABFS = 'S' and ACODE = 1")), 5);
