@@ -1342,6 +1342,7 @@ TEST_F(SheetCommandsTest, CommandsOnALostWorkDatabaseKeepTheSheet)
             {"공량산출", [s] { s->SmLabr->click(); }},
             {"인건비집계", [s] { s->sPepleClick(); }},
             {"F8", key(Qt::Key_F8)},
+            {"F9", key(Qt::Key_F9)},
             // Into formula mode, then out: its formulas cannot become quantities.
             {"산출", [s] {
                  s->sNoBtn->click();
