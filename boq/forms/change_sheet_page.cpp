@@ -300,11 +300,7 @@ bool TChangeSheetPage::storePending() { return StoreGridEdits(this, dMf->TScst);
 
 void TChangeSheetPage::syncGrid(int column) { SyncGridToRow(GrdScst, dMf->TScst, column); }
 
-void TChangeSheetPage::refreshAt(std::optional<int> order)
-{
-    RefreshAt(dMf->TScst, order);
-    syncGrid();
-}
+void TChangeSheetPage::refreshAt(std::optional<int> order) { RefreshGridAt(GrdScst, dMf->TScst, order); }
 
 void TChangeSheetPage::showSheet()
 {
@@ -312,7 +308,8 @@ void TChangeSheetPage::showSheet()
     ChangeListIO(0);
     tScstGrd->setFocus();
     GrdScst->setFocus();
-    recalcFromGrid();
+    // Rows that could not be read were told of; there are no totals to work out.
+    if (dMf->TScst.isOpen()) recalcFromGrid();
 }
 
 void TChangeSheetPage::ChangeListIO(int mode)
@@ -340,14 +337,15 @@ bool TChangeSheetPage::closeSheet()
     if (!mover_->close()) return false;
     setMode(0);
     RunCommand([&] { WriteIniInt(kIni, QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });
-    CalcChangeSheetTotals();
-    dMf->TScst.close();
-    if (const std::optional<int> code = CurrentCode(parentLevel_, DocTable::Change)) {
-        RunCommand([&] {
+    // The work type's line takes the sheet's totals; while they cannot be
+    // recalculated or written the sheet stays, so no stale amount goes up.
+    const std::optional<int> code = CurrentCode(parentLevel_, DocTable::Change);
+    if (!recalculate(false) || (code && !RunCommand([&] {
             WriteChangeTotalsToRow(WorkDb(), ListOfLevel(parentLevel_, DocTable::Change), *code, totals_);
             DatasetOfLevel(parentLevel_, DocTable::Change).refresh();
-        });
-    }
+        })))
+        return false;
+    dMf->TScst.close();
     return true;
 }
 
@@ -355,10 +353,10 @@ void TChangeSheetPage::CalcChangeSheetTotals() { recalculate(false); }
 
 void TChangeSheetPage::recalcFromGrid() { recalculate(true); }
 
-void TChangeSheetPage::recalculate(bool fromGrid)
+bool TChangeSheetPage::recalculate(bool fromGrid)
 {
-    if (!storePending()) return;
-    RunCommand([&] {
+    if (!storePending()) return false;
+    const bool done = RunCommand([&] {
         Dataset &items = dMf->TScst;
         totals_ = boq::RecalcHeldOrWhole(
             items, fromGrid, [&] { return boq::CalcChangeSheetInDataset(WorkDb(), scope_, items); },
@@ -366,6 +364,7 @@ void TChangeSheetPage::recalculate(bool fromGrid)
         totalsBar->setTotals(totals_);
     });
     syncGrid();
+    return done;
 }
 
 void TChangeSheetPage::ScCalcClick()
@@ -414,7 +413,7 @@ void TChangeSheetPage::DelDt1Click()
     if (!storePending()) return;
     const QByteArray key = ds.rowKey(ds.recNo());
     int order = 0;
-    RunCommand([&] { order = DeleteChangeItemRow(WorkDb(), scope_, key); });
+    if (!RunCommand([&] { order = DeleteChangeItemRow(WorkDb(), scope_, key); })) return;
     refreshAt(order);
     recalcFromGrid();
     WorkModified = true;
@@ -436,8 +435,9 @@ void TChangeSheetPage::ToggleSupplied()
 
 void TChangeSheetPage::RenumberRows()
 {
-    if (!storePending() || !dMf->TScst.isOpen()) return;
-    refreshAt(RenumberList(dMf->TScst, scope_, DocTable::Change));
+    std::optional<int> at;
+    if (!storePending() || !dMf->TScst.isOpen() || !RenumberList(dMf->TScst, scope_, DocTable::Change, at)) return;
+    refreshAt(at);
     GrdScst->setFocus();
 }
 
@@ -490,7 +490,8 @@ void TChangeSheetPage::SmLabrClick()
     }
     if (!storePending()) return;
     GrdScst->setFocus();
-    if (!sheet::MayReplaceHeadCounts(sheet::Page::Change, scope_)) return;
+    bool replace = false;
+    if (!RunCommand([&] { replace = sheet::MayReplaceHeadCounts(sheet::Page::Change, scope_); }) || !replace) return;
     sheet::PremiumRequest target;
     target.dlgTag = 2;
     target.list = scope_;

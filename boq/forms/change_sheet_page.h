@@ -115,7 +115,8 @@ private:
     // the rows that changed are shown again; the whole sheet is read again
     // when the grid does not hold it as stored.
     void recalcFromGrid();
-    void recalculate(bool fromGrid);
+    // False when the recalculation failed (told): the totals are not known.
+    bool recalculate(bool fromGrid);
     // The Enter of the main grid's column `column` once the editor stored its text.
     void mainEnter(int column);
     void initialEnter(int column);

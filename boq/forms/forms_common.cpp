@@ -124,6 +124,12 @@ void RefreshAt(Dataset &ds, std::optional<int> order)
     if (!order || !ds.locate(u"ODRF", *order)) ds.last();
 }
 
+void RefreshGridAt(QAbstractItemView *grid, Dataset &ds, std::optional<int> order)
+{
+    RunCommand([&] { RefreshAt(ds, order); });
+    SyncGridToRow(grid, ds, -1);
+}
+
 bool StoreGridEdits(QWidget *window, Dataset &ds)
 {
     if (!GridCommit::commitAll(window)) return false;
@@ -441,13 +447,12 @@ void MoveModeKey(sheet::RowMover &mover, const Dataset &rows, int mode, const Mo
     StepMoveMode(mover, rows.asInt(u"ODRF"), view);
 }
 
-std::optional<int> RenumberList(const Dataset &rows, const boq::SheetScope &scope, boq::DocTable table)
+bool RenumberList(const Dataset &rows, const boq::SheetScope &scope, boq::DocTable table, std::optional<int> &at)
 {
-    const std::optional<int> at =
-        rows.isOpen() && !rows.isEmpty() ? std::optional<int>(rows.asInt(u"ODRF")) : std::nullopt;
-    RunCommand([&] { boq::RenumberSheet(WorkDb(), scope, table); });
+    at = rows.isOpen() && !rows.isEmpty() ? std::optional<int>(rows.asInt(u"ODRF")) : std::nullopt;
+    if (!RunCommand([&] { boq::RenumberSheet(WorkDb(), scope, table); })) return false;
     WorkModified = true;
-    return at;
+    return true;
 }
 
 } // namespace boqforms

@@ -79,6 +79,9 @@ boq::SheetScope CurrentSheetScope();
 // Refreshes (or opens) a dataset and puts the cursor on the row whose ODRF
 // is `order`, or on the last row when there is none.
 void RefreshAt(Dataset &ds, std::optional<int> order);
+// RefreshAt as a window's command of its own (a failure is told, the window
+// stays), then `grid`'s cursor on the row.
+void RefreshGridAt(QAbstractItemView *grid, Dataset &ds, std::optional<int> order);
 
 // Stores what an item grid of `window` holds: the open cell editors are
 // committed, then the row being edited is posted and the pending edits of
@@ -148,9 +151,10 @@ bool DoubleClickInMode(Dataset &ds, int row, int mode, sheet::RowMover &mover, c
 // formula mode, else StepMoveMode on the current row.
 void MoveModeKey(sheet::RowMover &mover, const Dataset &rows, int mode, const MoveModeView &view);
 // Alt+R on an item list of `table` whose edits are stored: its rows
-// numbered 1..n and the document changed. Returns the order the cursor
-// stood on (nullopt: an empty list), for the window to show that row again.
-std::optional<int> RenumberList(const Dataset &rows, const boq::SheetScope &scope, boq::DocTable table);
+// numbered 1..n and the document changed. `at` gets the order the cursor
+// stood on (nullopt: an empty list), for the window to show that row again;
+// false when the renumbering failed (told).
+bool RenumberList(const Dataset &rows, const boq::SheetScope &scope, boq::DocTable table, std::optional<int> &at);
 // F9: enters, steps or leaves move mode with the cursor on row `order`.
 void StepMoveMode(sheet::RowMover &mover, int order, const MoveModeView &view);
 // The cut-and-paste button: cuts the marked rows, or places the cut rows

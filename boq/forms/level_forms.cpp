@@ -97,8 +97,8 @@ void TLowerListFm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    RunCommand([&] { shownPage()->openRows(); });
-    ShowTotals();
+    // Rows that could not be read were told of; there are no totals to show.
+    if (RunCommand([&] { shownPage()->openRows(); })) ShowTotals();
 }
 
 LevelListPage *TLowerListFm::shownPage() const { return nPage->currentIndex() == 1 ? page1 : page0; }
@@ -135,26 +135,26 @@ void TLowerListFm::prtBtn0Click()
                     AlstFm ? AlstFm->height() : 0);
 }
 
-void TLowerListFm::writeParent()
+bool TLowerListFm::writeParent()
 {
     LevelListPage *page = shownPage();
     // A mark left by closing in move mode would ride along with the next move.
     if (page->moveMode()) RunCommand([&] { ClearMoveMarks(WorkDb(), page->list()); });
-    ShowTotals();
-    Dataset &own = page->dataset();
-    own.close();
+    if (!page->ShowTotals()) return false;
     const int parentLevel = page->level() - 1;
     const DocTable table = page->table();
     Dataset &parent = DatasetOfLevel(parentLevel, table);
     const std::optional<int> code = CurrentCode(parentLevel, table);
-    if (!code) return;
-    RunCommand([&] {
-        if (page->changePage())
-            WriteChangeTotalsToRow(WorkDb(), ListOfLevel(parentLevel, table), *code, page->changeTotalsShown());
-        else
-            WriteTotalsToRow(WorkDb(), ListOfLevel(parentLevel, table), *code, page->totals());
-        parent.refresh();
-    });
+    if (code && !RunCommand([&] {
+            if (page->changePage())
+                WriteChangeTotalsToRow(WorkDb(), ListOfLevel(parentLevel, table), *code, page->changeTotalsShown());
+            else
+                WriteTotalsToRow(WorkDb(), ListOfLevel(parentLevel, table), *code, page->totals());
+            parent.refresh();
+        }))
+        return false;
+    page->dataset().close();
+    return true;
 }
 
 void TLowerListFm::prtBtn1Click()
@@ -185,10 +185,10 @@ void TLowerListFm::ExclcBtnClick()
 
 void TLowerListFm::done(int result)
 {
-    if (!closed_) {
-        closed_ = true;
-        writeParent();
-    }
+    // The work type's line takes the list's totals; while they cannot be
+    // read or written the list stays, so no stale amount goes up.
+    if (!closed_ && !writeParent()) return;
+    closed_ = true;
     QDialog::done(result);
 }
 

@@ -46,7 +46,8 @@ protected:
     void openChild(const QString &lsNo);
 
 private:
-    void writeParent();
+    // False when the list's totals could not be read or written up (told).
+    bool writeParent();
     bool closed_ = false;
     bool shown_ = false;
 };

@@ -322,13 +322,14 @@ void LevelListPage::refreshTotals()
     setTotals(t);
 }
 
-void LevelListPage::ShowTotals()
+bool LevelListPage::ShowTotals()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    RunCommand([&] { refreshTotals(); });
+    const bool shown = RunCommand([&] { refreshTotals(); });
     syncGrid();
     grid_->setFocus();
     QApplication::restoreOverrideCursor();
+    return shown;
 }
 
 void LevelListPage::prepareLineDialog(TInPutf &dialog, bool edit)
@@ -342,7 +343,7 @@ void LevelListPage::prepareLineDialog(TInPutf &dialog, bool edit)
 void LevelListPage::AppBtn0Click()
 {
     if (beforeAdd && !beforeAdd()) return;
-    if (!dataset().isOpen()) openRows();
+    if (!dataset().isOpen() && !RunCommand([&] { openRows(); })) return;
     if (dataset().isEmpty()) SetEditMode(QStringLiteral("추가"));
     TInPutf dialog(window());
     prepareLineDialog(dialog, false);
@@ -402,11 +403,12 @@ void LevelListPage::DelBtn0Click()
     const int a = ds.asInt(u"ODRF");
     const int n = ds.rowCount();
     if (!code) return;
-    RunCommand([&] {
-        DeleteLine(WorkDb(), list(), *code);
-        WorkModified = true;
-        RefreshAt(ds, a < n ? std::optional<int>(a) : std::nullopt);
-    });
+    if (!RunCommand([&] {
+            DeleteLine(WorkDb(), list(), *code);
+            WorkModified = true;
+            RefreshAt(ds, a < n ? std::optional<int>(a) : std::nullopt);
+        }))
+        return;
     ShowTotals();
 }
 

@@ -66,7 +66,8 @@ public:
     const rollup::ChangeLevelTotals &changeTotalsShown() const;
     bool moveMode() const;
 
-    void ShowTotals();
+    // False when the totals could not be read (told).
+    bool ShowTotals();
     void AppBtn0Click();
     void EdtBtn0Click();
     void DelBtn0Click();

@@ -136,11 +136,11 @@ std::optional<int> ItemListCommands::duplicateRow()
     return DuplicateCurrentRow(dMf->TSlst, *scope, boq::DocTable::Boq);
 }
 
-void ItemListCommands::toggleFormula(QToolButton *button)
+bool ItemListCommands::toggleFormula(QToolButton *button)
 {
     Dataset &ds = dMf->TSlst;
     if (!formula_) {
-        if (!hooks_.scope() || !ds.isOpen() || ds.isEmpty() || !hooks_.store()) return;
+        if (!hooks_.scope() || !ds.isOpen() || ds.isEmpty() || !hooks_.store()) return false;
         formula_ = true;
         button->setText(QStringLiteral("내역"));
         button->setAutoRaise(false);
@@ -149,12 +149,19 @@ void ItemListCommands::toggleFormula(QToolButton *button)
         hooks_.showFormula(true);
         if (!ds.isEmpty()) SyncGridToRow(grid_, ds, 4);
         grid_->setFocus();
-        return;
+        return true;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int order = currentOrder();
-    if (hooks_.store()) {
-        if (const auto place = ListPlace()()) pricing::ApplyFormulaQuantities(*place);
+    // Formulas that did not become quantities keep the mode: nothing typed
+    // is left behind, and the user can try again.
+    const bool applied = hooks_.store() && [] {
+        const auto place = ListPlace()();
+        return !place || pricing::ApplyFormulaQuantities(*place) >= 0;
+    }();
+    if (!applied) {
+        QApplication::restoreOverrideCursor();
+        return false;
     }
     formula_ = false;
     button->setText(QStringLiteral("산출"));
@@ -164,6 +171,7 @@ void ItemListCommands::toggleFormula(QToolButton *button)
     hooks_.reload(order);
     WorkModified = true;
     QApplication::restoreOverrideCursor();
+    return true;
 }
 
 bool ItemListCommands::formulaKey(const QKeyEvent *key, bool editing)
@@ -242,7 +250,8 @@ void ItemListCommands::labourCount()
     }
     if (!hooks_.store()) return;
     grid_->setFocus();
-    if (!sheet::MayReplaceHeadCounts(sheet::Page::Boq, *scope)) return;
+    bool replace = false;
+    if (!RunCommand([&] { replace = sheet::MayReplaceHeadCounts(sheet::Page::Boq, *scope); }) || !replace) return;
     sheet::PremiumRequest target;
     target.dlgTag = 1;
     target.list = *scope;

@@ -76,8 +76,9 @@ public:
     // 산출 (`button`): formula mode on, on a list with rows: only material,
     // breakdown and typed rows shown, each with its quantity formula. Pressed
     // again: every shown row whose formula computes takes its value as its
-    // quantity, the list is read again and recalculated.
-    void toggleFormula(QToolButton *button);
+    // quantity, the list is read again and recalculated. False when the
+    // formulas could not be stored or applied (told): the mode stays on.
+    bool toggleFormula(QToolButton *button);
     bool formulaOn() const { return formula_; }
     // A key in formula mode: a character typed outside the formula column
     // selects that column instead (true: the key was taken).

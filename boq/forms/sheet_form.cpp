@@ -276,11 +276,7 @@ bool TSlstFm::storePending() { return StoreGridEdits(this, dMf->TSlst); }
 
 void TSlstFm::syncGrid(int column) { SyncGridToRow(GrdSlst, dMf->TSlst, column); }
 
-void TSlstFm::refreshAt(std::optional<int> order)
-{
-    RefreshAt(dMf->TSlst, order);
-    syncGrid();
-}
+void TSlstFm::refreshAt(std::optional<int> order) { RefreshGridAt(GrdSlst, dMf->TSlst, order); }
 
 void TSlstFm::showEvent(QShowEvent *event)
 {
@@ -294,7 +290,8 @@ void TSlstFm::showEvent(QShowEvent *event)
     }
     SetEnterDirection(2);
     ItemListIO(0);
-    recalcFromGrid();
+    // Rows that could not be read were told of; there are no totals to work out.
+    if (dMf->TSlst.isOpen()) recalcFromGrid();
 }
 
 void TSlstFm::ItemListIO(int mode)
@@ -330,12 +327,12 @@ void TSlstFm::CalcSheetTotals() { recalculate(false); }
 
 void TSlstFm::recalcFromGrid() { recalculate(true); }
 
-void TSlstFm::recalculate(bool fromGrid)
+bool TSlstFm::recalculate(bool fromGrid)
 {
-    if (!storePending()) return;
+    if (!storePending()) return false;
     // Reading the rows again resets the grid; the cursor keeps its column.
     const int column = GrdSlst->currentIndex().column();
-    RunCommand([&] {
+    const bool done = RunCommand([&] {
         Dataset &items = dMf->TSlst;
         const rollup::LevelTotals t = boq::RecalcHeldOrWhole(
             items, fromGrid, [&] { return boq::CalcSheetInDataset(WorkDb(), scope_, items, &keptLines_); },
@@ -348,6 +345,7 @@ void TSlstFm::recalculate(bool fromGrid)
     });
     syncGrid(column >= 0 ? column : -1);
     GrdSlst->setFocus();
+    return done;
 }
 
 void TSlstFm::SlCalcClick()
@@ -390,7 +388,10 @@ void TSlstFm::DelDt0Click()
     const QByteArray key = ds.rowKey(ds.recNo());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int order = 0;
-    RunCommand([&] { order = DeleteItemRow(WorkDb(), scope_, key); });
+    if (!RunCommand([&] { order = DeleteItemRow(WorkDb(), scope_, key); })) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     refreshAt(order);
     recalcFromGrid();
     WorkModified = true;
@@ -407,8 +408,9 @@ void TSlstFm::ToggleSupplied()
 
 void TSlstFm::RenumberRows()
 {
-    if (!storePending() || !dMf->TSlst.isOpen()) return;
-    refreshAt(RenumberList(dMf->TSlst, scope_, DocTable::Boq));
+    std::optional<int> at;
+    if (!storePending() || !dMf->TSlst.isOpen() || !RenumberList(dMf->TSlst, scope_, DocTable::Boq, at)) return;
+    refreshAt(at);
     GrdSlst->setFocus();
 }
 
@@ -444,23 +446,25 @@ void TSlstFm::done(int result)
         QDialog::done(result);
         return;
     }
-    // Cut rows go back where they stood; while that fails the sheet stays.
-    if (!mover_->close()) {
+    // Cut rows go back where they stood and formulas typed become
+    // quantities; while that fails the sheet stays.
+    if (!mover_->close() || (commands_->formulaOn() && !commands_->toggleFormula(sNoBtn))) {
         closing_ = false;
         return;
     }
-    // Formulas typed before the window was closed become quantities.
-    if (commands_->formulaOn()) commands_->toggleFormula(sNoBtn);
     setMode(0);
     RunCommand([&] { WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });
-    CalcSheetTotals();
-    dMf->TSlst.close();
-    if (const std::optional<int> code = CurrentCode(parentLevel_)) {
-        RunCommand([&] {
+    // The work type's line takes the sheet's totals; while they cannot be
+    // recalculated or written the sheet stays, so no stale amount goes up.
+    const std::optional<int> code = CurrentCode(parentLevel_);
+    if (!recalculate(false) || (code && !RunCommand([&] {
             WriteTotalsToRow(WorkDb(), ListOfLevel(parentLevel_), *code, totals_);
             DatasetOfLevel(parentLevel_).refresh();
-        });
+        }))) {
+        closing_ = false;
+        return;
     }
+    dMf->TSlst.close();
     if (SlstFm == this) SlstFm = nullptr;
     QDialog::done(result);
 }
@@ -587,7 +591,8 @@ void TSlstFm::sPepleClick()
         return;
     }
     if (!storePending()) return;
-    const int headCounts = sheet::CountHeadCountRows(sheet::Page::Boq, scope_);
+    int headCounts = 0;
+    if (!RunCommand([&] { headCounts = sheet::CountHeadCountRows(sheet::Page::Boq, scope_); })) return;
     GrdSlst->setFocus();
     if (headCounts > 0) {
         openWorkbench(1, QStringLiteral("인건비산출집계표"));

@@ -132,7 +132,8 @@ private:
     // The recalculation from the rows the grid holds, as typed into it or
     // as just read: only the rows that changed are shown again.
     void recalcFromGrid();
-    void recalculate(bool fromGrid);
+    // False when the recalculation failed (told): the totals are not known.
+    bool recalculate(bool fromGrid);
     void showFormulaColumns(bool formula);
     int currentOrder() const;
 

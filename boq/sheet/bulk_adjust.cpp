@@ -204,7 +204,7 @@ BulkOutcome BulkAdjust(const BulkRequest &rq)
         else adjustList(w->database(), w->transaction(), rq);
         if (!unit.commit()) return BulkOutcome::Failed;
     } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("금액 일괄 조정에 실패했습니다.\n") + e.message());
+        UserMessage(MsgKind::Warning, QStringLiteral("금액 일괄 조정에 실패했습니다.\n") + db::LoggedUserTextOf("bulk adjust", e));
         return BulkOutcome::Failed;
     }
     WorkModified = true;

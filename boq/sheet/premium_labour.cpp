@@ -222,8 +222,7 @@ PremiumOutcome ApplyPremiumRate(db::Database &base, const PremiumRequest &reques
         run(w->database(), w->transaction(), base, request);
         if (!unit.commit()) return PremiumOutcome::Failed;
     } catch (const db::Error &e) {
-        qWarning("premium rate: %s", qPrintable(e.message()));
-        UserMessage(MsgKind::Warning, QStringLiteral("공량 산출에 실패했습니다.\n") + db::UserTextOf(e));
+        UserMessage(MsgKind::Warning, QStringLiteral("공량 산출에 실패했습니다.\n") + db::LoggedUserTextOf("premium rate", e));
         return PremiumOutcome::Failed;
     }
     DlgTag = 99;

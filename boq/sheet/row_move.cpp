@@ -28,7 +28,7 @@ bool inOneUnit(const QString &failure, const std::function<void(db::Database &, 
         step(w->database(), w->transaction());
         return unit.commit();
     } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, failure + u'\n' + e.message());
+        UserMessage(MsgKind::Warning, failure + u'\n' + db::LoggedUserTextOf("row move", e));
         return false;
     }
 }
@@ -67,7 +67,7 @@ bool RowMover::toggleMoveMode()
                 QStringLiteral("select count(*) from %1 where %2").arg(boq::TableName(m_page), m_list.where());
             if (RunSql(false, count, m_list.params()).toInt(0) == 0) return false;   // an empty sheet
         } catch (const db::Error &e) {
-            UserMessage(MsgKind::Warning, e.message());
+            UserMessage(MsgKind::Warning, db::LoggedUserTextOf("row move", e));
             return false;
         }
         InsertMode = false;
@@ -115,7 +115,7 @@ bool RowMover::cut()
         all = readRows(w->database(), w->transaction(), m_page, m_list.where(), m_list.params(),
                        QStringLiteral("ODRF"));
     } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("자료를 읽지 못했습니다.\n") + e.message());
+        UserMessage(MsgKind::Warning, QStringLiteral("자료를 읽지 못했습니다.\n") + db::LoggedUserTextOf("row move", e));
         return false;
     }
 

@@ -42,7 +42,7 @@ std::optional<int> RepairDuplicateRows(const boq::SheetScope &list)
         removed = int(duplicates.size());
         if (!unit.commit()) return std::nullopt;
     } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("자료를 복구하지 못했습니다.\n") + e.message());
+        UserMessage(MsgKind::Warning, QStringLiteral("자료를 복구하지 못했습니다.\n") + db::LoggedUserTextOf("sheet repair", e));
         return std::nullopt;
     }
     WorkModified = true;

@@ -1,5 +1,6 @@
 #include "tree_items.h"
 
+#include "dataset_store.h"
 #include "program_values.h"
 #include "rollup.h"
 #include "user_message.h"
@@ -30,7 +31,10 @@ bool Report(const std::function<void()> &step)
         return true;
     } catch (const boq::ShownFailure &) {
     } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, e.message());
+        UserMessage(MsgKind::Warning, db::LoggedUserTextOf("tree items", e));
+    } catch (const DatasetError &e) {
+        // The dataset layer passes the engine's text on without its codes.
+        UserMessage(MsgKind::Warning, db::LoggedUserTextOf("tree items", db::Error(e.message())));
     } catch (const std::exception &e) {
         UserMessage(MsgKind::Warning, QString::fromLocal8Bit(e.what()));
     }

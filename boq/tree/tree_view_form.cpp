@@ -385,7 +385,7 @@ QWidget *TTreVewf::buildTreePage()
         this, GrdSlst,
         {[this] { return session_->scope(); }, [this] { return StoreTreeItems(); },
          [this](std::optional<int> order) {
-             boqforms::RefreshAt(dMf->TSlst, order);
+             refreshAt(order);
              RecalcTreeItems(false);
              WorkModified = true;
          },
@@ -573,11 +573,7 @@ int TTreVewf::currentOrder() const
     return ds.isOpen() && !ds.isEmpty() ? ds.asInt(u"ODRF") : 0;
 }
 
-void TTreVewf::refreshAt(std::optional<int> order)
-{
-    boqforms::RefreshAt(dMf->TSlst, order);
-    syncGrid();
-}
+void TTreVewf::refreshAt(std::optional<int> order) { boqforms::RefreshGridAt(GrdSlst, dMf->TSlst, order); }
 
 void TTreVewf::sNoBtnClick()
 {
@@ -624,9 +620,9 @@ void TTreVewf::ToggleSupplied()
 void TTreVewf::RenumberRows()
 {
     const auto scope = session_->scope();
-    if (!scope || !StoreTreeItems()) return;
-    boqforms::RefreshAt(dMf->TSlst, boqforms::RenumberList(dMf->TSlst, *scope, boq::DocTable::Boq));
-    syncGrid();
+    std::optional<int> at;
+    if (!scope || !StoreTreeItems() || !boqforms::RenumberList(dMf->TSlst, *scope, boq::DocTable::Boq, at)) return;
+    refreshAt(at);
 }
 
 void TTreVewf::showTotals(const rollup::LevelTotals &t)
@@ -947,7 +943,7 @@ void TTreVewf::AppDt1Click()
     int order = 0;
     if (!boqforms::RunCommand([&] { order = session_->addTypedRow(current, InsertMode); })) return;
     WorkModified = true;
-    boqforms::RefreshAt(ds, order);
+    refreshAt(order);
     syncGrid(1);
     GrdSlst->setFocus();
 }
@@ -962,8 +958,8 @@ void TTreVewf::DelDt1Click()
     if (!StoreTreeItems()) return;
     const QByteArray key = ds.rowKey(ds.recNo());
     int order = 0;
-    boqforms::RunCommand([&] { order = session_->deleteRow(key); });
-    boqforms::RefreshAt(ds, order);
+    if (!boqforms::RunCommand([&] { order = session_->deleteRow(key); })) return;
+    refreshAt(order);
     RecalcTreeItems(false);
     WorkModified = true;
 }
@@ -1006,7 +1002,7 @@ void TTreVewf::GrdSlstDblClick()
     const QRect g = geometry();
     openWorkbench(0, QRect(g.left() + 55, g.top() + 42, g.width() - 58, g.height() - 50), QString());
     // The workbench re-priced the rows of the breakdown.
-    ds.refresh();
+    refreshAt(currentOrder());
     if (WorkModified) RecalcTreeItems(false);
 }
 
@@ -1020,7 +1016,9 @@ void TTreVewf::sPepleClick()
     }
     if (!StoreTreeItems()) return;
     GrdSlst->setFocus();
-    if (sheet::CountHeadCountRows(sheet::Page::Boq, *scope) == 0) {
+    int headCounts = 0;
+    if (!boqforms::RunCommand([&] { headCounts = sheet::CountHeadCountRows(sheet::Page::Boq, *scope); })) return;
+    if (headCounts == 0) {
         // The labour count is the grid's own command.
         if (sheet::WantsLabourCountNow() && SmLabr->isEnabled()) SmLabr->click();
         return;
@@ -1028,7 +1026,7 @@ void TTreVewf::sPepleClick()
     const QRect g = geometry();
     openWorkbench(1, QRect(g.left() + 260, g.top() + 44, g.width() - 263, g.height() - 50),
                   QStringLiteral("인건비산출집계표"));
-    ds.refresh();
+    refreshAt(currentOrder());
     RecalcTreeItems(false);
 }
 
@@ -1092,7 +1090,7 @@ void TTreVewf::done(int result)
     } else {
         // Formulas typed become quantities and cut rows go back where they
         // stood; while that fails the window stays.
-        if (commands_->formulaOn()) commands_->toggleFormula(sNoBtn);
+        if (commands_->formulaOn() && !commands_->toggleFormula(sNoBtn)) return;
         if (mover_ && !mover_->close()) return;
         setMode(0);
         boqforms::RunCommand([&] { WriteIniInt(kIni, QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });

@@ -18,7 +18,7 @@ bool TdBMf::Open(const QString &baseDbPath)
         work_.connect(WorkDbPath());
     } catch (const db::Error &e) {
         base_->Disconnect();
-        UserMessage(MsgKind::Warning, e.message());
+        UserMessage(MsgKind::Warning, db::LoggedUserTextOf("breakdown editor", e));
         return false;
     }
     return true;

@@ -444,7 +444,7 @@ void TsInBsDtf::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         if (nPage->currentIndex() == 2) {
-            CancelRatio();
+            pricing_forms::RunCommand([this] { CancelRatio(); });
             return;
         }
         if (KindPnl->isVisible()) {

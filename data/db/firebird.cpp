@@ -95,6 +95,12 @@ QString UserTextOf(const Error &error)
     return QStringLiteral("데이타베이스 작업에 실패했습니다.");
 }
 
+QString LoggedUserTextOf(const char *context, const Error &error)
+{
+    qWarning("%s: %s", context, qPrintable(error.message()));
+    return UserTextOf(error);
+}
+
 namespace {
 std::mutex g_limitsMutex;
 NetworkLimits g_limits;

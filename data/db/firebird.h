@@ -87,6 +87,8 @@ private:
 // The engine's texts are English and technical: they go to the log, and
 // the user reads this Korean text for the failure's kind instead.
 QString UserTextOf(const Error &error);
+// UserTextOf, once the engine's own text is in the log under `context`.
+QString LoggedUserTextOf(const char *context, const Error &error);
 
 // Time limits of the calls that go over the network (an attachment to
 // "host:path"). Attaching gives up after `attachSeconds`. Any other call

@@ -1,6 +1,7 @@
 #include "sheet_dialogs.h"
 
 #include "base_picker_form.h"
+#include "command_edge.h"
 #include "module_place.h"
 #include "program_values.h"
 #include "ratio_entry.h"
@@ -70,14 +71,16 @@ bool OpenNewRatioRow(QWidget *sheet, PlaceSource place, InsertedHook inserted)
 {
     const auto at = place ? place() : std::nullopt;
     if (!at) return false;
-    try {
-        if (listEmpty(*at)) return false;
-        if (RatioRowCount(*at) >= 4) {
-            UserMessage(MsgKind::Info, RatioLimitText());
-            return false;
-        }
-    } catch (const db::Error &e) {
-        qWarning("pricing: %s", qPrintable(e.message()));
+    bool empty = true;
+    int ratios = 0;
+    // The list is in the work database: its failure is told as the edge tells it.
+    if (!::RunCommand([&] {
+            empty = listEmpty(*at);
+            if (!empty) ratios = RatioRowCount(*at);
+        }) || empty)
+        return false;
+    if (ratios >= 4) {
+        UserMessage(MsgKind::Info, RatioLimitText());
         return false;
     }
     DlgTag = 1;

@@ -3,12 +3,15 @@
 // Qt's warning about an exception that left an event handler turned into a
 // test failure: no exception may leave one.
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <exception>
 #include <functional>
+#include <span>
 
 class NoExceptionLeavesHandlers {
 public:
@@ -45,3 +48,29 @@ private:
         if (previous()) previous()(type, context, text);
     }
 };
+
+// A command a user gives a window, by key or button, and how many questions
+// it asks before it acts.
+struct UserCommand {
+    const char *name;
+    std::function<void()> run;
+    int questions = 0;
+};
+
+// Runs each of `commands` from the event loop, each expected to fail: what
+// the user is told (`told`, as the test's message handler collects it) is
+// the command's questions, then the failure once, in Korean, not in the
+// engine's English. `after` checks the window after each command.
+inline void ExpectEachFailureToldOnce(std::span<const UserCommand> commands, QStringList &told,
+                                      const std::function<void()> &after)
+{
+    for (const UserCommand &c : commands) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        NoExceptionLeavesHandlers::run(c.run);
+        after();
+        ASSERT_EQ(told.size(), c.questions + 1) << told.join(u'|').toStdString();
+        EXPECT_FALSE(told.last().contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
+            << told.last().toStdString();
+    }
+}

@@ -17,6 +17,7 @@
 #include "current_row_grid.h"
 #include "databases.h"
 #include "effect_label.h"
+#include "event_loop_guard.h"
 #include "excel.h"
 #include "forms_common.h"
 #include "line_entry_dialog.h"
@@ -786,6 +787,66 @@ TEST_F(ChangeForms, EnterOnTheChangeSheetStoresWhatTheWholeRecalculationStores)
 
 // The one-line grid of the initial side takes no key on a sum row, not even
 // in a cell editor opened there by the mouse.
+// With the work database lost under the open change sheet, each command that
+// reads or writes it says so once, in Korean, and the sheet stays open with
+// its rows.
+TEST_F(ChangeForms, CommandsOnALostWorkDatabaseKeepTheChangeSheet)
+{
+    startChangeFromBoq();
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        NoExceptionLeavesHandlers guard;
+        const auto key = [page](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            return [page, k, m] { QTest::keyClick(page->GrdScst, k, m); };
+        };
+        const UserCommand commands[] = {
+            {"Delete", key(Qt::Key_Delete), 1},
+            {"Alt+R", key(Qt::Key_R, Qt::AltModifier)},
+            {"공량산출", [page] { page->CmLabr->click(); }},
+            {"비율산", [page] { page->cF8Btn->click(); }},
+        };
+        Dataset &items = workModule->TScst;
+        const int rows = items.rowCount();
+        items.first();
+        page->GrdScst->setFocus();
+        page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(0, 1));
+        answer = true;
+        workModule->database().detach();
+        ExpectEachFailureToldOnce(commands, messages, [&] {
+            EXPECT_TRUE(s->isVisible());
+            EXPECT_EQ(items.rowCount(), rows);
+        });
+        workModule->Connect();
+    });
+    EXPECT_EQ(Count(QStringLiteral("ABFS = 'S' and ACODE = 1 and BCODE = 1")), 2);
+}
+
+// A change sheet opened on a lost work database tells it once and stays open.
+TEST_F(ChangeForms, AChangeSheetOpenedOnALostWorkDatabaseIsToldOnce)
+{
+    startChangeFromBoq();
+    NoExceptionLeavesHandlers guard;
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        script.then<TSlstFm>([&](TSlstFm *s) {
+            EXPECT_TRUE(s->isVisible());
+            EXPECT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+            workModule->Connect();
+            s->closeStored();
+        });
+        b->page1->dataset().first();
+        b->page1->syncGrid();
+        messages.clear();
+        workModule->database().detach();
+        QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+        b->close();
+    });
+    AlstFm->page1->dataset().first();
+    AlstFm->page1->syncGrid();
+    QTest::keyClick(AlstFm->page1->grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+}
+
 TEST_F(ChangeForms, AnEditorOnASumRowOfTheInitialSideTakesNoKey)
 {
     startChangeFromBoq();

@@ -28,6 +28,8 @@
 #include "stored_rows.h"
 #include "work_db_fixture.h"
 #include "work_module.h"
+#include "event_loop_guard.h"
+#include "test_sql.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -1378,4 +1380,122 @@ TEST_F(SheetCommandsTest, NavigatorsMoveTheRowAndKeepWhatWasTyped)
         QTest::mouseClick(s->sNoBtn, Qt::LeftButton);
         EXPECT_TRUE(nav->isEnabled());
     });
+}
+
+// With the work database lost under the open item sheet, each command that
+// reads or writes it says so once, in Korean, and the sheet stays open with
+// its rows.
+TEST_F(SheetCommandsTest, CommandsOnALostWorkDatabaseKeepTheSheet)
+{
+    OpenSeeded(form, false);
+    inSheet([&](TSlstFm *s) {
+        NoExceptionLeavesHandlers guard;
+        const auto key = [s](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            return [s, k, m] { QTest::keyClick(s->GrdSlst, k, m); };
+        };
+        const UserCommand commands[] = {
+            {"Delete", key(Qt::Key_Delete), 1},
+            {"Alt+R", key(Qt::Key_R, Qt::AltModifier)},
+            {"공량산출", [s] { s->SmLabr->click(); }},
+            {"인건비집계", [s] { s->sPepleClick(); }},
+            {"F8", key(Qt::Key_F8)},
+            {"F9", key(Qt::Key_F9)},
+            // Into formula mode, then out: its formulas cannot become quantities.
+            {"산출", [s] {
+                 s->sNoBtn->click();
+                 s->sNoBtn->click();
+             }},
+        };
+        select(s, 2);
+        answer = true;
+        module->database().detach();
+        ExpectEachFailureToldOnce(commands, messages, [&] {
+            EXPECT_TRUE(s->isVisible());
+            EXPECT_EQ(module->TSlst.rowCount(), 5);
+        });
+        EXPECT_EQ(s->sNoBtn->text(), QStringLiteral("내역")) << "formula mode stays on";
+        module->Connect(testing_support::workDbPath());
+    });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where ABFS = 'S' and ACODE = 1")), 5);
+}
+
+// Closing a list whose totals cannot go up to its work type's line keeps
+// the list open, told once: no stale amount reaches the line above.
+TEST_F(SheetCommandsTest, AClosingListWhoseTotalsCannotGoUpStays)
+{
+    OpenSeeded(form, false);
+    NoExceptionLeavesHandlers guard;
+    // The item sheet: the engine refuses the top work type's new totals.
+    test_sql::FailOn(module->database(), QStringLiteral("NDTAIL"), QStringLiteral("UPDATE"),
+                     QStringLiteral("NEW.ABFS = 'A'"));
+    inSheet([&](TSlstFm *s) {
+        messages.clear();
+        NoExceptionLeavesHandlers::run([s] { QTest::keyClick(s->GrdSlst, Qt::Key_Escape); });
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(messages.size(), 2u) << "the question, then the failure";
+        for (const QVariantList &name : test_sql::Values(
+                 module->database(),
+                 QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'T_REFUSE'")))
+            test_sql::Exec(module->database(), QStringLiteral("DROP TRIGGER ") + name[0].toString());
+    });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where ABFS = 'A' and ACODE = 1 and CSTTAL = 500")), 1);
+
+    // The middle list of the second top work type, on a lost connection.
+    form->page0->dataset().last();
+    form->page0->syncGrid();
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        module->database().detach();
+        messages.clear();
+        NoExceptionLeavesHandlers::run([b] { QTest::keyClick(b->page0->grid(), Qt::Key_Escape); });
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(messages.size(), 1);
+        module->Connect(testing_support::workDbPath());
+        NoExceptionLeavesHandlers::run([b] { QTest::keyClick(b->page0->grid(), Qt::Key_Escape); });
+        EXPECT_FALSE(b->isVisible());
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+}
+
+// A work type deleted from a list on a lost work database is told once, and
+// the list keeps its rows.
+TEST_F(SheetCommandsTest, ADeleteOnALostWorkDatabaseIsToldOnce)
+{
+    OpenSeeded(form, false);
+    NoExceptionLeavesHandlers guard;
+    const UserCommand commands[] = {{"Delete", [this] { QTest::keyClick(grid(), Qt::Key_Delete); }, 1}};
+    answer = true;
+    module->database().detach();
+    ExpectEachFailureToldOnce(commands, messages, [&] { EXPECT_EQ(top().rowCount(), 2); });
+    module->Connect(testing_support::workDbPath());
+}
+
+// An item sheet or a middle list opened on a lost work database tells it
+// once and stays open.
+TEST_F(SheetCommandsTest, ListsOpenedOnALostWorkDatabaseAreToldOnce)
+{
+    OpenSeeded(form, false);
+    NoExceptionLeavesHandlers guard;
+    messages.clear();
+    module->database().detach();
+    inSheet([&](TSlstFm *s) {
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+        module->Connect(testing_support::workDbPath());
+    });
+
+    form->page0->dataset().last();
+    form->page0->syncGrid();
+    messages.clear();
+    module->database().detach();
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+        module->Connect(testing_support::workDbPath());
+        b->close();
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
 }

@@ -5,6 +5,7 @@
 #include "line_rules.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtEndian>
 
 using namespace sumbro;
@@ -368,4 +369,17 @@ TEST_F(BreakdownDb, MovingLines)
     e->EndMove();
     EXPECT_EQ(e->Tdetaile.rowCount(), 4);
     QFile::remove(file);
+}
+
+// A work database that cannot be attached is told in Korean by its kind;
+// the engine's own text goes to the log only.
+TEST_F(BreakdownDb, AWorkDatabaseThatCannotBeAttachedIsToldInKorean)
+{
+    const QString work = testing_support::workDbPath();
+    ASSERT_TRUE(QFile::rename(work, work + QStringLiteral(".away")));
+    const bool opened = module.Open(testing_support::baseDbPath());
+    ASSERT_TRUE(QFile::rename(work + QStringLiteral(".away"), work));
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("데이타베이스 작업에 실패했습니다."));
 }

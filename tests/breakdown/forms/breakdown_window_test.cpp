@@ -97,6 +97,15 @@ protected:
         return shown;
     }
 
+    // Opens the ratio page of `ratio` on a new ratio line, its first
+    // candidate marked as the line's basis.
+    static void markFirstCandidate(TsInBsDtf &ratio)
+    {
+        ratio.PrepareRatio(std::nullopt);
+        ratio.detaileR->setCurrentRowIndex(0);
+        ratio.detaileR->pick();
+    }
+
     BoxAnswers boxes;
 };
 
@@ -320,9 +329,7 @@ TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)
     ASSERT_TRUE(w.FormShow());
     {
         TsInBsDtf ratio(*e, 2, &w);
-        ratio.PrepareRatio(std::nullopt);
-        ratio.detaileR->setCurrentRowIndex(0);
-        ratio.detaileR->pick();
+        markFirstCandidate(ratio);
         EXPECT_EQ(ratio.detaileR->model()->index(0, 0).data().toString(), QStringLiteral("▶"));
         // Typed and walked by Enter: name, basis, rate, then the list;
         // nothing is applied on the way.
@@ -359,6 +366,24 @@ TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)
     heads.RbtEdt->setText(QStringLiteral("10"));
     heads.mOk1->click();
     EXPECT_EQ(work("select INO from DETAIL where PCODE3 = 6 and TAG = 'L'").value(0).value(0).toDouble(), 0.55);
+
+    // Esc on the ratio page clears the lines it marked; when the engine
+    // refuses that, the failure is told once and the page stays with its marks.
+    TsInBsDtf refused(*e, 2, &w);
+    markFirstCandidate(refused);
+    refused.show();
+    {
+        db::Database d;
+        d.attach(testing_support::workDbPath());
+        test_sql::FailOn(d, QStringLiteral("DETAIL"), QStringLiteral("UPDATE"), QStringLiteral("NEW.MVE = 'F'"));
+    }
+    NoExceptionLeavesHandlers guard;
+    messages.texts.clear();
+    boxes.texts.clear();
+    NoExceptionLeavesHandlers::run([&] { QTest::keyClick(&refused, Qt::Key_Escape); });
+    EXPECT_TRUE(refused.isVisible());
+    EXPECT_EQ(messages.texts.size() + boxes.texts.size(), 1) << (messages.texts + boxes.texts).join(u'|').toStdString();
+    EXPECT_EQ(work("select count(*) from DETAIL where MVE = 'T'").value(0).value(0).toInt(), 1);
 }
 
 TEST_F(BreakdownWindow, MovedLinesStayWithTheirBreakdownInTheCallersList)
