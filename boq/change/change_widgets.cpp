@@ -175,8 +175,11 @@ bool ChangeLinePage::eventFilter(QObject *watched, QEvent *event)
                                             cEditCSTOc->isEnabled());
         if (next == 0)
             Q_EMIT confirmed();
-        else if (QLineEdit *to = fieldOfTag(next))
+        else if (QLineEdit *to = fieldOfTag(next)) {
+            // Selected, so a typed number replaces the field's value rather than joining it.
             to->setFocus();
+            to->selectAll();
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -35,6 +35,14 @@ QString formatNumber(const QVariant &value, int decimals)
     return out;
 }
 
+QString formatQuantity(const QVariant &value)
+{
+    QString t = formatNumber(value, 3);
+    if (t.startsWith(u'.')) t.prepend(u'0');
+    else if (t.startsWith(u"-.")) t.insert(1, u'0');
+    return t;
+}
+
 DisplayFn numberDisplay(int decimals)
 {
     return [decimals](const QVariant &v, const RowRef &) { return formatNumber(v, decimals); };

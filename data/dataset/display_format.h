@@ -8,6 +8,9 @@
 
 // The text of `value` (double, integer or Money) in such a format.
 QString formatNumber(const QVariant &value, int decimals);
+// A quantity: formatNumber with three decimals, a fraction keeping the zero
+// before its point ("0.25", "-0.25"); empty for zero.
+QString formatQuantity(const QVariant &value);
 // The same as a display format for a dataset field or grid column.
 DisplayFn numberDisplay(int decimals);
 // A value as Money: Money kept, integers as whole units, doubles rounded to

@@ -188,7 +188,12 @@ void addChangeItemFields(Dataset &ds, bool withMark)
                 QStringLiteral("TCSC31"), QStringLiteral("TCSC32"));
     ds.addCalcField(QStringLiteral("mNo"), FieldType::Money, 10, [](const RowRef &r) {
         return money(quantityChange(r.asDouble(u"INO"), r.asDouble(u"CNO")));
-    }, moneyTextDisplay(10));
+    }, [](const QVariant &v, const RowRef &) {
+        // The change is kept to three places, so it is shown to three places:
+        // a quarter less must not read as no change.
+        const QString t = formatQuantity(v);
+        return t.isEmpty() ? moneyText(10, v) : t;
+    });
     addChangeDifferenceFields(ds);
 }
 

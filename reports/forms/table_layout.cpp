@@ -131,10 +131,7 @@ CellFn ItemNameCell(const QString &field, int width, const QString &separator)
 
 QString QuantityText(const QVariant &value)
 {
-    QString t = formatNumber(value, 3);
-    // A fraction keeps the zero before its point, as the field shows it.
-    if (t.startsWith(u'.')) t.prepend(u'0');
-    else if (t.startsWith(u"-.")) t.insert(1, u'0');
+    const QString t = formatQuantity(value);
     return t.isEmpty() ? QStringLiteral("0") : t;
 }
 

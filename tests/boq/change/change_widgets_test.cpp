@@ -95,6 +95,37 @@ TEST(ChangeLinePage, EnterConfirmsInTheRemarkAndTheDifference)
     EXPECT_EQ(page.focusWidget(), page.cEditEtc);
 }
 
+// Enter hands the next field over with its text selected, so a number typed
+// there replaces the preset or the stored value instead of being appended to it.
+TEST(ChangeLinePage, EnterLeavesTheNextFieldReadyToBeTypedOver)
+{
+    ChangeLineEntry stored = NewChangeLineEntry();
+    stored.before.name = QStringLiteral("철근");
+    stored.before.quantity = 3;
+    stored.before.material = 1500;
+    stored.before.labour = 200;
+    struct Case {
+        const char *what;
+        ChangeLineEntry start;
+    } cases[] = {{"a new line", NewChangeLineEntry()}, {"an edited line", stored}};
+    for (const Case &c : cases) {
+        ChangeLinePage page;
+        page.setEntry(c.start, 0, true);
+        page.show();
+        page.cEditName->setFocus();
+        for (const char *typed : {"2", "1700", "40", "9"}) {
+            QTest::keyClick(page.focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(page.focusWidget(), QString::fromLatin1(typed));
+        }
+        QApplication::processEvents();
+        const ChangeLineEntry e = page.entry();
+        EXPECT_EQ(e.before.quantity, 2) << c.what;
+        EXPECT_EQ(e.before.material, 1700) << c.what;
+        EXPECT_EQ(e.before.labour, 40) << c.what;
+        EXPECT_EQ(e.before.expense, 9) << c.what;
+    }
+}
+
 TEST(ChangeLinePage, EditOfSmallWorkTypeKeepsItsSubLevelFlag)
 {
     ChangeRow row;

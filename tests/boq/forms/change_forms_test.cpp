@@ -785,6 +785,41 @@ TEST_F(ChangeForms, EnterOnTheChangeSheetStoresWhatTheWholeRecalculationStores)
     q.close();
 }
 
+// The difference strip shows a changed quantity's difference to the places
+// the quantity is kept at, typed in the grid and stepped onto.
+TEST_F(ChangeForms, DifferenceStripShowsAFractionalQuantityChange)
+{
+    struct Case {
+        double delta;
+        const char *shown;
+    } cases[] = {{-0.25, "-0.25"}, {0.5, "0.5"}, {1234.125, "1,234.125"}, {0, "0"}};
+    startChangeFromBoq();
+    SeedChangeSheet();
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        Dataset &items = workModule->TScst;
+        const double initial = items.valueAt(0, items.fieldIndex(u"INO")).toDouble();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.shown);
+            items.setRecNo(0);
+            page->GrdScst->setFocus();
+            page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(0, 4));
+            const QString typed = QString::number(initial + c.delta, 'f', 3);
+            QTest::keyClicks(page->GrdScst, typed.left(1));
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_NE(editor, page->GrdScst);
+            QTest::keyClicks(editor, typed.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::qWait(20);
+            QApplication::processEvents();
+            items.setRecNo(1);
+            items.setRecNo(0);
+            QApplication::processEvents();
+            EXPECT_EQ(page->bScstGrd->model()->index(0, 0).data().toString().trimmed(), QString::fromLatin1(c.shown));
+        }
+    });
+}
+
 // The one-line grid of the initial side takes no key on a sum row, not even
 // in a cell editor opened there by the mouse.
 // With the work database lost under the open change sheet, each command that

@@ -289,7 +289,7 @@ TEST_F(WorkModule, ChangeItemPostsBothSides)
                       QStringLiteral("ODRF"));
     ds.open();
     EXPECT_EQ(ds.text(u"rTg"), QStringLiteral("☞"));
-    EXPECT_EQ(ds.displayText(0, ds.fieldIndex(u"mNo")), QStringLiteral("         2"));   // 1.5 shown whole
+    EXPECT_EQ(ds.displayText(0, ds.fieldIndex(u"mNo")), QStringLiteral("1.5"));   // not rounded to a whole 2
     EXPECT_EQ(ds.displayText(1, ds.fieldIndex(u"PCTC22")), QStringLiteral("지   급     "));
     for (int row = 0; row < 2; ++row) {
         ds.setRecNo(row);
