@@ -50,7 +50,14 @@ BackupResult RunBackup(const BackupSettings &settings);
 // True when the archive of the settings exists.
 bool ArchiveExists(const BackupSettings &settings);
 
-// Extracts the archive into zipsDir (all or nothing, see zip_layer.h).
+// Why an archive with these entries is not one the backup made, and so must
+// not be restored: an entry whose file name no spec of `zipFiles` names, or
+// no file at all.
+// Empty when every entry is one the backup could have stored.
+QString ForeignArchiveRefusal(const QStringList &entryNames, const QString &zipFiles);
+
+// Extracts the archive into zipsDir (all or nothing, see zip_layer.h); a
+// damaged archive or one the backup did not make is refused untouched.
 zip_layer::ZipOutcome RunRestore(const BackupSettings &settings);
 
 } // namespace kzip

@@ -1,5 +1,6 @@
 #include "list_window.h"
 
+#include "column_strip.h"
 #include "command_edge.h"
 #include "db_grid.h"
 #include "display_format.h"
@@ -57,13 +58,21 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
     DBNav = new TDBNavigator(this, QStringLiteral("DBNav"));
     DBNav->setDataset(&list_);
     navRow_->addWidget(DBNav);
-    contractStrip_ = new QLabel(this);
-    previousStrip_ = new QLabel(this);
-    outer->addWidget(contractStrip_);
-    outer->addWidget(previousStrip_);
-
     grid = new THDBGrid(this);
     grid->setModel(&model);
+    // The current row's contract and previous amounts stand above the
+    // grid's material, labour, expense, total and ratio columns, the
+    // cumulative ones below them.
+    const auto strip = [this](const char *name, const QString &caption, const QVector<int> &columns) {
+        auto *s = new ColumnStrip(grid, caption, columns, this);
+        s->setObjectName(QString::fromLatin1(name));
+        return s;
+    };
+    contractStrip_ = strip("contractStrip", QStringLiteral("계약내용"), {4, 5, 6, 7});
+    previousStrip_ = strip("previousStrip", QStringLiteral("전회까지기성"), {4, 5, 6, 7, 8});
+    cumulativeStrip_ = strip("cumulativeStrip", QStringLiteral("기  성  누  계 "), {4, 5, 6, 7, 8});
+    outer->addWidget(contractStrip_);
+    outer->addWidget(previousStrip_);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setToolTip(QStringLiteral("선택Enter /등록F2 /수정F3 /삭제Delete /이동F9 /집계F10 /저장 Alt+S /정렬 Alt+R /Help F1"));
@@ -80,7 +89,6 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
             [this](const QModelIndex &index) {
                 if (index.isValid() && list_.recNo() != index.row()) RunCommand([this, row = index.row()] { list_.setRecNo(row); });
             });
-    cumulativeStrip_ = new QLabel(this);
     outer->addWidget(cumulativeStrip_);
 
     auto *panel = new QWidget(this);
@@ -142,18 +150,14 @@ bool TProgressListWindow::moveMode() const { return TagLabeM->isVisible() && Tag
 void TProgressListWindow::updateStrips()
 {
     if (!list_.isOpen() || list_.isEmpty()) {
-        contractStrip_->setText(QStringLiteral("계약내용"));
-        previousStrip_->setText(QStringLiteral("전회까지기성"));
-        cumulativeStrip_->setText(QStringLiteral("기  성  누  계 "));
+        for (ColumnStrip *s : {contractStrip_, previousStrip_, cumulativeStrip_}) s->setValues({});
         return;
     }
-    const auto m = [this](const char16_t *field) { return MoneyStr(14, list_.asMoney(field)); };
-    contractStrip_->setText(QStringLiteral("계약내용 ") + m(u"PCST12") + m(u"LCST12") + m(u"SCST12") + m(u"CSTTAL"));
-    previousStrip_->setText(QStringLiteral("전회까지기성 ") + m(u"PSTA12") + m(u"LSTA12") + m(u"SSTA12") + m(u"CSTALA")
-                            + QStringLiteral("  ") + list_.text(u"mCstrA"));
-    const auto c = [this](const char16_t *field) { return MoneyStr(14, moneyOf(list_.value(field))); };
-    cumulativeStrip_->setText(QStringLiteral("기  성  누  계 ") + c(u"PSTC22") + c(u"LSTC22") + c(u"SSTC22")
-                              + c(u"CSTCLA") + QStringLiteral("  ") + list_.text(u"mCstrC"));
+    const auto m = [this](const char16_t *field) { return MoneyStr(0, list_.asMoney(field)); };
+    contractStrip_->setValues({m(u"PCST12"), m(u"LCST12"), m(u"SCST12"), m(u"CSTTAL")});
+    previousStrip_->setValues({m(u"PSTA12"), m(u"LSTA12"), m(u"SSTA12"), m(u"CSTALA"), list_.text(u"mCstrA")});
+    const auto c = [this](const char16_t *field) { return MoneyStr(0, moneyOf(list_.value(field))); };
+    cumulativeStrip_->setValues({c(u"PSTC22"), c(u"LSTC22"), c(u"SSTC22"), c(u"CSTCLA"), list_.text(u"mCstrC")});
 }
 
 void TProgressListWindow::FillTotals(const Twelve &t)

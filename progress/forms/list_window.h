@@ -20,6 +20,8 @@ class DatasetModel;
 
 namespace progress {
 
+class ColumnStrip;
+
 class TProgressListWindow : public QDialog {
     Q_OBJECT
 public:
@@ -94,7 +96,7 @@ private:
     Twelve shownTotals_{};
     bool closing_ = false;
     Dataset &list_;
-    QLabel *contractStrip_ = nullptr, *previousStrip_ = nullptr, *cumulativeStrip_ = nullptr;
+    ColumnStrip *contractStrip_ = nullptr, *previousStrip_ = nullptr, *cumulativeStrip_ = nullptr;
 };
 
 } // namespace progress

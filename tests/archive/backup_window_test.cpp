@@ -136,6 +136,46 @@ TEST_F(BackupWindow, AHostileArchiveIsRefusedWithAMessage)
     EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), "today's work");
 }
 
+// A zip the backup did not make (other files, or no base data at all) is
+// refused before anything is unpacked: the message says why in Korean, and
+// the base data folder keeps its file and gains none.
+TEST_F(BackupWindow, AnArchiveTheBackupDidNotMakeIsRefused)
+{
+    const struct {
+        const char *what;
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        const char *reason;
+    } cases[] = {
+        {"other files", {{"readme.txt", "hello"}, {"photo.jpg", "jpeg"}},
+         "기초자료가 아닌 파일: readme.txt, photo.jpg"},
+        {"base data among other files", {{"JAXOWDATA.GDB", "old"}, {"setup.exe", "MZ"}},
+         "기초자료가 아닌 파일: setup.exe"},
+        {"a folder only", {{"DbData/", ""}}, "압축파일에 복구할 기초자료가 없습니다."},
+        {"no entry", {}, "압축파일에 복구할 기초자료가 없습니다."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        writeFile(root + "DbData/JAXOWDATA.GDB", "today's work");
+        handOver(true);
+        if (c.entries.empty())
+            writeFile(root + "BakUp/JaxoWinDb.Zip", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+        else
+            writeRawArchive(root + "BakUp/JaxoWinDb.Zip", c.entries);
+        kzip::Tmainf w(kzip::ModeRestore, ini);
+        w.show();
+        QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_TRUE(asked[1].startsWith("백업자료를 복구하지 못했습니다. 현재의 자료는 그대로 남아 있습니다."))
+            << asked[1].toStdString();
+        EXPECT_TRUE(asked[1].contains(QString::fromUtf8(c.reason))) << asked[1].toStdString();
+        EXPECT_EQ(QDir(root + "DbData").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList({"JAXOWDATA.GDB"}));
+        EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), "today's work");
+    }
+}
+
 // An archive whose one entry unpacks to 1,000 times its packed size, its
 // sizes stated honestly, is refused with the reason; the folder keeps its
 // files and gains none.

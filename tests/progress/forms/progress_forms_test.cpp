@@ -30,12 +30,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -550,6 +552,56 @@ TEST_F(ProgressForms, SmallListOwnerTakesItsQuantityTimesTheTotals)
     QTest::keyClick(window->grid, Qt::Key_Return);
     dMf->TAmst.locate(u"ACODE", 2);
     EXPECT_EQ(dMf->TAmst.asDouble(u"PCST11"), 100);
+}
+
+// The current row's contract, previous and cumulative amounts stand each in
+// the span of its grid column (material, labour, expense, total, ratio), and
+// stay there when a column is widened or the grid is scrolled sideways.
+TEST_F(ProgressForms, StripFiguresStandUnderTheirGridColumns)
+{
+    Import();
+    dMf->TAmst.locate(u"ACODE", 1);
+    QApplication::processEvents();
+    THDBGrid *grid = window->grid;
+    QHeaderView *header = grid->horizontalHeader();
+    const struct {
+        const char *strip;
+        QStringList figures;   // from the material column on
+    } strips[] = {
+        {"contractStrip", {"1,000", "500", "0", "1,500"}},
+        {"previousStrip", {"0", "0", "0", "0", "0%"}},
+        {"cumulativeStrip", {"0", "0", "0", "0", "0%"}},
+    };
+    const auto check = [&](const char *when) {
+        QApplication::processEvents();
+        for (const auto &s : strips) {
+            auto *strip = window->findChild<QWidget *>(QString::fromLatin1(s.strip));
+            ASSERT_NE(strip, nullptr) << s.strip;
+            for (int i = 0; i < s.figures.size(); ++i) {
+                const int column = 4 + i;
+                const int left = grid->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)).x();
+                const int right = left + header->sectionSize(column);
+                const int shownLeft = grid->viewport()->mapToGlobal(QPoint(0, 0)).x();
+                if (left < shownLeft || right > shownLeft + grid->viewport()->width()) continue;
+                // The label that fills the column's span.
+                QLabel *figure = nullptr;
+                for (QLabel *l : strip->findChildren<QLabel *>()) {
+                    const int x = l->mapToGlobal(QPoint(0, 0)).x();
+                    if (l->isVisible() && x >= left && x + l->width() <= right && l->width() >= right - left - 4)
+                        figure = l;
+                }
+                ASSERT_NE(figure, nullptr) << when << ": " << s.strip << " column " << column;
+                EXPECT_EQ(figure->text(), s.figures[i]) << when << ": " << s.strip << " column " << column;
+                EXPECT_TRUE(figure->alignment() & Qt::AlignRight) << s.strip << " column " << column;
+            }
+        }
+    };
+    check("as shown");
+    header->resizeSection(5, header->sectionSize(5) + 300);
+    check("the labour column widened");
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    check("scrolled to the right");
 }
 
 TEST_F(ProgressForms, ItemSheetKeepsWhatIsTypedIntoTheCellEditor)
