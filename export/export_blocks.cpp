@@ -220,11 +220,6 @@ void ExcelExport::FinishExport()
 
 bool GuardedExport(const std::function<bool()> &run)
 {
-    // The engine's text is for the log; the user reads the failure's kind.
-    auto userText = [](const db::Error &e) {
-        qWarning("export failed: %s", qPrintable(e.message()));
-        return db::UserTextOf(e);
-    };
     auto report = [](const QString &detail) {
         UserMessage(MsgKind::Warning, QStringLiteral("엑셀 전송을 마치지 못했습니다.\n%1").arg(detail));
     };
@@ -233,10 +228,10 @@ bool GuardedExport(const std::function<bool()> &run)
     } catch (const ExcelError &e) {
         report(e.message());
     } catch (const db::Error &e) {
-        report(userText(e));
+        report(db::LoggedUserTextOf("export failed", e));
     } catch (const DatasetError &e) {
         // The dataset layer passes the engine's text on without its codes.
-        report(userText(db::Error(e.message())));
+        report(db::LoggedUserTextOf("export failed", db::Error(e.message())));
     } catch (const std::exception &e) {
         report(QString::fromUtf8(e.what()));
     }

@@ -1,9 +1,8 @@
 #include "tree_items.h"
 
-#include "dataset_store.h"
+#include "command_edge.h"
 #include "program_values.h"
 #include "rollup.h"
-#include "user_message.h"
 #include "work_module.h"
 
 namespace boqtree {
@@ -22,26 +21,6 @@ TreeItemSession::TreeItemSession(TdMf &module) : dm_(module)
 
 TreeItemSession::~TreeItemSession() { QObject::disconnect(rowsRead_); }
 
-namespace {
-
-bool Report(const std::function<void()> &step)
-{
-    try {
-        step();
-        return true;
-    } catch (const boq::ShownFailure &) {
-    } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, db::LoggedUserTextOf("tree items", e));
-    } catch (const DatasetError &e) {
-        // The dataset layer passes the engine's text on without its codes.
-        UserMessage(MsgKind::Warning, db::LoggedUserTextOf("tree items", db::Error(e.message())));
-    } catch (const std::exception &e) {
-        UserMessage(MsgKind::Warning, QString::fromLocal8Bit(e.what()));
-    }
-    return false;
-}
-
-} // namespace
 
 TreeItemSession::Selection TreeItemSession::select(const QString &path)
 {
@@ -69,7 +48,7 @@ void TreeItemSession::load()
 {
     Dataset &ds = dm_.TSlst;
     totals_ = {};
-    Report([&] {
+    RunCommand([&] {
         ds.close();
         if (scope_)
             ds.setTableSelect(QStringLiteral("NDTAIL"), scope_->where(), scope_->params(), QStringLiteral("ODRF"));
@@ -87,7 +66,7 @@ bool TreeItemSession::flush()
 {
     Dataset &ds = dm_.TSlst;
     if (!ds.isOpen()) return true;
-    const bool stored = Report([&] {
+    const bool stored = RunCommand([&] {
         if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
         if (ds.hasPendingChanges()) ds.applyUpdates();
     });
@@ -98,7 +77,7 @@ bool TreeItemSession::store()
 {
     if (!flush()) return false;
     if (!scope_) return true;
-    return Report([&] {
+    return RunCommand([&] {
         // A value typed and left without Enter is in the rows, not yet in
         // the sums: the list is recalculated as a closing item sheet does.
         bool wrote = false;
@@ -127,7 +106,7 @@ rollup::LevelTotals TreeItemSession::recalc(bool fromGrid)
     if (!scope_) return totals_ = {};
     if (!flush()) return totals_;
     bool wrote = false;
-    Report([&] {
+    RunCommand([&] {
         Dataset &items = dm_.TSlst;
         totals_ = boq::RecalcHeldOrWhole(
             items, fromGrid,

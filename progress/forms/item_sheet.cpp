@@ -590,13 +590,16 @@ void TSlstFm::storeForClose()
     Dataset &ds = dMf->TSmst;
     if (!ds.isOpen()) return;
     RecalcItemTotals();
-    Dataset &owner = level_ == 0 ? dMf->TAmst : level_ == 1 ? dMf->TBmst : dMf->TFmst;
-    if (owner.isOpen() && !owner.isEmpty()
-        && !WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals_))
-        throw FailureAlreadyShown();
-    // The window of the work type reads it again when the sheet is gone.
-    WorkModified = true;
+    CarryTotalsTo(level_ == 0 ? dMf->TAmst : level_ == 1 ? dMf->TBmst : dMf->TFmst, totals_);
     ds.close();
+}
+
+void CarryTotalsTo(Dataset &owner, const Twelve &totals)
+{
+    if (owner.isOpen() && !owner.isEmpty()
+        && !WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals))
+        throw FailureAlreadyShown();
+    WorkModified = true;
 }
 
 void TSlstFm::done(int result)

@@ -16,6 +16,7 @@ class QToolButton;
 class THDBGrid;
 
 class TDBNavigator;
+class Dataset;
 
 namespace boqforms {
 class ItemGridKeys;
@@ -96,5 +97,11 @@ private:
     std::vector<ProgressRow> cut_;
     std::unique_ptr<boqforms::ItemGridKeys> keys_;
 };
+
+// The current row of `owner` (the work type above a sheet or list) takes
+// `totals`, and the document changes; a refused write has been told and
+// stops the command. The window of the work type reads the row again once
+// the sheet or list is gone.
+void CarryTotalsTo(Dataset &owner, const Twelve &totals);
 
 } // namespace progress

@@ -139,15 +139,7 @@ void TLevelListFm::done(int result)
 {
     // The row above takes the list's totals; while they cannot be written the
     // list stays open as it is, and a later close tries again.
-    if (list().isOpen() && !RunCommand([this] {
-            const Twelve totals = rollUp();
-            Dataset &owner = level_ == 1 ? dMf->TAmst : dMf->TBmst;
-            if (owner.isOpen() && !owner.isEmpty()
-                && !WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals))
-                throw FailureAlreadyShown();
-            // The window above reads the row again when the list is gone.
-            WorkModified = true;
-        }))
+    if (list().isOpen() && !RunCommand([this] { CarryTotalsTo(level_ == 1 ? dMf->TAmst : dMf->TBmst, rollUp()); }))
         return;
     list().close();
     TProgressListWindow::done(result);
