@@ -17,7 +17,7 @@ ChangeOpenResult StartChangeBoq(db::Database &work, const QString &jaxoPath, boq
 {
     boqfile::BoqDocumentFile doc;
     ChangeOpenResult r;
-    r.file = doc.load(jaxoPath);
+    r.file = doc.open(jaxoPath);
     if (!r.file) return r;
     r.file = boqfile::startChangeFromBoq(work, doc, std::move(progress));
     if (r.file) r.projectName = doc.projectName();
@@ -28,7 +28,7 @@ ChangeOpenResult OpenChangeBoq(db::Database &work, const QString &path, boqfile:
 {
     boqfile::ChangeDocumentFile doc;
     ChangeOpenResult r;
-    r.file = doc.load(path);
+    r.file = doc.open(path);
     if (!r.file) return r;
     r.file = boqfile::loadChangeDocument(work, doc, std::move(progress));
     if (r.file) r.projectName = doc.projectName();

@@ -87,7 +87,6 @@ std::vector<ChangeSheetRow> ReadChangeSheet(db::Database &work, const SheetScope
 
 rollup::ChangeLevelTotals CalcChangeSheetRows(std::vector<ChangeRow> &rows, std::vector<size_t> *changed)
 {
-    const std::vector<ChangeRow> before = rows;
     std::vector<BoqRow> initial(rows.begin(), rows.end());
     std::vector<BoqRow> after;
     after.reserve(rows.size());
@@ -95,14 +94,16 @@ rollup::ChangeLevelTotals CalcChangeSheetRows(std::vector<ChangeRow> &rows, std:
     // The change BOQ has no breakdown lines: breakdown rows keep their prices.
     const rollup::LevelTotals a = CalcSheetRows(initial, nullptr);
     const rollup::LevelTotals b = CalcSheetRows(after, nullptr);
+    if (changed) changed->clear();
+    // Each row is compared with what it was as it takes its new values: the
+    // sheet is never held a third time.
+    ChangeRow next;
     for (size_t i = 0; i < rows.size(); ++i) {
-        static_cast<BoqRow &>(rows[i]) = initial[i];
-        SetAfterSide(rows[i], after[i]);
-    }
-    if (changed) {
-        changed->clear();
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (!(rows[i] == before[i])) changed->push_back(i);
+        next = rows[i];
+        static_cast<BoqRow &>(next) = std::move(initial[i]);
+        SetAfterSide(next, after[i]);
+        if (changed && !(next == rows[i])) changed->push_back(i);
+        std::swap(rows[i], next);
     }
     return {a.P, a.L, a.S, a.T, b.P, b.L, b.S, b.T};
 }

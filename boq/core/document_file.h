@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class QFile;
 class QSaveFile;
 
 namespace boqfile {
@@ -52,19 +53,30 @@ private:
     int last_ = -1;
 };
 
-// A document file read whole and checked; rows are decoded on demand, so a
-// caller can stream them into the work table without a second copy.
+// A document file checked whole before anyone sees a row; rows are decoded
+// on demand, so a caller can stream them into the work table without a
+// second copy.
 template <class Rec>
 class DocumentFile {
 public:
     using Row = typename Rec::Row;
 
-    // Reads and checks every record of `path`. Refused: a file that cannot
-    // be read, one shorter than a record, one of more rows than a document
-    // may hold, one whose texts overrun their fields, and one with fewer
-    // rows than its header announces (a header in front is checked before
-    // the rest is read). A trailing partial record is ignored.
+    // Reads and checks every record of `path` and keeps them. Refused: a file
+    // that cannot be read, one shorter than a record, one of more rows than a
+    // document may hold, one whose texts overrun their fields, and one with
+    // fewer rows than its header announces (a header in front is checked
+    // before the rest is read). A trailing partial record is ignored.
     FileResult load(const QString &path);
+    // The same checks, a block at a time, keeping only the file open and a
+    // checksum of each block: the rows are read again by forEachRow. A
+    // document of 100,000 rows is 45 MB that need not stay in memory while
+    // the work table takes it.
+    FileResult open(const QString &path);
+    // Every row in order, to `take(Row &&)`; from the records held, or read
+    // again from the opened file. Refused when the opened file no longer
+    // holds what was checked (another program wrote into it meanwhile).
+    template <class Take>
+    FileResult forEachRow(Take &&take) const;
 
     // The last header record seen (its position does not matter).
     bool hasHeader() const { return hasHeader_; }
@@ -74,17 +86,35 @@ public:
     // The count the gauge runs against: the header's, or 100.
     qint64 gaugeTotal() const { return announced_ > 0 ? announced_ : 100; }
 
-    qsizetype rowCount() const { return qsizetype(rowRecords_.size()); }
+    qsizetype rowCount() const { return opened_ ? openedRows_ : qsizetype(rowRecords_.size()); }
+    // The records held, after load() only.
     const Rec &rowRecord(qsizetype i) const { return rowRecords_[size_t(i)]; }
     Row row(qsizetype i) const { return rowRecord(i).toRow(); }
     std::vector<Row> rows() const;
 
 private:
+    FileResult readAgain(const std::function<void(const Rec &)> &each) const;
+
     std::vector<Rec> rowRecords_;
+    std::shared_ptr<QFile> opened_;   // after open(): read again by forEachRow
+    QString path_;
+    qsizetype openedRows_ = 0;
+    std::vector<quint32> blockSums_;
     bool hasHeader_ = false;
     QString projectName_;
     int announced_ = 0;
 };
+
+template <class Rec>
+template <class Take>
+FileResult DocumentFile<Rec>::forEachRow(Take &&take) const
+{
+    if (!opened_) {
+        for (const Rec &rec : rowRecords_) take(rec.toRow());
+        return FileResult::success();
+    }
+    return readAgain([&](const Rec &rec) { take(rec.toRow()); });
+}
 
 using BoqDocumentFile = DocumentFile<TBoqFileRec>;
 using ChangeDocumentFile = DocumentFile<TChangeFileRec>;

@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -80,37 +82,71 @@ QString tooLarge(const QString &path, qint64 bytes)
         .arg((kMaxDocumentRows + 1) * Rec::kSize / mb);
 }
 
-// Reads the whole records of `path` into `records`, in one buffer and one
-// pass; a trailing partial record is left out. Before any byte past the
-// first record is read, the file's size is held against the bound above and
-// a header in front against the records the file can hold. Every record is
-// checked for texts that overrun their fields, the mark of a damaged file
-// or a file of another kind.
+inline QString changedWhileOpening(const QString &path)
+{
+    return QStringLiteral("%1\n파일을 여는 동안 다른 프로그램이 파일을 바꾸었습니다. 열려 있던 작업은 그대로 남아 "
+                          "있습니다. 다시 열어 보십시오.")
+        .arg(shown(path));
+}
+
+// Records read and checked at a time: a block is a fraction of a megabyte.
+inline constexpr qint64 kBlockRecords = 1024;
+
+inline quint32 blockSum(const char *data, qint64 bytes)
+{
+    return quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(data), size_t(bytes)));
+}
+
+// Reads the whole records of `file` from its start and hands them to
+// `take(first record, count)`: with `whole`, all at once in `buffer`, else a
+// block at a time (the first record alone, then kBlockRecords); a trailing
+// partial record is left out. Before any byte past the first record is
+// read, the file's size is held against the bound above and a header in
+// front against the records the file can hold. Every record is checked for
+// texts that overrun their fields, the mark of a damaged file or a file of
+// another kind.
+template <class Rec, class Take>
+FileResult scanRecords(QFile &file, const QString &path, std::vector<Rec> &buffer, bool whole, Take &&take)
+{
+    const qint64 records = file.size() / Rec::kSize;
+    if (records > kMaxDocumentRows + 1) return FileResult::failure(tooLarge<Rec>(path, file.size()));
+    if (!file.seek(0)) return FileResult::failure(cannotRead(path));
+    buffer.clear();
+    if (whole) {
+        buffer.reserve(size_t(records));
+        preferLargePages(buffer.data(), size_t(records) * Rec::kSize);
+    }
+    buffer.resize(size_t(whole ? records : std::min(kBlockRecords, records)));
+    for (qint64 first = 0; first < records;) {
+        const qint64 count = first == 0 ? 1 : std::min(whole ? records - first : kBlockRecords, records - first);
+        Rec *block = buffer.data() + (whole ? first : 0);
+        if (file.read(block->data(), count * Rec::kSize) != count * Rec::kSize)
+            return FileResult::failure(cannotRead(path));
+        if (first == 0 && block->isHeader() && block->headerRowCount() > records - 1)
+            return FileResult::failure(truncated(path, block->headerRowCount(), records - 1));
+        for (qint64 i = 0; i < count; ++i) {
+            if (!block[i].textsFit())
+                return FileResult::failure(
+                    QStringLiteral("%1\n파일이 손상되었거나 이 프로그램의 파일이 아닙니다. (%2번째 기록)")
+                        .arg(shown(path)).arg(first + i + 1));
+        }
+        if (FileResult r = take(static_cast<const Rec *>(block), count); !r) return r;
+        first += count;
+    }
+    return FileResult::success();
+}
+
+// Reads the whole records of `path` into `records`, in one buffer.
 template <class Rec>
 FileResult readRecords(const QString &path, std::vector<Rec> &records)
 {
     records.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return FileResult::failure(cannotOpen(path));
-    const qint64 whole = file.size() / Rec::kSize;
-    if (whole > kMaxDocumentRows + 1) return FileResult::failure(tooLarge<Rec>(path, file.size()));
     std::vector<Rec> read;
-    read.reserve(size_t(whole));
-    preferLargePages(read.data(), size_t(whole) * Rec::kSize);
-    read.resize(size_t(whole));
-    if (whole > 0) {
-        if (file.read(read.front().data(), Rec::kSize) != Rec::kSize) return FileResult::failure(cannotRead(path));
-        if (const Rec &first = read.front(); first.isHeader() && first.headerRowCount() > whole - 1)
-            return FileResult::failure(truncated(path, first.headerRowCount(), whole - 1));
-        const qint64 rest = (whole - 1) * Rec::kSize;
-        if (rest > 0 && file.read(read[1].data(), rest) != rest) return FileResult::failure(cannotRead(path));
-    }
-    for (size_t i = 0; i < read.size(); ++i) {
-        if (!read[i].textsFit())
-            return FileResult::failure(
-                QStringLiteral("%1\n파일이 손상되었거나 이 프로그램의 파일이 아닙니다. (%2번째 기록)")
-                    .arg(shown(path)).arg(qint64(i) + 1));
-    }
+    if (FileResult r = scanRecords(file, path, read, true, [](const Rec *, qint64) { return FileResult::success(); });
+        !r)
+        return r;
     records = std::move(read);
     return FileResult::success();
 }
@@ -150,6 +186,64 @@ FileResult DocumentFile<Rec>::load(const QString &path)
     if (doc.hasHeader_ && doc.rowCount() < doc.announced_)
         return FileResult::failure(detail::truncated(path, doc.announced_, doc.rowCount()));
     *this = std::move(doc);
+    return FileResult::success();
+}
+
+template <class Rec>
+FileResult DocumentFile<Rec>::open(const QString &path)
+{
+    *this = DocumentFile();
+    docrec::TakeUnkeptTexts();   // the notice after a load tells of this file only
+    DocumentFile doc;
+    doc.path_ = path;
+    // Kept open: a save of another program replaces the file by renaming,
+    // and this one still reads what it checked.
+    doc.opened_ = std::make_shared<QFile>(path);
+    if (!doc.opened_->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return FileResult::failure(detail::cannotOpen(path));
+    std::vector<Rec> block;
+    qint64 records = 0;
+    const FileResult scanned =
+        detail::scanRecords(*doc.opened_, path, block, false, [&](const Rec *recs, qint64 count) {
+            for (qint64 i = 0; i < count; ++i) {
+                if (recs[i].isHeader()) {
+                    doc.hasHeader_ = true;
+                    doc.projectName_ = recs[i].headerName();
+                    doc.announced_ = std::max(0, recs[i].headerRowCount());
+                } else {
+                    ++doc.openedRows_;
+                }
+            }
+            records += count;
+            doc.blockSums_.push_back(detail::blockSum(recs->data(), count * Rec::kSize));
+            return FileResult::success();
+        });
+    if (!scanned) return scanned;
+    if (records == 0)
+        return FileResult::failure(
+            QStringLiteral("%1\n파일이 비어 있거나 잘려 있어 열 수 없습니다.").arg(detail::shown(path)));
+    if (doc.hasHeader_ && doc.openedRows_ < doc.announced_)
+        return FileResult::failure(detail::truncated(path, doc.announced_, doc.openedRows_));
+    *this = std::move(doc);
+    return FileResult::success();
+}
+
+template <class Rec>
+FileResult DocumentFile<Rec>::readAgain(const std::function<void(const Rec &)> &each) const
+{
+    std::vector<Rec> block;
+    size_t at = 0;
+    const FileResult read = detail::scanRecords(*opened_, path_, block, false, [&](const Rec *recs, qint64 count) {
+        if (at >= blockSums_.size() || detail::blockSum(recs->data(), count * Rec::kSize) != blockSums_[at++])
+            return FileResult::failure(detail::changedWhileOpening(path_));
+        for (qint64 i = 0; i < count; ++i)
+            if (!recs[i].isHeader()) each(recs[i]);
+        return FileResult::success();
+    });
+    // The file passed every check when it was opened: a check it fails now
+    // is a change as well.
+    if (!read && read.message == detail::cannotRead(path_)) return read;
+    if (!read || at != blockSums_.size()) return FileResult::failure(detail::changedWhileOpening(path_));
     return FileResult::success();
 }
 

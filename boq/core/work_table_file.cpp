@@ -261,12 +261,17 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
             st.execute(tr);
             pending = 0;
         };
-        for (qsizetype k = 0; k < doc.rowCount(); ++k) {
-            if (convert(doc.row(k), batch[size_t(pending)]) && ++pending == kLoadBatch) {
+        qsizetype done = 0;
+        const FileResult read = doc.forEachRow([&](auto &&row) {
+            if (convert(std::move(row), batch[size_t(pending)]) && ++pending == kLoadBatch) {
                 if (!full.prepared()) full.prepare(work, tr, batchInsertSql<Row>(table, kLoadBatch));
                 send(full);
             }
-            gauge.step(k + 1);
+            gauge.step(++done);
+        });
+        if (!read) {
+            tr.rollbackQuietly();
+            return read;
         }
         // The last few rows one at a time: preparing a block of their own
         // would cost more than the round trips it saves.

@@ -81,7 +81,8 @@ QVector<GridColumn> MainColumns()
 } // namespace
 
 TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int parentLevel, QWidget *parent)
-    : QWidget(parent), sheet_(sheet), scope_(scope), parentLevel_(parentLevel)
+    : QWidget(parent), sheet_(sheet), scope_(scope), parentLevel_(parentLevel),
+      totalsWatch_(std::make_unique<SheetTotalsWatch>(dMf->TScst, this))
 {
     auto *p = new QVBoxLayout(this);
     p->setContentsMargins(0, 0, 0, 0);
@@ -340,7 +341,7 @@ bool TChangeSheetPage::closeSheet()
     // The work type's line takes the sheet's totals; while they cannot be
     // recalculated or written the sheet stays, so no stale amount goes up.
     const std::optional<int> code = CurrentCode(parentLevel_, DocTable::Change);
-    if (!recalculate(false) || (code && !RunCommand([&] {
+    if (!totalsForClose() || (code && !RunCommand([&] {
             WriteChangeTotalsToRow(WorkDb(), ListOfLevel(parentLevel_, DocTable::Change), *code, totals_);
             DatasetOfLevel(parentLevel_, DocTable::Change).refresh();
         })))
@@ -363,8 +364,15 @@ bool TChangeSheetPage::recalculate(bool fromGrid)
             [&] { return boq::CalcChangeSheetTotals(WorkDb(), scope_); });
         totalsBar->setTotals(totals_);
     });
+    if (done) totalsWatch_->current();
     syncGrid();
     return done;
+}
+
+bool TChangeSheetPage::totalsForClose()
+{
+    if (!storePending()) return false;
+    return !totalsWatch_->stale() || recalculate(false);
 }
 
 void TChangeSheetPage::ScCalcClick()

@@ -10,6 +10,7 @@
 #include "forms_common.h"
 #include "item_sheet.h"
 #include "rollup_rules.h"
+#include "sheet_totals_watch.h"
 
 #include <QWidget>
 
@@ -117,6 +118,8 @@ private:
     void recalcFromGrid();
     // False when the recalculation failed (told): the totals are not known.
     bool recalculate(bool fromGrid);
+    // As the item sheet's: worked out again only when the rows changed.
+    bool totalsForClose();
     // The Enter of the main grid's column `column` once the editor stored its text.
     void mainEnter(int column);
     void initialEnter(int column);
@@ -128,6 +131,7 @@ private:
     boq::SheetScope scope_;
     int parentLevel_ = 0;
     rollup::ChangeLevelTotals totals_;
+    std::unique_ptr<SheetTotalsWatch> totalsWatch_;
     std::unique_ptr<sheet::RowMover> mover_;
     boqforms::GridManner normalManner_;
     std::unique_ptr<boqforms::ItemGridKeys> keys_;

@@ -71,6 +71,7 @@ GridKeyAction SheetEnter(const QString &kind, int col, bool right)
 TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     SlstFm = this;
+    totalsWatch_ = std::make_unique<SheetTotalsWatch>(dMf->TSlst, this);
     setFont(QFont(QStringLiteral("굴림"), 9));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
@@ -343,9 +344,16 @@ bool TSlstFm::recalculate(bool fromGrid)
         LCSTTAL->setText(WholeUnits(t.T));
         totals_ = t;
     });
+    if (done) totalsWatch_->current();
     syncGrid(column >= 0 ? column : -1);
     GrdSlst->setFocus();
     return done;
+}
+
+bool TSlstFm::totalsForClose()
+{
+    if (!storePending()) return false;
+    return !totalsWatch_->stale() || recalculate(false);
 }
 
 void TSlstFm::SlCalcClick()
@@ -457,7 +465,7 @@ void TSlstFm::done(int result)
     // The work type's line takes the sheet's totals; while they cannot be
     // recalculated or written the sheet stays, so no stale amount goes up.
     const std::optional<int> code = CurrentCode(parentLevel_);
-    if (!recalculate(false) || (code && !RunCommand([&] {
+    if (!totalsForClose() || (code && !RunCommand([&] {
             WriteTotalsToRow(WorkDb(), ListOfLevel(parentLevel_), *code, totals_);
             DatasetOfLevel(parentLevel_).refresh();
         }))) {

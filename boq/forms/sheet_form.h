@@ -11,6 +11,7 @@
 
 #include "forms_common.h"
 #include "item_sheet.h"
+#include "sheet_totals_watch.h"
 
 #include <QDialog>
 
@@ -134,11 +135,15 @@ private:
     void recalcFromGrid();
     // False when the recalculation failed (told): the totals are not known.
     bool recalculate(bool fromGrid);
+    // The totals a close sends up: worked out again only when the rows
+    // changed since the last recalculation. False when that failed (told).
+    bool totalsForClose();
     void showFormulaColumns(bool formula);
     int currentOrder() const;
 
     boq::SheetScope scope_;
     rollup::LevelTotals totals_;
+    std::unique_ptr<SheetTotalsWatch> totalsWatch_;
     // The breakdown lines of the last recalculation from the grid, until the
     // rows are read again.
     boq::KeptLines keptLines_;

@@ -378,7 +378,7 @@ void TAlstFm::OpnBtn0Click()
     // seconds to read and check.
     ShowWaitGauge(30, QColor(0, 107, 159), Qt::white, QStringLiteral("자료를 준비중입니다. 잠시만..."));
     boqfile::BoqDocumentFile doc;
-    if (const boqfile::FileResult read = doc.load(name); !read) {
+    if (const boqfile::FileResult read = doc.open(name); !read) {
         HideWait();
         InfoMsg(read.message);
         return;

@@ -96,10 +96,16 @@ std::map<Key, CostSplit> PriceUsedBreakdowns(db::Database &work, db::Transaction
 
 std::vector<Keyed<BoqRow>> ReadBreakdownItems(db::Database &work, db::Transaction &tr)
 {
+    // A third of a big bid's items are priced by breakdowns: counted first,
+    // they are held once.
+    const QString where = QStringLiteral("ABFS = 'S' AND TAG = 'D'");
+    db::Statement count(work, tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(kBoq, where));
+    db::Cursor counted = count.open(tr, {});
+    const size_t expected = counted.next() ? size_t(counted.value(0).toLongLong()) : 0;
     return ReadRows<BoqRow>(work, tr, kBoq,
                             ColumnsOf({"ICD1", "ICD2", "ICD3", "INO", "RECV", "PCST11", "PCST12", "LCST11",
                                        "LCST12", "SCST11", "SCST12", "CSTTAL"}),
-                            QStringLiteral("ABFS = 'S' AND TAG = 'D'"), {}, QString());
+                            where, {}, QString(), expected);
 }
 
 void PriceBreakdownItems(db::Database &work, db::Transaction &tr, std::vector<Keyed<BoqRow>> &items,

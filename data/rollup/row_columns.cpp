@@ -84,7 +84,7 @@ void Load(ChangeRow &row, const ColumnRef &c, const db::Cursor &cursor, int colu
 template <class Row>
 std::vector<Keyed<Row>> ReadRows(db::Database &work, db::Transaction &tr, const QString &table,
                                  const std::vector<ColumnRef> &columns, const QString &where,
-                                 const QVariantList &params, const QString &order)
+                                 const QVariantList &params, const QString &order, size_t expected)
 {
     QStringList names;
     for (const ColumnRef &c : columns) names << c.name;
@@ -94,6 +94,7 @@ std::vector<Keyed<Row>> ReadRows(db::Database &work, db::Transaction &tr, const 
     db::Statement st(work, tr, sql);
     db::Cursor cur = st.open(tr, params);
     std::vector<Keyed<Row>> rows;
+    rows.reserve(expected);
     while (cur.next()) {
         Keyed<Row> k;
         k.key = cur.value(0).toByteArray();
@@ -134,10 +135,10 @@ bool RowWriter<Row>::write(const Keyed<Row> &row, const Row &before)
 
 template std::vector<Keyed<BoqRow>> ReadRows(db::Database &, db::Transaction &, const QString &,
                                              const std::vector<ColumnRef> &, const QString &,
-                                             const QVariantList &, const QString &);
+                                             const QVariantList &, const QString &, size_t);
 template std::vector<Keyed<ChangeRow>> ReadRows(db::Database &, db::Transaction &, const QString &,
                                                 const std::vector<ColumnRef> &, const QString &,
-                                                const QVariantList &, const QString &);
+                                                const QVariantList &, const QString &, size_t);
 template class RowWriter<BoqRow>;
 template class RowWriter<ChangeRow>;
 

@@ -43,10 +43,12 @@ struct Keyed {
 };
 
 // "SELECT RDB$DB_KEY, <columns> FROM <table> WHERE <where> ORDER BY <order>".
+// `expected` rows are held from the start: a read of tens of thousands of
+// rows then never holds two copies of itself while it grows.
 template <class Row>
 std::vector<Keyed<Row>> ReadRows(db::Database &work, db::Transaction &tr, const QString &table,
                                  const std::vector<ColumnRef> &columns, const QString &where,
-                                 const QVariantList &params, const QString &order);
+                                 const QVariantList &params, const QString &order, size_t expected = 0);
 
 // Writes `columns` of rows back by their identity, with one prepared
 // statement; a row whose columns equal its `before` is not written.

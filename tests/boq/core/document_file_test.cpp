@@ -160,18 +160,41 @@ TEST_F(DocumentFileTest, ReaderAcceptsAndRefuses)
         {"shorter than one record", header3.left(447), false, 0, false, 100},
         {"text overrunning its field", header3 + r0 + damaged + r2, false, 0, false, 100},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString file = path(QStringLiteral("t.Jaxo"));
-        writeBytes(file, c.bytes);
-        BoqDocumentFile doc;
-        const FileResult r = doc.load(file);
-        EXPECT_EQ(r.ok, c.ok) << r.message.toStdString();
-        EXPECT_EQ(r.message.isEmpty(), c.ok);
-        EXPECT_EQ(doc.rowCount(), c.rows);
-        EXPECT_EQ(doc.hasHeader(), c.header);
-        EXPECT_EQ(doc.projectName(), c.header ? QStringLiteral("현장") : QString());
-        EXPECT_EQ(doc.gaugeTotal(), c.gaugeTotal);
+    // The same over more than one block of records.
+    QByteArray many = recordBytes(TBoqFileRec::header(QStringLiteral("현장"), 2500));
+    for (int i = 0; i < 2500; ++i) many += i % 2 ? r1 : r0;
+    QByteArray manyDamaged = many;
+    manyDamaged[qsizetype(2000) * 448 + 12] = char(31);
+    const Case longer[] = {
+        {"several blocks", many, true, 2500, true, 2500},
+        {"several blocks, the last cut", many.left(many.size() - 1), false, 0, false, 100},
+        {"several blocks, a text overrunning in the second", manyDamaged, false, 0, false, 100},
+    };
+    // Both ways a file is read, whole or checked and read again, accept and
+    // refuse alike and give the same rows.
+    for (const auto &list : {std::vector<Case>(std::begin(cases), std::end(cases)),
+                             std::vector<Case>(std::begin(longer), std::end(longer))}) {
+        for (const Case &c : list) {
+            const QString file = path(QStringLiteral("t.Jaxo"));
+            writeBytes(file, c.bytes);
+            BoqDocumentFile whole, checked;
+            const FileResult results[] = {whole.load(file), checked.open(file)};
+            for (int way = 0; way < 2; ++way) {
+                SCOPED_TRACE(std::string(c.what) + (way == 0 ? ", read whole" : ", checked and read again"));
+                const BoqDocumentFile &doc = way == 0 ? whole : checked;
+                const FileResult &r = results[way];
+                EXPECT_EQ(r.ok, c.ok) << r.message.toStdString();
+                EXPECT_EQ(r.message.isEmpty(), c.ok);
+                EXPECT_EQ(doc.rowCount(), c.rows);
+                EXPECT_EQ(doc.hasHeader(), c.header);
+                EXPECT_EQ(doc.projectName(), c.header ? QStringLiteral("현장") : QString());
+                EXPECT_EQ(doc.gaugeTotal(), c.gaugeTotal);
+                std::vector<BoqRow> rows;
+                EXPECT_TRUE(doc.forEachRow([&](BoqRow &&row) { rows.push_back(std::move(row)); }));
+                EXPECT_EQ(rows, whole.rows());
+            }
+            EXPECT_EQ(results[0].message, results[1].message) << c.what;
+        }
     }
 }
 

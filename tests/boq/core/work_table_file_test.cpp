@@ -111,6 +111,17 @@ protected:
         return doc;
     }
 
+    // Opened as the program opens a document: checked, then read again
+    // block by block as the work table takes it.
+    template <class Doc>
+    Doc opened(const QString &path)
+    {
+        Doc doc;
+        const FileResult r = doc.open(path);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        return doc;
+    }
+
     QString path(const QString &name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
@@ -457,8 +468,8 @@ TEST_F(WorkTableFileTest, SavedAfterOpenIsTheSameFile)
         {"change BOQ kept after a refused load", "", "other.Cms", "edge.Cms"},
     };
     const auto open = [&](const QString &name) {
-        if (name.endsWith(u".Cms")) return loadChangeDocument(work, loaded<ChangeDocumentFile>(path(name)));
-        return loadBoqDocument(work, loaded<BoqDocumentFile>(path(name)));
+        if (name.endsWith(u".Cms")) return loadChangeDocument(work, opened<ChangeDocumentFile>(path(name)));
+        return loadBoqDocument(work, opened<BoqDocumentFile>(path(name)));
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -482,5 +493,75 @@ TEST_F(WorkTableFileTest, SavedAfterOpenIsTheSameFile)
                                         : saveBoqDocument(work, out, QStringLiteral("경계 공사"));
         ASSERT_EQ(saved.status, SaveStatus::Saved) << saved.message.toStdString();
         EXPECT_EQ(bytesOf(out), bytesOf(path(document)));
+    }
+}
+
+// A document is checked when it is opened and read again while the work
+// table takes it. What another program does to the file meanwhile: a save
+// that replaces it leaves the checked file to be read; a write into the
+// file itself is found, and the open document stays as it was.
+TEST_F(WorkTableFileTest, AFileChangedBetweenItsCheckAndItsLoadIsRefused)
+{
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("before.Jaxo")), QStringLiteral("a"), sampleBoq()));
+    const std::vector<BoqRow> big = boqtest::shapedBoq(2, 3, 400);   // several blocks of records
+    const std::vector<BoqRow> other = boqtest::shapedBoq(1, 2, 10);
+    const QString file = path(QStringLiteral("big.Jaxo"));
+    const QString replacement = path(QStringLiteral("other.Jaxo"));
+    const qint64 recordAt = (qint64(big.size()) / 2 + 1) * TBoqFileRec::kSize;
+
+    struct Case {
+        const char *what;
+        std::function<void()> meanwhile;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, true},
+        {"replaced by a save of another program",
+         [&] { ASSERT_TRUE(writeBoqDocument(file, QStringLiteral("b"), other)); }, true},
+        {"a text rewritten in place",
+         [&] {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.seek(recordAt + 13));
+             ASSERT_EQ(f.write("Z"), 1);
+         },
+         false},
+        {"cut short in place",
+         [&] {
+             QFile f(file);
+             ASSERT_TRUE(f.resize(recordAt));
+         },
+         false},
+        {"grown in place",
+         [&] {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             QFile r(replacement);
+             ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+             ASSERT_TRUE(r.seek(TBoqFileRec::kSize));
+             ASSERT_EQ(f.write(r.read(TBoqFileRec::kSize)), TBoqFileRec::kSize);
+         },
+         false},
+    };
+    ASSERT_TRUE(writeBoqDocument(replacement, QStringLiteral("b"), other));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(loadBoqDocument(work, opened<BoqDocumentFile>(path(QStringLiteral("before.Jaxo")))));
+        ASSERT_TRUE(writeBoqDocument(file, QStringLiteral("큰 공사"), big));
+        const BoqDocumentFile doc = opened<BoqDocumentFile>(file);
+        EXPECT_EQ(doc.rowCount(), qsizetype(big.size()));
+        c.meanwhile();
+        const FileResult r = loadBoqDocument(work, doc);
+        EXPECT_EQ(r.ok, c.loads) << r.message.toStdString();
+        if (c.loads) {
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL")), qint64(big.size()));
+            EXPECT_EQ(doc.projectName(), QStringLiteral("큰 공사"));
+        } else {
+            EXPECT_EQ(r.message, QDir::toNativeSeparators(file) +
+                                     QStringLiteral("\n파일을 여는 동안 다른 프로그램이 파일을 바꾸었습니다. 열려 있던 "
+                                                    "작업은 그대로 남아 있습니다. 다시 열어 보십시오."));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL")), qint64(sampleBoq().size()));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE NAME = '레미콘 타설'")), 1);
+        }
     }
 }

@@ -1067,7 +1067,29 @@ TEST_F(SheetCommandsTest, TypedValuesAreKeptWhicheverWayTheEditEnds)
         EXPECT_EQ(q.toDouble(1), c.material);
         EXPECT_EQ(q.toDouble(2), c.total);
         q.close();
+        // And its work type took the totals of what it holds, whether the
+        // edit was worked out before the close or not.
+        db::Query &sums = RunSql(false, QStringLiteral("select (select CSTTAL from NDTAIL where ABFS = 'A' and ACODE = 1), "
+                                                       "sum(CSTTAL) from NDTAIL where ABFS = 'S' and ACODE = 1"));
+        EXPECT_EQ(sums.toDouble(0), sums.toDouble(1));
+        sums.close();
     }
+}
+
+// A sheet only looked at sends up the totals its open worked out, also when
+// the work type's line held others before.
+TEST_F(SheetCommandsTest, AnUntouchedSheetSendsUpWhatItsOpenWorkedOut)
+{
+    OpenSeeded(form, false);
+    RunSql(true, QStringLiteral("update NDTAIL set PCST11 = 7, PCST12 = 7, CSTTAL = 7 where ABFS = 'A' and ACODE = 1"));
+    RunSql(true, QStringLiteral("update NDTAIL set INO = 2 where ABFS = 'S' and ACODE = 1 and ODRF = 5"));
+    ASSERT_TRUE(CommitWork());
+    inSheet([](TSlstFm *s) { EXPECT_EQ(s->LCSTTAL->text(), QStringLiteral("600")); });
+    db::Query &q = RunSql(false, QStringLiteral("select PCST11, CSTTAL from NDTAIL where ABFS = 'A' and ACODE = 1"));
+    EXPECT_EQ(q.toDouble(0), 600);
+    EXPECT_EQ(q.toDouble(1), 600);
+    q.close();
+    EXPECT_EQ(form->page0->dataset().asDouble(u"CSTTAL"), 600) << "the list shows what went up";
 }
 
 namespace {

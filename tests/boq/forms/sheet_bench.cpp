@@ -1,9 +1,11 @@
 // The item sheet under a big list: opening a 10,000-row item sheet through
-// the real window, and Enter after a quantity typed into its grid, each the
-// median of several runs, with the peak memory of the process; then the
-// same on the change BOQ started from that document, Enter after a quantity
-// on each side (the changed one in the main grid, the initial one in the
-// one-line grid above it).
+// the real window, closing it with nothing changed, and Enter after a
+// quantity typed into its grid, each the median of several runs, with the
+// peak memory of the process; then the same on the change BOQ started from
+// that document, Enter after a quantity on each side (the changed one in the
+// main grid, the initial one in the one-line grid above it). Last, the
+// change sheet's Enter against the item sheet's, and each close against its
+// open, with the bound each should keep.
 //
 //   bench_item_sheet [--document FILE.Jaxo] [--rows N] [--runs N]
 //
@@ -200,34 +202,54 @@ struct SheetPage {
     std::function<QString(TSlstFm *)> totals;
 };
 
-// Opens the sheet `runs` times on `page` and presses Enter after a quantity
-// in each of its cells; prints the medians.
-bool Measure(const SheetPage &page, const boq::SheetScope &scope, int runs, const QString &source)
+TSlstFm *OpenSheet(const SheetPage &page)
+{
+    auto *sheet = new TSlstFm(nullptr);
+    sheet->nPage->setCurrentIndex(page.page);
+    sheet->resize(1200, 800);
+    sheet->show();
+    QApplication::setActiveWindow(sheet);
+    Settle();
+    return sheet;
+}
+
+// The medians of one page, for the comparisons printed at the end.
+struct Medians {
+    double open = 0, close = 0, enter = 0;
+};
+
+// Opens the sheet `runs` times on `page`, closes it once with nothing
+// changed and presses Enter after a quantity in each of its cells; prints
+// the medians.
+std::optional<Medians> Measure(const SheetPage &page, const boq::SheetScope &scope, int runs, const QString &source)
 {
     if (!PlaceLists(scope, page.table)) {
         std::fprintf(stderr, "the %s has no item sheet\n", page.name);
-        return false;
+        return std::nullopt;
     }
-    std::vector<double> opens;
+    std::vector<double> opens, closes;
     std::vector<QuantityCell> cells;
     int rows = 0;
     QString totals;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         clock.start();
-        auto *sheet = new TSlstFm(nullptr);
-        sheet->nPage->setCurrentIndex(page.page);
-        sheet->resize(1200, 800);
-        sheet->show();
-        QApplication::setActiveWindow(sheet);
-        Settle();
+        TSlstFm *sheet = OpenSheet(page);
         opens.push_back(double(clock.nsecsElapsed()) / 1e6);
+        // The close of a sheet only looked at: what goes up is what the
+        // open worked out.
+        clock.restart();
+        sheet->closeStored();
+        Settle();
+        closes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        delete sheet;
+        sheet = OpenSheet(page);
         Dataset &items = *page.items;
         rows = items.rowCount();
         const int row = QuantityRow(items);
         if (row < 0) {
             std::fprintf(stderr, "the sheet has no row with a quantity\n");
-            return false;
+            return std::nullopt;
         }
         std::vector<QuantityCell> now = page.cells(sheet);
         if (cells.empty()) cells = now;
@@ -243,7 +265,7 @@ bool Measure(const SheetPage &page, const boq::SheetScope &scope, int runs, cons
             QLineEdit *editor = CellEditor(grid);
             if (!editor) {
                 std::fprintf(stderr, "typing opened no cell editor (%s)\n", cell.name);
-                return false;
+                return std::nullopt;
             }
             QTest::keyClicks(editor, typed.mid(1));
             clock.restart();
@@ -261,10 +283,20 @@ bool Measure(const SheetPage &page, const boq::SheetScope &scope, int runs, cons
     }
     std::printf("%s: %d rows (%s), total %s\n", page.name, rows, qPrintable(source), qPrintable(totals));
     std::printf("open:  %8.1f ms  (median of %d: %s)\n", Median(opens), runs, qPrintable(Runs(opens)));
+    std::printf("close, nothing changed: %8.1f ms  (median of %d: %s)\n", Median(closes), runs,
+                qPrintable(Runs(closes)));
     for (const QuantityCell &cell : cells)
         std::printf("%s: %8.1f ms  (median of %d: %s)\n", cell.name, Median(cell.enters), runs,
                     qPrintable(Runs(cell.enters)));
-    return true;
+    Medians m{Median(opens), Median(closes), 0};
+    for (const QuantityCell &cell : cells) m.enter = std::max(m.enter, Median(cell.enters));
+    return m;
+}
+
+void Compare(const char *what, double measured, double against, double bound)
+{
+    const double ratio = against > 0 ? measured / against : 0;
+    std::printf("%-44s %6.2fx  (at most %.2fx: %s)\n", what, ratio, bound, ratio <= bound ? "met" : "NOT MET");
 }
 
 } // namespace
@@ -330,16 +362,21 @@ int main(int argc, char **argv)
             return bar->cLCSTotA->text() + QStringLiteral(" -> ") + bar->cLCSTotB->text();
         }};
 
-    if (!Measure(boqSheet, *scope, options->runs, named)) return 1;
+    const std::optional<Medians> boqMedians = Measure(boqSheet, *scope, options->runs, named);
+    if (!boqMedians) return 1;
     // The change BOQ started from the same document, on the change pages.
     if (!boq::StartChangeBoq(boqforms::WorkDb(), source)) {
         std::fprintf(stderr, "cannot start a change BOQ from %s\n", qPrintable(source));
         return 1;
     }
     levelSources().changePageShown = [] { return true; };
-    const bool changeMeasured = Measure(changeSheet, *scope, options->runs, named);
+    const std::optional<Medians> changeMedians = Measure(changeSheet, *scope, options->runs, named);
     levelSources().changePageShown = {};
-    if (!changeMeasured) return 1;
+    if (!changeMedians) return 1;
+
+    Compare("change sheet's Enter / item sheet's Enter", changeMedians->enter, boqMedians->enter, 1.3);
+    Compare("item sheet's close, nothing changed / open", boqMedians->close, boqMedians->open, 0.1);
+    Compare("change sheet's close, nothing changed / open", changeMedians->close, changeMedians->open, 0.1);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
