@@ -31,3 +31,5 @@ QString ProgramPath(const QString &relative)
 }
 
 QString TransferFilePath() { return ProgramPath(QStringLiteral("Temp/TmPeople.Tmp")); }
+
+QString EngineLockFolder() { return ProgramFolder() + QStringLiteral("Temp/Lock"); }

@@ -14,3 +14,8 @@ QString ProgramPath(const QString &relative);
 // breakdown lines carries what it cut: one file, in the program's Temp
 // folder, whatever the current folder of the process.
 QString TransferFilePath();
+// The embedded database engine's lock folder for this program folder (no
+// trailing "/"). Two processes that open one database file with different
+// lock folders do not see each other's locks and corrupt it, so every
+// process that works on this folder's databases uses this one.
+QString EngineLockFolder();

@@ -2,11 +2,16 @@
 
 #include "cp949.h"
 #include "install_settings.h"
+#include "program_folder.h"
 
+#include <langinfo.h>
 #include <signal.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTime>
 
 #include <firebird/Interface.h>
@@ -14,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <iterator>
 #include <cmath>
 #include <condition_variable>
@@ -153,9 +159,46 @@ QString LikeContains(const QString &text)
 
 namespace detail {
 
+// The program folder's lock folder, made when missing: for the owner, and
+// for the group as well when the program folder is the group's to write in
+// (members who share the databases share their locks); never for others,
+// who could otherwise plant or alter locks of databases they cannot open.
+void keepLockFolder()
+{
+    const QString folder = EngineLockFolder();
+    if (QFileInfo(folder).isDir()) return;
+    if (!QDir().mkpath(folder)) {
+        qWarning("cannot make the database lock folder %s", qPrintable(folder));
+        return;
+    }
+    QFileDevice::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (QFileInfo(ProgramFolder()).permissions() & QFile::WriteGroup)
+        rights |= QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
+    QFile::setPermissions(folder, rights);
+}
+
+// What the engine reads of the process once, when the client library first
+// starts it. Its default lock folder belongs to the server package's group,
+// and a lock folder inherited from the environment may be another program
+// folder's: the lock folder is always this program folder's own. It converts
+// a database path to the locale's character set, which in the C or POSIX
+// locale holds no Hangul, while Qt names files in UTF-8 whatever the locale:
+// the character set is made UTF-8 as well.
+void prepareEngine()
+{
+    keepLockFolder();
+    const QByteArray lock = QFile::encodeName(EngineLockFolder());
+    if (qgetenv("FIREBIRD_LOCK") != lock) qputenv("FIREBIRD_LOCK", lock);
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && !std::setlocale(LC_CTYPE, "C.UTF-8"))
+        qWarning("no UTF-8 locale: database paths outside ASCII cannot be opened");
+}
+
 IMaster *master()
 {
-    static IMaster *m = fb_get_master_interface();
+    static IMaster *m = [] {
+        prepareEngine();
+        return fb_get_master_interface();
+    }();
     return m;
 }
 
@@ -908,6 +951,7 @@ void Database::attach(const QString &path, const Login &login)
 {
     detach();
     const bool remote = IsRemotePath(path);
+    if (!remote) detail::keepLockFolder();
     const auto dpb = buildDpb(login, !remote, nullptr, remote ? CurrentNetworkLimits().attachSeconds : 0);
     const TerminationHandlersKept handlers;
     struct Announce {
@@ -928,6 +972,7 @@ void Database::attach(const QString &path, const Login &login)
 void Database::create(const QString &path, const Login &login, const CreateOptions &options)
 {
     detach();
+    if (!IsRemotePath(path)) detail::keepLockFolder();
     const auto dpb = buildDpb(login, !IsRemotePath(path), &options);
     const TerminationHandlersKept handlers;
     Status st;

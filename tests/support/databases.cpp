@@ -7,8 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 
 namespace testing_support {
 namespace {
@@ -26,10 +25,10 @@ void install(const QString &from, const QString &to)
     const QString target = programFolder() + to;
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile::remove(target);
-    if (!QFile::copy(source, target)) {
-        std::fprintf(stderr, "cannot install %s as %s\n", qPrintable(source), qPrintable(target));
-        std::abort();
-    }
+    // Thrown, not aborted: the test fails, and what it started (a server, its
+    // folders) is still ended on the way out.
+    if (!QFile::copy(source, target))
+        throw std::runtime_error(qPrintable(QStringLiteral("cannot install %1 as %2").arg(source, target)));
     QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 } // namespace

@@ -10,8 +10,8 @@ namespace testing_support {
 
 // Copies the work-database template (as "jaxotmp.dll" and as
 // "Temp/JAXOTMP.GDB") and the base database ("DbData/JAXOWDATA.GDB") from the
-// build's program folder, replacing earlier copies. Aborts the test binary
-// when the build has not made them.
+// build's program folder, replacing earlier copies. Throws
+// std::runtime_error when the build has not made them.
 void installDatabases();
 
 // Full paths of the installed copies.

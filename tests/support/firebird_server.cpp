@@ -11,6 +11,9 @@
 
 #include <csignal>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
 
 int freeLoopbackPort()
@@ -31,6 +34,25 @@ QString firstExisting(const QStringList &paths)
     for (const QString &p : paths)
         if (QFile::exists(p)) return p;
     return QString();
+}
+
+// A child of the test process ends with it, however it ends (an abort, a
+// crash, SIGKILL): the kernel kills the child when the thread that started
+// it goes, so a server is started from a thread that lives as long as the
+// test (the main thread). SIGKILL, since a paused server takes nothing else.
+void endWithParent(QProcess &process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127); // the parent went before prctl
+    });
+}
+
+QString quotedSql(QString text)
+{
+    text.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + text + u'\'';
 }
 
 } // namespace
@@ -80,7 +102,9 @@ QStringList FirebirdServer::rowsOf(const QString &localPath, const QStringList &
 bool FirebirdServer::running() const { return process_.state() == QProcess::Running; }
 
 // The server's own folder: its port, configuration, lock folder and
-// security database with the test's user.
+// security database with the test's user. Nothing of the machine's own
+// server is used but its programs and the files every user may read: its
+// data folder belongs to the server's group.
 bool FirebirdServer::prepare(const QProcessEnvironment &env, QString *error)
 {
     auto fail = [error](const QString &why) {
@@ -88,13 +112,11 @@ bool FirebirdServer::prepare(const QProcessEnvironment &env, QString *error)
         return false;
     };
     const QString root = dir_.path() + u'/';
-    QDir().mkpath(dataFolder());
-    QDir().mkpath(root + QStringLiteral("lock"));
+    if (!QDir().mkpath(dataFolder()) || !QDir().mkpath(root + QStringLiteral("lock")))
+        return fail(QStringLiteral("cannot make the server's folders in ") + root);
 
-    const QString secTemplate = firstExisting({QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb")});
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
-    if (secTemplate.isEmpty() || isql.isEmpty())
-        return fail(QStringLiteral("the Firebird server package is not installed"));
+    if (isql.isEmpty()) return fail(QStringLiteral("isql-fb is not installed (package firebird3.0-utils)"));
 
     port_ = freeLoopbackPort();
     if (port_ == 0) return fail(QStringLiteral("no free port"));
@@ -110,9 +132,6 @@ bool FirebirdServer::prepare(const QProcessEnvironment &env, QString *error)
     }
 
     const QString secDb = root + QStringLiteral("security3.fdb");
-    if (!QFile::copy(secTemplate, secDb)) return fail(QStringLiteral("cannot copy the security database"));
-    QFile::setPermissions(secDb, QFile::ReadOwner | QFile::WriteOwner);
-
     const QByteArray conf = QStringLiteral(
         "RemoteServicePort = %1\n"
         "RemoteBindAddress = 127.0.0.1\n"
@@ -128,20 +147,25 @@ bool FirebirdServer::prepare(const QProcessEnvironment &env, QString *error)
     if (!writeFile(root + QStringLiteral("databases.conf"), dbs))
         return fail(QStringLiteral("cannot write databases.conf"));
 
-    // The user is made through the embedded engine on the server's own
-    // security database, before the server opens it. The statement goes in
-    // on standard input so the password is never on a command line.
+    // The security database is made new through the embedded engine, before
+    // the server opens it: the user manager lays out its own tables with the
+    // first user. The statements go in on standard input so the password is
+    // never on a command line.
     QProcess mk;
+    endWithParent(mk);
     mk.setProcessEnvironment(env);
-    mk.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), secDb});
-    if (!mk.waitForStarted(10000)) return fail(QStringLiteral("isql-fb did not start"));
-    QString quoted = password_;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    mk.write(QStringLiteral("create or alter user %1 password '%2' using plugin Srp;\ncommit;\nquit;\n")
-                 .arg(user_, quoted).toUtf8());
+    mk.setProcessChannelMode(QProcess::MergedChannels);
+    mk.start(isql, {QStringLiteral("-q")});
+    if (!mk.waitForStarted(10000)) return fail(QStringLiteral("isql-fb did not start: ") + mk.errorString());
+    mk.write(QStringLiteral("set bail on;\n"
+                            "create database %1 user SYSDBA;\n"
+                            "create or alter user %2 password %3 using plugin Srp;\n"
+                            "commit;\nquit;\n")
+                 .arg(quotedSql(secDb), user_, quotedSql(password_)).toUtf8());
     mk.closeWriteChannel();
-    if (!mk.waitForFinished(30000) || mk.exitCode() != 0)
-        return fail(QStringLiteral("cannot create the server user: ") + QString::fromLocal8Bit(mk.readAllStandardError()));
+    if (!mk.waitForFinished(30000) || mk.exitStatus() != QProcess::NormalExit || mk.exitCode() != 0)
+        return fail(QStringLiteral("cannot make the server's security database: ")
+                    + QString::fromUtf8(mk.readAll()).trimmed());
     return true;
 }
 
@@ -157,14 +181,19 @@ bool FirebirdServer::start(QString *error)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), dir_.path());
     env.insert(QStringLiteral("FIREBIRD_LOCK"), root + QStringLiteral("lock"));
+    // Database paths reach the server in UTF-8 and are converted to its
+    // locale's character set, which must hold whatever a path holds.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("ISC_USER"));
     env.remove(QStringLiteral("ISC_PASSWORD"));
     if (!prepared_) {
-        if (server.isEmpty()) return fail(QStringLiteral("the Firebird server package is not installed"));
+        if (server.isEmpty())
+            return fail(QStringLiteral("/usr/sbin/firebird is not installed (package firebird3.0-server-core)"));
         if (!prepare(env, error)) return false;
         prepared_ = true;
     }
 
+    endWithParent(process_);
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(server, {});

@@ -1,8 +1,10 @@
 #pragma once
 // A real Firebird server for tests of LAN mode: listens on the loopback
 // address only, on a free port, with its own configuration, lock folder and
-// security database (holding one user) in a temporary folder, so it touches
-// nothing of the machine's own installation and parallel tests do not meet.
+// security database (made new, holding one user) in a temporary folder, so it
+// touches nothing of the machine's own installation, runs for any user, and
+// parallel tests do not meet. It ends with the test process, however that
+// ends.
 
 #include <QProcess>
 #include <QString>
@@ -14,8 +16,9 @@ public:
     FirebirdServer(const QString &user, const QString &password);
     ~FirebirdServer();
 
-    // Starts the server and waits until it accepts connections. A server
-    // started again after stop() keeps its port, configuration and users.
+    // Starts the server and waits until it accepts connections; false, with
+    // the cause in `error`, when it cannot. A server started again after
+    // stop() keeps its port, configuration and users.
     bool start(QString *error = nullptr);
     void stop();
     bool running() const;
@@ -37,6 +40,8 @@ public:
     void kill();
 
     int port() const { return port_; }
+    // The server's process, 0 when it does not run.
+    qint64 processId() const { return process_.processId(); }
     // The folder the server's databases may live in.
     QString dataFolder() const;
     // "127.0.0.1/port:" + path, the client's form for a database of this server.

@@ -3,11 +3,15 @@
 #include "cp949.h"
 #include "databases.h"
 #include "firebird.h"
+#include "program_folder.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <ibase.h>
@@ -378,5 +382,51 @@ TEST(FirebirdPaths, DatabaseInAFolderWithAHangulName)
     d.attach(path);
     EXPECT_TRUE(d.connected());
     EXPECT_EQ(d.path(), path);
+}
+
+// The engine's locks lie in the program folder's own lock folder, shared by
+// whoever may write the program folder and by nobody else.
+TEST(EmbeddedEngine, KeepsItsLocksInTheProgramFolder)
+{
+    const QString path = testing_support::programFolder() + QStringLiteral("locks.fdb");
+    db::Database d;
+    d.create(path, db::InstallationLogin(), {8192, false});
+    const QFileInfo folder(EngineLockFolder());
+    ASSERT_TRUE(folder.isDir()) << qPrintable(folder.filePath());
+    EXPECT_TRUE(folder.filePath().startsWith(testing_support::programFolder()));
+    EXPECT_FALSE(QDir(folder.filePath()).entryList({QStringLiteral("fb*")}, QDir::Files).isEmpty());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), 0);
+    d.detach();
+    QFile::remove(path);
+}
+
+// A fresh process in each locale an estimator's session may have, with a
+// lock folder left in its environment that nobody can use, under a temporary
+// folder with a Hangul name: the two tests above pass there as they do here.
+TEST(EmbeddedEngine, OpensDatabasesInAnyLocale)
+{
+    const QString temp = testing_support::programFolder() + QStringLiteral("임시 폴더");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const struct {
+        const char *lang; // nullptr: LANG unset
+    } cases[] = {{nullptr}, {"C"}, {"POSIX"}};
+    for (const auto &c : cases) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"LANG", "LC_ALL", "LC_CTYPE", "LANGUAGE"}) env.remove(QLatin1String(v));
+        if (c.lang) env.insert(QStringLiteral("LANG"), QLatin1String(c.lang));
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), QStringLiteral("/dev/null/lock"));
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=FirebirdPaths.DatabaseInAFolderWithAHangulName:"
+                                    "EmbeddedEngine.KeepsItsLocksInTheProgramFolder")});
+        ASSERT_TRUE(child.waitForFinished(120000)) << (c.lang ? c.lang : "LANG unset");
+        const QString out = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << (c.lang ? c.lang : "LANG unset") << "\n" << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 2 tests.")))
+            << (c.lang ? c.lang : "LANG unset") << "\n" << out.toStdString();
+    }
 }
 } // namespace

@@ -7,8 +7,16 @@
 
 #include "firebird_server.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
 
 namespace {
 
@@ -18,7 +26,7 @@ TEST(ServerAttach, BaseDatabaseOnAServer)
     const db::Login login{QStringLiteral("SYSDBA"), QStringLiteral("s3cret'pw")};
     FirebirdServer server(login.user, login.password);
     QString why;
-    if (!server.start(&why)) GTEST_SKIP() << qPrintable(why);
+    ASSERT_TRUE(server.start(&why)) << qPrintable(why);
 
     testing_support::installDatabases();
     const QString local = server.dataFolder() + QStringLiteral("JAXOWDATA.GDB");
@@ -45,6 +53,63 @@ TEST(ServerAttach, BaseDatabaseOnAServer)
     server.stop();
     EXPECT_FALSE(base.OpenBaseDb(remote, true));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral(" 서브 컴퓨터에 Firebird Server가 작동하지 않고 있습니다.")});
+}
+
+// True while process `pid` runs (a zombie has ended).
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+}
+
+// Waits (within a minute) for process `pid` to end.
+bool ends(qint64 pid)
+{
+    for (int i = 0; i < 600 && processRuns(pid); ++i) QThread::msleep(100);
+    return !processRuns(pid);
+}
+
+// A test process killed outright, with no chance to stop its server, takes
+// the server with it.
+TEST(ServerLifetime, TheServerEndsWithTheProcessThatStartedIt)
+{
+    QProcess holder;
+    holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/server_holder"), {});
+    ASSERT_TRUE(holder.waitForStarted(10000)) << qPrintable(holder.errorString());
+    while (!holder.canReadLine() && holder.waitForReadyRead(60000)) {}
+    const QStringList started = QString::fromUtf8(holder.readLine()).trimmed().split(u' ');
+    ASSERT_EQ(started.size(), 2) << holder.readAllStandardError().toStdString();
+    const qint64 server = started.at(0).toLongLong();
+    ASSERT_GT(server, 0);
+    EXPECT_TRUE(processRuns(server));
+
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_TRUE(ends(server)) << "the server outlived its test process";
+    if (processRuns(server)) ::kill(pid_t(server), SIGKILL);
+    QDir(started.at(1)).removeRecursively();
+}
+
+// A test that fails on a missing database of the build fails as a test: the
+// server it started is stopped on the way out, not left behind by an abort.
+TEST(ServerLifetime, AFailingTestStopsItsServer)
+{
+    const QByteArray bin = qgetenv("JAXO_BUILD_BIN");
+    QTemporaryDir empty;
+    qint64 server = 0;
+    {
+        FirebirdServer running(QStringLiteral("SYSDBA"), QStringLiteral("pw"));
+        QString why;
+        ASSERT_TRUE(running.start(&why)) << qPrintable(why);
+        server = running.processId();
+        qputenv("JAXO_BUILD_BIN", empty.path().toUtf8());
+        EXPECT_THROW(testing_support::installDatabases(), std::runtime_error);
+        qputenv("JAXO_BUILD_BIN", bin);
+    }
+    EXPECT_TRUE(ends(server));
 }
 
 } // namespace
