@@ -978,6 +978,54 @@ TEST_F(ProgressForms, OversizedFilesAndOtherKindsOfNamesAreRefused)
     EXPECT_FALSE(QFile::exists(cms));
 }
 
+// 딴이름으로저장 writes the name typed with ".Mcs" added: a file of that
+// name is replaced only after a Yes, asked once, whether the user typed
+// the extension or not; a name of another kind in any letter case is
+// refused without a question.
+TEST_F(ProgressForms, SaveAsAsksOnceBeforeReplacingTheFileItWrites)
+{
+    Import();
+    const QString folder = testing_support::programFolder();
+    const QString existing = folder + QStringLiteral("Q.Mcs");
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another document");
+    }
+    const struct {
+        const char *name;
+        QString typed;
+        bool yes;              // the answer to a question
+        const char *message;   // the one message
+        bool replaced;
+    } cases[] = {
+        {"BOQ name in capitals", folder + QStringLiteral("X.JAXO"), true, "기성내역서는 .Mcs 파일로만 저장합니다.", false},
+        {"without extension, No", folder + QStringLiteral("Q"), false, "같은 이름의 파일이 이미 있습니다.", false},
+        {"with extension, No", existing, false, "같은 이름의 파일이 이미 있습니다.", false},
+        {"without extension, Yes", folder + QStringLiteral("Q"), true, "같은 이름의 파일이 이미 있습니다.", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        nextFile = c.typed;
+        answer = c.yes;
+        messages.clear();
+        QTest::mouseClick(window->SaveAsm, Qt::LeftButton);
+        answer = true;
+        ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.message))) << messages[0].toStdString();
+        EXPECT_EQ(bytesOf(existing) == "another document", !c.replaced);
+        EXPECT_EQ(window->documentName(), c.replaced ? existing : kUntitled);
+    }
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("X.JAXO")));
+    progressfile::ProgressDocument saved;
+    ASSERT_TRUE(progressfile::ReadProgressDocument(existing, saved));
+    EXPECT_EQ(saved.projectName, QStringLiteral("도로공사"));
+}
+
 // With the work database lost under the open document, each command of the
 // main window, by button or key, says so in Korean, and the window stays
 // without a wait bar.
