@@ -367,6 +367,7 @@ void TAlstFm::OpnBtn0Click()
     // The wait window stands before the file is read: a large file takes
     // seconds to read and check.
     ShowWaitGauge(30, QColor(0, 107, 159), Qt::white, QStringLiteral("자료를 준비중입니다. 잠시만..."));
+    docrec::DocumentTextsRead texts;
     boqfile::BoqDocumentFile doc;
     if (const boqfile::FileResult read = doc.load(name); !read) {
         HideWait();
@@ -374,6 +375,7 @@ void TAlstFm::OpnBtn0Click()
         return;
     }
     const boqfile::FileResult loaded = boqfile::loadBoqDocument(WorkDb(), doc, [](int p) { SetWaitProgress(p); });
+    if (loaded) texts.adopt();
     HideWait();
     if (!loaded) {
         InfoMsg(loaded.message);
