@@ -15,23 +15,31 @@ QString WithChangeExtension(const QString &name)
 
 ChangeOpenResult StartChangeBoq(db::Database &work, const QString &jaxoPath, boqfile::ProgressFn progress)
 {
+    docrec::DocumentTextsRead texts;
     boqfile::BoqDocumentFile doc;
     ChangeOpenResult r;
     r.file = doc.open(jaxoPath);
     if (!r.file) return r;
     r.file = boqfile::startChangeFromBoq(work, doc, std::move(progress));
-    if (r.file) r.projectName = doc.projectName();
+    if (r.file) {
+        texts.adopt();
+        r.projectName = doc.projectName();
+    }
     return r;
 }
 
 ChangeOpenResult OpenChangeBoq(db::Database &work, const QString &path, boqfile::ProgressFn progress)
 {
+    docrec::DocumentTextsRead texts;
     boqfile::ChangeDocumentFile doc;
     ChangeOpenResult r;
     r.file = doc.open(path);
     if (!r.file) return r;
     r.file = boqfile::loadChangeDocument(work, doc, std::move(progress));
-    if (r.file) r.projectName = doc.projectName();
+    if (r.file) {
+        texts.adopt();
+        r.projectName = doc.projectName();
+    }
     return r;
 }
 

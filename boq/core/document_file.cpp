@@ -1,5 +1,7 @@
 #include "document_file_impl.h"
 
+#include <QFileInfo>
+
 namespace boqfile {
 
 void Gauge::step(qint64 done)
@@ -61,6 +63,25 @@ QString DocumentSaveName(const QString &chosen, DocumentKind kind, QString *refu
         return {};
     }
     return chosen + DocumentExtension(kind);
+}
+
+QString SaveAsTarget(const QString &chosen, DocumentKind kind, const QString &current, const MessageHandler &ask)
+{
+    QString refusal;
+    const QString name = DocumentSaveName(chosen, kind, &refusal);
+    if (name.isEmpty()) {
+        ask(MsgKind::Info, refusal, QString());
+        return {};
+    }
+    // Another file of that name is another document: replaced only when
+    // the user says so.
+    if (QFileInfo(name) != QFileInfo(current) && QFileInfo::exists(name)
+        && !ask(MsgKind::Confirm,
+                QStringLiteral("%1\n같은 이름의 파일이 이미 있습니다. 지금의 문서로 바꾸어 저장하겠습니까?")
+                    .arg(detail::shown(name)),
+                QString()))
+        return {};
+    return name;
 }
 
 QString UnkeptTextsNotice()

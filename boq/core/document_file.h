@@ -14,6 +14,7 @@
 // show, progress goes to a callback (the wait gauge).
 
 #include "document_record.h"
+#include "user_message.h"
 
 #include <QByteArray>
 #include <QString>
@@ -167,6 +168,13 @@ QString DocumentExtension(DocumentKind kind);
 // the message for the user, when `chosen` names a document of another kind:
 // its file would be replaced by records no reader of that kind takes.
 QString DocumentSaveName(const QString &chosen, DocumentKind kind, QString *refusal);
+// The file "save as" writes a document of `kind` to, saved until now as
+// `current`, when the user chose `chosen` in a file dialog that asked
+// nothing: DocumentSaveName's name. A refusal is told through `ask` (Info);
+// a name of another file that exists is asked about through `ask`
+// (Confirm), once, whatever the user typed the extension or not. Empty when
+// refused or not confirmed.
+QString SaveAsTarget(const QString &chosen, DocumentKind kind, const QString &current, const MessageHandler &ask);
 
 // After a document was read: the message that tells which of its texts
 // show characters code page 949 cannot read (U+FFFD) and cannot keep their

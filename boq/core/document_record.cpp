@@ -44,13 +44,13 @@ void forEachRatio(Row &row, Fn fn)
     }
 }
 
-// The texts read from any record file that code page 949 cannot read (they
-// show U+FFFD), each with the bytes it was read from. A text the user did not
-// edit is written back with those bytes: nothing a file held is lost because
-// this program cannot show it. Texts are kept by content, so a row keeps its
-// bytes through moves, copies and the transfer file; a text read from two
-// different byte runs is written as the encoder gives it, since either run
-// could be the wrong one.
+// The texts read from the open document (and the transfer files written
+// from it) that code page 949 cannot read (they show U+FFFD), each with the
+// bytes it was read from. A text the user did not edit is written back with
+// those bytes: nothing a file held is lost because this program cannot show
+// it. Texts are kept by content, so a row keeps its bytes through moves,
+// copies and the transfer file; a text read from two different byte runs is
+// written as the encoder gives it, since either run could be the wrong one.
 class UnreadableTexts {
 public:
     static UnreadableTexts &instance()
@@ -85,17 +85,46 @@ public:
         return bytes_.value(text);
     }
 
+    struct Memory {
+        QHash<QString, QByteArray> bytes;
+        QStringList unkept;
+    };
+    // Puts `memory` in place of the one kept and returns that.
+    Memory swap(Memory memory)
+    {
+        const std::lock_guard lock(mutex_);
+        Memory previous{std::move(bytes_), std::move(unkept_)};
+        bytes_ = std::move(memory.bytes);
+        unkept_ = std::move(memory.unkept);
+        return previous;
+    }
+
 private:
     mutable std::mutex mutex_;
     QHash<QString, QByteArray> bytes_;
     QStringList unkept_;   // read since the last take with bytes of their own lost
 };
 
+// The open document's memory while another document is read.
+UnreadableTexts::Memory &setAside()
+{
+    static UnreadableTexts::Memory memory;
+    return memory;
+}
+
 bool unreadable(const QString &text) { return text.contains(QChar::ReplacementCharacter); }
 
 } // namespace
 
 QStringList TakeUnkeptTexts() { return UnreadableTexts::instance().takeUnkept(); }
+
+DocumentTextsRead::DocumentTextsRead() { setAside() = UnreadableTexts::instance().swap({}); }
+
+DocumentTextsRead::~DocumentTextsRead()
+{
+    UnreadableTexts::Memory previous = std::exchange(setAside(), {});
+    if (!adopted_) UnreadableTexts::instance().swap(std::move(previous));
+}
 
 int32_t ReadInt32(const unsigned char *at) { return qFromLittleEndian<qint32>(at); }
 

@@ -69,6 +69,25 @@ void WriteText(unsigned char *field, int width, const QString &text);
 // as the encoder gives them, "?" for what it cannot read.
 QStringList TakeUnkeptTexts();
 
+// The memory of unreadable texts belongs to the open document. While one of
+// these stands, texts read go to a memory of their own: adopt() once the
+// document read is the open one makes it the document's memory, in place of
+// the previous document's; without adopt() (the read failed, the open
+// document stays) the previous memory comes back. A text of another
+// document thus never takes the bytes, nor spoils the bytes, of the open
+// one's.
+class DocumentTextsRead {
+public:
+    DocumentTextsRead();
+    ~DocumentTextsRead();
+    DocumentTextsRead(const DocumentTextsRead &) = delete;
+    DocumentTextsRead &operator=(const DocumentTextsRead &) = delete;
+    void adopt() { adopted_ = true; }
+
+private:
+    bool adopted_ = false;
+};
+
 // A record as its raw bytes, with the codec at field offsets.
 template <int Size>
 class RecordBytes {

@@ -338,18 +338,8 @@ bool TAlstFm::SavAs0Click()
     fileFilter_ = change ? ChangeFileFilter() : BoqStartFileFilter();
     const QString chosen = fileChooser()(true, QStringLiteral("다른 이름으로 저장"), folder, WorkFileName);
     if (chosen.isEmpty()) return false;
-    QString refusal;
-    const QString name = boqfile::DocumentSaveName(chosen, documentKind(), &refusal);
-    if (name.isEmpty()) {
-        InfoMsg(refusal);
-        return false;
-    }
-    // Another file of that name is another document: replaced only when
-    // the user says so.
-    if (QFileInfo(name) != QFileInfo(WorkFileName) && QFileInfo::exists(name)
-        && !ConfirmMsg(QStringLiteral("%1\n같은 이름의 파일이 이미 있습니다. 지금의 문서로 바꾸어 저장하겠습니까?")
-                           .arg(QDir::toNativeSeparators(name))))
-        return false;
+    const QString name = boqfile::SaveAsTarget(chosen, documentKind(), WorkFileName, &ShowMsgBox);
+    if (name.isEmpty()) return false;
     const QString previous = WorkFileName;
     WorkFileName = name;
     if (!writeDocument()) {
@@ -377,6 +367,7 @@ void TAlstFm::OpnBtn0Click()
     // The wait window stands before the file is read: a large file takes
     // seconds to read and check.
     ShowWaitGauge(30, QColor(0, 107, 159), Qt::white, QStringLiteral("자료를 준비중입니다. 잠시만..."));
+    docrec::DocumentTextsRead texts;
     boqfile::BoqDocumentFile doc;
     if (const boqfile::FileResult read = doc.open(name); !read) {
         HideWait();
@@ -384,6 +375,7 @@ void TAlstFm::OpnBtn0Click()
         return;
     }
     const boqfile::FileResult loaded = boqfile::loadBoqDocument(WorkDb(), doc, [](int p) { SetWaitProgress(p); });
+    if (loaded) texts.adopt();
     HideWait();
     if (!loaded) {
         InfoMsg(loaded.message);

@@ -12,15 +12,19 @@ MessageHandler &answerer()
     return a;
 }
 
-QString &programCaption()
-{
-    static QString caption;
-    return caption;
-}
+// The caption is kept on the application object, which the program and the
+// module libraries it loads share: each library has its own copy of this
+// file, and a box raised inside a module carries the program's caption.
+constexpr char kCaptionProperty[] = "kelmorProgramCaption";
+
+QString programCaption() { return qApp ? qApp->property(kCaptionProperty).toString() : QString(); }
 
 } // namespace
 
-void SetProgramCaption(const QString &caption) { programCaption() = caption; }
+void SetProgramCaption(const QString &caption)
+{
+    if (qApp) qApp->setProperty(kCaptionProperty, caption);
+}
 
 bool ShowMsgBox(MsgKind kind, const QString &text, const QString &caption)
 {

@@ -20,7 +20,8 @@ bool ShowMsgBox(MsgKind kind, const QString &text, const QString &caption = QStr
 
 // The program's name, the caption of a box given none. The program does not
 // give it to Qt as the application's display name: the window system would
-// then add it to the title of every window and box.
+// then add it to the title of every window and box. Set once the
+// application object exists; the module libraries the program loads see it.
 void SetProgramCaption(const QString &caption);
 
 // When set, called instead of showing a box, with the box's kind, text and

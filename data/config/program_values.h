@@ -1,6 +1,8 @@
 #pragma once
 // Values that the windows of the program hand to each other. One instance
-// each for the whole run, set and read on the GUI thread only.
+// each for the whole run, set and read on the GUI thread only. They live in
+// a shared library of their own, so the module libraries the program loads
+// read and set the program's instance.
 
 #include <QString>
 

@@ -99,6 +99,9 @@ bool IsProgressLevel(const QString &abfs)
 
 FileResult ReadProgressDocument(const QString &path, ProgressDocument &doc, ProgressFn progress)
 {
+    // The document read becomes the open one: its unreadable texts are the
+    // ones a save gives their bytes back.
+    docrec::DocumentTextsRead texts;
     boqfile::DocumentFile<TProgressFileRec> file;
     if (FileResult r = file.load(path); !r) return r;
     // Every save writes a header first: a file without one (zeros, a file of
@@ -118,6 +121,7 @@ FileResult ReadProgressDocument(const QString &path, ProgressDocument &doc, Prog
     boqfile::Gauge gauge(progress, file.gaugeTotal());
     gauge.step(qint64(out.rows.size()));
     doc = std::move(out);
+    texts.adopt();
     return FileResult::success();
 }
 
@@ -169,6 +173,7 @@ ProgressRow RowFromBoq(const BoqRow &b)
 
 FileResult ReadBoqAsProgress(const QString &path, ProgressDocument &doc)
 {
+    docrec::DocumentTextsRead texts;
     boqfile::BoqDocumentFile file;
     if (FileResult r = file.load(path); !r) return r;
     ProgressDocument out;
@@ -179,6 +184,7 @@ FileResult ReadBoqAsProgress(const QString &path, ProgressDocument &doc)
         if (ImportsBoqRow(row)) out.rows.push_back(RowFromBoq(row));
     }
     doc = std::move(out);
+    texts.adopt();
     return FileResult::success();
 }
 

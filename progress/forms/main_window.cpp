@@ -322,12 +322,9 @@ bool TfmstUntf::SaveAsmClick()
     QString name = AskFileName(this, true, QStringLiteral("다른 이름으로 저장"), GetWorkFolder(kIni), start,
                                QStringLiteral("기성내역서 (*.Mcs)"));
     if (name.isEmpty()) return false;
-    QString refusal;
-    name = boqfile::DocumentSaveName(name, boqfile::DocumentKind::Progress, &refusal);
-    if (name.isEmpty()) {
-        InfoMsg(refusal);   // a BOQ or change BOQ is never written over with progress records
-        return false;
-    }
+    // A BOQ or change BOQ is never written over with progress records.
+    name = boqfile::SaveAsTarget(name, boqfile::DocumentKind::Progress, docName_, &ShowMsgBox);
+    if (name.isEmpty()) return false;
     // The untitled name is never written: it would be taken for untitled again.
     if (QFileInfo(name).fileName() == kUntitled) {
         InfoMsg(QStringLiteral("파일명을 확인하세요."));

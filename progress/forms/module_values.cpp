@@ -31,7 +31,10 @@ QString AskFileName(QWidget *parent, bool save, const QString &title, const QStr
 {
     if (Asker()) return Asker()(parent, save, title, folder, name, filter);
     const QString start = name.isEmpty() ? folder : QDir(folder).filePath(name);
-    return save ? QFileDialog::getSaveFileName(parent, title, start, filter)
+    // A save's name is checked, its extension added and a replacement asked
+    // about once the name is back: the dialog would ask about the name as
+    // typed, not about the file written.
+    return save ? QFileDialog::getSaveFileName(parent, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite)
                 : QFileDialog::getOpenFileName(parent, title, start, filter);
 }
 

@@ -1,9 +1,11 @@
 // Each shared library of the program folder loads by its own name and
 // exports its entry; the two programs are there beside them.
+#include "program_values.h"
 #include "test_support.h"
 
 #include <QFileInfo>
 #include <dlfcn.h>
+#include <utility>
 #include <gtest/gtest.h>
 
 TEST(ProgramFolder, LibrariesExportTheirEntries)
@@ -19,6 +21,27 @@ TEST(ProgramFolder, LibrariesExportTheirEntries)
         void *h = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(h, nullptr) << c.file << ": " << dlerror();
         EXPECT_NE(dlsym(h, c.entry), nullptr) << c.entry;
+        dlclose(h);
+    }
+}
+
+// A module library the program loads reads and sets the program's own
+// values (LAN mode, base database, open document): it finds them in the
+// program folder's shared library, which the program links too, and holds no
+// copies of its own.
+TEST(ProgramFolder, ModuleLibrariesUseTheProgramsValues)
+{
+    const std::pair<const char *, const void *> values[] = {
+        {"LanMode", &LanMode}, {"BaseDbPath", &BaseDbPath}, {"LocalBaseStandsIn", &LocalBaseStandsIn},
+        {"WorkFileName", &WorkFileName}, {"WorkModified", &WorkModified}, {"ServerIp", &ServerIp},
+        {"PriceKind", &PriceKind},
+    };
+    for (const char *file : {"jaxofmst.so", "sumbro.so"}) {
+        SCOPED_TRACE(file);
+        const QString path = testing_support::buildBinFolder() + QString::fromLatin1(file);
+        void *h = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(h, nullptr) << dlerror();
+        for (const auto &[name, program] : values) EXPECT_EQ(dlsym(h, name), program) << name;
         dlclose(h);
     }
 }

@@ -13,6 +13,7 @@
 #include "change_document.h"
 #include "change_widgets.h"
 #include "cost_statement_page.h"
+#include "cp949.h"
 #include "document_file_impl.h"
 #include "current_row_grid.h"
 #include "databases.h"
@@ -58,6 +59,9 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -1268,6 +1272,82 @@ TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("원래 글자를 지킬 수 없습니다"))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("\n가\uFFFD가"))) << messages[0].toStdString();
+}
+
+// The bytes behind an unreadable text belong to the document they were read
+// from. Two documents whose 철근 shows the same 가\uFFFD\uFFFD\uFFFD from other
+// bytes: the one opened last, alone or after the other, gets no notice and
+// saves byte for byte what it held; so does the open one when a file that
+// showed the text with other bytes failed to open in between.
+TEST_F(ChangeForms, UnreadableTextsKeepTheBytesOfTheirOwnDocument)
+{
+    const QByteArray firstName("\xB0\xA1\xFF\xFE\xB3\xAA", 6);
+    const QByteArray secondName("\xB0\xA1\xFF\xFF\xFF", 5);
+    ASSERT_EQ(cp949::decode(firstName), cp949::decode(secondName)) << "both show the same text";
+    boqfile::BoqDocumentFile seeded;
+    ASSERT_TRUE(seeded.load(jaxo));
+    const auto putName = [](unsigned char *field, const QByteArray &name) {
+        std::fill_n(field, 1 + docrec::kWidthNAME, 0);
+        field[0] = static_cast<unsigned char>(name.size());
+        std::memcpy(field + 1, name.constData(), size_t(name.size()));
+    };
+    // The seeded rows with 철근 named `name`; `cutHeader`: the header comes
+    // last, its project name `name` too, announcing rows the file lacks.
+    const auto documentBytes = [&](const QByteArray &name, bool cutHeader) {
+        QByteArray bytes;
+        TBoqFileRec header = TBoqFileRec::header(QStringLiteral("APT"), int(seeded.rowCount()) + (cutHeader ? 5 : 0));
+        if (cutHeader) putName(header.bytes.data() + docrec::kOffNAME, name);
+        else bytes.append(header.data(), header.kSize);
+        for (qsizetype i = 0; i < seeded.rowCount(); ++i) {
+            TBoqFileRec rec = seeded.rowRecord(i);
+            if (rec.toRow().NAME == QStringLiteral("철근")) putName(rec.bytes.data() + docrec::kOffNAME, name);
+            bytes.append(rec.data(), rec.kSize);
+        }
+        if (cutHeader) bytes.append(header.data(), header.kSize);
+        return bytes;
+    };
+    const QString first = Path(QStringLiteral("첫째.Jaxo"));
+    const QString second = Path(QStringLiteral("둘째.Jaxo"));
+    const QString cut = Path(QStringLiteral("잘림.Jaxo"));
+    const QByteArray firstBytes = documentBytes(firstName, false);
+    const QByteArray secondBytes = documentBytes(secondName, false);
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+
+    QTest::mouseClick(window->mBtnA, Qt::LeftButton);
+    ASSERT_NE(AlstFm, nullptr);
+    TAlstFm *form = AlstFm;
+    const struct {
+        const char *name;
+        QStringList opened;   // in turn; the file open at the end is saved
+        QString saved;
+        QByteArray bytes;
+    } cases[] = {
+        {"the second alone", {second}, second, secondBytes},
+        {"the second after the first", {first, second}, second, secondBytes},
+        {"the first after the second", {second, first}, first, firstBytes},
+        {"the first, then a cut-off file", {first, cut}, first, firstBytes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(first, firstBytes);
+        write(second, secondBytes);
+        write(cut, documentBytes(secondName, true));
+        messages.clear();
+        for (const QString &name : c.opened) {
+            openName = name;
+            WorkModified = false;
+            QTest::mouseClick(form->OpnBtn0, Qt::LeftButton);
+        }
+        ASSERT_EQ(WorkFileName, c.saved) << messages.join(u'|').toStdString();
+        const QStringList told = messages.filter(QStringLiteral("읽을 수 없는 글자"));
+        EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+        QTest::mouseClick(form->SavBtn0, Qt::LeftButton);
+        EXPECT_TRUE(FileBytes(c.saved) == c.bytes) << "the save writes back what the file held";
+    }
 }
 
 TEST_F(ChangeForms, WholeDocumentAdjustmentStoresTheAmountsTheSheetShows)

@@ -9,16 +9,22 @@
 #include "insertion.h"
 #include "message_box.h"
 #include "modal_script.h"
+#include "program_values.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <dlfcn.h>
+
+#include <optional>
+#include <string>
 
 using namespace sumbro;
 using namespace breakdown_test;
@@ -37,6 +43,27 @@ struct BoxAnswers {
         });
     }
     ~BoxAnswers() { SetMsgBoxAnswerer(old); }
+};
+
+// The editor library loaded by its name from the program folder, as the
+// program loads it, and its entry; null with `error` when it does not load.
+struct EditorLibrary {
+    using Entry = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char *,
+                           const char *, const char *);
+    void *lib = nullptr;
+    Entry wksumbro = nullptr;
+    std::string error;
+    EditorLibrary()
+    {
+        const QString path = testing_support::buildBinFolder() + QStringLiteral("sumbro.so");
+        lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) error = dlerror();
+        else wksumbro = reinterpret_cast<Entry>(dlsym(lib, "wksumbro"));
+    }
+    ~EditorLibrary()
+    {
+        if (lib) dlclose(lib);
+    }
 };
 
 class BreakdownWindow : public BreakdownDb {
@@ -177,13 +204,9 @@ TEST_F(BreakdownWindow, NewBreakdownWithoutLinesSetsNoToken)
 
 TEST_F(BreakdownWindow, ALibraryCallSavesAndLeavesTheToken)
 {
-    using Entry = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *,
-                           const char *);
-    const QString path = testing_support::buildBinFolder() + QStringLiteral("sumbro.so");
-    void *lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(lib, nullptr) << dlerror();
-    auto wksumbro = reinterpret_cast<Entry>(dlsym(lib, "wksumbro"));
-    ASSERT_NE(wksumbro, nullptr);
+    const EditorLibrary library;
+    ASSERT_NE(library.wksumbro, nullptr) << library.error;
+    const auto wksumbro = library.wksumbro;
     putBreakdownOne();
     const QByteArray basePath = testing_support::baseDbPath().toLocal8Bit();
 
@@ -213,7 +236,53 @@ TEST_F(BreakdownWindow, ALibraryCallSavesAndLeavesTheToken)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("jaxook"));
     EXPECT_EQ(base("select PSTAN from PSTAN where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 1").value(0).value(0),
               QVariant(QStringLiteral("고친것")));
-    dlclose(lib);
+}
+
+// The library reads the program's own values: in LAN mode with the local
+// base database standing in for the server its window carries the local
+// mark, a base it cannot reach is the server's fault rather than a damaged
+// file, and its boxes carry the program's caption.
+TEST_F(BreakdownWindow, ALibraryCallSeesTheProgramsLanModeAndCaption)
+{
+    const EditorLibrary library;
+    ASSERT_NE(library.wksumbro, nullptr) << library.error;
+    const auto wksumbro = library.wksumbro;
+    putBreakdownOne();
+    const bool lanBefore = LanMode;
+    const bool standsInBefore = LocalBaseStandsIn;
+    LanMode = true;
+    LocalBaseStandsIn = true;
+    SetProgramCaption(QStringLiteral("Kelmor견적관리"));
+
+    const QByteArray local = testing_support::baseDbPath().toLocal8Bit();
+    std::optional<bool> marked;
+    ModalScript script;
+    script.then<QDialog>([&marked](QDialog *w) {
+        const auto *mark = w->findChild<QLabel *>(QStringLiteral("LocalBaseMark"));
+        marked = mark && mark->isVisible();
+        if (auto *exit = w->findChild<QAbstractButton *>(QStringLiteral("mExit"))) exit->click();
+        else w->reject();
+    });
+    wksumbro(10, 10, 500, 2, 9, 1, 1, local.constData(), "", "M2");
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(marked, std::optional<bool>(true));
+
+    const QByteArray unreachable =
+        (testing_support::programFolder() + QStringLiteral("DbData/NOSERVER.GDB")).toLocal8Bit();
+    QString title, text;
+    script.then<QMessageBox>([&title, &text](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    wksumbro(10, 10, 500, 2, 9, 1, 1, unreachable.constData(), "", "M2");
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(text, QStringLiteral(" 서브 컴퓨터에 Firebird Server가 작동하지 않고 있습니다."));
+    EXPECT_EQ(title, QStringLiteral("Kelmor견적관리"));
+
+    SetProgramCaption({});
+    LanMode = lanBefore;
+    LocalBaseStandsIn = standsInBefore;
 }
 
 TEST_F(BreakdownWindow, PickerInsertsTradesSpecificationsAndBreakdowns)

@@ -12,6 +12,7 @@
 #include "main_window.h"
 #include "message_box.h"
 #include "message_recorder.h"
+#include "modal_script.h"
 #include "module_values.h"
 #include "print_dialog.h"
 #include "print_dialogs.h"
@@ -36,6 +37,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -976,6 +979,114 @@ TEST_F(ProgressForms, OversizedFilesAndOtherKindsOfNamesAreRefused)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), boqBytes);
     EXPECT_FALSE(QFile::exists(cms));
+}
+
+// 딴이름으로저장 writes the name typed with ".Mcs" added: a file of that
+// name is replaced only after a Yes, asked once, whether the user typed
+// the extension or not; a name of another kind in any letter case is
+// refused without a question.
+TEST_F(ProgressForms, SaveAsAsksOnceBeforeReplacingTheFileItWrites)
+{
+    Import();
+    const QString folder = testing_support::programFolder();
+    const QString existing = folder + QStringLiteral("Q.Mcs");
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another document");
+    }
+    const struct {
+        const char *name;
+        QString typed;
+        bool yes;              // the answer to a question
+        const char *message;   // the one message
+        bool replaced;
+    } cases[] = {
+        {"BOQ name in capitals", folder + QStringLiteral("X.JAXO"), true, "기성내역서는 .Mcs 파일로만 저장합니다.", false},
+        {"without extension, No", folder + QStringLiteral("Q"), false, "같은 이름의 파일이 이미 있습니다.", false},
+        {"with extension, No", existing, false, "같은 이름의 파일이 이미 있습니다.", false},
+        {"without extension, Yes", folder + QStringLiteral("Q"), true, "같은 이름의 파일이 이미 있습니다.", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        nextFile = c.typed;
+        answer = c.yes;
+        messages.clear();
+        QTest::mouseClick(window->SaveAsm, Qt::LeftButton);
+        answer = true;
+        ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.message))) << messages[0].toStdString();
+        EXPECT_EQ(bytesOf(existing) == "another document", !c.replaced);
+        EXPECT_EQ(window->documentName(), c.replaced ? existing : kUntitled);
+    }
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("X.JAXO")));
+    progressfile::ProgressDocument saved;
+    ASSERT_TRUE(progressfile::ReadProgressDocument(existing, saved));
+    EXPECT_EQ(saved.projectName, QStringLiteral("도로공사"));
+}
+
+// In the real save dialog the name is typed as a user types it: the dialog
+// itself asks nothing (it would ask about the name as typed, not about the
+// file written), so a BOQ's name gets the refusal alone and a name typed
+// without ".Mcs" the one question about the file it becomes.
+TEST_F(ProgressForms, TheSaveDialogLeavesTheQuestionToTheSave)
+{
+    Import();
+    const QString folder = testing_support::programFolder();
+    const QString existing = folder + QStringLiteral("Q.Mcs");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another document");
+    }
+    const FileAsker hook = SetFileAsker({});
+    const struct {
+        const char *name;
+        QString typed;
+        const char *message;
+    } cases[] = {
+        {"the BOQ it came from", QStringLiteral("source.Jaxo"), "기성내역서는 .Mcs 파일로만 저장합니다."},
+        {"without extension", QStringLiteral("Q"), "같은 이름의 파일이 이미 있습니다."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        answer = false;
+        QStringList boxes;   // boxes of the dialog's own
+        ModalScript script;
+        script.then<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->setDirectory(folder);
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!edit) {
+                ADD_FAILURE() << "the dialog has no name field";
+                dialog->reject();
+                return;
+            }
+            edit->setText(c.typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        // A question of the dialog's own comes up over it: noted, declined,
+        // and the dialog cancelled with it.
+        script.then<QMessageBox>([&boxes](QMessageBox *box) {
+            boxes << box->text();
+            QWidget *dialog = box->parentWidget();
+            box->reject();
+            if (dialog) QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
+        });
+        QTest::mouseClick(window->SaveAsm, Qt::LeftButton);
+        answer = true;
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.message))) << messages[0].toStdString();
+    }
+    SetFileAsker(hook);
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "another document");
 }
 
 // With the work database lost under the open document, each command of the
