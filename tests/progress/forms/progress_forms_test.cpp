@@ -639,6 +639,23 @@ TEST_F(ProgressForms, ItemSheetKeepsWhatIsTypedIntoTheCellEditor)
     EXPECT_EQ(dMf->TAmst.asDouble(u"PSTB12"), 400);
 }
 
+// The cumulative quantity on the sheet's strip is a quantity: 150.5 typed as
+// this payment's quantity reads 150.5, not 151.
+TEST_F(ProgressForms, ItemSheetStripShowsTheCumulativeQuantityAsTyped)
+{
+    Import();
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        TypeIntoCell(sheet->GrdSmst, dMf->dSmst.index(0, 4), QStringLiteral("150.5"), Qt::Key_Return);
+        dMf->TSmst.setRecNo(0);
+        EXPECT_TRUE(sheet->bSmstGrd->text().contains(QStringLiteral("수 량 150.5 "))) << sheet->bSmstGrd->text().toStdString();
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+}
+
 TEST_F(ProgressForms, EveryWayOutOfAChangedDocumentAsks)
 {
     struct Case {
