@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <charconv>
+#include <cmath>
+
 namespace decimal {
 
 Wide pow10(int n)
@@ -68,6 +71,36 @@ std::optional<Wide> scaledTo(const Exact &value, int places, Money::Rounding mod
     // Shifted down by more than 38 digits no 128-bit mantissa reaches half a unit.
     if (-shift > 38) return Wide(0);
     return divideRounded(value.mantissa, pow10(-shift), mode);
+}
+
+std::optional<Wide> fromDouble(double value, int places, Money::Rounding mode)
+{
+    if (!std::isfinite(value)) return std::nullopt;
+    if (value == 0) return Wide(0);
+    // Scientific form keeps the text short at any magnitude: "-d.dddde-XX".
+    char buf[40];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (ec != std::errc()) return std::nullopt;
+    const char *p = buf;
+    const bool neg = *p == '-';
+    if (neg) ++p;
+    Exact e;
+    int digits = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.') continue;
+        e.mantissa = e.mantissa * 10 + (*p - '0');
+        ++digits;
+    }
+    int exponent = 0;
+    if (p < end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    e.scale = digits - 1 - exponent;
+    if (e.scale < 0) {
+        if (-e.scale > 38) return std::nullopt;
+        if (__builtin_mul_overflow(e.mantissa, pow10(-e.scale), &e.mantissa)) return std::nullopt;
+        e.scale = 0;
+    }
+    if (neg) e.mantissa = -e.mantissa;
+    return scaledTo(e, places, mode);
 }
 
 } // namespace decimal

@@ -33,6 +33,13 @@ Wide pow10(int n);
 // HalfAway); none when it does not fit.
 std::optional<Wide> scaledTo(const Exact &value, int places, Money::Rounding mode);
 
+// The decimal a double stands for - the shortest text that reads back as
+// the same double, as it was typed or printed - times 10^places, rounded by
+// `mode`; none for a value that is not finite or does not fit. Scaling the
+// double itself would round a second time: 456789012345678 × 10^4 is not a
+// double.
+std::optional<Wide> fromDouble(double value, int places, Money::Rounding mode);
+
 // `numerator / denominator` (> 0) rounded by `mode`.
 Wide divideRounded(Wide numerator, Wide denominator, Money::Rounding mode);
 

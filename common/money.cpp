@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -31,14 +32,21 @@ Money Money::fromDouble(double value)
 
 std::optional<Money> Money::fromDoubleChecked(double value)
 {
-    if (!std::isfinite(value)) return std::nullopt;
-    // nearbyint under the default rounding mode rounds ties to even. 2^63 is
-    // exact in a double and already beyond the range; so is its negative,
-    // which the symmetric range leaves out.
-    const double scaled = std::nearbyint(value * double(kScale));
-    constexpr double kBeyond = 9223372036854775808.0;
-    if (scaled >= kBeyond || scaled <= -kBeyond) return std::nullopt;
-    return Money(static_cast<int64_t>(scaled));
+    const auto raw = decimal::fromDouble(value, 4, Rounding::HalfEven);
+    if (!raw || *raw > Wide(kMaxRaw) || *raw < -Wide(kMaxRaw)) return std::nullopt;
+    return Money(static_cast<int64_t>(*raw));
+}
+
+double Money::toDouble() const
+{
+    // Up to 2^53 both operands are exact and the one division rounds once.
+    constexpr int64_t kExact = int64_t(1) << 53;
+    if (v_ > -kExact && v_ < kExact) return double(v_) / double(kScale);
+    // Beyond it the count itself is no double: read the decimal text instead.
+    const QByteArray text = toPlainText().toLatin1();
+    double d = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), d);
+    return d;
 }
 
 std::optional<Money> Money::parse(const QString &text)

@@ -47,7 +47,8 @@ public:
     constexpr bool atLimit() const { return v_ == kMaxRaw || v_ == -kMaxRaw; }
 
     constexpr int64_t raw() const { return v_; }
-    double toDouble() const { return double(v_) / double(kScale); }
+    // The nearest double.
+    double toDouble() const;
     // Whole units toward zero (the integer part).
     constexpr int64_t units() const { return v_ / kScale; }
     constexpr bool isZero() const { return v_ == 0; }

@@ -7,10 +7,10 @@
 // toRow(), mveSlot() and assign(row, mveSlot, error).
 
 #include "document_file.h"
+#include "number_field.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QSaveFile>
 
 #include <zlib.h>
@@ -70,6 +70,9 @@ inline QString truncated(const QString &path, qint64 announced, qint64 held)
 // minutes before any row shows; no save of this program writes one.
 inline constexpr qint64 kMaxDocumentRows = 500'000;
 
+// A count or size as the messages show figures: "500,000".
+inline QString figure(qint64 n) { return GroupedNumber(QString::number(n)); }
+
 template <class Rec>
 QString tooLarge(const QString &path, qint64 bytes)
 {
@@ -78,8 +81,8 @@ QString tooLarge(const QString &path, qint64 bytes)
                           "문서 파일은 자료 %3개, %4 MB까지 열 수 있습니다. 파일 전체를 메모리에 읽어 검사한 뒤 "
                           "작업 데이터베이스로 옮기므로, 이보다 큰 파일은 메모리가 모자라거나 몇 분씩 걸립니다. "
                           "이 프로그램은 이보다 큰 문서를 저장하지 않으므로, 손상되었거나 다른 종류의 파일입니다.")
-        .arg(shown(path)).arg((bytes + mb - 1) / mb).arg(QLocale(QLocale::Korean).toString(kMaxDocumentRows))
-        .arg((kMaxDocumentRows + 1) * Rec::kSize / mb);
+        .arg(shown(path), figure((bytes + mb - 1) / mb), figure(kMaxDocumentRows),
+             figure((kMaxDocumentRows + 1) * Rec::kSize / mb));
 }
 
 inline QString changedWhileOpening(const QString &path)
@@ -311,7 +314,7 @@ FileResult RecordFileWriter<Rec>::beginDocument(const QString &path, const QStri
     if (rowCount > detail::kMaxDocumentRows)
         return fail(QStringLiteral("%1\n자료가 %2개로, 문서 파일 하나에 담을 수 있는 %3개를 넘어 다시 열 수 없게 됩니다.\n"
                                    "파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")
-                        .arg(detail::shown(path)).arg(rowCount).arg(detail::kMaxDocumentRows));
+                        .arg(detail::shown(path), detail::figure(rowCount), detail::figure(detail::kMaxDocumentRows)));
     if (FileResult r = begin(path); !r) return r;
     expected_ = rowCount;
     gauge_ = std::make_unique<Gauge>(std::move(progress), rowCount);

@@ -73,6 +73,9 @@ QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget
 {
     const QStyle *style = widget ? widget->style() : QApplication::style();
     QStyleOptionViewItem probe = option;
+    // Measured on one line: wrapped, "1,234,567,890" would fit any width as
+    // "1," above "234,567,890", and the font would never shrink.
+    probe.features &= ~QStyleOptionViewItem::WrapText;
     const auto fits = [&](const QFont &f) {
         probe.font = f;
         probe.fontMetrics = QFontMetrics(f);
@@ -104,6 +107,8 @@ QStyleOptionViewItem NumberFitDelegate::shownOption(const QStyleOptionViewItem &
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     if (IsNumberText(opt.text)) {
+        // A number is read on one line; the grid's word wrap is for texts.
+        opt.features &= ~QStyleOptionViewItem::WrapText;
         opt.font = FontShowingWhole(opt, opt.widget);
         opt.fontMetrics = QFontMetrics(opt.font);
     }

@@ -58,7 +58,7 @@ void FitColumnWidths(QTableView *view, const QVector<ColumnFit> &columns);
 // "33.3%"), blanks around it allowed.
 bool IsNumberText(const QString &text);
 // The font in which a cell drawn with `option` (its text, font and rect
-// set) shows its whole text: the option's own font when the text fits,
+// set) shows its whole text on one line: the option's own font when it fits,
 // otherwise the largest smaller size that fits.
 QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget);
 

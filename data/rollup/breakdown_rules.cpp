@@ -51,7 +51,7 @@ BreakdownTotals SumBreakdownLines(std::span<const BoqRow> lines)
         l += a.L;
         s += a.S;
     }
-    return {(p + kBias).truncated(), (l + kBias).truncated(), (s + kBias).truncated(), (p + l + s + kBias).truncated()};
+    return ShownBreakdownTotals(p, l, s);
 }
 
 std::vector<size_t> RepriceBreakdownRatioLines(std::vector<BoqRow> &lines)

@@ -39,8 +39,8 @@ BreakdownTotals ShownBreakdownTotals(Money p, Money l, Money s);
 CostSplit BreakdownLineAmounts(const BoqRow &line);
 // The same written into the line's amount columns and CSTTAL.
 void SetBreakdownLineAmounts(BoqRow &line);
-// Sums of the lines' shown amounts: each total is Int(sum + 0.001), the
-// grand total Int(P + L + S + 0.001) of the sums before they were cut.
+// Sums of the lines' shown amounts, by the rule of ShownBreakdownTotals: the
+// total is the sum of the three whole parts, as the item rows take them.
 BreakdownTotals SumBreakdownLines(std::span<const BoqRow> lines);
 
 // Re-prices the ratio lines (TAG 'R', slot 1..4) of one breakdown by the

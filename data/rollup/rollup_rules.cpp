@@ -71,8 +71,9 @@ int64_t ExactRate(double value)
 {
     if (!std::isfinite(value)) return 0;
     // Saturates rather than wrapping for a value beyond 92 billion.
-    constexpr double kLimit = 9.2e18;
-    return static_cast<int64_t>(std::nearbyint(std::clamp(value * double(kRateScale), -kLimit, kLimit)));
+    const auto v = decimal::fromDouble(value, 8, Money::Rounding::HalfEven);
+    if (!v) return value < 0 ? -INT64_MAX : INT64_MAX;
+    return Money::clampRaw(*v);
 }
 
 bool IsRatioSlot(int slot) { return slot >= 1 && slot <= 4; }

@@ -55,8 +55,10 @@ Wide exactQuantity(double value)
 {
     if (!std::isfinite(value)) return 0;
     // Held far beyond any quantity money can carry, and far inside 128 bits.
-    constexpr double kLimit = 1e30;
-    return Wide(std::nearbyint(std::clamp(value * 1e8, -kLimit, kLimit)));
+    const Wide limit = decimal::pow10(30);
+    const auto q = decimal::fromDouble(value, 8, Rounding::HalfEven);
+    if (!q) return value < 0 ? -limit : limit;
+    return std::clamp(*q, -limit, limit);
 }
 
 Money itemMaterialAmount(double unitPrice, double quantity)

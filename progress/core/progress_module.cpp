@@ -82,10 +82,11 @@ void AddItemFields(Dataset &ds, bool withMark)
             return r.text(u"MVE") == QLatin1String("T") ? QStringLiteral("☞") : QString();
         });
     using F = progress_rules::ItemFigures;
-    const auto add = [&ds](const QString &name, FieldType type, int width, std::function<QVariant(const F &)> pick) {
+    const auto add = [&ds](const QString &name, FieldType type, int width, std::function<QVariant(const F &)> pick,
+                           DisplayFn display = {}) {
+        if (!display && type == FieldType::Money) display = MoneyDisplay(14);
         ds.addCalcField(name, type, width,
-                        [pick](const RowRef &r) { return pick(progress_rules::ItemFiguresOf(RowAt(r))); },
-                        type == FieldType::Money ? MoneyDisplay(14) : DisplayFn());
+                        [pick](const RowRef &r) { return pick(progress_rules::ItemFiguresOf(RowAt(r))); }, display);
     };
     static const char *const material[4] = {"PCST22", "PSTA22", "PSTB22", "PSTC22"};
     static const char *const labour[4] = {"LCST22", "LSTA22", "LSTB22", "LSTC22"};
@@ -97,8 +98,10 @@ void AddItemFields(Dataset &ds, bool withMark)
         add(QString::fromLatin1(expense[g]), FieldType::Money, 14, [g](const F &f) { return money(f.S[g]); });
         add(QString::fromLatin1(totals[g]), FieldType::Money, 14, [g](const F &f) { return money(f.T[g]); });
     }
+    // The cumulative quantity is summed exactly but shown as a quantity: 150.5 is not 151.
     add(QStringLiteral("mNO"), FieldType::Money, 14,
-        [](const F &f) { return f.hasQuantity ? money(f.mNO) : QVariant(); });
+        [](const F &f) { return f.hasQuantity ? money(f.mNO) : QVariant(); },
+        [](const QVariant &v, const RowRef &) { return formatQuantity(v); });
     add(QStringLiteral("PLSCST"), FieldType::Money, 14, [](const F &f) { return money(f.PLSCST); });
     add(QStringLiteral("mCstrA"), FieldType::Text, 7, [](const F &f) { return f.ratio[0]; });
     add(QStringLiteral("mCstrB"), FieldType::Text, 7, [](const F &f) { return f.ratio[1]; });

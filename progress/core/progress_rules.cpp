@@ -264,7 +264,9 @@ bool RollForwardRow(ProgressRow &r)
         join(r.CSTALA, r.CSTBLA);
         return true;
     }
-    if (level != 'S') return false;
+    // An item sheet's total rows are no items: they are refilled from the
+    // rolled items afterwards.
+    if (level != 'S' || r.isSumRow()) return false;
     const Money ino = m(r.INO), noa = m(r.NOA), nob = m(r.NOB);
     const bool unitQuantity = Money::wideProduct(ino, nob) == Money::Wide(Money::kScale) * Money::kScale;
     const bool samePrices = m(r.PCST11) + m(r.LCST11) + m(r.SCST11) == m(r.PSTB11) + m(r.LSTB11) + m(r.SSTB11);

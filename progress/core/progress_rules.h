@@ -103,7 +103,8 @@ TotalLines TotalLinesOf(const Twelve &totals);
 // item joins what was paid before when the item is not over-paid and its
 // prices did not change (or it is a lump sum of quantity 1 paid in part);
 // other-content and non-summed work-type rows move their this-payment
-// amounts to the previous ones. True when the row changed.
+// amounts to the previous ones; total rows are left to be refilled. True
+// when the row changed.
 bool RollForwardRow(ProgressRow &row);
 // The final payment of an item (완료): this payment is what remains of the
 // contract. Sum rows stay. The caller posts the row (BeforePostItem).

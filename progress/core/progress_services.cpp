@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace progress {
 
@@ -189,17 +191,30 @@ bool RecalcProgressList(db::Database &work, int acode, int bcode)
     });
 }
 
+namespace {
+
+// Refills the total rows of one item list (its rows in list order) and
+// returns the list's twelve totals.
+Twelve RefreshItemSumRows(db::Database &work, db::Transaction &tr, std::vector<KeyedRow> &keyed)
+{
+    Twelve totals{};
+    std::vector<ProgressRow> rows;
+    for (const KeyedRow &k : keyed) rows.push_back(k.row);
+    for (size_t i : progress_rules::ApplyItemSumRows(rows, totals)) {
+        keyed[i].row = rows[i];
+        UpdateRow(work, tr, keyed[i]);
+    }
+    return totals;
+}
+
+} // namespace
+
 bool RecalcItemList(db::Database &work, Twelve &totals, const ItemScope &scope)
 {
     totals = {};
     return InOneTransaction(work, [&](db::Transaction &tr) {
         std::vector<KeyedRow> keyed = ReadRows(work, tr, ItemListWhere(), ItemListParams(scope));
-        std::vector<ProgressRow> rows;
-        for (const KeyedRow &k : keyed) rows.push_back(k.row);
-        for (size_t i : progress_rules::ApplyItemSumRows(rows, totals)) {
-            keyed[i].row = rows[i];
-            UpdateRow(work, tr, keyed[i]);
-        }
+        totals = RefreshItemSumRows(work, tr, keyed);
     });
 }
 
@@ -208,6 +223,13 @@ bool RollForwardDocument(db::Database &work)
     return InOneTransaction(work, [&](db::Transaction &tr) {
         for (KeyedRow &row : ReadRows(work, tr, {}, {}, {}))
             if (progress_rules::RollForwardRow(row.row)) UpdateRow(work, tr, row);
+        // The roll-up that follows refreshes the lists' total rows; the item
+        // sheets' total rows are refreshed here, or a sheet not opened again
+        // would be saved, printed and exported with the figures of before.
+        std::map<std::tuple<int, int, int>, std::vector<KeyedRow>> sheets;
+        for (KeyedRow &row : ReadRows(work, tr, QStringLiteral("ABFS = 'S'"), {}))
+            sheets[{row.row.ACODE, row.row.BCODE, row.row.SCODE}].push_back(std::move(row));
+        for (auto &[scope, keyed] : sheets) RefreshItemSumRows(work, tr, keyed);
     });
 }
 

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace progress {
@@ -30,6 +32,19 @@ Money EditMoney(const QLineEdit *edit)
 void SetEditMoney(QLineEdit *edit, Money value) { edit->setText(MoneyStr(0, value.truncated()).trimmed()); }
 
 namespace {
+
+// Pixels a line edit needs to show `text` whole in its own font.
+int EditWidthShowing(const QLineEdit *e, const QString &text)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+    const QMargins m = e->textMargins();
+    // The edit keeps 2 px on either side of its text and one for the cursor.
+    const QSize contents(e->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 5, e->fontMetrics().height());
+    return e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, contents, e).width();
+}
+
 QLineEdit *AmountEdit(QWidget *parent, int tag)
 {
     auto *e = new QLineEdit(parent);
@@ -38,8 +53,11 @@ QLineEdit *AmountEdit(QWidget *parent, int tag)
     e->setText(QStringLiteral("0"));
     // Enter walks the amounts: a number typed there replaces the "0".
     SelectAllOnFocus(e);
+    // Every amount a row can hold is shown whole, never scrolled.
+    e->setMinimumWidth(EditWidthShowing(e, QStringLiteral("-999,999,999,999,999")));
     return e;
 }
+
 } // namespace
 
 TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
@@ -74,8 +92,13 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
             QLineEdit *e = AmountEdit(p0, l < 3 ? l * 4 + c + 1 : 13);
             *lines[l][c] = e;
             g->addWidget(e, 2 + l, 1 + c);
-            if (l == 3) e->setReadOnly(true);
-            else e->installEventFilter(this);
+            if (l == 3) {
+                e->setReadOnly(true);
+            } else {
+                e->installEventFilter(this);
+                // A typed amount reads as a loaded one once the field is left: "1,000".
+                connect(e, &QLineEdit::editingFinished, this, [e] { SetEditMoney(e, EditMoney(e)); });
+            }
         }
     }
     for (int l = 0; l < 3; ++l) {
@@ -125,6 +148,12 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
         v->setSpacing(4);
         for (QPushButton *b : {BtnbSum1, BtnbSum2, BtnbSum3}) b->setMinimumWidth(0);
     }
+}
+
+void TInPutf::placeIn(const QRect &frame)
+{
+    const int width = std::max(500, minimumSizeHint().width());
+    setGeometry(frame.left() + (frame.width() - width) / 2, frame.top() + (frame.height() - 280) / 2, width, 280);
 }
 
 void TInPutf::setAmounts(const Twelve &a)

@@ -30,6 +30,8 @@ public:
     QLineEdit *EmBiul = nullptr;
     QPushButton *OkBtn0, *VodeBt0, *BtnbSum1, *BtnbSum2, *BtnbSum3;
 
+    // Places page 0 centred in `frame`, 500 × 280 or as wide as its amounts need.
+    void placeIn(const QRect &frame);
     void setAmounts(const Twelve &amounts);
     Twelve amounts() const;
     // The list the dialog adds to (set by the opener).

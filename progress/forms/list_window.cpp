@@ -199,9 +199,8 @@ void TProgressListWindow::SendEditMode()
 void TProgressListWindow::AddOtherRow()
 {
     if (list_.isEmpty()) SwitchToAppend();
-    const QRect frame = mainFrame();
     TInPutf dialog(this, 0);
-    dialog.setGeometry(frame.left() + (frame.width() - 500) / 2, frame.top() + (frame.height() - 280) / 2, 500, 280);
+    dialog.placeIn(mainFrame());
     DlgTag = 1;
     dialog.TopTitle->setText(CenterStr(QStringLiteral("기  타  내  용  금  액  기  성  등  록"), 100));
     dialog.scope = scope();
@@ -220,9 +219,8 @@ void TProgressListWindow::AddOtherRow()
 void TProgressListWindow::EditRow()
 {
     if (list_.isEmpty() || list_.text(u"TAG") == QLatin1String("T")) return;
-    const QRect frame = mainFrame();
     TInPutf dialog(this, 0);
-    dialog.setGeometry(frame.left() + (frame.width() - 500) / 2, frame.top() + (frame.height() - 280) / 2, 500, 280);
+    dialog.placeIn(mainFrame());
     DlgTag = 2;
     dialog.TopTitle->setText(CenterStr(QStringLiteral("기  타  내  용  금  액  기  성  수  정"), 100));
     dialog.scope = scope();

@@ -37,6 +37,34 @@ TEST(Money, FromDoubleRoundsToFourDecimals)
     EXPECT_EQ(Money::fromDouble(999.99999999).raw(), 10000000);
 }
 
+// A double enters as the decimal it shows, over the whole range: scaled in
+// double precision a third of the 14-digit and half of the 15-digit amounts
+// came back a ten-thousandth low, and their whole-won cut a won low. Back out,
+// a money value is the double nearest to it.
+TEST(Money, FifteenDigitAmountsEnterAndLeaveExactly)
+{
+    const struct { double in; const char *money; } cases[] = {
+        {456789012345678, "456789012345678"},
+        {922337203685477, "922337203685477"},
+        {-922337203685477, "-922337203685477"},
+        {100000000000001, "100000000000001"},
+        {473731512566543, "473731512566543"},
+        {12345678901234.5, "12345678901234.5"},
+        {0.1 + 0.2, "0.3"},
+        {0.00015, "0.0002"},   // the fifth decimal's tie goes to the even neighbour
+        {0.00025, "0.0002"},
+        {1e-300, "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.money);
+        const Money m = Money::fromDouble(c.in);
+        EXPECT_EQ(m, M(c.money));
+        EXPECT_EQ(m.truncated(), M(c.money).truncated());
+    }
+    for (const char *whole : {"473731512566543", "922337203685477", "-562949953421311", "12345678901234.5"})
+        EXPECT_EQ(M(whole).toDouble(), QString::fromLatin1(whole).toDouble()) << whole;
+}
+
 TEST(Money, RoundingModes)
 {
     using R = Money::Rounding;

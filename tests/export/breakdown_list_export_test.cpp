@@ -111,8 +111,8 @@ TEST_F(BreakdownExportTest, ListSheetAndOneBlockPerBreakdown)
     EXPECT_EQ(book.styleAt(blocks, "I19").horizontal, "right");
 
     EXPECT_EQ(scratch(1), (QStringList{"1|1|1000.5|0|0|0|0|0|0|N", "2|1|2000.4|0|0|0|0|0|0|N",
-                                       "3|1|500|100|20.55|0|0|0|0|N", "150|0|0|0|0|3000|100|20|3121|T"}))
-        << "one total line per breakdown, however often it is listed";
+                                       "3|1|500|100|20.55|0|0|0|0|N", "150|0|0|0|0|3000|100|20|3120|T"}))
+        << "one total line per breakdown, however often it is listed, its total the block's";
 }
 
 TEST_F(BreakdownExportTest, RatioLinesSumTheLinesOfTheirSlot)

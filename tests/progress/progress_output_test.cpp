@@ -235,6 +235,30 @@ TEST_F(ProgressOutput, LongSheetsBreakIntoPagesAndAskForARange)
     }
 }
 
+// The cumulative quantity prints as a quantity on both item sheet forms, as
+// the workbook shows it: 150.5, not 151.
+TEST_F(ProgressOutput, ItemSheetsPrintTheCumulativeQuantityWithItsDecimals)
+{
+    const struct { double noa, nob; const char *cumulative; } items[] = {
+        {100, 50.5, "150.5"}, {61, 0.25, "61.25"}, {200.5, 70.436, "270.936"}};
+    std::vector<ProgressRow> rows = {WorkType(1, 0, 1, "토공사")};
+    for (int i = 0; i < 3; ++i) rows.push_back(Item(1, 0, i + 1, "터파기", 'P', 500, 10, items[i].noa, items[i].nob));
+    Load(rows);
+    for (const int type : {0, 1}) {
+        const QString folder = testing_support::programFolder() + QStringLiteral("qty%1/").arg(type);
+        QDir().mkpath(folder);
+        report::PdfOutput out(folder);
+        report::PrintState state;
+        progress_report::ProgressPrintRun run(&module->store(), out, state);
+        progress_report::PrintChoice choice;
+        choice.type = type;
+        run.PrintItems({1, 0, 0}, QStringLiteral("01 토공사"), choice);
+        const QString text = PdfText(out.files().value(0));
+        for (const auto &item : items)
+            EXPECT_TRUE(text.contains(QLatin1String(item.cumulative))) << "form " << type << " " << item.cumulative;
+    }
+}
+
 TEST_F(ProgressOutput, WorkbookHoldsTheDocumentsFigures)
 {
     Load(SmallDocument());

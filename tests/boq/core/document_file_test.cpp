@@ -268,6 +268,19 @@ TEST_F(DocumentFileTest, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+// A save over the row limit is refused with its figures as the open refusal
+// prints them, thousands separated.
+TEST_F(DocumentFileTest, RowLimitRefusalSeparatesThousands)
+{
+    const QString file = path(QStringLiteral("큰공사.Jaxo"));
+    RecordFileWriter<TBoqFileRec> writer;
+    const FileResult r = writer.beginDocument(file, QStringLiteral("큰"), 500'001);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("자료가 500,001개로")) && r.message.contains(QStringLiteral("500,000개를")))
+        << r.message.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(DocumentFileTest, WriterGaugeCountsRows)
 {
     std::vector<BoqRow> rows(250, row(1, QStringLiteral("S"), QStringLiteral("x"), 1));

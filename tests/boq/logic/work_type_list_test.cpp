@@ -248,6 +248,31 @@ TEST_F(WorkTypeListTest, RecalculationRollsThreeLevelsUp)
     EXPECT_EQ(ListTotals(work, WorkTypeList::top()), t);
 }
 
+// Amounts of fifteen digits post and roll up exact to the won: each row's
+// total is its own material + labour + expense, and the list's totals agree.
+TEST_F(WorkTypeListTest, FifteenDigitAmountsRollUpExactly)
+{
+    insert({WorkType("A", 1, 0, 0, 1, "A", 0), WorkType("B", 2, 1, 0, 1, "B", 0), WorkType("A", 2, 0, 0, 2, "A", 1),
+            Item(1, 0, 0, "N", 1, 1, 0, 456789012345678, 0), Item(1, 0, 0, "N", 2, 1, 123456789012345, 0, 0),
+            Item(1, 0, 0, "N", 3, 1, 0, 0, 100000000000001), Item(2, 1, 0, "N", 1, 1, 0, 0, 222222222222222)});
+    const rollup::LevelTotals t = RecalcList(work, WorkTypeList::top());
+    const auto items = rows(QStringLiteral("ABFS = 'S' AND ACODE = 1"));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].LCST12, 456789012345678);
+    EXPECT_EQ(items[0].CSTTAL, 456789012345678);
+    EXPECT_EQ(items[1].PCST12, 123456789012345);
+    EXPECT_EQ(items[2].SCST12, 100000000000001);
+    const auto tops = rows(QStringLiteral("ABFS = 'A'"));
+    EXPECT_EQ(tops[0].LCST12, 456789012345678);
+    EXPECT_EQ(tops[0].CSTTAL, 680245801358024);
+    EXPECT_EQ(tops[1].SCST12, 222222222222222);
+    EXPECT_EQ(t.P, Money::fromUnits(123456789012345));
+    EXPECT_EQ(t.L, Money::fromUnits(456789012345678));
+    EXPECT_EQ(t.S, Money::fromUnits(322222222222223));
+    EXPECT_EQ(t.T, Money::fromUnits(902468023580246));
+    EXPECT_EQ(t.T, t.P + t.L + t.S);
+}
+
 TEST_F(WorkTypeListTest, ALowerLevelsTotalsGoIntoTheParentTimesItsQuantity)
 {
     BoqRow parent = WorkType("A", 1, 0, 0, 1, "A", 1);

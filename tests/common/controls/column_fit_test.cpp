@@ -30,6 +30,18 @@ bool DrawnWhole(QTableView &view, int column)
     return !cell.isNull() && whole.copy(whole.width() - cell.width(), 0, cell.width(), cell.height()) == cell;
 }
 
+// A table as it paints: the option its items get, word wrap included.
+class PaintedTable : public QTableView {
+public:
+    QStyleOptionViewItem optionOf(const QModelIndex &index) const
+    {
+        QStyleOptionViewItem opt;
+        initViewItemOption(&opt);
+        opt.rect = visualRect(index);
+        return opt;
+    }
+};
+
 } // namespace
 
 // What a designed width held: 6 px a byte and 2 px of margin on each side,
@@ -135,5 +147,41 @@ TEST(ColumnFit, NumberCellsNeverCutTheirDigits)
         model.setItem(0, 4, new QStandardItem(QString::fromUtf8(unit)));
         FitColumnWidths(&view, {{78}, {78}, {78}, {53}, UnitColumn(30)});
         EXPECT_TRUE(testing_support::ShownWhole(&view, model.index(0, 4))) << unit;
+    }
+}
+
+// A grid that wraps its texts still draws a number on one line, smaller where
+// it does not fit: never "1," above "234,567,890".
+TEST(ColumnFit, NumbersStayOnOneLineInAWrappingGrid)
+{
+    UseProgramFonts();
+    QStandardItemModel model(1, 2);
+    for (int c = 0; c < 2; ++c) {
+        auto *item = new QStandardItem(QStringLiteral("1,234,567,890"));
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model.setItem(0, c, item);
+    }
+    PaintedTable view;
+    QFont f(QStringLiteral("굴림"));
+    f.setPixelSize(12);
+    view.setFont(f);
+    view.setModel(&model);
+    FitNumbersOf(&view);
+    view.setWordWrap(true);
+    view.resize(600, 200);
+    view.setColumnWidth(0, 60);    // too narrow for the number in the grid's font
+    view.setColumnWidth(1, 300);
+    view.setRowHeight(0, 40);      // room for two lines
+    const auto *delegate = qobject_cast<NumberFitDelegate *>(view.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const QModelIndex index = model.index(0, c);
+        const QStyleOptionViewItem opt = view.optionOf(index);
+        ASSERT_TRUE(opt.features & QStyleOptionViewItem::WrapText) << "the grid wraps its texts";
+        const QStyleOptionViewItem shown = delegate->shownOption(opt, index);
+        EXPECT_FALSE(shown.features & QStyleOptionViewItem::WrapText);
+        EXPECT_LE(view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &shown, QSize(), &view).width(), opt.rect.width());
+        EXPECT_EQ(shown.font.pixelSize() < 12, c == 0);
     }
 }

@@ -36,6 +36,20 @@ TEST(RowRules, AmountsOfItemsAndLines)
         {"the same on an item row", itemAmount, 150000, 0.00125, "187"},
         {"line material of a fifth-decimal quantity", lineMaterialAmount, 1000, 0.00135, "1.3"},
         {"item material of a fifth-decimal quantity", itemMaterialAmount, 100000, 0.00125, "125"},
+        // The widest amounts a record holds, exact at every rounding place: a
+        // stored double is read as the decimal it shows, never scaled in double
+        // precision (456,789,012,345,678 × 10,000 is no double and came back a won low).
+        {"item row", itemAmount, 456789012345678, 1, "456789012345678"},
+        {"item row at the top of the range", itemAmount, 922337203685477, 1, "922337203685477"},
+        {"item row, negative", itemAmount, -456789012345678, 1, "-456789012345678"},
+        {"item row of a fifteen-digit quantity", itemAmount, 1, 876543210987654, "876543210987654"},
+        {"item row, one won over a round figure", itemAmount, 100000000000001, 1, "100000000000001"},
+        {"item material", itemMaterialAmount, 922337203685477, 1, "922337203685477"},
+        {"item material, its half rounded to even first", itemMaterialAmount, 45678901234567.5, 1, "45678901234568"},
+        {"breakdown line", lineAmount, 922337203685477, 1, "922337203685477"},
+        {"breakdown line at tenths", lineAmount, 12345678901234.5, 1, "12345678901234.5"},
+        {"breakdown line material", lineMaterialAmount, 456789012345678, 1, "456789012345678"},
+        {"breakdown line material, negative", lineMaterialAmount, 922337203685477, -1, "-922337203685477"},
     };
     for (const Case &c : cases) EXPECT_EQ(c.rule(c.unit, c.qty), units(c.expected)) << c.what;
 }
@@ -44,6 +58,7 @@ TEST(RowRules, UnitTotalAndQuantityChange)
 {
     EXPECT_EQ(unitPriceTotal(100.5, 20.25, 3), units("123.25"));
     EXPECT_EQ(unitPriceTotal(101.5, 0, 0), units("102"));
+    EXPECT_EQ(unitPriceTotal(0, 456789012345678, 0), units("456789012345678"));
     EXPECT_EQ(quantityChange(1.5, 2.2345), units("0.734"));
     EXPECT_EQ(quantityChange(2.2345, 1.5), units("-0.734"));
     EXPECT_EQ(quantityChange(1, 1.99995), units("0.999"));   // cut, never rounded up first

@@ -51,9 +51,10 @@ TEST(BreakdownRules, CopiesCloseEachShownBreakdownWithItsTotalLine)
          {Supplied(Rated(L(2, "P", 1, 1, 1000), 1, 0.1)), Rated(L(2, "R", 2, 0, 0), 1, 0.1)},
          {U(100), U(0), U(0), U(100)}, 100},
         // Tenths summed, then Int(sum + 0.001): 333.3 × 3 = 999.9 → 999; labour 0.6 × 3 → 1.8 → 1.
+        // The total is the whole parts' sum, as the item row takes them: 1,000, not Int(1,001.7).
         {"tenths and the bias",
          {L(3, "P", 1, 1, 333.33), L(3, "P", 2, 1, 333.33), L(3, "P", 3, 1, 333.33), L(3, "L", 4, 3, 0, 0.6)},
-         {U(999), U(1), U(0), U(1001)}, -1},
+         {U(999), U(1), U(0), U(1000)}, -1},
         {"a negative sum cuts toward zero", {L(4, "P", 1, -1, 12.5)}, {U(-12), U(0), U(0), U(-12)}, -1},
         {"a breakdown without lines", {}, {}, -1},
     };

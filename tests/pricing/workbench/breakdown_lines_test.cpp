@@ -53,8 +53,11 @@ TEST(BreakdownRules, TotalsCutAfterAThousandthTowardZero)
          {M(0), M(-300), M(0), M(-300)}},
         {"a supplied line adds labour and expense only", {KeyLine("P", 1, 1, 500), supplied},
          {M(500), M(100), M(14), M(614)}},
-        {"the grand total sums before cutting", {KeyLine("L", 1, 1, 0.6, 0.6, 0.6)},
-         {M(0), M(0), M(0), M(1)}},
+        // Labour, expense 0.6 each: the total is the sum of the whole parts, as the item row's.
+        {"the grand total sums the cut parts", {KeyLine("L", 1, 1, 0.6, 0.6, 0.6)},
+         {M(0), M(0), M(0), M(0)}},
+        {"parts 100.5, 200.5 and 300.2 make 600", {KeyLine("P", 1, 1, 100.5, 200.5, 300.2)},
+         {M(100), M(200), M(300), M(600)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

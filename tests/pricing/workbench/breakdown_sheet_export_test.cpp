@@ -106,7 +106,7 @@ TEST(BreakdownExport, LinesAmountsAndTotalsAsTheSheetShowsThem)
     EXPECT_EQ(s.cells["G6"].text.remove(u',').trimmed().toStdString(), "2001");
     EXPECT_EQ(s.cells["I6"].text.remove(u',').trimmed().toStdString(), "519");
     EXPECT_TRUE(s.cells["K6"].text.isEmpty()) << "a zero total";
-    EXPECT_EQ(s.cells["L6"].text.remove(u',').trimmed().toStdString(), "2521") << "the grand total cuts the sum of the uncut sums";
+    EXPECT_EQ(s.cells["L6"].text.remove(u',').trimmed().toStdString(), "2520") << "the grand total sums the whole parts";
 }
 
 TEST(BreakdownExport, TwentySixLinesPutTheTotalsBelowThePrintedBlock)

@@ -155,6 +155,28 @@ TEST_F(ProgressWork, RollForwardAndFinalPayment)
     EXPECT_EQ(done.CSTBLA, 500);
 }
 
+TEST_F(ProgressWork, RollForwardRefillsTheItemSheetsTotalRows)
+{
+    // One item rolls (previous 300 + this 100), one is over-paid and keeps its
+    // this-payment 50; the sheet's 계 row holds what it showed before.
+    ProgressRow rolled = Item(1, 0, 0, 1, 1000, 300, 100), kept = Item(1, 0, 0, 2, 500, 200, 50);
+    rolled.INO = kept.INO = 10;
+    rolled.NOA = 3; kept.NOA = 9;
+    rolled.NOB = kept.NOB = 2;
+    ProgressRow total = SumRow("S", 1, 0, 0, 2, 3);
+    total.PCST12 = total.CSTTAL = 1500;
+    total.PSTA12 = total.CSTALA = 500;
+    total.PSTB12 = total.CSTBLA = 150;
+    ASSERT_TRUE(ReplaceDocument(work, {WorkType("A", 1, 0, 0, 1, 0), rolled, kept, total}));
+    ASSERT_TRUE(RollForwardDocument(work));
+    const ProgressRow after = Find("S", 1, 0, 0, 3);
+    EXPECT_EQ(after.PSTA12, 600);
+    EXPECT_EQ(after.CSTALA, 600);
+    EXPECT_EQ(after.PSTB12, 50);
+    EXPECT_EQ(after.CSTBLA, 50);
+    EXPECT_EQ(after.CSTTAL, 1500);
+}
+
 TEST_F(ProgressWork, ItemSheetTotalsAndOwnerRow)
 {
     ASSERT_TRUE(ReplaceDocument(work, {

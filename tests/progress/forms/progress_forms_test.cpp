@@ -245,6 +245,43 @@ TEST_F(ProgressForms, EntryDialogLineTotals)
 }
 
 // Enter walks the amount fields; each takes a typed number in place of its 0.
+// F2's amounts show every digit a row can hold, and a typed amount reads
+// "1,000" once its field is left, as a loaded one does.
+TEST_F(ProgressForms, EntryDialogAmountsAreShownWholeAndGrouped)
+{
+    UseProgramFonts();
+    TInPutf dialog(window.get(), 0);
+    dialog.placeIn(QRect(0, 0, 1024, 768));
+    Twelve amounts{};
+    amounts[0] = Money::fromUnits(1234567890123);
+    amounts[3] = Money::fromUnits(922337203685477);
+    amounts[8] = Money::fromUnits(-999999999999);
+    dialog.setAmounts(amounts);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_LE(dialog.width(), 1024);
+    for (QLineEdit *e : {dialog.EmCstr1, dialog.EmCstr, dialog.EmCstrB1, dialog.EmCstrT1}) {
+        SCOPED_TRACE(e->text().toStdString());
+        // Read from the left edge of the field, the first character is in sight.
+        e->end(false);
+        EXPECT_EQ(e->cursorPositionAt(QPoint(e->contentsRect().left() + 3, e->height() / 2)), 0);
+    }
+    EXPECT_EQ(dialog.EmCstr->text(), QStringLiteral("922,337,203,685,477"));
+
+    dialog.EmCstrA1->setFocus();
+    dialog.EmCstrA1->selectAll();
+    QTest::keyClicks(dialog.EmCstrA1, QStringLiteral("1000"));
+    EXPECT_EQ(dialog.EmCstrA1->text(), QStringLiteral("1000"));
+    QTest::keyClick(dialog.EmCstrA1, Qt::Key_Return);
+    EXPECT_EQ(dialog.EmCstrA1->text(), QStringLiteral("1,000"));
+    QTest::keyClicks(dialog.EmCstrA2, QStringLiteral("2500000"));
+    dialog.EmName->setFocus();   // left by the mouse
+    EXPECT_EQ(dialog.EmCstrA2->text(), QStringLiteral("2,500,000"));
+    EXPECT_EQ(dialog.amounts()[5], Money::fromUnits(2500000));
+    EXPECT_EQ(dialog.EmCstrA->text(), QStringLiteral("2,501,000"));
+}
+
 TEST_F(ProgressForms, EntryDialogEnterSelectsTheNextAmount)
 {
     TInPutf dialog(window.get(), 0);
@@ -640,6 +677,23 @@ TEST_F(ProgressForms, ItemSheetKeepsWhatIsTypedIntoTheCellEditor)
     }
     dMf->TAmst.locate(u"ACODE", 1);
     EXPECT_EQ(dMf->TAmst.asDouble(u"PSTB12"), 400);
+}
+
+// The cumulative quantity on the sheet's strip is a quantity: 150.5 typed as
+// this payment's quantity reads 150.5, not 151.
+TEST_F(ProgressForms, ItemSheetStripShowsTheCumulativeQuantityAsTyped)
+{
+    Import();
+    dMf->TAmst.locate(u"ACODE", 1);
+    OnNextModal([](QWidget *w) {
+        auto *sheet = qobject_cast<TSlstFm *>(w);
+        ASSERT_NE(sheet, nullptr);
+        TypeIntoCell(sheet->GrdSmst, dMf->dSmst.index(0, 4), QStringLiteral("150.5"), Qt::Key_Return);
+        dMf->TSmst.setRecNo(0);
+        EXPECT_TRUE(sheet->bSmstGrd->text().contains(QStringLiteral("수 량 150.5 "))) << sheet->bSmstGrd->text().toStdString();
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
 }
 
 TEST_F(ProgressForms, EveryWayOutOfAChangedDocumentAsks)
