@@ -1,34 +1,32 @@
 #include "command_edge.h"
 
-#include "config_error.h"
-#include "dataset_store.h"
-#include "user_message.h"
-
+#include <QCursor>
 #include <QGuiApplication>
+#include <QList>
+
+namespace {
+
+// How many override cursors stand. Qt keeps them as a stack it does not
+// count: they are taken off and put back in their order.
+int OverrideCursors()
+{
+    QList<QCursor> held;
+    while (const QCursor *c = QGuiApplication::overrideCursor()) {
+        held.prepend(*c);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    for (const QCursor &c : held) QGuiApplication::setOverrideCursor(c);
+    return held.size();
+}
+
+} // namespace
 
 bool RunCommand(const std::function<void()> &command, const FailureText &describe)
 {
-    const auto textOf = [&describe](const db::Error &error) {
-        qWarning("command failed: %s", qPrintable(error.message()));
-        return describe ? describe(error) : db::UserTextOf(error);
-    };
-    QString failure;
-    try {
-        command();
-        return true;
-    } catch (const FailureAlreadyShown &) {
-    } catch (const db::Error &e) {
-        failure = textOf(e);
-    } catch (const ConfigError &e) {
-        failure = e.message();
-    } catch (const DatasetError &e) {
-        // The dataset layer passes the engine's text on without its codes.
-        failure = textOf(db::Error(e.message()));
-    } catch (const std::exception &e) {
-        failure = textOf(db::Error(QString::fromLocal8Bit(e.what())));
-    }
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-    if (!failure.isEmpty()) UserMessage(MsgKind::Warning, failure);
-    return false;
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    const int before = gui ? OverrideCursors() : 0;
+    return RunReported(command, describe, [gui, before] {
+        if (!gui) return;
+        for (int left = OverrideCursors(); left > before; --left) QGuiApplication::restoreOverrideCursor();
+    });
 }
