@@ -1,6 +1,7 @@
 #include "export.h"
 
 #include "breakdown_editor.h"
+#include "command_edge.h"
 #include "cp949.h"
 #include "editor_window.h"
 #include "message_box.h"
@@ -40,18 +41,14 @@ JAXO_EXPORT void wksumbro(int32_t ATop, int32_t ALeft, int32_t AHeight, int32_t 
     args.baseDbPath = callerText(ABaseDbPath);
     args.spec = callerText(ASpec);
     args.unit = callerText(AUnit);
-    try {
-        sumbro::TdBMf module;
-        sumbro::BreakdownEditor editor(module, args);
-        sumbro::TnmuUntf window(editor);
-        window.PlaceEditor(QRect(ALeft, ATop, 958, qMax(200, int(AHeight))));
-        if (!window.FormShow()) return;
-        window.exec();
-    } catch (const std::exception &e) {
-        // The engine's text is English: it goes to the log.
-        qWarning("sumbro: %s", e.what());
-        ShowMsgBox(MsgKind::Warning, QStringLiteral("처리실패!!"));
-    } catch (...) {
-        ShowMsgBox(MsgKind::Warning, QStringLiteral("처리실패!!"));
-    }
+    RunCommand(
+        [&] {
+            sumbro::TdBMf module;
+            sumbro::BreakdownEditor editor(module, args);
+            sumbro::TnmuUntf window(editor);
+            window.PlaceEditor(QRect(ALeft, ATop, 958, qMax(200, int(AHeight))));
+            if (!window.FormShow()) return;
+            window.exec();
+        },
+        [](const db::Error &) { return QStringLiteral("처리실패!!"); });
 }

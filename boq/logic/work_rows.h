@@ -4,7 +4,7 @@
 // already been shown.
 
 #include "boq_row.h"
-#include "command_edge.h"
+#include "failure_report.h"
 #include "firebird.h"
 
 #include "row_columns.h"

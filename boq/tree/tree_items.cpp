@@ -1,6 +1,6 @@
 #include "tree_items.h"
 
-#include "command_edge.h"
+#include "failure_report.h"
 #include "program_values.h"
 #include "rollup.h"
 #include "work_module.h"
@@ -48,7 +48,7 @@ void TreeItemSession::load()
 {
     Dataset &ds = dm_.TSlst;
     totals_ = {};
-    RunCommand([&] {
+    RunReported([&] {
         ds.close();
         if (scope_)
             ds.setTableSelect(QStringLiteral("NDTAIL"), scope_->where(), scope_->params(), QStringLiteral("ODRF"));
@@ -66,7 +66,7 @@ bool TreeItemSession::flush()
 {
     Dataset &ds = dm_.TSlst;
     if (!ds.isOpen()) return true;
-    const bool stored = RunCommand([&] {
+    const bool stored = RunReported([&] {
         if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
         if (ds.hasPendingChanges()) ds.applyUpdates();
     });
@@ -77,7 +77,7 @@ bool TreeItemSession::store()
 {
     if (!flush()) return false;
     if (!scope_) return true;
-    return RunCommand([&] {
+    return RunReported([&] {
         // A value typed and left without Enter is in the rows, not yet in
         // the sums: the list is recalculated as a closing item sheet does.
         bool wrote = false;
@@ -106,7 +106,7 @@ rollup::LevelTotals TreeItemSession::recalc(bool fromGrid)
     if (!scope_) return totals_ = {};
     if (!flush()) return totals_;
     bool wrote = false;
-    RunCommand([&] {
+    RunReported([&] {
         Dataset &items = dm_.TSlst;
         totals_ = boq::RecalcHeldOrWhole(
             items, fromGrid,

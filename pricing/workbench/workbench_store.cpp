@@ -1,30 +1,15 @@
 #include "workbench_store.h"
 
+#include "failure_report.h"
 #include "firebird.h"
 #include "row_columns.h"
-#include "user_message.h"
 #include "work_database.h"
 
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace workbench {
 
 namespace {
-
-bool Report(const QString &text)
-{
-    UserMessage(MsgKind::Warning, text);
-    return false;
-}
-
-// The engine's text is for the log; the user reads the failure's kind.
-bool Report(const db::Error &error)
-{
-    qWarning("workbench: %s", qPrintable(error.message()));
-    return Report(db::UserTextOf(error));
-}
 
 template <class Row, size_t N>
 void InsertRow(const QString &table, const std::array<std::string_view, N> &names, const Row &row)
@@ -46,27 +31,10 @@ void InsertRow(const QString &table, const std::array<std::string_view, N> &name
 bool RunWorkChange(const std::function<void()> &body)
 {
     WorkUnit unit;
-    try {
-        body();
-    } catch (const db::Error &e) {
-        return Report(e);
-    } catch (const std::exception &) {
-        return Report(QStringLiteral("처리실패!!"));
-    }
-    return unit.commit();
+    return RunReported(body) && unit.commit();
 }
 
-bool RunWorkRead(const std::function<void()> &body)
-{
-    try {
-        body();
-        return true;
-    } catch (const db::Error &e) {
-        return Report(e);
-    } catch (const std::exception &) {
-        return Report(QStringLiteral("처리실패!!"));
-    }
-}
+bool RunWorkRead(const std::function<void()> &body) { return RunReported(body); }
 
 bool CountsAny(const QString &countSql, const QVariantList &params)
 {

@@ -163,7 +163,10 @@ void TBfPrtf::run(int page, const std::function<void(progress_report::ProgressPr
 {
     RadioGroup *type = page == 0 ? pTypm : pType;
     QLineEdit *top = page == 0 ? TopEdt0 : TopEdt1, *left = page == 0 ? LftEdt0 : LftEdt1;
-    try {
+    // A refusal of the print is told by the command edge in its own words;
+    // the dialog stays open.
+    bool printed = false;
+    RunCommand([&] {
         progress_report::PrintChoice choice;
         choice.type = type->itemIndex() == 1 ? 1 : 0;
         // A refused offset leaves the settings as they were.
@@ -186,15 +189,9 @@ void TBfPrtf::run(int page, const std::function<void(progress_report::ProgressPr
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
         job(printRun, choice);
-    } catch (const report::PrintError &e) {
-        InfoMsg(e.text());
-        return;
-    } catch (const std::exception &) {
-        // Told in Korean by the command edge; the engine's text goes to the log.
-        RunCommand([] { throw; });
-        return;
-    }
-    accept();
+        printed = true;
+    });
+    if (printed) accept();
 }
 
 void TBfPrtf::mOk0Click()

@@ -549,7 +549,10 @@ QLineEdit *TBfPrtf::leftEdit(int page) const
 void TBfPrtf::runPage(int page, bool orientation,
                       const std::function<void(report::PrintJob &, report::PrintOptions &)> &job)
 {
-    try {
+    // A refusal of the print (an offset, no printer, no file) is told by the
+    // command edge in its own words; the dialog stays open.
+    bool printed = false;
+    RunCommand([&] {
         const QString top = topEdit(page)->text(), left = leftEdit(page)->text();
         // An offset refused here never reaches the settings.
         report::PrintOptions options;
@@ -577,18 +580,9 @@ void TBfPrtf::runPage(int page, bool orientation,
             }
         };
         job(printJob, options);
-    } catch (const report::PrintError &e) {
-        InfoMsg(e.text());
-        return;
-    } catch (const ConfigError &e) {
-        InfoMsg(e.message());
-        return;
-    } catch (const std::exception &) {
-        // Told in Korean by the command edge; the engine's text goes to the log.
-        RunCommand([] { throw; });
-        return;
-    }
-    accept();
+        printed = true;
+    });
+    if (printed) accept();
 }
 
 void TBfPrtf::mOk0Click()

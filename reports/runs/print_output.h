@@ -3,22 +3,18 @@
 // PDF files (tests, and a print to file).
 
 #include "report_form.h"
+#include "user_facing_error.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace report {
 
-// A print that cannot be made; its text is for the user.
-class PrintError : public std::runtime_error {
+// A print that cannot be made; its text is for the user, told as
+// information.
+class PrintError : public UserFacingError {
 public:
-    explicit PrintError(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString &text() const { return text_; }
-
-private:
-    QString text_;
+    explicit PrintError(const QString &text) : UserFacingError(text, MsgKind::Info) {}
 };
 
 class ReportOutput {

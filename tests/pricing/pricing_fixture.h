@@ -6,6 +6,7 @@
 #include "list_place.h"
 #include "message_recorder.h"
 #include "program_values.h"
+#include "stored_rows.h"
 #include "test_sql.h"
 #include "work_database.h"
 
@@ -56,16 +57,14 @@ protected:
     }
     static int count(const QString &sql, const QVariantList &params = {}) { return rows(sql, params).value(0).value(0).toInt(); }
 
-    // Writes an item row of a list directly, as the sheet would have it.
+    // Writes an item row of a list directly, as the sheet would have it: the
+    // texts it does not name are NULL.
     static void putRow(const QString &table, int a, int b, int s, int odrf, const QString &tag, const QString &name,
                        const QString &abfs = QStringLiteral("S"))
     {
-        RunSql(true, QStringLiteral("insert into %1 (ACODE, BCODE, SCODE, NAME, TAG, ABFS, MVE, ODRF, INO, "
-                                    "PRT1, LRT1, SRT1, PRT2, LRT2, SRT2, PRT3, LRT3, SRT3, PRT4, LRT4, SRT4, NORT) "
-                                    "values (?, ?, ?, ?, ?, ?, 'F', ?, 1, 0,0,0,0,0,0,0,0,0,0,0,0, 0)")
-                         .arg(table),
-               {a, b, s, name, tag, abfs, odrf});
-        ASSERT_TRUE(CommitWork());
+        stored_rows::TableRow row = stored_rows::ItemEntry(a, b, s, tag, odrf, name);
+        row.abfs = abfs;
+        ASSERT_TRUE(stored_rows::FillWork(table, {row}, stored_rows::UnsetText::Null));
     }
 
     // Makes the work database refuse to insert NDTAIL rows that meet

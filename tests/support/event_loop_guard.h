@@ -3,7 +3,6 @@
 // Qt's warning about an exception that left an event handler turned into a
 // test failure: no exception may leave one.
 #include <QEventLoop>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -55,13 +54,19 @@ struct UserCommand {
     const char *name;
     std::function<void()> run;
     int questions = 0;
+    QString failure{};   // what this command tells, when not the shared text
 };
+
+// What the user reads when a database call fails for no reason of the
+// connection's.
+inline const QString kFailedDbWork = QStringLiteral("데이타베이스 작업에 실패했습니다.");
 
 // Runs each of `commands` from the event loop, each expected to fail: what
 // the user is told (`told`, as the test's message handler collects it) is
-// the command's questions, then the failure once, in Korean, not in the
-// engine's English. `after` checks the window after each command.
-inline void ExpectEachFailureToldOnce(std::span<const UserCommand> commands, QStringList &told,
+// the command's questions, then `failure` (or the command's own) once, the
+// Korean text the user reads in place of the engine's English. `after` checks the window after
+// each command.
+inline void ExpectEachFailureToldOnce(std::span<const UserCommand> commands, QStringList &told, const QString &failure,
                                       const std::function<void()> &after)
 {
     for (const UserCommand &c : commands) {
@@ -70,7 +75,6 @@ inline void ExpectEachFailureToldOnce(std::span<const UserCommand> commands, QSt
         NoExceptionLeavesHandlers::run(c.run);
         after();
         ASSERT_EQ(told.size(), c.questions + 1) << told.join(u'|').toStdString();
-        EXPECT_FALSE(told.last().contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
-            << told.last().toStdString();
+        EXPECT_EQ(told.last(), c.failure.isEmpty() ? failure : c.failure) << told.last().toStdString();
     }
 }

@@ -13,25 +13,44 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 // Acts on the next modal window of class T once it is up. Steps queue up,
 // so a test can lay out what happens in nested dialogs before it starts
-// the first one.
+// the first one. A step counts as done once it has started; a script that ends
+// with a step not run fails its test, and no step of it runs after its end.
 class ModalScript {
 public:
     ModalScript() = default;
-    ~ModalScript() { delete timer_; }
+    ModalScript(const ModalScript &) = delete;
+    ModalScript &operator=(const ModalScript &) = delete;
+    ~ModalScript()
+    {
+        delete timer_;
+        state_->ended = true;
+        if (!done())
+            ADD_FAILURE() << state_->queued - state_->ran << " modal step(s) never ran: their window never came up";
+    }
 
     template <class T>
     void then(std::function<void(T *)> step)
     {
         steps_.push_back({[](QWidget *w) { return qobject_cast<T *>(w) != nullptr; },
                           [step](QWidget *w) { step(qobject_cast<T *>(w)); }});
+        ++state_->queued;
         arm();
     }
-    bool done() const { return steps_.empty(); }
+    // Every step queued so far has run (or is running).
+    bool done() const { return state_->ran == state_->queued; }
 
 private:
+    // Shared with the steps on their way, which may outlive the script.
+    struct State {
+        int queued = 0;
+        int ran = 0;
+        bool ended = false;
+    };
+
     void arm()
     {
         if (timer_) return;
@@ -51,8 +70,12 @@ private:
                 // A step may open further modal windows: it runs from a
                 // timer of its own, so this one keeps watching meanwhile.
                 QPointer<QWidget> target(w);
-                QTimer::singleShot(0, [act, target] {
-                    if (target) act(target);
+                QTimer::singleShot(0, [act, target, state = state_] {
+                    if (!target || state->ended) return;
+                    // Counted as it starts, so a step's own nested steps
+                    // find it done.
+                    ++state->ran;
+                    act(target);
                 });
             } else if (++waited_ > 600) {
                 // A window nobody expected would block the test for good.
@@ -67,6 +90,7 @@ private:
     }
 
     std::deque<std::pair<std::function<bool(QWidget *)>, std::function<void(QWidget *)>>> steps_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     QTimer *timer_ = nullptr;
     int waited_ = 0;
 };

@@ -22,14 +22,17 @@ std::vector<ColumnRef> All(const std::array<std::string_view, N> &names)
 
 template <class Row, size_t N>
 void InsertWith(db::Database &work, db::Transaction &tr, const QString &table,
-                const std::array<std::string_view, N> &names, const Row &row)
+                const std::array<std::string_view, N> &names, const Row &row, UnsetText unset)
 {
     QStringList cols, marks;
     QVariantList values;
     for (const ColumnRef &c : All(names)) {
         cols << c.name;
         marks << QStringLiteral("?");
-        values << ValueOf(row, c);
+        QVariant value = ValueOf(row, c);
+        if (unset == UnsetText::Null && value.typeId() == QMetaType::QString && value.toString().isNull())
+            value = QVariant();
+        values << value;
     }
     work.executeImmediate(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(table, cols.join(u','), marks.join(u',')), values);
@@ -54,12 +57,22 @@ void Insert(db::Database &work, db::Transaction &tr, const QString &table, const
     Insert(work, tr, table, change);
 }
 
-void Insert(db::Database &work, db::Transaction &tr, const QString &table, const ChangeRow &row)
+namespace {
+
+void InsertChange(db::Database &work, db::Transaction &tr, const QString &table, const ChangeRow &row,
+                  UnsetText unset)
 {
     if (table == QStringLiteral("NCHNUS"))
-        InsertWith(work, tr, table, kChangeColumns, row);
+        InsertWith(work, tr, table, kChangeColumns, row, unset);
     else
-        InsertWith(work, tr, table, kBoqColumns, static_cast<const BoqRow &>(row));
+        InsertWith(work, tr, table, kBoqColumns, static_cast<const BoqRow &>(row), unset);
+}
+
+} // namespace
+
+void Insert(db::Database &work, db::Transaction &tr, const QString &table, const ChangeRow &row)
+{
+    InsertChange(work, tr, table, row, UnsetText::Empty);
 }
 
 TableRow WorkTypeEntry(const QString &abfs, int a, int b, int s, int odrf, const QString &name, int sub)
@@ -116,16 +129,17 @@ ChangeRow FromTable(const TableRow &t)
     return r;
 }
 
-void Fill(db::Database &work, db::Transaction &tr, const QString &table, const std::vector<TableRow> &rows)
+void Fill(db::Database &work, db::Transaction &tr, const QString &table, const std::vector<TableRow> &rows,
+          UnsetText unset)
 {
-    for (const TableRow &t : rows) Insert(work, tr, table, FromTable(t));
+    for (const TableRow &t : rows) InsertChange(work, tr, table, FromTable(t), unset);
 }
 
-bool FillWork(const QString &table, const std::vector<TableRow> &rows)
+bool FillWork(const QString &table, const std::vector<TableRow> &rows, UnsetText unset)
 {
     WorkConnection &c = *WorkConnection::shared();
     c.transaction().ensureStarted();
-    Fill(c.database(), c.transaction(), table, rows);
+    Fill(c.database(), c.transaction(), table, rows, unset);
     return CommitWork();
 }
 

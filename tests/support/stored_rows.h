@@ -148,11 +148,15 @@ TableRow ItemEntry(int a, int b, int s, const QString &tag, int odrf, const QStr
                    double p11 = 0, double l11 = 0);
 
 ChangeRow FromTable(const TableRow &row);
+// How a text the table leaves unset is stored: empty, as the windows store
+// it, or NULL, as in a row written with only some of its columns.
+enum class UnsetText { Empty, Null };
 // Writes the rows of the table to `table` (NDTAIL or NCHNUS).
-void Fill(db::Database &work, db::Transaction &tr, const QString &table, const std::vector<TableRow> &rows);
+void Fill(db::Database &work, db::Transaction &tr, const QString &table, const std::vector<TableRow> &rows,
+          UnsetText unset = UnsetText::Empty);
 // The same through the connection RunSql and CommitWork use, committed
 // there; false when the commit failed.
-bool FillWork(const QString &table, const std::vector<TableRow> &rows);
+bool FillWork(const QString &table, const std::vector<TableRow> &rows, UnsetText unset = UnsetText::Empty);
 
 // Whole rows of `table` matching `where`, in `order`.
 std::vector<BoqRow> ReadBoq(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,

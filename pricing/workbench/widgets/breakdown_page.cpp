@@ -30,6 +30,9 @@ using namespace workbench;
 
 namespace {
 
+// The lines of the breakdown could not be read or stored.
+QString ProcessingFailed(const db::Error &) { return QStringLiteral("처리실패!!"); }
+
 Dataset &Lines() { return dMf->Tdtail; }
 
 constexpr int kNameColumn = 1;
@@ -189,16 +192,13 @@ int BreakdownPage::currentOrder() const { return empty() ? 0 : Lines().asInt(u"O
 bool BreakdownPage::storePending()
 {
     if (!GrdDetail->CommitEdit()) return false;
-    try {
-        if (Lines().isOpen()) {
+    return RunCommand(
+        [this] {
+            if (!Lines().isOpen()) return;
             if (Lines().state() != Dataset::State::Browse) Lines().post();
             Lines().applyUpdates();
-        }
-        return true;
-    } catch (const std::exception &) {
-        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
-        return false;
-    }
+        },
+        ProcessingFailed);
 }
 
 BreakdownPage::~BreakdownPage()
@@ -216,12 +216,12 @@ void BreakdownPage::reload(int order)
     Lines().close();
     Lines().setTableSelect(QStringLiteral("NDTAIL"), QStringLiteral("ABFS = ? AND ICD1 = ? AND ICD2 = ? AND ICD3 = ?"),
                            {QStringLiteral("X"), key_.icd1, key_.icd2, key_.icd3}, QStringLiteral("ODRF"));
-    try {
-        Lines().open();
-        if (order > 0) Lines().locate(u"ODRF", order);
-    } catch (const std::exception &) {
-        UserMessage(MsgKind::Warning, QStringLiteral("처리실패!!"));
-    }
+    RunCommand(
+        [&] {
+            Lines().open();
+            if (order > 0) Lines().locate(u"ODRF", order);
+        },
+        ProcessingFailed);
     QApplication::restoreOverrideCursor();
 }
 

@@ -851,7 +851,7 @@ TEST_F(ChangeForms, CommandsOnALostWorkDatabaseKeepTheChangeSheet)
         page->GrdScst->setCurrentIndex(page->GrdScst->model()->index(0, 1));
         answer = true;
         workModule->database().detach();
-        ExpectEachFailureToldOnce(commands, messages, [&] {
+        ExpectEachFailureToldOnce(commands, messages, kFailedDbWork, [&] {
             EXPECT_TRUE(s->isVisible());
             EXPECT_EQ(items.rowCount(), rows);
         });

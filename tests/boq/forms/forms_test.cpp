@@ -1423,15 +1423,17 @@ TEST_F(SheetCommandsTest, CommandsOnALostWorkDatabaseKeepTheSheet)
             {"F8", key(Qt::Key_F8)},
             {"F9", key(Qt::Key_F9)},
             // Into formula mode, then out: its formulas cannot become quantities.
-            {"산출", [s] {
+            {"산출",
+             [s] {
                  s->sNoBtn->click();
                  s->sNoBtn->click();
-             }},
+             },
+             0, QStringLiteral("자료를 저장하지 못했습니다. 변경 내용은 모두 취소되었습니다.")},
         };
         select(s, 2);
         answer = true;
         module->database().detach();
-        ExpectEachFailureToldOnce(commands, messages, [&] {
+        ExpectEachFailureToldOnce(commands, messages, kFailedDbWork, [&] {
             EXPECT_TRUE(s->isVisible());
             EXPECT_EQ(module->TSlst.rowCount(), 5);
         });
@@ -1489,7 +1491,7 @@ TEST_F(SheetCommandsTest, ADeleteOnALostWorkDatabaseIsToldOnce)
     const UserCommand commands[] = {{"Delete", [this] { QTest::keyClick(grid(), Qt::Key_Delete); }, 1}};
     answer = true;
     module->database().detach();
-    ExpectEachFailureToldOnce(commands, messages, [&] { EXPECT_EQ(top().rowCount(), 2); });
+    ExpectEachFailureToldOnce(commands, messages, kFailedDbWork, [&] { EXPECT_EQ(top().rowCount(), 2); });
     module->Connect(testing_support::workDbPath());
 }
 

@@ -6,6 +6,7 @@
 #include "ini_access.h"
 #include "line_entry_dialog.h"
 #include "message_box.h"
+#include "modal_script.h"
 #include "record_navigator.h"
 #include "tree_fixture.h"
 #include "tree_level.h"
@@ -19,7 +20,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -190,24 +190,23 @@ TEST_F(TreeWindow, AddRenameAndDeleteWorkTypes)
     EXPECT_EQ(boxes.last(), QStringLiteral("소공종 아래는 공종을 생성할 수 없습니다."));
 
     choose(QStringLiteral("01} 토목"));
-    QTimer::singleShot(50, [] {
-        auto *dialog = qobject_cast<TInPutf *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    ModalScript script;
+    script.then<TInPutf>([](TInPutf *dialog) {
         dialog->EdtName->setText(QStringLiteral("배수"));
         dialog->mOk0->click();
     });
     w.TerVewAppClick();
+    ASSERT_TRUE(script.done());
     EXPECT_EQ(count(QStringLiteral("ABFS = 'B' AND ACODE = 1 AND BCODE = 3 AND NOADD = ?"), {QStringLiteral("배수")}), 1);
     choose(QStringLiteral("0103] 배수"));
     EXPECT_EQ(w.pathText(), QStringLiteral("0103] 배수"));
 
-    QTimer::singleShot(50, [] {
-        auto *dialog = qobject_cast<TInPutf *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    script.then<TInPutf>([](TInPutf *dialog) {
         dialog->EdtName->setText(QStringLiteral("배수공"));
         dialog->mOk0->click();
     });
     w.TerVewEditClick();
+    ASSERT_TRUE(script.done());
     EXPECT_EQ(w.pathText(), QStringLiteral("0103] 배수공"));
 
     answer = true;

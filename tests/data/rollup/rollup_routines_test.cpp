@@ -292,7 +292,7 @@ TEST_F(Breakdowns, AFailureHalfWayLeavesTheDocumentAsItWas)
     EXPECT_FALSE(RecalcBreakdowns(work, 1, 1));
     ASSERT_EQ(messages.size(), 1);
     // The user reads the failure in Korean; the engine's text went to the log.
-    EXPECT_FALSE(messages[0].contains(QStringLiteral("refused by the test"))) << messages[0].toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("데이타베이스 작업에 실패했습니다."));
     EXPECT_EQ(rows(QString(), {}, QStringLiteral("ABFS, ACODE, BCODE, SCODE, ICD1, ODRF")), before);
 }
 

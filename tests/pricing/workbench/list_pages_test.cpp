@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QSignalSpy>
@@ -233,8 +232,7 @@ TEST_F(Pages, CommandsOnALostWorkDatabaseKeepTheWindow)
         NoExceptionLeavesHandlers::run([&] { c.button(window)->click(); });
         EXPECT_TRUE(window.isVisible());
         ASSERT_EQ(told.size(), 1);
-        EXPECT_FALSE(told[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+"))))
-            << told[0].toStdString();
+        EXPECT_EQ(told[0], QStringLiteral("데이타베이스 작업에 실패했습니다."));
     }
     connection->connect(work.path());
     SetMessageHandler(previous);

@@ -35,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -106,19 +105,6 @@ void TypeIntoCell(THDBGrid *grid, const QModelIndex &cell, const QString &text, 
     QApplication::processEvents();
 }
 
-// Runs `step` on the next modal window that opens.
-void OnNextModal(std::function<void(QWidget *)> step)
-{
-    QTimer::singleShot(0, [step] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w) {
-            OnNextModal(step);
-            return;
-        }
-        step(w);
-    });
-}
-
 class ProgressForms : public ::testing::Test {
 protected:
     void SetUp() override
@@ -166,16 +152,15 @@ protected:
         }));
     }
     QString Total(int line, int column) const { return window->totals[line][column]->text(); }
-    // What a failure told: once, in Korean.
-    void toldOnce()
+    // What a failure told: once, the Korean text in place of the engine's.
+    void toldOnce(const QString &failure = kFailedDbWork)
     {
-        EXPECT_EQ(told.texts.size(), 1) << told.texts.join(u'|').toStdString();
-        for (const QString &text : told.texts)
-            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}")))) << text.toStdString();
+        EXPECT_EQ(told.texts, QStringList{failure}) << told.texts.join(u'|').toStdString();
         told.texts.clear();
     }
 
     MessageRecorder told;   // what the routines tell the user
+    ModalScript script;     // the steps the module's modal windows take
     std::unique_ptr<TdMf> module;
     std::unique_ptr<TfmstUntf> window;
     QStringList messages;
@@ -206,9 +191,7 @@ TEST_F(ProgressForms, EmptyDocumentOffersOnlyAdding)
 
     // With a project name F2 adds an other-content row through the dialog.
     window->mGongSa->setText(QStringLiteral("현장"));
-    OnNextModal([](QWidget *w) {
-        auto *dialog = qobject_cast<TInPutf *>(w);
-        ASSERT_NE(dialog, nullptr);
+    script.then<TInPutf>([](TInPutf *dialog) {
         // The name holds 26 bytes, pasted as typed.
         QApplication::clipboard()->setText(QStringLiteral("가설비와안전시설및환경관리비용"));   // 30 bytes
         QTest::keyClick(dialog->EmName, Qt::Key_V, Qt::ControlModifier);
@@ -221,6 +204,7 @@ TEST_F(ProgressForms, EmptyDocumentOffersOnlyAdding)
         dialog->OkBtn0->click();
     });
     QTest::keyClick(window->grid, Qt::Key_F2);
+    EXPECT_TRUE(script.done());
     ASSERT_EQ(dMf->TAmst.rowCount(), 1);
     EXPECT_EQ(dMf->TAmst.text(u"TAG"), QStringLiteral("R"));
     EXPECT_EQ(dMf->TAmst.text(u"NOADD"), QStringLiteral("가설비와안전시설및환경관리"));
@@ -394,11 +378,12 @@ TEST_F(ProgressForms, MoveMarkAndQuitButtonOfTheTopList)
     QTest::keyClick(window->grid, Qt::Key_F9);
 
     bool flatMeanwhile = false;
-    OnNextModal([&](QWidget *w) {
+    script.then<QDialog>([&](QDialog *w) {
         flatMeanwhile = window->QuitBtn->autoRaise();
-        qobject_cast<QDialog *>(w)->accept();
+        w->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
     EXPECT_TRUE(flatMeanwhile);
     EXPECT_FALSE(window->QuitBtn->autoRaise());
 }
@@ -417,9 +402,7 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
 {
     Import();
     dMf->TAmst.locate(u"ACODE", 1);
-    OnNextModal([](QWidget *w) {
-        auto *sheet = qobject_cast<TSlstFm *>(w);
-        ASSERT_NE(sheet, nullptr);
+    script.then<TSlstFm>([](TSlstFm *sheet) {
         EXPECT_EQ(sheet->LsNo->text(), QStringLiteral("01"));
         EXPECT_EQ(sheet->enterDirection(), 2);
         EXPECT_EQ(dMf->TSmst.rowCount(), 2);
@@ -441,6 +424,7 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
         sheet->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
     EXPECT_TRUE(WorkModified);
     dMf->TAmst.locate(u"ACODE", 1);
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 1300);
@@ -457,9 +441,7 @@ TEST_F(ProgressForms, ItemSheetShowsEveryDigit)
     UseProgramFonts();
     Import();
     dMf->TAmst.locate(u"ACODE", 1);
-    OnNextModal([](QWidget *w) {
-        auto *sheet = qobject_cast<TSlstFm *>(w);
-        ASSERT_NE(sheet, nullptr);
+    script.then<TSlstFm>([](TSlstFm *sheet) {
         sheet->resize(1115, 950);
         DatasetModel &m = dMf->dSmst;
         const struct { double price, quantity; bool normalFont; } cases[] = {
@@ -491,6 +473,7 @@ TEST_F(ProgressForms, ItemSheetShowsEveryDigit)
         sheet->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
 }
 
 TEST_F(ProgressForms, ItemSheetCutAndPaste)
@@ -501,9 +484,7 @@ TEST_F(ProgressForms, ItemSheetCutAndPaste)
     row.ABFS = QStringLiteral("S");
     for (int i = 0; i < 4; ++i) AddListRow(dMf->database(), {3, 1, 0, 0}, row, false, 0);   // rows 3..6
     dMf->TAmst.locate(u"ACODE", 1);
-    OnNextModal([](QWidget *w) {
-        auto *sheet = qobject_cast<TSlstFm *>(w);
-        ASSERT_NE(sheet, nullptr);
+    script.then<TSlstFm>([](TSlstFm *sheet) {
         Dataset &ds = dMf->TSmst;
         ASSERT_EQ(ds.rowCount(), 6);
         QTest::keyClick(sheet->GrdSmst, Qt::Key_F9);
@@ -529,15 +510,14 @@ TEST_F(ProgressForms, ItemSheetCutAndPaste)
         sheet->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
 }
 
 TEST_F(ProgressForms, MiddleListWritesItsTotalsUpward)
 {
     Import();
     dMf->TAmst.locate(u"ACODE", 2);
-    OnNextModal([](QWidget *w) {
-        auto *middle = qobject_cast<TBlstFm *>(w);
-        ASSERT_NE(middle, nullptr);
+    script.then<TBlstFm>([](TBlstFm *middle) {
         EXPECT_EQ(ProgressLevel(), 1);
         EXPECT_EQ(middle->LsNo->text(), QStringLiteral("02"));
         ASSERT_EQ(dMf->TBmst.rowCount(), 1);
@@ -549,6 +529,7 @@ TEST_F(ProgressForms, MiddleListWritesItsTotalsUpward)
         middle->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
     EXPECT_EQ(ProgressLevel(), 0);
     dMf->TAmst.locate(u"ACODE", 2);
     EXPECT_EQ(dMf->TAmst.asDouble(u"PCST11"), 1200);
@@ -571,12 +552,8 @@ TEST_F(ProgressForms, SmallListOwnerTakesItsQuantityTimesTheTotals)
     Import();
     AddSmallList();
     dMf->TAmst.locate(u"ACODE", 2);
-    OnNextModal([](QWidget *w) {
-        auto *middle = qobject_cast<TBlstFm *>(w);
-        ASSERT_NE(middle, nullptr);
-        OnNextModal([](QWidget *inner) {
-            auto *smallList = qobject_cast<TFlstFm *>(inner);
-            ASSERT_NE(smallList, nullptr);
+    script.then<TBlstFm>([this](TBlstFm *middle) {
+        script.then<TFlstFm>([](TFlstFm *smallList) {
             EXPECT_EQ(ProgressLevel(), 2);
             EXPECT_EQ(smallList->LsNo->text(), QStringLiteral("02-01"));
             smallList->BmstCalcClick();
@@ -584,12 +561,14 @@ TEST_F(ProgressForms, SmallListOwnerTakesItsQuantityTimesTheTotals)
             smallList->accept();
         });
         QTest::keyClick(middle->grid, Qt::Key_Return);
+        EXPECT_TRUE(script.done());
         EXPECT_EQ(dMf->TBmst.asDouble(u"PCST11"), 50);
         EXPECT_EQ(dMf->TBmst.asDouble(u"PCST12"), 100);   // quantity 2
         EXPECT_EQ(dMf->TBmst.asDouble(u"CSTBLA"), 40);
         middle->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
     dMf->TAmst.locate(u"ACODE", 2);
     EXPECT_EQ(dMf->TAmst.asDouble(u"PCST11"), 100);
 }
@@ -650,9 +629,7 @@ TEST_F(ProgressForms, ItemSheetKeepsWhatIsTypedIntoTheCellEditor)
     dMf->TAmst.locate(u"ACODE", 1);
     // Enter and Tab each end the edit; the value stays and the totals follow.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
-        OnNextModal([key](QWidget *w) {
-            auto *sheet = qobject_cast<TSlstFm *>(w);
-            ASSERT_NE(sheet, nullptr);
+        script.then<TSlstFm>([key](TSlstFm *sheet) {
             THDBGrid *grid = sheet->GrdSmst;
             TypeIntoCell(grid, dMf->dSmst.index(0, 4), QStringLiteral("4"), key);
             const auto rows = ReadRows(dMf->database(), ItemListWhere() + QStringLiteral(" AND ODRF = 1"),
@@ -674,6 +651,7 @@ TEST_F(ProgressForms, ItemSheetKeepsWhatIsTypedIntoTheCellEditor)
             sheet->accept();
         });
         QTest::keyClick(window->grid, Qt::Key_Return);
+        EXPECT_TRUE(script.done());
     }
     dMf->TAmst.locate(u"ACODE", 1);
     EXPECT_EQ(dMf->TAmst.asDouble(u"PSTB12"), 400);
@@ -729,9 +707,7 @@ TEST_F(ProgressForms, ItemSheetEscAndCloseBoxAsk)
 {
     Import();
     dMf->TAmst.locate(u"ACODE", 1);
-    OnNextModal([this](QWidget *w) {
-        auto *sheet = qobject_cast<TSlstFm *>(w);
-        ASSERT_NE(sheet, nullptr);
+    script.then<TSlstFm>([this](TSlstFm *sheet) {
         answer = false;
         messages.clear();
         sheet->totals[1][1]->setFocus();
@@ -744,21 +720,21 @@ TEST_F(ProgressForms, ItemSheetEscAndCloseBoxAsk)
         sheet->close();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
     EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(ProgressForms, SumMenuAndMoveMarkKeepTheirPlace)
 {
     Import();
-    OnNextModal([](QWidget *w) {
-        auto *menu = qobject_cast<TInPutf *>(w);
-        ASSERT_NE(menu, nullptr);
+    script.then<TInPutf>([](TInPutf *menu) {
         EXPECT_EQ(menu->size(), QSize(118, 140));
         for (QPushButton *b : {menu->BtnbSum1, menu->BtnbSum2, menu->BtnbSum3})
             EXPECT_TRUE(menu->rect().contains(b->geometry())) << b->text().toStdString();
         menu->reject();
     });
     QTest::keyClick(window->grid, Qt::Key_F10);
+    EXPECT_TRUE(script.done());
 
     // Showing "[이동]" does not push the grid down under the mouse.
     QApplication::processEvents();
@@ -813,9 +789,7 @@ TEST_F(ProgressForms, PrintAndExcelButtonsReachTheirOutputs)
     const QString folder = testing_support::programFolder() + QStringLiteral("prints/");
     QDir().mkpath(folder);
     QStringList printed;
-    OnNextModal([&](QWidget *w) {
-        auto *dialog = qobject_cast<progress::TBfPrtf *>(w);
-        ASSERT_NE(dialog, nullptr);
+    script.then<progress::TBfPrtf>([&](progress::TBfPrtf *dialog) {
         EXPECT_EQ(dialog->nPage->currentIndex(), 1);
         EXPECT_EQ(dialog->size(), QSize(270, 240));
         EXPECT_TRUE(dialog->prtAmst->isChecked());
@@ -848,6 +822,7 @@ TEST_F(ProgressForms, PrintAndExcelButtonsReachTheirOutputs)
         dialog->mOk1->click();
     });
     window->prtBtn->click();
+    EXPECT_TRUE(script.done());
     EXPECT_EQ(printed, QStringList{QStringLiteral("TPqAmstBf")});
     EXPECT_EQ(ReadIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("인쇄출력"), QStringLiteral("pType"), 0), 1);
     EXPECT_EQ(ReadIniStr(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("인쇄출력"), QStringLiteral("fpTop"), {}),
@@ -886,9 +861,7 @@ TEST_F(ProgressForms, ListAndSheetButtonsExportAndPrintTheirRows)
     };
     // Answers the print dialog on page 0 with the given type.
     const auto printOnPage0 = [&](int type, int expectedTag) {
-        OnNextModal([&, type, expectedTag](QWidget *w) {
-            auto *dialog = qobject_cast<progress::TBfPrtf *>(w);
-            ASSERT_NE(dialog, nullptr);
+        script.then<progress::TBfPrtf>([&, type, expectedTag](progress::TBfPrtf *dialog) {
             EXPECT_EQ(dialog->nPage->currentIndex(), 0);
             EXPECT_EQ(DlgTag, expectedTag);
             EXPECT_EQ(dialog->size(), QSize(250, 210));
@@ -910,20 +883,23 @@ TEST_F(ProgressForms, ListAndSheetButtonsExportAndPrintTheirRows)
         opened.clear();
         printed.clear();
         dMf->TAmst.locate(u"ACODE", c.acode);
-        OnNextModal([&](QWidget *w) {
+        script.then<QDialog>([&](QDialog *w) {
             if (auto *middle = qobject_cast<TBlstFm *>(w)) {
                 middle->ExclBtn->click();
                 printOnPage0(1, 0);
                 middle->prtBtn2->click();
+                EXPECT_TRUE(script.done());
                 middle->accept();
             } else if (auto *sheet = qobject_cast<TSlstFm *>(w)) {
                 sheet->mlExcl->click();
                 printOnPage0(0, 2);
                 sheet->ptBtn2->click();
+                EXPECT_TRUE(script.done());
                 sheet->accept();
             }
         });
         QTest::keyClick(window->grid, Qt::Key_Return);
+        EXPECT_TRUE(script.done());
         ASSERT_EQ(opened.size(), 1) << c.acode;
         QStringList names = xlsx_test::Read(opened[0]).sheetNames();
         while (!names.isEmpty() && names.last().startsWith(QLatin1String("Sheet"))) names.removeLast();
@@ -951,9 +927,7 @@ TEST_F(ProgressForms, NavigatorsOfTheListsAndTheItemSheet)
 
     // The middle list of the second work type holds one row: nowhere to go.
     dMf->TAmst.locate(u"ACODE", 2);
-    OnNextModal([](QWidget *w) {
-        auto *middle = qobject_cast<TBlstFm *>(w);
-        ASSERT_NE(middle, nullptr);
+    script.then<TBlstFm>([](TBlstFm *middle) {
         auto *nav = middle->findChild<TDBNavigator *>(QStringLiteral("DBNav2"));
         ASSERT_NE(nav, nullptr);
         EXPECT_EQ(nav->dataset(), &dMf->TBmst);
@@ -962,12 +936,11 @@ TEST_F(ProgressForms, NavigatorsOfTheListsAndTheItemSheet)
         middle->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
 
     // The item sheet: a value typed and not confirmed is stored in its row.
     dMf->TAmst.locate(u"ACODE", 1);
-    OnNextModal([](QWidget *w) {
-        auto *sheet = qobject_cast<TSlstFm *>(w);
-        ASSERT_NE(sheet, nullptr);
+    script.then<TSlstFm>([](TSlstFm *sheet) {
         auto *nav = sheet->findChild<TDBNavigator *>(QStringLiteral("DBNav"));
         ASSERT_NE(nav, nullptr);
         THDBGrid *grid = sheet->GrdSmst;
@@ -991,6 +964,7 @@ TEST_F(ProgressForms, NavigatorsOfTheListsAndTheItemSheet)
         sheet->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
 }
 
 // The progress module shares the document reader: an oversized file is
@@ -1155,21 +1129,32 @@ TEST_F(ProgressForms, CommandsOnALostWorkDatabaseKeepTheWindow)
     const auto key = [&w](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         return [&w, k, m] { QTest::keyClick(w.grid, k, m); };
     };
-    const std::pair<const char *, std::function<void()>> commands[] = {
-        {"공종삭제", click(w.DelBtnm)}, {"자료저장", click(w.SaveBtm)}, {"금액정렬", click(w.AmstCalc)},
-        {"자료변경", click(w.mGiSung)}, {"액셀전송", click(w.ExcelBtn)},
-        {"Delete", key(Qt::Key_Delete)}, {"Alt+R", key(Qt::Key_R, Qt::AltModifier)},
+    const QString deleting = QStringLiteral(" 자료를 정말 삭제하겠습니까?");
+    const struct {
+        const char *name;
+        std::function<void()> run;
+        QStringList asked;   // the questions before the failure
+        QString failure;
+    } commands[] = {
+        {"공종삭제", click(w.DelBtnm), {deleting}, kFailedDbWork},
+        {"자료저장", click(w.SaveBtm), {}, kFailedDbWork},
+        {"금액정렬", click(w.AmstCalc), {}, kFailedDbWork},
+        {"자료변경", click(w.mGiSung), {QStringLiteral("자료변경을 시도하시겠습니까? (금회기성->전회기성)")}, kFailedDbWork},
+        {"액셀전송", click(w.ExcelBtn), {}, QStringLiteral("엑셀 전송을 마치지 못했습니다.\n") + kFailedDbWork},
+        {"Delete", key(Qt::Key_Delete), {deleting}, kFailedDbWork},
+        {"Alt+R", key(Qt::Key_R, Qt::AltModifier), {}, kFailedDbWork},
     };
+    nextFile = testing_support::programFolder() + QStringLiteral("lost.Mcs");
     dMf->database().detach();
-    for (const auto &[name, command] : commands) {
-        SCOPED_TRACE(name);
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
         told.texts.clear();
         messages.clear();
-        NoExceptionLeavesHandlers::run(command);
+        NoExceptionLeavesHandlers::run(c.run);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(SprSfm, nullptr); // no wait bar left behind
-        for (const QString &text : told.texts + messages)
-            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+ [a-z]+")))) << text.toStdString();
+        EXPECT_EQ(messages, c.asked) << messages.join(u'|').toStdString();
+        toldOnce(c.failure);
     }
 }
 
@@ -1268,20 +1253,17 @@ TEST_F(ProgressForms, AFailedAmountRecalculationKeepsTheListShown)
         {
             SCOPED_TRACE("middle list");
             dMf->TAmst.locate(u"ACODE", 2);
-            OnNextModal([&](QWidget *w) {
-                auto *list = qobject_cast<TBlstFm *>(w);
-                ASSERT_NE(list, nullptr);
+            script.then<TBlstFm>([&](TBlstFm *list) {
                 pressFailing(dMf->TBmst, list->grid, list->BmstCalc);
                 list->accept();
             });
             QTest::keyClick(window->grid, Qt::Key_Return);
+            EXPECT_TRUE(script.done());
         }
         {
             SCOPED_TRACE("item sheet");
             dMf->TAmst.locate(u"ACODE", 1);
-            OnNextModal([&](QWidget *w) {
-                auto *sheet = qobject_cast<TSlstFm *>(w);
-                ASSERT_NE(sheet, nullptr);
+            script.then<TSlstFm>([&](TSlstFm *sheet) {
                 // Showing the sheet refilled the 소계; a stale one is refilled again.
                 ASSERT_TRUE(InOneTransaction(dMf->database(), [](db::Transaction &tr) {
                     dMf->database().executeImmediate(tr, QStringLiteral("UPDATE NMINUS SET PCST12 = 0, CSTTAL = 0 "
@@ -1293,6 +1275,7 @@ TEST_F(ProgressForms, AFailedAmountRecalculationKeepsTheListShown)
                 sheet->accept();
             });
             QTest::keyClick(window->grid, Qt::Key_Return);
+            EXPECT_TRUE(script.done());
         }
     }
     // The item sheet carried its totals up when it closed, not zeros.
@@ -1437,12 +1420,11 @@ TEST_P(ProgressFormsLeaving, AFailedCloseKeepsTheWindowUntilItCanWrite)
         ASSERT_TRUE(FinalPayment(work, {2, 1, 0}));
         ASSERT_TRUE(RecalcProgressList(work, 2, 0));
         dMf->TAmst.locate(u"ACODE", 2);
-        OnNextModal([this](QWidget *w) {
-            auto *middle = qobject_cast<TBlstFm *>(w);
-            ASSERT_NE(middle, nullptr);
+        script.then<TBlstFm>([this](TBlstFm *middle) {
             leaveList(middle);
         });
         QTest::keyClick(window->grid, Qt::Key_Return);
+        EXPECT_TRUE(script.done());
         dMf->TAmst.locate(u"ACODE", 2);
         EXPECT_EQ(dMf->TAmst.asDouble(u"PSTB12"), 600);
         EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 600);
@@ -1453,27 +1435,23 @@ TEST_P(ProgressFormsLeaving, AFailedCloseKeepsTheWindowUntilItCanWrite)
         AddSmallList();
         ASSERT_TRUE(RecalcProgressList(work, 2, 1));
         dMf->TAmst.locate(u"ACODE", 2);
-        OnNextModal([this](QWidget *w) {
-            auto *middle = qobject_cast<TBlstFm *>(w);
-            ASSERT_NE(middle, nullptr);
-            OnNextModal([this](QWidget *inner) {
-                auto *smallList = qobject_cast<TFlstFm *>(inner);
-                ASSERT_NE(smallList, nullptr);
+        script.then<TBlstFm>([this](TBlstFm *middle) {
+            script.then<TFlstFm>([this](TFlstFm *smallList) {
                 leaveList(smallList);
             });
             QTest::keyClick(middle->grid, Qt::Key_Return);
+            EXPECT_TRUE(script.done());
             EXPECT_EQ(dMf->TBmst.asDouble(u"CSTBLA"), 40);   // quantity 2
             middle->accept();
         });
         QTest::keyClick(window->grid, Qt::Key_Return);
+        EXPECT_TRUE(script.done());
         dMf->TAmst.locate(u"ACODE", 2);
         EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 40);
         break;
     case Window::Sheet:
         dMf->TAmst.locate(u"ACODE", 1);
-        OnNextModal([this](QWidget *w) {
-            auto *sheet = qobject_cast<TSlstFm *>(w);
-            ASSERT_NE(sheet, nullptr);
+        script.then<TSlstFm>([this](TSlstFm *sheet) {
             WorkDbFailure failure(GetParam().failure);
             // This payment: 4 of the 10 units of the first item, typed while
             // it cannot be stored; Tab leaves the recalculation to the sheet's
@@ -1493,6 +1471,7 @@ TEST_P(ProgressFormsLeaving, AFailedCloseKeepsTheWindowUntilItCanWrite)
             EXPECT_TRUE(told.texts.isEmpty()) << told.texts.join(u'|').toStdString();
         });
         QTest::keyClick(window->grid, Qt::Key_Return);
+        EXPECT_TRUE(script.done());
         EXPECT_EQ(window->findChild<TSlstFm *>(), nullptr);
         EXPECT_EQ(ReadRows(work, ItemListWhere() + QStringLiteral(" AND ODRF = 1"), ItemListParams({1, 0, 0})).at(0).NOB, 4);
         dMf->TAmst.locate(u"ACODE", 1);
@@ -1524,9 +1503,7 @@ TEST_F(ProgressForms, AWorkDatabaseThatNeverComesBackStillLetsTheProgramEnd)
     NoExceptionLeavesHandlers guard;
     bool held = false;
     dMf->TAmst.locate(u"ACODE", 1);
-    OnNextModal([this, &held](QWidget *w) {
-        auto *sheet = qobject_cast<TSlstFm *>(w);
-        ASSERT_NE(sheet, nullptr);
+    script.then<TSlstFm>([this, &held](TSlstFm *sheet) {
         dMf->database().detach();
         // Enter's own recalculation fails, once.
         TypeIntoCell(sheet->GrdSmst, dMf->dSmst.index(0, 4), QStringLiteral("4"), Qt::Key_Return);
@@ -1537,6 +1514,7 @@ TEST_F(ProgressForms, AWorkDatabaseThatNeverComesBackStillLetsTheProgramEnd)
         QCoreApplication::exit(0);
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
     EXPECT_TRUE(held);
     EXPECT_EQ(window->findChild<TSlstFm *>(), nullptr);
     // The test binary runs on: its own loop takes the end.
@@ -1561,9 +1539,7 @@ TEST_F(ProgressForms, SheetCommandsOnALostWorkDatabaseTellOnce)
     Import();
     NoExceptionLeavesHandlers guard;
     dMf->TAmst.locate(u"ACODE", 1);
-    OnNextModal([this](QWidget *w) {
-        auto *sheet = qobject_cast<TSlstFm *>(w);
-        ASSERT_NE(sheet, nullptr);
+    script.then<TSlstFm>([this](TSlstFm *sheet) {
         const struct {
             const char *name;
             QToolButton *button;
@@ -1582,5 +1558,6 @@ TEST_F(ProgressForms, SheetCommandsOnALostWorkDatabaseTellOnce)
         sheet->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
     EXPECT_EQ(ReadRows(dMf->database(), ItemListWhere(), ItemListParams({1, 0, 0})).size(), 1u);
 }

@@ -43,15 +43,19 @@ protected:
     {
         PrintDb::SetUp();
         QFile::remove(IniFilePath(ConfigIniName));
-        oldAnswerer = SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
+        // What the dialog asks and what its commands tell, in one list.
+        const MessageHandler record = [this](MsgKind, const QString &text, const QString &) {
             shown << text;
             return true;
-        });
+        };
+        oldAnswerer = SetMsgBoxAnswerer(record);
+        oldTold = SetMessageHandler(record);
         oldBeep = SetBeepHandler([this](int, int) { ++beeps; });
     }
     void TearDown() override
     {
         SetMsgBoxAnswerer(oldAnswerer);
+        SetMessageHandler(oldTold);
         SetBeepHandler(oldBeep);
         PrintDb::TearDown();
     }
@@ -77,7 +81,7 @@ protected:
     std::vector<RecordingOutput::Sent> sent;
     QStringList shown;
     int beeps = 0, closed = 0;
-    MessageHandler oldAnswerer;
+    MessageHandler oldAnswerer, oldTold;
     BeepHandler oldBeep;
 };
 
@@ -210,8 +214,7 @@ TEST_F(PrintDialog, AFractionalOffsetIsRefusedAndTheDialogStaysOpen)
     d->mOk0Click();
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(sent.empty());
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains("1.5"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("'1.5'은(는) 올바른 정수가 아닙니다.")});
     // A refused offset is not kept for the next print.
     EXPECT_NE(ini("fpTop"), "1.5");
 }

@@ -1,34 +1,39 @@
-#include "command_edge.h"
+#include "failure_report.h"
 
 #include "config_error.h"
 #include "dataset_store.h"
-#include "user_message.h"
+#include "user_facing_error.h"
 
-#include <QGuiApplication>
-
-bool RunCommand(const std::function<void()> &command, const FailureText &describe)
+bool RunReported(const std::function<void()> &body, const FailureText &describe,
+                 const std::function<void()> &beforeTelling)
 {
     const auto textOf = [&describe](const db::Error &error) {
         qWarning("command failed: %s", qPrintable(error.message()));
         return describe ? describe(error) : db::UserTextOf(error);
     };
     QString failure;
+    MsgKind kind = MsgKind::Warning;
     try {
-        command();
+        body();
         return true;
     } catch (const FailureAlreadyShown &) {
-    } catch (const db::Error &e) {
-        failure = textOf(e);
+    } catch (const UserFacingError &e) {
+        failure = e.text();
+        kind = e.kind();
     } catch (const ConfigError &e) {
         failure = e.message();
+    } catch (const db::Error &e) {
+        failure = textOf(e);
     } catch (const DatasetError &e) {
         // The dataset layer passes the engine's text on without its codes.
         failure = textOf(db::Error(e.message()));
     } catch (const std::exception &e) {
         failure = textOf(db::Error(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        // Nothing passes the edge, not even what no library of ours throws.
+        failure = textOf(db::Error(QStringLiteral("a failure of an unknown kind")));
     }
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-    if (!failure.isEmpty()) UserMessage(MsgKind::Warning, failure);
+    if (beforeTelling) beforeTelling();
+    if (!failure.isEmpty()) UserMessage(kind, failure);
     return false;
 }

@@ -1,0 +1,32 @@
+#pragma once
+// Telling a failed command: what a command threw becomes the one Korean
+// message the user reads; the engine's English text goes to the log only.
+//
+// GUI-free: the text reaches the user through the message sink. The windows
+// run their commands through RunCommand (command_edge.h), which adds what a
+// window needs around it.
+
+#include "firebird.h"
+
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+// A routine failed and has already told the user why; the command stops
+// without another message.
+class FailureAlreadyShown : public std::runtime_error {
+public:
+    FailureAlreadyShown() : std::runtime_error("failure already shown") {}
+};
+
+// The Korean text for a failed database call; the default tells the
+// failure's kind (db::UserTextOf).
+using FailureText = std::function<QString(const db::Error &error)>;
+
+// Runs `body`; answers true when it ended normally. A failure is logged and
+// told once (with `describe`; a failure that carries its own text, such as a
+// configuration error, with that text), after `beforeTelling` has run, and
+// false is answered.
+bool RunReported(const std::function<void()> &body, const FailureText &describe = {},
+                 const std::function<void()> &beforeTelling = {});
