@@ -2,6 +2,7 @@
 
 #include "config_error.h"
 #include "dataset_store.h"
+#include "termination_request.h"
 #include "user_message.h"
 
 #include <QGuiApplication>
@@ -17,6 +18,8 @@ bool RunCommand(const std::function<void()> &command, const FailureText &describ
         command();
         return true;
     } catch (const FailureAlreadyShown &) {
+    } catch (const WorkInterrupted &) {
+        // The program is ending; what the command began was rolled back.
     } catch (const db::Error &e) {
         failure = textOf(e);
     } catch (const ConfigError &e) {
