@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QTemporaryFile>
@@ -14,10 +16,14 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -37,14 +43,24 @@ QString fileText(zip_file_t *zf)
 
 // Archives written by other programs may hold names in the system's code
 // page without the UTF-8 flag; a name that is not valid UTF-8 is taken as
-// code page 949.
-QString decodeName(const char *raw)
+// code page 949. `readable` tells whether either read every byte: a name
+// that is neither would be written under a name the archive does not hold.
+QString decodeName(const char *raw, bool *readable = nullptr)
 {
     const QByteArray bytes(raw);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
+    if (readable) *readable = true;
     if (!utf8.hasError()) return text;
-    return cp949::decode(bytes);
+    text = cp949::decode(bytes);
+    if (readable) *readable = !text.contains(QChar::ReplacementCharacter);
+    return text;
+}
+
+// Figures in messages with their thousands separators.
+QString figure(quint64 value)
+{
+    return QLocale(QLocale::English).toString(qulonglong(value));
 }
 
 struct ZipCloser {
@@ -188,6 +204,96 @@ QStringList ArchiveEntryNames(const QString &archivePath)
 
 namespace {
 
+// The archive file as the zip library reads it, counting the bytes taken:
+// what an entry really packs is what reading it takes from the file,
+// whatever the archive's directory declares.
+class CountedArchiveFile {
+public:
+    CountedArchiveFile() { zip_error_init(&m_error); }
+    ~CountedArchiveFile()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+        zip_error_fini(&m_error);
+    }
+    CountedArchiveFile(const CountedArchiveFile &) = delete;
+    CountedArchiveFile &operator=(const CountedArchiveFile &) = delete;
+
+    // A zip library error code; ZIP_ER_OK when the file is open.
+    int open(const QString &path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) return errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN;
+        struct stat st{};
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return ZIP_ER_OPEN;
+        m_size = quint64(st.st_size);
+        m_mtime = st.st_mtime;
+        return ZIP_ER_OK;
+    }
+    quint64 size() const { return m_size; }
+    quint64 bytesRead() const { return m_read; }
+    zip_source_t *source(zip_error_t *error) { return zip_source_function_create(&callback, this, error); }
+
+private:
+    static zip_int64_t callback(void *self, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        return static_cast<CountedArchiveFile *>(self)->handle(data, len, cmd);
+    }
+
+    zip_int64_t handle(void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN: m_offset = 0; return 0;
+        case ZIP_SOURCE_READ: {
+            const ssize_t n = ::pread(m_fd, data, size_t(std::min<zip_uint64_t>(len, 1u << 30)), off_t(m_offset));
+            if (n < 0) {
+                zip_error_set(&m_error, ZIP_ER_READ, errno);
+                return -1;
+            }
+            m_offset += quint64(n);
+            m_read += quint64(n);
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &m_error);
+            if (!st) return -1;
+            zip_stat_init(st);
+            st->size = m_size;
+            st->mtime = m_mtime;
+            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&m_error, data, len);
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to = zip_source_seek_compute_offset(m_offset, m_size, data, len, &m_error);
+            if (to < 0) return -1;
+            m_offset = quint64(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL: return zip_int64_t(m_offset);
+        case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+        default:
+            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    int m_fd = -1;
+    quint64 m_size = 0;
+    time_t m_mtime = 0;
+    quint64 m_offset = 0;
+    quint64 m_read = 0;
+    zip_error_t m_error;
+};
+
+// An archive opened for reading; the file outlives the zip library's handle.
+struct ReadArchive {
+    std::unique_ptr<CountedArchiveFile> file;
+    ZipHandle za;
+    explicit operator bool() const { return bool(za); }
+};
+
 // One entry the archive gives: its file name in the target folder and its
 // index and unpacked size.
 struct PlannedEntry {
@@ -196,16 +302,28 @@ struct PlannedEntry {
     quint64 size = 0;
 };
 
+// An entry that unpacks to more than kRatioFloorBytes and to more than
+// kMaxRatio times `packedBytes`.
+bool outgrows(quint64 unpackedBytes, quint64 packedBytes)
+{
+    return unpackedBytes > kRatioFloorBytes && unpackedBytes / kMaxRatio >= packedBytes;
+}
+
 // The one entry check of every archive read from outside. Fills `plan` with
 // the files to extract, in order, a later entry of the same file name in
 // place of an earlier one (as extracting in order would leave it); folder
 // entries give nothing. False with the reason in `error`.
-bool planEntries(zip_t *za, const QString &archivePath, quint64 maxBytes, std::vector<PlannedEntry> &plan,
-                 QString &error)
+bool planEntries(const ReadArchive &archive, const QString &archivePath, quint64 maxBytes,
+                 std::vector<PlannedEntry> &plan, QString &error)
 {
+    zip_t *za = archive.za.get();
     std::map<QString, size_t> slot;
     quint64 total = 0;
     const zip_int64_t n = zip_get_num_entries(za, 0);
+    if (n > zip_int64_t(kMaxEntries)) {
+        error = QStringLiteral("압축 항목이 %1개를 넘는 압축파일이라 풀지 않았습니다: ").arg(figure(kMaxEntries)) + archivePath;
+        return false;
+    }
     for (zip_int64_t i = 0; i < n; ++i) {
         const zip_uint64_t index = zip_uint64_t(i);
         const char *raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
@@ -213,7 +331,12 @@ bool planEntries(zip_t *za, const QString &archivePath, quint64 maxBytes, std::v
             error = QStringLiteral("압축파일이 손상되었습니다: ") + archivePath;
             return false;
         }
-        const QString name = decodeName(raw);
+        bool readable = true;
+        const QString name = decodeName(raw, &readable);
+        if (!readable) {
+            error = QStringLiteral("압축파일에 이름을 읽을 수 없는 항목이 있어 풀지 않았습니다: ") + name;
+            return false;
+        }
         if (!IsSafeEntryName(name)) {
             error = QStringLiteral("압축파일에 허용되지 않는 경로가 있어 풀지 않았습니다: ") + name;
             return false;
@@ -241,15 +364,14 @@ bool planEntries(zip_t *za, const QString &archivePath, quint64 maxBytes, std::v
             error = QStringLiteral("암호가 걸린 파일은 풀 수 없습니다: ") + name;
             return false;
         }
-        if (st.size > kRatioFloorBytes && (st.valid & ZIP_STAT_COMP_SIZE)
-            && st.size / kMaxRatio >= quint64(st.comp_size)) {
+        if ((st.valid & ZIP_STAT_COMP_SIZE) && outgrows(st.size, st.comp_size)) {
             error = QStringLiteral("압축을 풀면 %1MB가 되는 비정상적인 압축 항목(압축 크기 %2KB)이 있어 풀지 않았습니다: %3")
-                        .arg(st.size >> 20).arg(quint64(st.comp_size) >> 10).arg(name);
+                        .arg(figure(st.size >> 20), figure(quint64(st.comp_size) >> 10), name);
             return false;
         }
         total += quint64(st.size);
         if (st.size > maxBytes || total > maxBytes) {
-            error = QStringLiteral("압축을 풀면 %1MB를 넘는 파일이라 풀지 않았습니다: ").arg(maxBytes >> 20) + archivePath;
+            error = QStringLiteral("압축을 풀면 %1MB를 넘는 파일이라 풀지 않았습니다: ").arg(figure(maxBytes >> 20)) + archivePath;
             return false;
         }
         PlannedEntry entry{fileName, index, quint64(st.size)};
@@ -261,15 +383,26 @@ bool planEntries(zip_t *za, const QString &archivePath, quint64 maxBytes, std::v
             plan[it->second] = entry;
         }
     }
+    // Many small entries may each stay under the bound multiple; together
+    // they answer to the archive's own size.
+    if (outgrows(total, archive.file->size())) {
+        error = QStringLiteral("압축을 풀면 %1MB가 되는 비정상적인 압축파일(파일 크기 %2KB)이라 풀지 않았습니다: %3")
+                    .arg(figure(total >> 20), figure(archive.file->size() >> 10), archivePath);
+        return false;
+    }
     return true;
 }
 
 // Reads one planned entry to its end, handing its bytes to `sink`; the
 // checksum is compared when the last bytes are read, and an entry holding
-// more or fewer bytes than it declares is damaged. False with the reason.
-bool readEntry(zip_t *za, const PlannedEntry &entry, const std::function<bool(const char *, qint64)> &sink,
-               QString &error)
+// more or fewer bytes than it declares is damaged. An entry that outgrows
+// the bytes its reading really takes from the archive stops as soon as it
+// does. False with the reason.
+bool readEntry(const ReadArchive &archive, const PlannedEntry &entry,
+               const std::function<bool(const char *, qint64)> &sink, QString &error)
 {
+    zip_t *za = archive.za.get();
+    const quint64 readBefore = archive.file->bytesRead();
     std::unique_ptr<zip_file_t, ZipFileCloser> zf(zip_fopen_index(za, entry.index, 0));
     if (!zf) {
         error = QStringLiteral("압축파일을 풀 수 없습니다: ") + entry.fileName + u'\n' + archiveText(za);
@@ -286,6 +419,12 @@ bool readEntry(zip_t *za, const PlannedEntry &entry, const std::function<bool(co
         if (got == 0) break;
         total += quint64(got);
         if (total > entry.size) break;
+        const quint64 packed = archive.file->bytesRead() - readBefore;
+        if (outgrows(total, packed)) {
+            error = QStringLiteral("압축을 풀면 %1MB를 넘는 비정상적인 압축 항목(실제 압축 크기 %2KB)이 있어 풀지 않았습니다: %3")
+                        .arg(figure(total >> 20), figure(packed >> 10), entry.fileName);
+            return false;
+        }
         if (!sink(buf.constData(), got)) return false;
     }
     if (total != entry.size) {
@@ -295,15 +434,26 @@ bool readEntry(zip_t *za, const PlannedEntry &entry, const std::function<bool(co
     return true;
 }
 
-ZipHandle openForReading(const QString &archivePath, QString &error)
+ReadArchive openForReading(const QString &archivePath, QString &error)
 {
-    int code = 0;
-    // No extra consistency checks: archives of other zip programs often
-    // differ in harmless header details. Every entry's checksum and size are
-    // checked as it is read.
-    ZipHandle za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
-    if (!za) error = QStringLiteral("압축파일을 열 수 없습니다: ") + archivePath + u'\n' + ZipErrorText(code);
-    return za;
+    ReadArchive archive;
+    archive.file = std::make_unique<CountedArchiveFile>();
+    int code = archive.file->open(archivePath);
+    if (code == ZIP_ER_OK) {
+        zip_error_t zerr;
+        zip_error_init(&zerr);
+        if (zip_source_t *src = archive.file->source(&zerr)) {
+            // No extra consistency checks: archives of other zip programs
+            // often differ in harmless header details. Every entry's checksum
+            // and size are checked as it is read.
+            archive.za.reset(zip_open_from_source(src, ZIP_RDONLY, &zerr));
+            if (!archive.za) zip_source_free(src);
+        }
+        code = zip_error_code_zip(&zerr);
+        zip_error_fini(&zerr);
+    }
+    if (!archive.za) error = QStringLiteral("압축파일을 열 수 없습니다: ") + archivePath + u'\n' + ZipErrorText(code);
+    return archive;
 }
 
 // Puts the files a failed extraction replaced back: each from its kept
@@ -322,17 +472,77 @@ bool putBack(const std::vector<QString> &finals, const std::vector<QString> &kep
     return all;
 }
 
+const QString kTempPrefix = QStringLiteral(".kzip-");
+
+// A temporary file of an extraction whose process is gone: its name carries
+// the process number (".kzip-<process>-XXXXXX", "-old" for a kept copy);
+// an older form without one is a leftover as well. This process runs no
+// extraction into a folder while it starts another there.
+bool isLeftover(const QString &fileName)
+{
+    static const QRegularExpression withProcess(QStringLiteral("^\\.kzip-(\\d+)-"));
+    const QRegularExpressionMatch m = withProcess.match(fileName);
+    if (!m.hasMatch()) return true;
+    bool ok = false;
+    const qint64 pid = m.captured(1).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;
+    if (pid_t(pid) == ::getpid()) return true;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// What an extraction wrote before it stopped: removed however it stops
+// short, an exception included.
+class Scratch {
+public:
+    Scratch() = default;
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    ~Scratch()
+    {
+        removeAll(temps);
+        for (const QString &folder : madeFolders) QDir().rmdir(folder);
+    }
+    // The folders from `target` up to the first that exists, made now.
+    bool makeFolder(const QString &target)
+    {
+        QStringList missing;
+        for (QString f = target; !QFileInfo::exists(f) && !QDir(f).isRoot(); f = QFileInfo(f).absolutePath())
+            missing << f;
+        if (!QDir().mkpath(target)) return false;
+        madeFolders = missing;  // deepest first
+        return true;
+    }
+    // Everything written is now where it belongs.
+    void keep()
+    {
+        temps.clear();
+        madeFolders.clear();
+    }
+
+    std::vector<QString> temps;
+
+private:
+    QStringList madeFolders;
+};
+
 } // namespace
+
+void RemoveLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({kTempPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
+        if (isLeftover(name)) QFile::remove(dir.filePath(name));
+}
 
 ZipOutcome CheckArchive(const QString &archivePath, quint64 maxBytes)
 {
     QString error;
-    ZipHandle za = openForReading(archivePath, error);
-    if (!za) return failed(error);
+    const ReadArchive archive = openForReading(archivePath, error);
+    if (!archive) return failed(error);
     std::vector<PlannedEntry> plan;
-    if (!planEntries(za.get(), archivePath, maxBytes, plan, error)) return failed(error);
+    if (!planEntries(archive, archivePath, maxBytes, plan, error)) return failed(error);
     for (const PlannedEntry &e : plan)
-        if (!readEntry(za.get(), e, [](const char *, qint64) { return true; }, error)) return failed(error);
+        if (!readEntry(archive, e, [](const char *, qint64) { return true; }, error)) return failed(error);
     ZipOutcome ok;
     ok.ok = true;
     ok.files = int(plan.size());
@@ -341,17 +551,21 @@ ZipOutcome CheckArchive(const QString &archivePath, quint64 maxBytes)
 
 ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolder, quint64 maxBytes)
 {
-    QString error;
-    ZipHandle za = openForReading(archivePath, error);
-    if (!za) return failed(error);
-
     const QString target = QFileInfo(targetFolder).absoluteFilePath();
+    // What an extraction killed half-way left here goes first: its space
+    // counts as free.
+    RemoveLeftovers(target);
+
+    QString error;
+    const ReadArchive archive = openForReading(archivePath, error);
+    if (!archive) return failed(error);
+    zip_t *za = archive.za.get();
 
     // Every entry is checked before anything is written. The files being
     // replaced stay on the disk until the new ones are whole, so the disk
     // must hold the whole unpacked size besides them.
     std::vector<PlannedEntry> plan;
-    if (!planEntries(za.get(), archivePath, maxBytes, plan, error)) return failed(error);
+    if (!planEntries(archive, archivePath, maxBytes, plan, error)) return failed(error);
     quint64 needed = 0;
     for (const PlannedEntry &e : plan) needed += e.size;
     QString existing = target;
@@ -361,43 +575,42 @@ ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolde
         error = FreeSpaceRefusal(needed, quint64(std::max<qint64>(disk.bytesAvailable(), 0)), targetFolder);
         if (!error.isEmpty()) return failed(error);
     }
-    if (!QDir().mkpath(target)) return failed(QStringLiteral("폴더를 만들 수 없습니다: ") + targetFolder);
     for (const PlannedEntry &e : plan) {
         if (QFileInfo(JoinPath(target, e.fileName)).isDir())
             return failed(QStringLiteral("같은 이름의 폴더가 있어 풀 수 없습니다: ") + JoinPath(target, e.fileName));
     }
+    Scratch scratch;
+    if (!scratch.makeFolder(target)) return failed(QStringLiteral("폴더를 만들 수 없습니다: ") + targetFolder);
 
-    // Each file goes to a temporary file in the target folder first.
-    std::vector<QString> temps;
+    // Each file goes to a temporary file in the target folder first; its
+    // name tells a later extraction whether its process still runs.
+    const QString tempTemplate = JoinPath(target, kTempPrefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     std::vector<QString> finals;
     for (const PlannedEntry &e : plan) {
         const QString finalPath = JoinPath(target, e.fileName);
-        QTemporaryFile tmp(JoinPath(target, QStringLiteral(".kzip-XXXXXX")));
+        QTemporaryFile tmp(tempTemplate);
         tmp.setAutoRemove(true);
-        if (!tmp.open()) {
-            removeAll(temps);
-            return failed(QStringLiteral("파일을 쓸 수 없습니다: ") + finalPath);
-        }
-        const bool read = readEntry(za.get(), e, [&](const char *data, qint64 size) {
+        if (!tmp.open()) return failed(QStringLiteral("파일을 쓸 수 없습니다: ") + finalPath);
+        const bool read = readEntry(archive, e, [&](const char *data, qint64 size) {
             if (tmp.write(data, size) == size) return true;
             error = QStringLiteral("파일을 쓸 수 없습니다: ") + finalPath;
             return false;
         }, error);
         if (!read || !tmp.flush()) {
             if (read) error = QStringLiteral("파일을 쓸 수 없습니다: ") + finalPath;
-            removeAll(temps);
             return failed(error);
         }
-        ::fchmod(tmp.handle(), modeFor(za.get(), e.index, finalPath));
+        ::fchmod(tmp.handle(), modeFor(za, e.index, finalPath));
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za.get(), e.index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
+        if (zip_stat_index(za, e.index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
             tmp.setFileTime(QDateTime::fromSecsSinceEpoch(qint64(st.mtime)), QFileDevice::FileModificationTime);
         tmp.close();
         tmp.setAutoRemove(false);
-        temps.push_back(tmp.fileName());
+        scratch.temps.push_back(tmp.fileName());
         finals.push_back(finalPath);
     }
+    std::vector<QString> &temps = scratch.temps;
 
     // Every file is whole: keep a second name of each file being replaced,
     // then put the new files in place. rename() replaces a file (or a link)
@@ -410,7 +623,6 @@ ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolde
         if (::link(QFile::encodeName(finals[i]).constData(), QFile::encodeName(keep).constData()) != 0) {
             for (size_t j = 0; j < i; ++j)
                 if (!kept[j].isEmpty()) QFile::remove(kept[j]);
-            removeAll(temps);
             return failed(QStringLiteral("파일을 바꿀 수 없습니다: ") + finals[i]);
         }
         kept[i] = keep;
@@ -419,18 +631,20 @@ ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolde
         if (std::rename(QFile::encodeName(temps[i]).constData(), QFile::encodeName(finals[i]).constData()) != 0) {
             ZipOutcome o = failed(QStringLiteral("파일을 바꿀 수 없습니다: ") + finals[i]);
             o.changed = !putBack(finals, kept, i);
-            removeAll(std::vector<QString>(temps.begin() + long(i), temps.end()));
             for (size_t j = i; j < kept.size(); ++j)
                 if (!kept[j].isEmpty()) QFile::remove(kept[j]);
+            temps.erase(temps.begin(), temps.begin() + long(i));
             return o;
         }
     }
     for (const QString &k : kept)
         if (!k.isEmpty()) QFile::remove(k);
+    const int files = int(temps.size());
+    scratch.keep();
 
     ZipOutcome ok;
     ok.ok = true;
-    ok.files = int(temps.size());
+    ok.files = files;
     return ok;
 }
 

@@ -9,16 +9,24 @@
 // Every archive read from outside (a restore, a downloaded package, the
 // updater's unpack) passes one entry check: names that could leave the
 // target folder (absolute, drive letters, "..", a part starting with ":"),
-// links and other entries that are not plain files, encrypted entries, an
-// entry that unpacks to an absurd multiple of its packed size, and an
-// unpacked size over the caller's limit refuse the whole archive. An
-// extraction is refused as well when the target's disk could not hold it.
+// names that read in neither UTF-8 nor code page 949, links and other
+// entries that are not plain files, encrypted entries, an entry that
+// unpacks to an absurd multiple of its packed size, an archive that does
+// so as a whole or holds more than kMaxEntries entries, and an unpacked
+// size over the caller's limit refuse the whole archive. The sizes an
+// archive declares are not trusted: an entry that unpacks to more than it
+// declares is damaged, and one that outgrows the bytes its reading really
+// takes from the archive file stops there. An extraction is refused as
+// well when the target's disk could not hold it.
 //
 // Extraction is all or nothing: every entry is unpacked into a temporary
 // file in the target folder; only when every entry was read whole and its
 // checksum matched are the temporary files renamed over the files they
 // replace, and a failure among the renames puts the replaced files back.
-// Error texts are Korean, never the zip library's own.
+// A failure takes away the temporary files and the folders the extraction
+// made; what a killed extraction left goes at the next extraction into that
+// folder (or RemoveLeftovers). Error texts are Korean, never the zip
+// library's own.
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +53,10 @@ inline constexpr quint64 kPackageMaxBytes = quint64(512) << 20;
 inline constexpr quint64 kRatioFloorBytes = quint64(16) << 20;
 inline constexpr quint64 kMaxRatio = 200;
 
+// A backup holds a few databases and an update package a program's files;
+// an archive of more entries is none of ours.
+inline constexpr quint64 kMaxEntries = 10000;
+
 // Why an extraction needing `neededBytes` cannot go to a disk with
 // `freeBytes` free; empty when it fits.
 QString FreeSpaceRefusal(quint64 neededBytes, quint64 freeBytes, const QString &targetFolder);
@@ -70,6 +82,10 @@ ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolde
 // the entry check and reads whole with its checksum matching. `files` counts
 // the files the archive would give.
 ZipOutcome CheckArchive(const QString &archivePath, quint64 maxBytes);
+
+// Removes the temporary files that extractions into `folder` left when
+// their process was killed (those of a process still running stay).
+void RemoveLeftovers(const QString &folder);
 
 // The names of the archive's entries as stored (decoded), in order; empty
 // when the archive cannot be read.

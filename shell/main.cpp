@@ -10,6 +10,7 @@
 #include "main_window.h"
 #include "message_box.h"
 #include "program_application.h"
+#include "program_folder.h"
 #include "program_fonts.h"
 #include "single_instance.h"
 #include "termination_signals.h"
@@ -17,6 +18,7 @@
 #include "wait_window.h"
 #include "window_place.h"
 #include "work_module.h"
+#include "zip_layer.h"
 
 int main(int argc, char *argv[])
 {
@@ -40,6 +42,10 @@ int main(int argc, char *argv[])
     if (RefuseSecondStart(instance)) return 0;
     // Only this copy writes into the program folder from here on.
     RemoveOldExports();
+    // A restore or an update ended half-way (a shutdown, a kill) left its
+    // temporary files in the folder it unpacked into.
+    zip_layer::RemoveLeftovers(ProgramFolder());
+    zip_layer::RemoveLeftovers(ProgramPath(QStringLiteral("DbData")));
     TerminationSignals termination;
 
     ShowWaitBar(QColor(26, 27, 22), QStringLiteral("Kelmor소프트 견적관리시스템을 시작합니다. 잠시만..."),

@@ -646,10 +646,15 @@ void Tmainf::FormClose()
     SprTimer->stop();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ShowWaitGauge(30, QColor(0, 107, 159), Qt::white, ClosingText);
-    CloseDatabases([](int progress) { SetWaitProgress(progress); });
+    // Closing ends the program as a termination request would: nothing in
+    // it stops for one.
+    const auto shown = [](int progress) {
+        if (SprSfm) SprSfm->setGaugeProgress(progress);
+    };
+    CloseDatabases(shown);
     m_workDbReady = false;
     WaitMs(100);
-    SetWaitProgress(100);
+    shown(100);
     QApplication::restoreOverrideCursor();
     QThread::msleep(70);
     HideWait();

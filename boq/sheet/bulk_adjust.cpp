@@ -7,6 +7,7 @@
 
 #include "firebird.h"
 #include "program_values.h"
+#include "termination_request.h"
 #include "user_message.h"
 #include "work_database.h"
 
@@ -206,6 +207,8 @@ BulkOutcome BulkAdjust(const BulkRequest &rq)
     } catch (const db::Error &e) {
         UserMessage(MsgKind::Warning, QStringLiteral("금액 일괄 조정에 실패했습니다.\n") + db::LoggedUserTextOf("bulk adjust", e));
         return BulkOutcome::Failed;
+    } catch (const WorkInterrupted &) {
+        return BulkOutcome::Interrupted;
     }
     WorkModified = true;
     if (rq.scope == AdjustScope::Document && rq.recalcBreakdowns) rq.recalcBreakdowns();

@@ -55,6 +55,7 @@ enum class BulkOutcome {
     NothingToDo,   // rate 0: nothing changed, WorkModified kept
     Done,          // WorkModified set
     Failed,        // rolled back, the user was told
+    Interrupted,   // rolled back for a termination request, nothing told
 };
 
 // v + Int(v × P / 100): the change is cut to whole units towards zero, v

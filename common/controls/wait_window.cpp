@@ -1,6 +1,7 @@
 #include "wait_window.h"
 
 #include "effect_label.h"
+#include "termination_request.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -299,5 +300,6 @@ void HideWait()
 
 void SetWaitProgress(int progress)
 {
+    StopIfTerminationPending();
     if (SprSfm) SprSfm->setGaugeProgress(progress);
 }

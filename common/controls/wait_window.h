@@ -129,4 +129,7 @@ public:
     WaitBarShown &operator=(const WaitBarShown &) = delete;
 };
 // Sets the gauge of the shown wait window; nothing when none is shown.
+// Long work reports its progress here, so this is where it stops when the
+// program is asked to end: throws WorkInterrupted while a termination
+// request waits (termination_request.h).
 void SetWaitProgress(int progress);

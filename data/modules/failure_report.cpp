@@ -2,6 +2,7 @@
 
 #include "config_error.h"
 #include "dataset_store.h"
+#include "termination_request.h"
 #include "user_facing_error.h"
 
 bool RunReported(const std::function<void()> &body, const FailureText &describe,
@@ -17,6 +18,8 @@ bool RunReported(const std::function<void()> &body, const FailureText &describe,
         body();
         return true;
     } catch (const FailureAlreadyShown &) {
+    } catch (const WorkInterrupted &) {
+        // The program is ending; what the command began was rolled back.
     } catch (const UserFacingError &e) {
         failure = e.text();
         kind = e.kind();

@@ -1,5 +1,7 @@
 #include "termination_signals.h"
 
+#include "termination_request.h"
+
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -33,6 +35,8 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
         return;
     }
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    // Long work looks at the socket too: it does not let the loop read it.
+    WatchTerminationSocket(g_pipe[0]);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
@@ -45,6 +49,7 @@ TerminationSignals::~TerminationSignals()
 {
     if (g_pipe[0] < 0) return;
     for (int s : kSignals) ::signal(s, SIG_DFL);
+    WatchTerminationSocket(-1);
     delete m_notifier;
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

@@ -51,6 +51,26 @@ void setEntryMode(const QString &path, const QByteArray &name, unsigned unixMode
     ASSERT_EQ(zip_close(za), 0);
 }
 
+void setDeclaredPackedSize(const QString &path, const QByteArray &name, quint32 packedBytes)
+{
+    QByteArray bytes = readFile(path);
+    const struct { const char *signature; int nameLengthAt, nameAt, sizeAt; } headers[] = {
+        {"PK\x01\x02", 28, 46, 20},  // the directory's entry
+        {"PK\x03\x04", 26, 30, 18},  // the local header
+    };
+    for (const auto &h : headers) {
+        bool found = false;
+        for (int at = 0; (at = int(bytes.indexOf(QByteArray(h.signature, 4), at))) >= 0; at += 4) {
+            const int nameLen = int(uchar(bytes[at + h.nameLengthAt])) | int(uchar(bytes[at + h.nameLengthAt + 1])) << 8;
+            if (bytes.mid(at + h.nameAt, nameLen) != name) continue;
+            for (int i = 0; i < 4; ++i) bytes[at + h.sizeAt + i] = char(packedBytes >> (8 * i));
+            found = true;
+        }
+        ASSERT_TRUE(found) << h.signature + 2;
+    }
+    writeFile(path, bytes);
+}
+
 int localHeaderFlags(const QString &archivePath, const QByteArray &name)
 {
     const QByteArray bytes = readFile(archivePath);

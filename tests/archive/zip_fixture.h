@@ -22,6 +22,11 @@ void writeRawArchive(const QString &path, const std::vector<std::pair<QByteArray
 // and permissions `unixMode` (S_IFLNK | 0777 for a link, for one).
 void setEntryMode(const QString &path, const QByteArray &name, unsigned unixMode);
 
+// Writes `packedBytes` as the compressed size the archive's directory (and
+// the entry's local header) declares for the entry `name`, as a forged
+// archive would.
+void setDeclaredPackedSize(const QString &path, const QByteArray &name, quint32 packedBytes);
+
 // The general-purpose flags of the local header of the entry `name`
 // (raw bytes); -1 when not found.
 int localHeaderFlags(const QString &archivePath, const QByteArray &name);

@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zip_fixture;
 using namespace zip_layer;
@@ -92,15 +94,23 @@ TEST_F(ZipLayer, EntryNamesThatCouldLeaveTheFolderAreUnsafe)
 }
 
 // A name that is not UTF-8 is read as CP949; one ending in a pair the code
-// page leaves empty reads with a replacement character and extracts.
-TEST_F(ZipLayer, EntryNameEndingInAnUnknownPairIsRead)
+// page leaves empty cannot be read, and would be written under a name the
+// archive does not hold: the archive is refused.
+TEST_F(ZipLayer, AnEntryNameThatDoesNotDecodeIsRefused)
 {
     const QString zip = root + "odd.zip";
-    writeRawArchive(zip, {{QByteArray("\xB0\xA1\xA2\xE8"), QByteArray("x")}});
-    EXPECT_EQ(ArchiveEntryNames(zip), QStringList({QStringLiteral("가\uFFFD")}));
+    writeRawArchive(zip, {{"A.GDB", "a"}, {QByteArray("\xB0\xA1\xA2\xE8"), QByteArray("x")}});
+    EXPECT_EQ(ArchiveEntryNames(zip), QStringList({"A.GDB", QStringLiteral("가\uFFFD")}));
+    EXPECT_FALSE(CheckArchive(zip, kRestoreMaxBytes).ok);
     const ZipOutcome out = ExtractArchive(zip, root + "restore");
-    ASSERT_TRUE(out.ok) << out.error.toStdString();
-    EXPECT_EQ(readFile(root + QStringLiteral("restore/가\uFFFD")), "x");
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.error, QStringLiteral("압축파일에 이름을 읽을 수 없는 항목이 있어 풀지 않았습니다: 가\uFFFD"));
+    EXPECT_FALSE(QFileInfo::exists(root + "restore"));
+
+    // The code page's own names still read.
+    writeRawArchive(zip, {{QByteArray("\xB0\xA1.GDB"), QByteArray("x")}});
+    ASSERT_TRUE(ExtractArchive(zip, root + "restore").ok);
+    EXPECT_EQ(readFile(root + QStringLiteral("restore/가.GDB")), "x");
 }
 
 TEST_F(ZipLayer, AHostileArchiveChangesNothing)
@@ -179,6 +189,67 @@ TEST_F(ZipLayer, AbsurdCompressionIsRefusedAndSparseDatabasesPass)
     }
 }
 
+// Entries that each stay under the bound are bounded together by the
+// archive's own size, and an archive of more entries than any backup or
+// package holds is refused.
+TEST_F(ZipLayer, AnArchiveIsBoundedAsAWhole)
+{
+    const auto parts = [](int count, const QByteArray &bytes) {
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        for (int i = 0; i < count; ++i) entries.emplace_back(QStringLiteral("PART%1.GDB").arg(i, 2, 10, QChar(u'0')).toLatin1(), bytes);
+        return entries;
+    };
+    struct Case { const char *what; std::vector<std::pair<QByteArray, QByteArray>> entries; bool ok; };
+    const Case cases[] = {
+        {"zeros in twenty parts", parts(20, QByteArray(1000000, '\0')), false},
+        {"sparse databases in twenty parts", parts(20, noise(100000, 5) + QByteArray(900000, '\0')), true},
+        {"as many entries as allowed", parts(int(kMaxEntries), "x"), true},
+        {"one entry more", parts(int(kMaxEntries) + 1, "x"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(root + "DbData").removeRecursively();
+        writeFile(root + "DbData/PART00.GDB", "today's work");
+        writeRawArchive(root + "bak.zip", c.entries);
+        const ZipOutcome checked = CheckArchive(root + "bak.zip", kRestoreMaxBytes);
+        EXPECT_EQ(checked.ok, c.ok) << checked.error.toStdString();
+        if (c.entries.size() > 100) continue;  // the check is the bound; unpacking adds nothing
+        const ZipOutcome out = ExtractArchive(root + "bak.zip", root + "DbData");
+        EXPECT_EQ(out.ok, c.ok) << out.error.toStdString();
+        EXPECT_EQ(readFile(root + "DbData/PART00.GDB") == c.entries[0].second, c.ok);
+        EXPECT_EQ(QDir(root + "DbData").entryList(QDir::Files | QDir::Hidden).size(), c.ok ? c.entries.size() : 1);
+    }
+}
+
+// An archive's directory may declare a packed size far above the bytes an
+// entry really packs, so that the declared multiple looks harmless: the
+// entry stops once it outgrows what its reading takes from the file.
+TEST_F(ZipLayer, AnEntryStopsWhenItOutgrowsItsRealPackedBytes)
+{
+    const QByteArray zeros(20 << 20, '\0');       // packs into about 20 KB
+    const QByteArray padding = noise(150000, 6);  // stored after it, as it is
+    writeRawArchive(root + "bak.zip", {{"JAXOWDATA.GDB", zeros}, {"PAD.GDB", padding}});
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(root + "bak.zip").constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(za, "JAXOWDATA.GDB", 0, &st), 0);
+    zip_close(za);
+    ASSERT_GT(quint64(zeros.size()) / kMaxRatio, st.comp_size);
+    // Declared: the entry runs over the padding, 20 MB from about 150 KB.
+    setDeclaredPackedSize(root + "bak.zip", "JAXOWDATA.GDB", quint32(st.comp_size + 140000));
+
+    writeFile(root + "DbData/JAXOWDATA.GDB", "today's work");
+    const ZipOutcome checked = CheckArchive(root + "bak.zip", kRestoreMaxBytes);
+    EXPECT_FALSE(checked.ok);
+    EXPECT_TRUE(checked.error.contains(QStringLiteral("실제 압축 크기"))) << checked.error.toStdString();
+    const ZipOutcome out = ExtractArchive(root + "bak.zip", root + "DbData");
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QStringLiteral("실제 압축 크기"))) << out.error.toStdString();
+    EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), "today's work");
+    EXPECT_EQ(QDir(root + "DbData").entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 TEST_F(ZipLayer, AnExtractionTheDiskCannotHoldIsRefused)
 {
     struct Case { quint64 needed, free; const char *message; };
@@ -234,6 +305,35 @@ TEST_F(ZipLayer, ADamagedArchiveLeavesNoHalfRestoredFile)
     EXPECT_FALSE(junk.ok);
     EXPECT_TRUE(junk.error.contains(ZipErrorText(ZIP_ER_NOZIP))) << junk.error.toStdString();
     EXPECT_FALSE(ExtractArchive(root + "missing.zip", root + "db").ok);
+}
+
+// A failed extraction takes away the folders it made; one killed half-way
+// leaves temporary files that the next extraction into the folder removes,
+// while those of an extraction still running stay.
+TEST_F(ZipLayer, NothingOfAFailedOrKilledExtractionStays)
+{
+    writeRawArchive(root + "d.zip", {{"A.GDB", noise(4000, 3)}}, true);
+    QByteArray bytes = readFile(root + "d.zip");
+    const int at = int(bytes.indexOf(noise(4000, 3).mid(3000, 32)));
+    ASSERT_GT(at, 0);
+    bytes[at] = char(bytes[at] ^ 0x55);
+    writeFile(root + "d.zip", bytes);
+    EXPECT_FALSE(ExtractArchive(root + "d.zip", root + "new/DbData").ok);
+    EXPECT_FALSE(QFileInfo::exists(root + "new"));
+
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString running = QStringLiteral(".kzip-%1-Ab12Cd").arg(::getppid());
+    const QStringList leftovers = {QStringLiteral(".kzip-%1-Xy34Zw").arg(gone),
+                                   QStringLiteral(".kzip-%1-Xy34Zw-old").arg(gone), ".kzip-Qr56St"};
+    for (const QString &name : leftovers + QStringList{running}) writeFile(root + "DbData/" + name, noise(1000, 7));
+    writeRawArchive(root + "bak.zip", {{"JAXOWDATA.GDB", "restored"}});
+    ASSERT_TRUE(ExtractArchive(root + "bak.zip", root + "DbData").ok);
+    EXPECT_EQ(QDir(root + "DbData").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({running, "JAXOWDATA.GDB"}));
 }
 
 TEST_F(ZipLayer, AFailedBackupKeepsThePreviousArchive)

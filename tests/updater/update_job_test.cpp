@@ -7,6 +7,7 @@
 #include "test_support.h"
 #include "update_hand_over.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -107,11 +108,16 @@ TEST_F(UpdateJob, AHostilePackageReplacesNothing)
         std::vector<std::pair<QByteArray, QByteArray>> entries;
         QByteArray linkEntry;
     };
+    std::vector<std::pair<QByteArray, QByteArray>> manyParts{{"readme.txt", "new"}};
+    for (int i = 0; i < 20; ++i) manyParts.emplace_back("part" + QByteArray::number(i) + ".dll", QByteArray(1000000, '\0'));
     const Case cases[] = {
         {"link in place of the program", {{"readme.txt", "new"}, {"JaxoWnt", "/bin/sh"}}, "JaxoWnt"},
         {"resource name", {{"readme.txt", "new"}, {":JaxoWnt", "evil"}}, {}},
         {"climbs out", {{"readme.txt", "new"}, {"../JaxoWnt", "evil"}}, {}},
         {"zip bomb", {{"readme.txt", "new"}, {"JaxoWnt", QByteArray(32 << 20, '\0')}}, {}},
+        // Would be installed under a name the package does not hold.
+        {"name that does not decode", {{"readme.txt", "new"}, {"notes\xA2\xE8", "notes"}}, {}},
+        {"zip bomb in many parts", manyParts, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,6 +133,7 @@ TEST_F(UpdateJob, AHostilePackageReplacesNothing)
         EXPECT_EQ(readFile(root + "JaxoWnt"), "old program");
         EXPECT_FALSE(QFileInfo(root + "JaxoWnt").isSymLink());
         EXPECT_FALSE(QFileInfo::exists(root + "readme.txt"));
+        EXPECT_EQ(QDir(root).entryList({"notes*", "part*", ".kzip-*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 }
 

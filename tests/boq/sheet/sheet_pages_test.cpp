@@ -2,6 +2,7 @@
 // press the button, the rows change and the page asks to close.
 #include "sheet_fixture.h"
 #include "sheet_pages.h"
+#include "termination_request.h"
 #include "wait_window.h"
 
 #include <QLineEdit>
@@ -10,6 +11,9 @@
 #include <QButtonGroup>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace sheet;
 
@@ -124,6 +128,39 @@ TEST_F(Pages, WholeDocumentRunShowsTheGaugeAndRecalculates)
     EXPECT_EQ(recalcs, 1);
     EXPECT_EQ(SprSfm, nullptr);   // the wait window is gone again
     EXPECT_DOUBLE_EQ(rows(Page::Boq, "TAG='P'")[0].LCST12, 4000);   // 1,000 × (4 + 0)
+}
+
+// A logout's SIGTERM waits on the termination socket while the run works:
+// the run stops at its next step with every row as it was, and leaves the
+// request for the event loop, which ends the program.
+TEST_F(Pages, ATerminationRequestStopsAWholeDocumentRunAndKeepsTheRows)
+{
+    int request[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, request), 0);
+    WatchTerminationSocket(request[0]);
+    ASSERT_EQ(::write(request[1], "\x0f", 1), 1);
+
+    TBulkPage page;
+    int recalcs = 0;
+    page.setRecalcBreakdowns([&] { ++recalcs; return true; });
+    page.setTarget(AdjustScopeFor(2, false), {});
+    page.show();
+    QSignalSpy closed(&page, &TBulkPage::closeRequested);
+    page.BulGrupItems->button(1)->click();
+    page.EdtBiul->setText("10");
+    page.mOk2->click();
+    const bool stillWaiting = TerminationPending();
+    WatchTerminationSocket(-1);
+    ::close(request[0]);
+    ::close(request[1]);
+
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(SprSfm, nullptr);
+    EXPECT_EQ(recalcs, 0);
+    EXPECT_FALSE(WorkModified);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_DOUBLE_EQ(rows(Page::Boq, "TAG='P'")[0].LCST11, 1000);
+    EXPECT_TRUE(stillWaiting);
 }
 
 } // namespace
