@@ -14,7 +14,7 @@ public:
     FirebirdServer(const QString &user, const QString &password);
     ~FirebirdServer();
 
-    // Starts the server and waits until it accepts connections. A server
+    // Starts the server and waits until it attaches a database. A server
     // started again after stop() keeps its port, configuration and users.
     bool start(QString *error = nullptr);
     void stop();
@@ -48,6 +48,7 @@ public:
 
 private:
     bool prepare(const QProcessEnvironment &env, QString *error);
+    bool attachesReadyDatabase(QString *why) const;
 
     QString user_, password_;
     QTemporaryDir dir_;

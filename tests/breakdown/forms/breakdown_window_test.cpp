@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTableView>
@@ -682,4 +683,39 @@ TEST_F(BreakdownOnServer, AKilledServerIsToldTheEditorKeepsItsLinesAndSavesOnceT
     EXPECT_EQ(saved.filter(shown + QStringLiteral("테스트철물||EA|3|")).size(), 1)
         << saved.filter(shown).join(u'\n').toStdString();
     EXPECT_EQ(rowsNotShown(shown), notShown);
+}
+
+TEST_F(BreakdownOnServer, A저장DuringAStallAnswersAfterOneWaitAndSavesOnceTheServerAnswers)
+{
+    NoExceptionLeavesHandlers guard;
+    // An attach limit far beyond a call's: a save that attached the stalled
+    // server again after its call gave up would take at least this long.
+    constexpr int longAttachSeconds = 40;
+    db::SetNetworkLimits({longAttachSeconds, 2000, 1000});
+    putBreakdownOne();
+    const QString shown = QStringLiteral("DETAIL|9|1|1|");
+    auto e = editor(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"), server->remotePath(serverDb));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    w.show();
+    typeQuantity(w, 0, QStringLiteral("3"));
+
+    server->pause();
+    messages.texts.clear();
+    QElapsedTimer clock;
+    clock.start();
+    guard.run([&] { w.mOk0->click(); });
+    EXPECT_LT(clock.elapsed(), longAttachSeconds * 1000) << "the save attached the stalled server again";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.texts, QStringList{pricing::ServerLostSaveText()});
+    EXPECT_EQ(w.model->index(0, 4).data().toString(), QStringLiteral("3"));
+
+    server->resume();
+    messages.texts.clear();
+    guard.run([&] { w.mOk0->click(); });
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+    const QStringList saved = server->rowsOf(serverDb, {QStringLiteral("DETAIL")});
+    EXPECT_EQ(saved.filter(shown + QStringLiteral("테스트철물||EA|3|")).size(), 1)
+        << saved.filter(shown).join(u'\n').toStdString();
 }

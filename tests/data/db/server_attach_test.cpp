@@ -10,6 +10,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 TEST(ServerAttach, BaseDatabaseOnAServer)
@@ -45,6 +50,58 @@ TEST(ServerAttach, BaseDatabaseOnAServer)
     server.stop();
     EXPECT_FALSE(base.OpenBaseDb(remote, true));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral(" 서브 컴퓨터에 Firebird Server가 작동하지 않고 있습니다.")});
+}
+
+// Every core kept busy while it lives, as a full parallel test run does.
+class BusyMachine {
+public:
+    BusyMachine()
+    {
+        const unsigned n = std::max(2u, std::thread::hardware_concurrency()) * 2;
+        for (unsigned i = 0; i < n; ++i)
+            m_threads.emplace_back([this] {
+                unsigned long spins = 0;
+                while (m_busy.load(std::memory_order_relaxed)) ++spins;
+                m_sink += spins;
+            });
+    }
+    ~BusyMachine()
+    {
+        m_busy = false;
+        for (std::thread &t : m_threads) t.join();
+    }
+
+private:
+    std::atomic<bool> m_busy{true};
+    std::atomic<unsigned long> m_sink{0};
+    std::vector<std::thread> m_threads;
+};
+
+TEST(ServerAttach, AStartedServerTakesTheFirstAttachOnABusyMachine)
+{
+    const db::Login login{QStringLiteral("SYSDBA"), QStringLiteral("busy-pw")};
+    FirebirdServer server(login.user, login.password);
+    testing_support::installDatabases();
+    BusyMachine load;
+    QString why;
+    if (!server.start(&why)) GTEST_SKIP() << qPrintable(why);
+    const QString local = server.dataFolder() + QStringLiteral("JAXOWDATA.GDB");
+    ASSERT_TRUE(QFile::copy(testing_support::baseDbPath(), local));
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            if (round % 2) server.kill();
+            else server.stop();
+            ASSERT_TRUE(server.start(&why)) << qPrintable(why);
+        }
+        db::Database d;
+        try {
+            d.attach(server.remotePath(local), login);
+        } catch (const db::Error &e) {
+            ADD_FAILURE() << "the first attach after the start: " << qPrintable(e.message());
+        }
+        d.detach();
+    }
 }
 
 } // namespace
