@@ -637,6 +637,18 @@ protected:
         rows.removeIf([&shown](const QString &r) { return r.startsWith(shown); });
         return rows;
     }
+    // 저장 once the server answers: the editor closes, and the quantity 3
+    // typed on the first line is on the server.
+    void expectSavedOnceBack(TnmuUntf &w, const QString &shown)
+    {
+        messages.texts.clear();
+        NoExceptionLeavesHandlers::run([&] { w.mOk0->click(); });
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+        const QStringList saved = server->rowsOf(serverDb, {QStringLiteral("DETAIL")});
+        EXPECT_EQ(saved.filter(shown + QStringLiteral("테스트철물||EA|3|")).size(), 1)
+            << saved.filter(shown).join(u'\n').toStdString();
+    }
 
     static FirebirdServer *server;
     QString serverDb;
@@ -675,13 +687,7 @@ TEST_F(BreakdownOnServer, AKilledServerIsToldTheEditorKeepsItsLinesAndSavesOnceT
 
     // Back: the editor attaches again and saves what was typed.
     ASSERT_TRUE(server->start());
-    messages.texts.clear();
-    guard.run([&] { w.mOk0->click(); });
-    EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
-    const QStringList saved = server->rowsOf(serverDb, {QStringLiteral("DETAIL")});
-    EXPECT_EQ(saved.filter(shown + QStringLiteral("테스트철물||EA|3|")).size(), 1)
-        << saved.filter(shown).join(u'\n').toStdString();
+    expectSavedOnceBack(w, shown);
     EXPECT_EQ(rowsNotShown(shown), notShown);
 }
 
@@ -711,11 +717,5 @@ TEST_F(BreakdownOnServer, A저장DuringAStallAnswersAfterOneWaitAndSavesOnceTheS
     EXPECT_EQ(w.model->index(0, 4).data().toString(), QStringLiteral("3"));
 
     server->resume();
-    messages.texts.clear();
-    guard.run([&] { w.mOk0->click(); });
-    EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
-    const QStringList saved = server->rowsOf(serverDb, {QStringLiteral("DETAIL")});
-    EXPECT_EQ(saved.filter(shown + QStringLiteral("테스트철물||EA|3|")).size(), 1)
-        << saved.filter(shown).join(u'\n').toStdString();
+    expectSavedOnceBack(w, shown);
 }

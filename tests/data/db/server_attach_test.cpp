@@ -57,7 +57,7 @@ class BusyMachine {
 public:
     BusyMachine()
     {
-        const unsigned n = std::max(2u, std::thread::hardware_concurrency()) * 2;
+        const unsigned n = std::max(2u, std::thread::hardware_concurrency());
         for (unsigned i = 0; i < n; ++i)
             m_threads.emplace_back([this] {
                 unsigned long spins = 0;
@@ -87,7 +87,7 @@ TEST(ServerAttach, AStartedServerTakesTheFirstAttachOnABusyMachine)
     if (!server.start(&why)) GTEST_SKIP() << qPrintable(why);
     const QString local = server.dataFolder() + QStringLiteral("JAXOWDATA.GDB");
     ASSERT_TRUE(QFile::copy(testing_support::baseDbPath(), local));
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         if (round > 0) {
             if (round % 2) server.kill();

@@ -162,6 +162,16 @@ protected:
         db::SetNetworkLimits({});
     }
 
+    // The specification editor on 이형철근, its two rows read from the server.
+    void showRebar(TStanUntf &s)
+    {
+        ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
+        s.setName(kRebar);
+        s.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s.specs().size(), 2);
+    }
+
     // Which base database the manager's lists come from.
     enum class Source { Server, Local, None };
     Source shownBy(TInBsDtf &f, int page)
@@ -480,12 +490,8 @@ TEST_F(LanOutage, ASaveDuringAStallAnswersAfterOneWaitAndTheTypedPriceIsSavedOnc
     NoExceptionLeavesHandlers guard;
     MessageRecorder messages;
     db::SetNetworkLimits({kLongAttachSeconds, kCallMs, kGraceMs});
-    ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
     TStanUntf s;
-    s.setName(kRebar);
-    s.show();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(s.specs().size(), 2);
+    ASSERT_NO_FATAL_FAILURE(showRebar(s));
     const int d10 = s.specs().rows()[0].pcode3;
     typeCell(s.pStang, 0, 5, QStringLiteral("800,000"));
 
@@ -511,12 +517,8 @@ TEST_F(LanOutage, ASpecificationSaveWritesOnlyTheColumnsTheUserChanged)
 {
     NoExceptionLeavesHandlers guard;
     MessageRecorder messages;
-    ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
     TStanUntf s;
-    s.setName(kRebar);
-    s.show();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(s.specs().size(), 2);
+    ASSERT_NO_FATAL_FAILURE(showRebar(s));
     const int d10 = s.specs().rows()[0].pcode3, d13 = s.specs().rows()[1].pcode3;
     typeCell(s.pStang, 0, 5, QStringLiteral("800,000")); // D10's 가격정보
     typeCell(s.pStang, 1, 2, QStringLiteral("TON"));     // D13's 단위
@@ -618,10 +620,7 @@ TEST_F(LanOutage, WithTheServerKilledEachPlaceTellsThatTheServerCannotBeReached)
         {"삭제 of a specification", ServerLostReadText(),
          [&](const std::function<void()> &kill) {
              TStanUntf s;
-             s.setName(kRebar);
-             s.show();
-             QCoreApplication::processEvents();
-             ASSERT_EQ(s.specs().size(), 2);
+             ASSERT_NO_FATAL_FAILURE(showRebar(s));
              s.pStang->setCurrentCell(0, 1);
              kill();
              guard.run([&] { s.DelDt->click(); });
