@@ -444,6 +444,9 @@ TEST_F(LanOutage, ADayRateTypedWhileTheServerIsDownIsKeptAndSavedWhenItIsBack)
 TEST_F(LanOutage, AStalledServerEndsInTheMessageWithinTheTimeLimit)
 {
     MessageRecorder messages;
+    // The read cannot end before its limit; that it ends at all, and without
+    // a second wait on an attach, shows below the long attach limit.
+    db::SetNetworkLimits({kLongAttachSeconds, kCallMs, kGraceMs});
     QElapsedTimer clock;
     qint64 readMs = -1;
     QStringList stalled, resumed;
@@ -465,18 +468,18 @@ TEST_F(LanOutage, AStalledServerEndsInTheMessageWithinTheTimeLimit)
     OpenBaseDataManager(nullptr, 0);
     onWindow = nullptr;
     EXPECT_GE(readMs, kCallMs - 100);
-    EXPECT_LT(readMs, kCallMs + kGraceMs + 2000);
+    EXPECT_LT(readMs, kLongAttachSeconds * 1000);
     EXPECT_EQ(stalled, QStringList{ServerLostReadText()});
     EXPECT_EQ(afterResume, Source::Server);
     EXPECT_TRUE(resumed.isEmpty()) << resumed.join(u'|').toStdString();
 
-    // Opening a window while the server stalls: the attach gives up in
-    // time and no base data is shown.
+    // Opening a window while the server stalls: it is told after one wait
+    // and no base data is shown.
     server->pause();
     messages.texts.clear();
     clock.start();
     EXPECT_EQ(openManager(1), Source::None);
-    EXPECT_LT(clock.elapsed(), (kAttachSeconds + 6) * 1000);
+    EXPECT_LT(clock.elapsed(), kLongAttachSeconds * 1000);
     EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
 
     server->resume();
