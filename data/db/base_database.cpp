@@ -95,10 +95,23 @@ bool BaseConnection::AttachQuietly(const QString &path)
     return true;
 }
 
+BaseConnection::Answer BaseConnection::askBase()
+{
+    if (!m_base.connected() || m_base.lost()) return Answer::Gone;
+    if (!m_base.remote()) return Answer::Yes;
+    bool stalled = false;
+    if (m_base.ping(&stalled)) return Answer::Yes;
+    return stalled ? Answer::Stalled : Answer::Gone;
+}
+
 bool BaseConnection::EnsureAlive()
 {
-    if (m_base.connected() && !m_base.lost() && (!m_base.remote() || m_base.ping())) return true;
-    if (m_lastPath.isEmpty()) return false;
+    const Answer a = askBase();
+    if (a == Answer::Yes) return true;
+    // A server that let the question pass its time limit would let an
+    // attach wait its own limit too: the user is answered after one wait,
+    // and the next try attaches.
+    if (a == Answer::Stalled || m_lastPath.isEmpty()) return false;
     return AttachQuietly(m_lastPath);
 }
 
@@ -108,9 +121,13 @@ void BaseConnection::RequireAlive()
     // time limit, and a stalled server is not waited for twice.
     if (m_base.connected() && !m_base.lost()) return;
     if (!m_lastPath.isEmpty() && AttachQuietly(m_lastPath)) return;
-    if (UsesServer())
-        throw db::Error(QStringLiteral("the base database's server does not answer"), {isc_network_error, isc_net_read_err});
+    if (UsesServer()) throw BaseServerLostError();
     throw db::Error(QStringLiteral("the base database is not attached"));
+}
+
+db::Error BaseServerLostError()
+{
+    return db::Error(QStringLiteral("the base database's server does not answer"), {isc_network_error, isc_net_read_err});
 }
 
 bool BaseConnection::UsesServer() const { return db::IsRemotePath(m_lastPath); }
@@ -134,10 +151,24 @@ bool BaseConnection::TableMissing(const QString &name)
 bool BaseConnection::OpenBaseDb(const QString &path, bool lanMode)
 {
     if (!m_work.connected()) m_workPath = WorkDbPath();
+    const auto cannotConnect = [lanMode] {
+        Beep();
+        UserMessage(MsgKind::Info, lanMode ? QStringLiteral(" 서브 컴퓨터에 Firebird Server가 작동하지 않고 있습니다.")
+                                           : QStringLiteral(" 기초 데이타베이스 파일에 문제가 있습니다."));
+        return false;
+    };
     // A server that stopped leaves a handle that still counts as connected:
     // only asking it tells.
-    if (m_base.connected() && (m_base.path() != path || m_base.lost() || (m_base.remote() && !m_base.ping())))
-        dropBase();
+    if (m_base.connected()) {
+        const Answer a = m_base.path() != path ? Answer::Gone : askBase();
+        if (a != Answer::Yes) dropBase();
+        // A stalled server is not waited for a second time by an attach.
+        if (a == Answer::Stalled) {
+            m_lastPath = path;
+            qWarning("OpenBaseDb: the server of %s does not answer", qPrintable(path));
+            return cannotConnect();
+        }
+    }
     if (!m_base.connected()) {
         // Remembered even when the attach fails: the windows attach it once
         // the server answers.
@@ -146,10 +177,7 @@ bool BaseConnection::OpenBaseDb(const QString &path, bool lanMode)
             m_base.attach(path);
         } catch (const db::Error &e) {
             qWarning("OpenBaseDb: %s", qPrintable(e.message()));
-            Beep();
-            UserMessage(MsgKind::Info, lanMode ? QStringLiteral(" 서브 컴퓨터에 Firebird Server가 작동하지 않고 있습니다.")
-                                               : QStringLiteral(" 기초 데이타베이스 파일에 문제가 있습니다."));
-            return false;
+            return cannotConnect();
         }
     }
     upgradeSchema();

@@ -55,7 +55,8 @@ public:
     // after attaching the database last asked for (by OpenBaseDb or
     // AttachQuietly) once more when it is not attached or its server had
     // gone. False when there is none to write to (none asked for since the
-    // last disconnect, or the server still does not answer).
+    // last disconnect, or the server still does not answer), and at once,
+    // without an attach, when the server stalled past the call's time limit.
     bool EnsureAlive();
     // For a read: attaches the database last asked for when none is attached
     // or the attachment was found lost (a live one is used without asking);
@@ -72,6 +73,9 @@ public:
     static BaseConnection *shared();
 
 private:
+    enum class Answer { Yes, Gone, Stalled };
+    // Whether the base attachment answers; a remote one is asked.
+    Answer askBase();
     void upgradeSchema();
     bool startUpgradeTransaction();
     // Lets the base attachment go (what it held is rolled back).
@@ -86,6 +90,10 @@ private:
     QString m_workPath;
     QString m_lastPath; // the base database asked for last, until disconnect
 };
+
+// What a base-data call fails with when the base database's server does not
+// answer: a lost connection, so the caller tells it as one.
+db::Error BaseServerLostError();
 
 // The shared base-data connection's routines (see BaseConnection), with the
 // program-wide `LanMode` choosing the wording of a failed connection; without

@@ -279,6 +279,9 @@ struct AttachmentState {
     // Set when a call found the connection gone (or the watchdog cut it):
     // nothing more goes over it, it is only let go.
     std::atomic<bool> lost{false};
+    // Set when the watchdog had to cancel a call: the server let it pass
+    // its time limit.
+    std::atomic<bool> overran{false};
     std::vector<TransactionState *> transactions;
     std::vector<StatementState *> statements;
 
@@ -359,6 +362,7 @@ private:
                 // attachment go while it is being cancelled.
                 Status st;
                 if (!c.cancelled) {
+                    c.attachment->overran = true;
                     c.attachment->att->cancelOperation(&st, fb_cancel_raise);
                     c.cancelled = true;
                     c.deadline = now + std::chrono::milliseconds(c.graceMs);
@@ -993,14 +997,19 @@ bool Database::remote() const { return m_state->remote; }
 
 bool Database::lost() const { return m_state->att && m_state->lost; }
 
-bool Database::ping()
+bool Database::ping(bool *stalled)
 {
+    if (stalled) *stalled = false;
     if (!m_state->att || m_state->lost) return false;
-    detail::NetCall call(m_state.get());
-    Status st;
-    m_state->att->ping(&st);
-    if (!st.failed()) return true;
+    m_state->overran = false;
+    {
+        detail::NetCall call(m_state.get());
+        Status st;
+        m_state->att->ping(&st);
+        if (!st.failed()) return true;
+    }
     m_state->lost = true;
+    if (stalled) *stalled = m_state->overran;
     return false;
 }
 

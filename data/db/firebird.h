@@ -167,7 +167,9 @@ public:
     bool lost() const;
     // Asks the server whether the attachment still lives (within the time
     // limit); false, and the attachment counts as lost, when it does not.
-    bool ping();
+    // `stalled` tells, on false, that the server did not answer within the
+    // limit (it is there but stalls) rather than that it is gone.
+    bool ping(bool *stalled = nullptr);
 
     // Runs one statement that returns no rows (DDL, or DML without reuse) in
     // `transaction`.

@@ -125,17 +125,24 @@ int KindCodeOfName(const QString &kindName)
 
 namespace {
 
-// The kind of a name entry: refused when none is chosen or none has the
-// name (a kind deleted meanwhile).
-std::optional<int> chosenKind(const NameInput &in)
+// The kind of a name entry for the change `op`. Without one `failure` says
+// why, told: refused when none is chosen or none has the name (a kind
+// deleted meanwhile), the server lost when it could not be asked.
+std::optional<int> chosenKind(const NameInput &in, BaseOp op, EntryResult &failure)
 {
-    if (blank(in.kindName)) return std::nullopt;
-    try {
-        const int k = KindCodeOfName(in.kindName);
-        if (k != 0) return k;
-    } catch (const db::Error &e) {
-        qWarning("base data: %s", qPrintable(e.message()));
+    if (!blank(in.kindName)) {
+        try {
+            const int k = KindCodeOfName(in.kindName);
+            if (k != 0) return k;
+        } catch (const db::Error &e) {
+            qWarning("base data: %s", qPrintable(e.message()));
+            if (BaseServerFault(e)) {
+                failure = entryResult(TellServerLost(op));
+                return std::nullopt;
+            }
+        }
     }
+    failure = refuse(NoKindChosenText());
     return std::nullopt;
 }
 
@@ -144,8 +151,9 @@ std::optional<int> chosenKind(const NameInput &in)
 EntryResult AddMaterialName(const NameInput &in, int *kind, int *code)
 {
     if (blank(in.name)) return refuse(EmptyMaterialNameText());
-    const auto k = chosenKind(in);
-    if (!k) return refuse(NoKindChosenText());
+    EntryResult failure = EntryResult::Refused;
+    const auto k = chosenKind(in, BaseOp::Save, failure);
+    if (!k) return failure;
     const QString index = blank(in.index) ? DelSpace(in.name) : in.index;
     return entryResult(RunBaseEdit(BaseOp::Save, [&](db::Query &q) {
         const NewCode c = nextCode(q, QStringLiteral("PCODE2"), QStringLiteral("PNAME"), QStringLiteral("PCODE1 = ?"),
@@ -161,8 +169,9 @@ EntryResult AddMaterialName(const NameInput &in, int *kind, int *code)
 EntryResult EditMaterialName(int k0, int c0, const NameInput &in, int *kind, int *code)
 {
     if (blank(in.name)) return refuse(EmptyMaterialNameText());
-    const auto k = chosenKind(in);
-    if (!k) return refuse(NoKindChosenText());
+    EntryResult failure = EntryResult::Refused;
+    const auto k = chosenKind(in, BaseOp::Edit, failure);
+    if (!k) return failure;
     return entryResult(RunBaseEdit(BaseOp::Edit, [&](db::Query &q) {
         NewCode c;
         if (*k == k0) {
@@ -245,15 +254,9 @@ BaseEditResult confirmAndDelete(const std::function<int()> &uses, const QString 
                                 const std::function<BaseEditResult()> &cascade)
 {
     if (!UserMessage(MsgKind::Confirm, DeleteQuestion())) return BaseEditResult::Declined;
-    int n = 0;
-    try {
-        n = uses();
-    } catch (const db::Error &e) {
-        // Unknown use: ask as if it were used rather than delete unasked.
-        qWarning("base data: %s", qPrintable(e.message()));
-        n = 1;
-    }
-    if (n > 0 && !UserMessage(MsgKind::Confirm, inUseQuestion)) return BaseEditResult::Declined;
+    const std::optional<int> n = UsesBeforeDelete(uses);
+    if (!n) return BaseEditResult::ServerLost;
+    if (*n > 0 && !UserMessage(MsgKind::Confirm, inUseQuestion)) return BaseEditResult::Declined;
     return cascade();
 }
 

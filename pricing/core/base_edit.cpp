@@ -82,16 +82,19 @@ db::Transaction *activeTransaction(bool *serverLost = nullptr)
 
 } // namespace
 
+BaseEditResult TellServerLost(BaseOp op)
+{
+    Beep();
+    UserMessage(MsgKind::Warning, ServerLostSaveText(), BaseFailCaption(op));
+    return BaseEditResult::ServerLost;
+}
+
 BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &steps)
 {
     bool serverLost = false;
     db::Transaction *t = activeTransaction(&serverLost);
     if (!t) {
-        if (serverLost) {
-            Beep();
-            UserMessage(MsgKind::Warning, ServerLostSaveText(), BaseFailCaption(op));
-            return BaseEditResult::ServerLost;
-        }
+        if (serverLost) return TellServerLost(op);
         UserMessage(MsgKind::Info, NoTransactionText());
         return BaseEditResult::NoTransaction;
     }
@@ -103,11 +106,7 @@ BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &s
     } catch (const db::Error &e) {
         qWarning("base data: %s", qPrintable(e.message()));
         t->rollbackQuietly();
-        if (BaseServerFault(e)) {
-            Beep();
-            UserMessage(MsgKind::Warning, ServerLostSaveText(), BaseFailCaption(op));
-            return BaseEditResult::ServerLost;
-        }
+        if (BaseServerFault(e)) return TellServerLost(op);
         UserMessage(MsgKind::Warning, BaseFailText(op), BaseFailCaption(op));
         return BaseEditResult::Failed;
     }
@@ -116,14 +115,29 @@ BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &s
 
 int BaseScalar(const QString &sql, const QVariantList &params)
 {
-    db::Transaction *t = activeTransaction();
-    if (!t) throw db::Error(NoTransactionText());
+    bool serverLost = false;
+    db::Transaction *t = activeTransaction(&serverLost);
+    if (!t) throw serverLost ? BaseServerLostError() : db::Error(NoTransactionText());
     db::Query &q = BaseQuery();
     q.setSql(sql);
     q.open(params);
     const int v = q.eof() || q.isNull(0) ? 0 : q.toInt(0);
     q.close();
     return v;
+}
+
+std::optional<int> UsesBeforeDelete(const std::function<int()> &count)
+{
+    try {
+        return count();
+    } catch (const db::Error &e) {
+        qWarning("base data: %s", qPrintable(e.message()));
+        if (BaseServerFault(e)) {
+            UserMessage(MsgKind::Warning, ServerLostReadText());
+            return std::nullopt;
+        }
+        return 1;
+    }
 }
 
 } // namespace pricing

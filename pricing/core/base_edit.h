@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace db {
 class Error;
@@ -46,12 +47,22 @@ enum class BaseEditResult {
     Declined,      // the user answered No; nothing written
 };
 
+// Beeps and tells that the change `op` could not reach the server.
+BaseEditResult TellServerLost(BaseOp op);
+
 // Runs `steps` on the base scratch query inside the base-data transaction
 // and commits. `op` names the messages of a failure.
 BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &steps);
 
 // The single integer (or 0 for NULL / no row) that `sql` reads from the base
 // database, in the base-data transaction so that it sees pending changes.
+// A server that does not answer fails it as a lost connection.
 int BaseScalar(const QString &sql, const QVariantList &params = {});
+
+// How many rows use what is about to be deleted, as `count` reads it.
+// Nothing when the server cannot be reached (told: nothing is to be
+// deleted); any other failure counts as used, so the user is asked rather
+// than the rows deleted unasked.
+std::optional<int> UsesBeforeDelete(const std::function<int()> &count);
 
 } // namespace pricing

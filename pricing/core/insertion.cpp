@@ -1,5 +1,6 @@
 #include "insertion.h"
 
+#include "base_edit.h"
 #include "base_module.h"
 #include "breakdown_rules.h"
 #include "dataset.h"
@@ -152,7 +153,8 @@ bool LoadBaseBreakdowns(const NameEntry &name, int priceKind)
     try {
         lines = readBaseLines(name, 0);
     } catch (const db::Error &e) {
-        ReportFailedChange(e);
+        // A read: nothing of the document was changed or taken back.
+        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
         return false;
     }
     const PickResult r = RunAsOneChange(

@@ -113,10 +113,11 @@ void ReportFailedChange(const db::Error &error)
 db::Query &BaseQuery()
 {
     BaseConnection *c = BaseConnection::shared();
+    if (!c) throw db::Error(QStringLiteral("The base database is not connected"));
     // A connection found lost by an earlier call is attached again (the
-    // server may be back); a live one is used without asking.
-    if (c && (c->iDatabase().lost() || !c->iDatabase().connected())) c->EnsureAlive();
-    if (!c || !c->iDatabase().connected()) throw db::Error(QStringLiteral("The base database is not connected"));
+    // server may be back); a live one is used without asking. A server that
+    // still does not answer fails as a lost one.
+    c->RequireAlive();
     return c->iBQury();
 }
 

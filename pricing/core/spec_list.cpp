@@ -177,16 +177,22 @@ void SpecList::removeAt(int i)
 
 namespace {
 
-bool sameTexts(const SpecRow &x, const SpecRow &y)
-{
-    return x.pstan == y.pstan && x.punit == y.punit && x.petc == y.petc && x.tag == y.tag && x.mve == y.mve &&
-           x.odrf == y.odrf;
-}
-
-bool samePrices(const SpecRow &x, const SpecRow &y)
-{
-    return x.a == y.a && x.b == y.b && x.c == y.c && x.pagea == y.pagea && x.pageb == y.pageb;
-}
+// The columns of one row that the user changed, with their new values:
+// only these are written, so a column another user changed meanwhile keeps
+// that user's value.
+struct ChangedColumns {
+    QStringList assignments;
+    QVariantList values;
+    template <typename T>
+    void note(const QString &column, const T &now, const T &was, const QVariant &value)
+    {
+        if (now == was) return;
+        assignments << column + QStringLiteral(" = ?");
+        values << value;
+    }
+    bool empty() const { return assignments.isEmpty(); }
+    QString setClause() const { return QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")); }
+};
 
 } // namespace
 
@@ -197,6 +203,7 @@ BaseEditResult SpecList::save()
     for (const SpecRow &r : read_rows_) before.insert(r.pcode3, &r);
     const QString key = QStringLiteral(" WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ?");
     const QString prices = category_ == 2 ? QStringLiteral("SCSTA, SCSTB, SCSTC") : QStringLiteral("PCSTA, PCSTB, PCSTC");
+    const QStringList priceColumns = prices.split(QStringLiteral(", "));
     const BaseEditResult result = RunBaseEdit(BaseOp::Save, [&](db::Query &q) {
         QSet<int> kept;
         for (const SpecRow &r : rows_) {
@@ -223,15 +230,31 @@ BaseEditResult SpecList::save()
                                                r.pagea, r.pageb, QString()});
                 continue;
             }
-            if (!sameTexts(r, *old)) {
-                q.setSql(QStringLiteral("UPDATE PSTAN SET PSTAN = ?, PUNIT = ?, PETC = ?, TAG = ?, MVE = ?, ODRF = ?") + key);
-                q.execute(QVariantList{r.pstan, r.punit, r.petc, r.tag, r.mve, r.odrf} + codes);
+            ChangedColumns texts;
+            texts.note(QStringLiteral("PSTAN"), r.pstan, old->pstan, r.pstan);
+            texts.note(QStringLiteral("PUNIT"), r.punit, old->punit, r.punit);
+            texts.note(QStringLiteral("PETC"), r.petc, old->petc, r.petc);
+            texts.note(QStringLiteral("TAG"), r.tag, old->tag, r.tag);
+            texts.note(QStringLiteral("MVE"), r.mve, old->mve, r.mve);
+            texts.note(QStringLiteral("ODRF"), r.odrf, old->odrf, r.odrf);
+            if (!texts.empty()) {
+                q.setSql(QStringLiteral("UPDATE PSTAN") + texts.setClause() + key);
+                q.execute(texts.values + codes);
             }
-            if (!samePrices(r, *old)) {
-                q.setSql(QStringLiteral("UPDATE OR INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, %1, PAGEA, PAGEB) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) MATCHING (PCODE1, PCODE2, PCODE3)").arg(prices));
-                q.execute(codes + QVariantList{r.a.toDouble(), r.b.toDouble(), r.c.toDouble(), r.pagea, r.pageb});
-            }
+            ChangedColumns costs;
+            costs.note(priceColumns[0], r.a, old->a, r.a.toDouble());
+            costs.note(priceColumns[1], r.b, old->b, r.b.toDouble());
+            costs.note(priceColumns[2], r.c, old->c, r.c.toDouble());
+            costs.note(QStringLiteral("PAGEA"), r.pagea, old->pagea, r.pagea);
+            costs.note(QStringLiteral("PAGEB"), r.pageb, old->pageb, r.pageb);
+            if (costs.empty()) continue;
+            q.setSql(QStringLiteral("UPDATE PCOSTA") + costs.setClause() + key);
+            q.execute(costs.values + codes);
+            if (q.affectedRows() > 0) continue;
+            // A specification without its price row gets one.
+            q.setSql(QStringLiteral("UPDATE OR INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, %1, PAGEA, PAGEB) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?) MATCHING (PCODE1, PCODE2, PCODE3)").arg(prices));
+            q.execute(codes + QVariantList{r.a.toDouble(), r.b.toDouble(), r.c.toDouble(), r.pagea, r.pageb});
         }
         for (const SpecRow &old : read_rows_) {
             if (kept.contains(old.pcode3)) continue;

@@ -68,8 +68,9 @@ public:
     // Takes row `i` out of the list (after its uses were deleted).
     void removeAt(int i);
 
-    // Writes what differs from what was read: new rows, changed texts,
-    // orders and prices (only the columns of the name's category), and the
+    // Writes what differs from what was read: new rows, the columns of texts,
+    // orders and prices the user changed (of the prices only those of the
+    // name's category), and the
     // removal of rows taken out; rows not changed and the hidden rows are
     // not touched. The pending standard labour quantities go in the same
     // transaction. A list that was not read writes nothing. After a save

@@ -150,18 +150,29 @@ void TinPutUntf::showLabour(const SpecKey &spec)
     CurrentSpecCode = spec.p3;
     nPage->setCurrentIndex(0);
     TopLabel->setText(QStringLiteral("품셈 등록 및 관리"));
-    bool told = false;
+    m_rows.clear();
+    PeoplG->setRowCount(0);
+    readLists();
+}
+
+bool TinPutUntf::readLists()
+{
     try {
         m_trades = LoadTrades();
+        m_tradesRead = true;
     } catch (const db::Error &e) {
         UserMessage(MsgKind::Warning, BaseReadFailureText(e));
-        told = true;
+        m_tradesRead = false;
         m_trades.clear();
     }
     QVector<QStringList> trades;
     for (const TradeEntry &t : m_trades) trades << QStringList{t.pstan};
     LbrGrd->setRows(trades);
-    reload(0, !told);
+    // A server that did not give the trades is not asked for the rows at
+    // once: the user waited and was told once.
+    if (!m_tradesRead) return false;
+    reload(0);
+    return true;
 }
 
 void TinPutUntf::showPriceCopy(QVector<SpecRow> *rows)
@@ -222,6 +233,8 @@ void TinPutUntf::storeQuantity(int row)
 void TinPutUntf::DtApp0Click()
 {
     if (LbrPnel->isVisible()) return;
+    // Lists the server did not give at opening are read once it answers.
+    if (!m_tradesRead && !readLists()) return;
     LbrPnel->show();
     sMsgPanel1->setText(QStringLiteral(" 직종선택 DblClick ＆ Enter"));
     LbrGrd->setFocus();

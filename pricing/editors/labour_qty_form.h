@@ -63,6 +63,9 @@ protected:
 private:
     QWidget *buildLabourPage();
     QWidget *buildCopyPage();
+    // Reads the trades and, when the server gave them, the rows; a failure
+    // is told once. False when the trades could not be read.
+    bool readLists();
     // Reads the rows again; a failure is told unless `tell` is false.
     void reload(int keepRow, bool tell = true);
     void storeQuantity(int row);
@@ -70,6 +73,7 @@ private:
     pricing::SpecKey m_spec;
     QVector<pricing::LabourQtyRow> m_rows;
     QVector<pricing::TradeEntry> m_trades;
+    bool m_tradesRead = false;
     QVector<pricing::SpecRow> *m_list = nullptr;
     bool m_filling = false;
 };

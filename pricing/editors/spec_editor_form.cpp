@@ -355,13 +355,9 @@ void TStanUntf::DelDtClick()
     if (row < 0) return;
     Beep();
     const SpecRow r = m_specs.rows()[row];
-    int uses = 1;
-    try {
-        uses = SpecUses(r.pcode1, r.pcode2, r.pcode3);
-    } catch (const db::Error &e) {
-        qWarning("specifications: %s", qPrintable(e.message()));
-    }
-    if (uses > 0 && !UserMessage(MsgKind::Confirm, SpecInUseQuestion())) return;
+    const std::optional<int> uses = UsesBeforeDelete([&r] { return SpecUses(r.pcode1, r.pcode2, r.pcode3); });
+    if (!uses) return;
+    if (*uses > 0 && !UserMessage(MsgKind::Confirm, SpecInUseQuestion())) return;
     if (DeleteSpecUses(r.pcode1, r.pcode2, r.pcode3) != BaseEditResult::Done) return;
     m_specs.removeAt(row);
     m_specs.renumber();
@@ -499,8 +495,8 @@ void TStanUntf::callEditor(int mode)
         try {
             CurrentSpecCode = NextBreakdownCode(m_name.pcode1, m_name.pcode2);
         } catch (const db::Error &e) {
-            qWarning("breakdowns: %s", qPrintable(e.message()));
-            UserMessage(MsgKind::Info, NoTransactionText());
+            const QString text = BaseReadFailureText(e, NoTransactionText());
+            UserMessage(BaseServerFault(e) ? MsgKind::Warning : MsgKind::Info, text);
             return;
         }
         args.pcode3 = CurrentSpecCode;

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 
 #include <csignal>
@@ -198,16 +197,41 @@ bool FirebirdServer::start(QString *error)
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(server, {});
     if (!process_.waitForStarted(10000)) return fail(QStringLiteral("the server did not start"));
-    for (int i = 0; i < 200; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, quint16(port_));
-        if (s.waitForConnected(100)) return true;
-        if (process_.state() != QProcess::Running) break;
-        QThread::msleep(50);
+    // An open port is not a server that serves: on a busy machine the first
+    // attaches after a start are still refused. It is ready once an attach
+    // succeeds; the bound only ends a server that never gets there.
+    QString why;
+    for (int i = 0; i < 600 && process_.state() == QProcess::Running; ++i) {
+        if (attachesReadyDatabase(&why)) return true;
+        QThread::msleep(100);
     }
     const QString out = QString::fromLocal8Bit(process_.readAll());
     stop();
-    return fail(QStringLiteral("the server does not listen: ") + out);
+    return fail(QStringLiteral("the server does not accept an attach: ") + why + u' ' + out);
+}
+
+// A database of the server's own, made through the server on its first
+// start, attached and let go again.
+bool FirebirdServer::attachesReadyDatabase(QString *why) const
+{
+    const QString path = remotePath(dataFolder() + QStringLiteral("ready.fdb"));
+    const db::Login login{user_, password_};
+    db::Database d;
+    try {
+        d.attach(path, login);
+    } catch (const db::Error &e) {
+        *why = e.message();
+        if (e.isConnectionFault() || e.kind() == db::ErrorKind::LoginRefused) return false;
+        // The server answered: only the database is missing yet.
+        try {
+            d.create(path, login);
+        } catch (const db::Error &c) {
+            *why = c.message();
+            return false;
+        }
+    }
+    d.detach();
+    return true;
 }
 
 QString FirebirdServer::installBaseDatabase(const QString &source) const

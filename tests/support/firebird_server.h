@@ -16,7 +16,7 @@ public:
     FirebirdServer(const QString &user, const QString &password);
     ~FirebirdServer();
 
-    // Starts the server and waits until it accepts connections; false, with
+    // Starts the server and waits until it attaches a database; false, with
     // the cause in `error`, when it cannot. A server started again after
     // stop() keeps its port, configuration and users.
     bool start(QString *error = nullptr);
@@ -53,6 +53,7 @@ public:
 
 private:
     bool prepare(const QProcessEnvironment &env, QString *error);
+    bool attachesReadyDatabase(QString *why) const;
 
     QString user_, password_;
     QTemporaryDir dir_;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -705,6 +706,18 @@ protected:
         rows.removeIf([&shown](const QString &r) { return r.startsWith(shown); });
         return rows;
     }
+    // 저장 once the server answers: the editor closes, and the quantity 3
+    // typed on the first line is on the server.
+    void expectSavedOnceBack(TnmuUntf &w, const QString &shown)
+    {
+        messages.texts.clear();
+        NoExceptionLeavesHandlers::run([&] { w.mOk0->click(); });
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+        const QStringList saved = server->rowsOf(serverDb, {QStringLiteral("DETAIL")});
+        EXPECT_EQ(saved.filter(shown + QStringLiteral("테스트철물||EA|3|")).size(), 1)
+            << saved.filter(shown).join(u'\n').toStdString();
+    }
 
     static FirebirdServer *server;
     QString serverDb;
@@ -743,12 +756,35 @@ TEST_F(BreakdownOnServer, AKilledServerIsToldTheEditorKeepsItsLinesAndSavesOnceT
 
     // Back: the editor attaches again and saves what was typed.
     ASSERT_TRUE(server->start());
-    messages.texts.clear();
-    guard.run([&] { w.mOk0->click(); });
-    EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
-    const QStringList saved = server->rowsOf(serverDb, {QStringLiteral("DETAIL")});
-    EXPECT_EQ(saved.filter(shown + QStringLiteral("테스트철물||EA|3|")).size(), 1)
-        << saved.filter(shown).join(u'\n').toStdString();
+    expectSavedOnceBack(w, shown);
     EXPECT_EQ(rowsNotShown(shown), notShown);
+}
+
+TEST_F(BreakdownOnServer, A저장DuringAStallAnswersAfterOneWaitAndSavesOnceTheServerAnswers)
+{
+    NoExceptionLeavesHandlers guard;
+    // An attach limit far beyond a call's: a save that attached the stalled
+    // server again after its call gave up would take at least this long.
+    constexpr int longAttachSeconds = 40;
+    db::SetNetworkLimits({longAttachSeconds, 2000, 1000});
+    putBreakdownOne();
+    const QString shown = QStringLiteral("DETAIL|9|1|1|");
+    auto e = editor(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"), server->remotePath(serverDb));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    w.show();
+    typeQuantity(w, 0, QStringLiteral("3"));
+
+    server->pause();
+    messages.texts.clear();
+    QElapsedTimer clock;
+    clock.start();
+    guard.run([&] { w.mOk0->click(); });
+    EXPECT_LT(clock.elapsed(), longAttachSeconds * 1000) << "the save attached the stalled server again";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.texts, QStringList{pricing::ServerLostSaveText()});
+    EXPECT_EQ(w.model->index(0, 4).data().toString(), QStringLiteral("3"));
+
+    server->resume();
+    expectSavedOnceBack(w, shown);
 }

@@ -15,8 +15,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -110,6 +114,58 @@ TEST(ServerLifetime, AFailingTestStopsItsServer)
         qputenv("JAXO_BUILD_BIN", bin);
     }
     EXPECT_TRUE(ends(server));
+}
+
+// Every core kept busy while it lives, as a full parallel test run does.
+class BusyMachine {
+public:
+    BusyMachine()
+    {
+        const unsigned n = std::max(2u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i)
+            m_threads.emplace_back([this] {
+                unsigned long spins = 0;
+                while (m_busy.load(std::memory_order_relaxed)) ++spins;
+                m_sink += spins;
+            });
+    }
+    ~BusyMachine()
+    {
+        m_busy = false;
+        for (std::thread &t : m_threads) t.join();
+    }
+
+private:
+    std::atomic<bool> m_busy{true};
+    std::atomic<unsigned long> m_sink{0};
+    std::vector<std::thread> m_threads;
+};
+
+TEST(ServerAttach, AStartedServerTakesTheFirstAttachOnABusyMachine)
+{
+    const db::Login login{QStringLiteral("SYSDBA"), QStringLiteral("busy-pw")};
+    FirebirdServer server(login.user, login.password);
+    testing_support::installDatabases();
+    BusyMachine load;
+    QString why;
+    ASSERT_TRUE(server.start(&why)) << qPrintable(why);
+    const QString local = server.dataFolder() + QStringLiteral("JAXOWDATA.GDB");
+    ASSERT_TRUE(QFile::copy(testing_support::baseDbPath(), local));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            if (round % 2) server.kill();
+            else server.stop();
+            ASSERT_TRUE(server.start(&why)) << qPrintable(why);
+        }
+        db::Database d;
+        try {
+            d.attach(server.remotePath(local), login);
+        } catch (const db::Error &e) {
+            ADD_FAILURE() << "the first attach after the start: " << qPrintable(e.message());
+        }
+        d.detach();
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "event_loop_guard.h"
 #include "firebird.h"
 #include "firebird_server.h"
+#include "insertion.h"
 #include "labour_qty_form.h"
 #include "message_recorder.h"
 #include "program_values.h"
@@ -47,6 +48,10 @@ const QString ServerName = QStringLiteral("서버자재");
 
 // Short limits, so a stall ends quickly.
 constexpr int kCallMs = 2000, kGraceMs = 1000, kAttachSeconds = 3;
+// An attach limit far beyond a call's: a step that attaches a stalled server
+// again after its call gave up takes at least this long, one that does not
+// ends long before it, however busy the machine.
+constexpr int kLongAttachSeconds = 40;
 
 QByteArray fileBytes(const QString &path)
 {
@@ -157,6 +162,16 @@ protected:
         db::SetNetworkLimits({});
     }
 
+    // The specification editor on 이형철근, its two rows read from the server.
+    void showRebar(TStanUntf &s)
+    {
+        ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
+        s.setName(kRebar);
+        s.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s.specs().size(), 2);
+    }
+
     // Which base database the manager's lists come from.
     enum class Source { Server, Local, None };
     Source shownBy(TInBsDtf &f, int page)
@@ -206,16 +221,31 @@ protected:
     // The first value `sql` reads from the server's base database; -1 when none.
     static double serverValue(const QString &sql, const QVariantList &params = {})
     {
+        const QVariant v = serverField(sql, params);
+        return v.isValid() ? v.toDouble() : -1;
+    }
+    static QVariant serverField(const QString &sql, const QVariantList &params = {})
+    {
         db::Database d;
         d.attach(server->remotePath(serverDbFile));
         db::Transaction t(d);
         t.start();
         db::Statement s(d, t, sql);
         db::Cursor c = s.open(t, params);
-        const double v = c.next() ? c.toDouble(0) : -1;
+        const QVariant v = c.next() ? c.value(0) : QVariant();
         c.close();
         t.commit();
         return v;
+    }
+    // A change another client of the server makes.
+    static void changeOnServer(const QString &sql, const QVariantList &params = {})
+    {
+        db::Database d;
+        d.attach(server->remotePath(serverDbFile));
+        db::Transaction t(d);
+        t.start();
+        d.executeImmediate(t, sql, params);
+        t.commit();
     }
 
     static FirebirdServer *server;
@@ -414,6 +444,9 @@ TEST_F(LanOutage, ADayRateTypedWhileTheServerIsDownIsKeptAndSavedWhenItIsBack)
 TEST_F(LanOutage, AStalledServerEndsInTheMessageWithinTheTimeLimit)
 {
     MessageRecorder messages;
+    // The read cannot end before its limit; that it ends at all, and without
+    // a second wait on an attach, shows below the long attach limit.
+    db::SetNetworkLimits({kLongAttachSeconds, kCallMs, kGraceMs});
     QElapsedTimer clock;
     qint64 readMs = -1;
     QStringList stalled, resumed;
@@ -435,24 +468,179 @@ TEST_F(LanOutage, AStalledServerEndsInTheMessageWithinTheTimeLimit)
     OpenBaseDataManager(nullptr, 0);
     onWindow = nullptr;
     EXPECT_GE(readMs, kCallMs - 100);
-    EXPECT_LT(readMs, kCallMs + kGraceMs + 2000);
+    EXPECT_LT(readMs, kLongAttachSeconds * 1000);
     EXPECT_EQ(stalled, QStringList{ServerLostReadText()});
     EXPECT_EQ(afterResume, Source::Server);
     EXPECT_TRUE(resumed.isEmpty()) << resumed.join(u'|').toStdString();
 
-    // Opening a window while the server stalls: the attach gives up in
-    // time and no base data is shown.
+    // Opening a window while the server stalls: it is told after one wait
+    // and no base data is shown.
     server->pause();
     messages.texts.clear();
     clock.start();
     EXPECT_EQ(openManager(1), Source::None);
-    EXPECT_LT(clock.elapsed(), (kAttachSeconds + 6) * 1000);
+    EXPECT_LT(clock.elapsed(), kLongAttachSeconds * 1000);
     EXPECT_EQ(messages.texts, QStringList{ServerNotRunningMsg});
 
     server->resume();
     messages.texts.clear();
     EXPECT_EQ(openManager(1), Source::Server);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+}
+
+TEST_F(LanOutage, ASaveDuringAStallAnswersAfterOneWaitAndTheTypedPriceIsSavedOnceTheServerAnswers)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    db::SetNetworkLimits({kLongAttachSeconds, kCallMs, kGraceMs});
+    TStanUntf s;
+    ASSERT_NO_FATAL_FAILURE(showRebar(s));
+    const int d10 = s.specs().rows()[0].pcode3;
+    typeCell(s.pStang, 0, 5, QStringLiteral("800,000"));
+
+    server->pause();
+    QElapsedTimer clock;
+    clock.start();
+    guard.run([&] { s.sClose0->click(); });
+    EXPECT_LT(clock.elapsed(), kLongAttachSeconds * 1000) << "the save attached the stalled server again";
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(messages.texts, QStringList{ServerLostSaveText()});
+    EXPECT_EQ(s.specs().rows()[0].b.toDouble(), 800000.0);
+
+    server->resume();
+    messages.texts.clear();
+    guard.run([&] { s.sClose0->click(); });
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+    EXPECT_EQ(serverValue(QStringLiteral("select PCSTB from PCOSTA where PCODE1 = 1 and PCODE2 = 2 and PCODE3 = ?"), {d10}),
+              800000.0);
+}
+
+TEST_F(LanOutage, ASpecificationSaveWritesOnlyTheColumnsTheUserChanged)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    TStanUntf s;
+    ASSERT_NO_FATAL_FAILURE(showRebar(s));
+    const int d10 = s.specs().rows()[0].pcode3, d13 = s.specs().rows()[1].pcode3;
+    typeCell(s.pStang, 0, 5, QStringLiteral("800,000")); // D10's 가격정보
+    typeCell(s.pStang, 1, 2, QStringLiteral("TON"));     // D13's 단위
+
+    // Meanwhile another client changes other columns of the same rows.
+    changeOnServer(QStringLiteral("update PCOSTA set PCSTC = 111, PCSTA = 222, PAGEB = '77' "
+                                  "where PCODE1 = 1 and PCODE2 = 2 and PCODE3 = ?"),
+                   {d10});
+    changeOnServer(QStringLiteral("update PSTAN set PETC = '다른 사용자' where PCODE1 = 1 and PCODE2 = 2 and PCODE3 = ?"),
+                   {d13});
+    guard.run([&] { s.sClose0->click(); });
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+
+    const QString cost = QStringLiteral("select %1 from PCOSTA where PCODE1 = 1 and PCODE2 = 2 and PCODE3 = ?");
+    EXPECT_EQ(serverValue(cost.arg(QStringLiteral("PCSTB")), {d10}), 800000.0);
+    EXPECT_EQ(serverValue(cost.arg(QStringLiteral("PCSTC")), {d10}), 111.0);
+    EXPECT_EQ(serverValue(cost.arg(QStringLiteral("PCSTA")), {d10}), 222.0);
+    EXPECT_EQ(serverField(cost.arg(QStringLiteral("PAGEB")), {d10}).toString(), QStringLiteral("77"));
+    const QString spec = QStringLiteral("select %1 from PSTAN where PCODE1 = 1 and PCODE2 = 2 and PCODE3 = ?");
+    EXPECT_EQ(serverField(spec.arg(QStringLiteral("PUNIT")), {d13}).toString(), QStringLiteral("TON"));
+    EXPECT_EQ(serverField(spec.arg(QStringLiteral("PETC")), {d13}).toString(), QStringLiteral("다른 사용자"));
+}
+
+TEST_F(LanOutage, TheLabourQuantityWindowWaitsOnceTellsOnceAndReadsItsListsOnceTheServerAnswers)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    struct Outage {
+        const char *how;
+        std::function<void()> begin, end;
+    };
+    const Outage outages[] = {
+        {"stalled", [] { server->pause(); }, [] { server->resume(); }},
+        {"killed", [] { server->kill(); }, [] { ASSERT_TRUE(server->start()); }},
+    };
+    for (const Outage &o : outages) {
+        SCOPED_TRACE(o.how);
+        db::SetNetworkLimits({kLongAttachSeconds, kCallMs, kGraceMs});
+        ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
+        TinPutUntf c;
+        c.show();
+        o.begin();
+        messages.texts.clear();
+        QElapsedTimer clock;
+        clock.start();
+        guard.run([&] { c.showLabour({1, 2, 1}); });
+        EXPECT_LT(clock.elapsed(), kLongAttachSeconds * 1000) << "the window attached the stalled server again";
+        EXPECT_EQ(messages.texts, QStringList{ServerLostReadText()});
+        EXPECT_TRUE(c.rows().isEmpty());
+
+        // Back: 추가 reads the trades and the rows the opening did not get.
+        o.end();
+        messages.texts.clear();
+        guard.run([&] { c.DtApp0->click(); });
+        EXPECT_TRUE(c.LbrPnel->isVisible());
+        EXPECT_GE(rowOf(c.LbrGrd, 0, ServerTrade), 0);
+        EXPECT_EQ(c.rows().size(), 2);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+    }
+}
+
+TEST_F(LanOutage, WithTheServerKilledEachPlaceTellsThatTheServerCannotBeReached)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    const NameEntry breakdownName{9, 2, QStringLiteral("서버대가"), QStringLiteral("서버대가"), 1, 2, QStringLiteral("F")};
+    auto killServer = [&] {
+        server->kill();
+        messages.texts.clear();
+    };
+    struct Place {
+        const char *what;
+        QString told;
+        // Opens what it needs, kills the server with `kill` and takes the step.
+        std::function<void(const std::function<void()> &kill)> step;
+    };
+    const Place places[] = {
+        {"a 대가 name's breakdowns read for the item sheet", ServerLostReadText(),
+         [&](const std::function<void()> &kill) {
+             kill();
+             EXPECT_FALSE(LoadBaseBreakdowns(breakdownName, 0));
+         }},
+        {"등록 on the breakdown page", ServerLostReadText(),
+         [&](const std::function<void()> &kill) {
+             TStanUntf s;
+             s.setName(breakdownName);
+             s.show();
+             QCoreApplication::processEvents();
+             kill();
+             guard.run([&] { s.DtApp->click(); });
+         }},
+        {"추가 of a name with a 분류 chosen", ServerLostSaveText(),
+         [&](const std::function<void()> &kill) {
+             kill();
+             EXPECT_EQ(AddMaterialName({QStringLiteral("새자재"), QString(), QStringLiteral("토목자재"), 0}),
+                       EntryResult::ServerLost);
+         }},
+        {"삭제 of a specification", ServerLostReadText(),
+         [&](const std::function<void()> &kill) {
+             TStanUntf s;
+             ASSERT_NO_FATAL_FAILURE(showRebar(s));
+             s.pStang->setCurrentCell(0, 1);
+             kill();
+             guard.run([&] { s.DelDt->click(); });
+             EXPECT_EQ(s.specs().size(), 2);
+         }},
+    };
+    for (const Place &p : places) {
+        SCOPED_TRACE(p.what);
+        ASSERT_TRUE(server->running() || server->start());
+        ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
+        messages.texts.clear();
+        const QStringList before = serverRows();
+        p.step(killServer);
+        EXPECT_EQ(messages.texts, QStringList{p.told});
+        ASSERT_TRUE(server->start());
+        EXPECT_EQ(serverRows(), before);
+    }
 }
 
 } // namespace
