@@ -1,10 +1,10 @@
 #include "change_widgets.h"
 
+#include "bitmap_check_box.h"
 #include "byte_limit.h"
 #include "number_field.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,7 +62,7 @@ ChangeLinePage::ChangeLinePage(QWidget *parent) : QWidget(parent)
     gJcPnl = new QGroupBox(QStringLiteral("    하위공종"), this);
     gJcPnl->setObjectName(QStringLiteral("gJcPnl"));
     auto *sub = new QHBoxLayout(gJcPnl);
-    gJcChk = new QCheckBox(gJcPnl);
+    gJcChk = new TBitCheckBox(gJcPnl);
     gJcChk->setObjectName(QStringLiteral("gJcChk"));
     sub->addWidget(gJcChk);
     kinds->addWidget(gJcPnl);
@@ -223,7 +223,7 @@ ChangeLineEntry ChangeLinePage::current() const
 {
     ChangeLineEntry e;
     e.before.kind = LineKind(qMax(0, cGbun->checkedId()));
-    e.before.hasSubLevels = gJcChk->isChecked();
+    e.before.hasSubLevels = gJcChk->checked();
     e.before.name = cEditName->text();
     e.before.quantity = NumberOf(cEditNo);
     e.before.material = NumberOf(cEditCST11);

@@ -12,7 +12,7 @@
 #include <QWidget>
 
 class QButtonGroup;
-class QCheckBox;
+class TBitCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +32,7 @@ public:
 
     QButtonGroup *cGbun = nullptr;
     QGroupBox *gJcPnl = nullptr;
-    QCheckBox *gJcChk = nullptr;
+    TBitCheckBox *gJcChk = nullptr;
     QLineEdit *cEditName = nullptr, *cEditNo = nullptr;
     QLineEdit *cEditCST11 = nullptr, *cEditCST21 = nullptr, *cEditCST31 = nullptr, *cEditCSTOT = nullptr;
     QLineEdit *cEditCST1c = nullptr, *cEditCST2c = nullptr, *cEditCST3c = nullptr, *cEditCSTOc = nullptr;

@@ -276,6 +276,9 @@ QWidget *TTreVewf::buildTreePage()
     ArrowBtn = new TArrowButton(ToPnl1);
     ArrowBtn->setObjectName(QStringLiteral("ArrowBtn"));
     ArrowBtn->setToolTip(QStringLiteral("진행방향"));
+    // A crowded tool row (a 1024-pixel screen) takes room from the stretch,
+    // never from the arrow: squeezed it is a sliver no one can read or hit.
+    ArrowBtn->setMinimumSize(22, 22);
     tools->addWidget(ArrowBtn);
     HlpBtn1 = Tool(ToPnl1, tools, "HlpBtn1", QStringLiteral("?"), QStringLiteral("도움말"));
     sClose1 = Tool(ToPnl1, tools, "sClose1", QStringLiteral("닫기"), QString());
@@ -592,7 +595,11 @@ void TTreVewf::MoveModeKey()
 
 void TTreVewf::CpyPstClick()
 {
-    if (mover_) boqforms::CutOrPlaceRows(*mover_, currentOrder(), moveView());
+    if (!mover_) return;
+    boqforms::CutOrPlaceRows(*mover_, currentOrder(), moveView());
+    // The cut rows took the transfer file a copied branch waited in: C and
+    // P show that there is nothing left to paste.
+    if (mover_->mode() == sheet::RowMover::Waiting && copyPending()) endCopy();
 }
 
 boqforms::MoveModeView TTreVewf::moveView()
@@ -885,6 +892,15 @@ void TTreVewf::gCopyClick()
     gPast->setChecked(false);
 }
 
+void TTreVewf::endCopy()
+{
+    TreOutBtn->setEnabled(true);
+    TreZomBtn->setEnabled(true);
+    ToPnl1->setProperty("Tag", 0);
+    gCopy->setChecked(false);
+    gPast->setChecked(true);
+}
+
 void TTreVewf::gPastClick()
 {
     if (!addressable()) return;
@@ -902,13 +918,6 @@ void TTreVewf::gPastClick()
     PasteResult result;
     boqforms::RunCommand([&] { result = PasteBranch(boqforms::WorkDb(), target, BranchTransferPath()); });
     HideWait();
-    auto endCopy = [this] {
-        TreOutBtn->setEnabled(true);
-        TreZomBtn->setEnabled(true);
-        ToPnl1->setProperty("Tag", 0);
-        gCopy->setChecked(false);
-        gPast->setChecked(true);
-    };
     if (result.outcome != PasteOutcome::Done) {
         Beep();
         // A copy the file no longer holds cannot stay pending: it would

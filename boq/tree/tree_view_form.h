@@ -146,6 +146,9 @@ private:
     // False, after telling the user, for a work type whose codes the path
     // cannot carry: no tree command acts on it.
     bool addressable() const;
+    // No copied branch is pending any more: C is up, P down, the tree's size
+    // buttons work again.
+    void endCopy();
     void selectItem(QStandardItem *item);
     void showTotals(const rollup::LevelTotals &totals);
     void enableItemTools(bool on);

@@ -1,9 +1,11 @@
 #include "breakdown_dialogs.h"
 
+#include "byte_limit.h"
 #include "column_fit.h"
 #include "enter_moves.h"
 #include "message_box.h"
 #include "money_text.h"
+#include "ratio_entry.h"
 #include "select_on_focus.h"
 #include "text_helpers.h"
 #include "wait_window.h"
@@ -139,7 +141,7 @@ TsEtcUntf::TsEtcUntf(const ViewerLines &v, const QString &label, QWidget *parent
 {
     setObjectName(QStringLiteral("sEtcUntf"));
     auto *layout = pricing_forms::FramelessLayout(this);
-    layout->addWidget(pricing_forms::MakeTitle(label, this));
+    layout->addWidget(pricing_forms::MakeCaptionBar(this, {pricing_forms::MakeTitle(label, this)}, 0));
     detaileG = new PickGrid({QStringLiteral("No"), QStringLiteral("명         칭"), QStringLiteral("규      격"),
                              QStringLiteral("단위"), QStringLiteral("수량"), QStringLiteral("자재단가"),
                              QStringLiteral("자재금액"), QStringLiteral("노무단가"), QStringLiteral("노무금액"),
@@ -151,7 +153,7 @@ TsEtcUntf::TsEtcUntf(const ViewerLines &v, const QString &label, QWidget *parent
                             MoneyCell(l.nPcost, 1), number(l.lcost, 2), MoneyCell(l.nLcost, 1), number(l.scstt, 2),
                             MoneyCell(l.nScost, 1), l.petc};
     detaileG->setRows(rows, {4, 5, 6, 7, 8, 9, 10});
-    FitColumnWidths(detaileG, {{23}, {180}, {120}, {30}, {50, kQuantityFormat}, {60, kTenthsFormat},
+    FitColumnWidths(detaileG, {{23}, {180}, {120}, UnitColumn(30), {50, kQuantityFormat}, {60, kTenthsFormat},
                                {60, kTenthsFormat}, {60, kTenthsFormat}, {60, kTenthsFormat}, {60, kTenthsFormat},
                                {60, kTenthsFormat}, {74}});
     detaileG->escape = [this] { reject(); };
@@ -176,24 +178,26 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
     setObjectName(QStringLiteral("sInStanf"));
     if (parent) picker_ = QRect(parent->x(), parent->y(), parent->width(), parent->height());
     auto *layout = pricing_forms::FramelessLayout(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(name.ctg == 1 ? QStringLiteral("[대가명]") : QStringLiteral("[자료명]")));
-    top->addWidget(pricing_forms::MakeTitle(name.pname, this), 1);
+    auto *topLabel = new QLabel(name.ctg == 1 ? QStringLiteral("[대가명]") : QStringLiteral("[자료명]"));
+    topLabel->setObjectName(QStringLiteral("TopLabel"));
+    auto *title = pricing_forms::MakeTitle(name.pname, this);
+    title->setObjectName(QStringLiteral("TopTitle"));
+    // The name gives way in a narrow dialog; the buttons keep their captions.
+    title->setSizePolicy(QSizePolicy::Ignored, title->sizePolicy().verticalPolicy());
     fmwidth = new QPushButton(QStringLiteral("＋"));
     InDtalBtn = new QPushButton(QStringLiteral("내역"));
-    top->addWidget(fmwidth);
-    top->addWidget(InDtalBtn);
+    for (QPushButton *b : {fmwidth, InDtalBtn}) pricing_forms::NarrowButton(b);
     fmwidth->setVisible(name.ctg == 1);
     InDtalBtn->setVisible(name.ctg == 1);
-    layout->addLayout(top);
+    layout->addWidget(pricing_forms::MakeCaptionBar(this, {topLabel, title, fmwidth, InDtalBtn}, 1));
     nPage = new QStackedWidget(this);
     pStanG = new PickGrid({QStringLiteral("No"), QStringLiteral("규   격   명"), QStringLiteral("단위"),
                            QStringLiteral("단  가"), QStringLiteral("비    고")});
     dStanG = new PickGrid({QStringLiteral("No"), QStringLiteral("규   격   명"), QStringLiteral("단위"),
                            QStringLiteral("계"), QStringLiteral("자재비"), QStringLiteral("노무비"),
                            QStringLiteral("경  비")});
-    FitColumnWidths(pStanG, {{22}, {125}, {30}, {60, kTenthsFormat}, {62}});
-    FitColumnWidths(dStanG, {{25}, {125}, {30}, {60, kAmountFormat}, {58, kAmountFormat}, {58, kAmountFormat},
+    FitColumnWidths(pStanG, {{22}, {125}, UnitColumn(30), {60, kTenthsFormat}, {62}});
+    FitColumnWidths(dStanG, {{25}, {125}, UnitColumn(30), {60, kAmountFormat}, {58, kAmountFormat}, {58, kAmountFormat},
                              {58, kAmountFormat}});
     nPage->addWidget(pStanG);
     nPage->addWidget(dStanG);
@@ -350,6 +354,8 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     EtRstan->setEditable(true);
     EtRstan->addItems({QStringLiteral("인건비의 %"), QStringLiteral("강  관 의 %"), QStringLiteral("재료비의 %"),
                        QStringLiteral("자재비의 %"), QStringLiteral("보온재의 %"), QStringLiteral("주자재비의 %")});
+    LimitEditBytes(EtRname->lineEdit(), pricing::kRatioNameBytes);
+    LimitEditBytes(EtRstan->lineEdit(), pricing::kRatioBasisBytes);
     EtRate = new QLineEdit(QStringLiteral("0.0"));
     SelectAllOnFocus(EtRate);
     auto row = [&](const char *label, QWidget *w) {

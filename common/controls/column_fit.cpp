@@ -8,6 +8,8 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DesignByteWidth = 6;
@@ -66,7 +68,8 @@ void FitColumnWidths(QTableView *view, const QVector<ColumnFit> &columns)
 bool IsNumberText(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9,]*\\.?[0-9]*%?\\s*$"));
-    return text.contains(QRegularExpression(QStringLiteral("[0-9]"))) && number.match(text).hasMatch();
+    const bool digit = std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return digit && number.match(text).hasMatch();
 }
 
 QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget)

@@ -16,6 +16,10 @@ namespace pricing {
 // The pick lists of the name and basis fields.
 QStringList RatioNameChoices();
 QStringList RatioBasisChoices();
+// Bytes the name and the basis take where a ratio row is stored (its NAME
+// and STAN, in the document as in the base breakdowns).
+inline constexpr int kRatioNameBytes = 30;
+inline constexpr int kRatioBasisBytes = 20;
 
 // Target column of a ratio: material, labour or expense.
 enum class RatioColumn { Material = 0, Labour = 1, Expense = 2 };

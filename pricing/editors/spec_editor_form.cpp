@@ -138,7 +138,9 @@ QWidget *TStanUntf::buildSpecPage()
     sClose0 = new QPushButton(QStringLiteral("저장"));
     top->addWidget(sClose0);
     v->addLayout(top);
-    pStang = new QTableWidget(0, kColumns);
+    // The Hangul input grid: the first syllable typed on a cell opens its
+    // editor instead of being lost to the composition.
+    pStang = new THStringGrid(0, kColumns);
     pStang->verticalHeader()->hide();
     pStang->setSelectionMode(QAbstractItemView::SingleSelection);
     pStang->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |

@@ -9,6 +9,7 @@
 #include "form_helpers.h"
 #include "insertion.h"
 #include "spec_list.h"
+#include "string_grid.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -39,7 +40,7 @@ public:
     QToolButton *mExit;
     QStackedWidget *nPage;
     // Page 0.
-    QTableWidget *pStang;
+    THStringGrid *pStang;
     QPushButton *AppDt, *DelDt, *DtApp0, *DanGa, *sClose0, *downBtn, *Rightbtn;
     QLabel *TagLabel;
     TDBNavigator *DBNavi0;   // over the specifications; off in move mode

@@ -10,6 +10,7 @@
 #include "enter_moves.h"
 #include "ini_access.h"
 #include "base_entry_pages.h"
+#include "byte_limit.h"
 #include "insertion_form.h"
 #include "spec_editor_form.h"
 #include "money_text.h"
@@ -204,6 +205,8 @@ void TInBsDtf::buildRatioPage()
     };
     EtRname = pickField(QStringLiteral("명칭:"), RatioNameChoices());
     EtRstan = pickField(QStringLiteral("규격:"), RatioBasisChoices());
+    LimitEditBytes(EtRname->lineEdit(), kRatioNameBytes);
+    LimitEditBytes(EtRstan->lineEdit(), kRatioBasisBytes);
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(new QLabel(QStringLiteral(" 비율:")));
     EtRate = new QLineEdit(QStringLiteral("0.0"));

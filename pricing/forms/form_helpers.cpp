@@ -187,4 +187,26 @@ QLabel *MakeTitle(const QString &text, QWidget *parent)
     return label;
 }
 
+QWidget *MakeCaptionBar(QDialog *dialog, const QList<QWidget *> &widgets, int stretch)
+{
+    auto *bar = new QWidget(dialog);
+    bar->setObjectName(QStringLiteral("TpLabel"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#TpLabel { background: #000080; } #TpLabel > QLabel { color: white; }"));
+    bar->setMinimumHeight(21);
+    DragsWindow(bar);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 0, 1, 0);
+    row->setSpacing(2);
+    for (int i = 0; i < widgets.size(); ++i) row->addWidget(widgets[i], i == stretch ? 1 : 0);
+    auto *close = new QToolButton(bar);
+    close->setObjectName(QStringLiteral("mExit0"));
+    close->setText(QStringLiteral("×"));
+    close->setToolTip(QStringLiteral("닫기"));
+    close->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(close);
+    return bar;
+}
+
 } // namespace pricing_forms

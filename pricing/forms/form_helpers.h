@@ -76,5 +76,10 @@ void NarrowButton(QAbstractButton *button);
 // carries the mark LocalBaseMarkText().
 QLabel *MakeTitle(const QString &text, QWidget *parent);
 QString LocalBaseMarkText();
+// The caption bar of a pricing dialog: a dark-blue strip named "TpLabel"
+// that drags the dialog, holding `widgets` (the one at `stretch` takes the
+// room left) and at its right end the close button `mExit0`, which rejects
+// the dialog as Esc does: a mouse-only user can always close it.
+QWidget *MakeCaptionBar(QDialog *dialog, const QList<QWidget *> &widgets, int stretch);
 
 } // namespace pricing_forms

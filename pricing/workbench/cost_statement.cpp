@@ -2,6 +2,7 @@
 
 #include "config_error.h"
 #include "config_file.h"
+#include "cp949.h"
 #include "formula.h"
 #include "ini_access.h"
 #include "ini_file.h"
@@ -272,10 +273,26 @@ void CostStatementGrid::clear()
     resetAmounts();
 }
 
+int CostStatementGrid::storedBytes(int column) const
+{
+    if (column == kNameColumn) return 30;
+    if (column == ratioColumn()) return 20;
+    if (column == remarkColumn()) return 15;
+    if (column == formulaColumn()) return 100;
+    return 0;
+}
+
+QString CostStatementGrid::storedText(int column, const QString &text) const
+{
+    return column == ratioColumn() || column == remarkColumn() ? LTrimStr(text) : text;
+}
+
 CostRowTexts CostStatementGrid::rowTexts(int row) const
 {
-    return {cell(kNameColumn, row), LTrimStr(cell(ratioColumn(), row)), LTrimStr(cell(remarkColumn(), row)),
-            cell(formulaColumn(), row)};
+    const auto stored = [&](int column) {
+        return cp949::cutToWidth(storedText(column, cell(column, row)), storedBytes(column));
+    };
+    return {stored(kNameColumn), stored(ratioColumn()), stored(remarkColumn()), stored(formulaColumn())};
 }
 
 void CostStatementGrid::setRowTexts(int row, const CostRowTexts &texts)

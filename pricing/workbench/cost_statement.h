@@ -90,8 +90,15 @@ public:
     // Everything as a fresh grid.
     void clear();
 
-    // The texts of row `row` (1..29) without the blank the grid puts
-    // before the ratio text and the remark.
+    // Bytes the texts of `column` take where a statement is stored (the
+    // rows' NAME, STAN, ETC and NOADD); 0 for the other columns.
+    int storedBytes(int column) const;
+    // `text` of `column` in the form it is stored in: the ratio text and the
+    // remark without the blank the grid puts before them.
+    QString storedText(int column, const QString &text) const;
+
+    // The texts of row `row` (1..29) as they are stored, in the document and
+    // in the template alike: in their stored form, cut to their widths.
     CostRowTexts rowTexts(int row) const;
     // Fills name, ratio text (after a blank), remark (after a blank) and formula.
     void setRowTexts(int row, const CostRowTexts &texts);

@@ -266,12 +266,14 @@ namespace {
 void buildCostStatement(DatasetReportForm &form, const QVector<QStringList> &rows, bool change)
 {
     const double w = form.pageSetup().width();
-    Band &t = form.title(13.2);
+    // The double rule lies under the title's line, not through its glyphs.
+    const double rule = lineHeight(17) + 0.2;
+    Band &t = form.title(rule + 0.8 + 0.3 + lineHeight(10));
     addText(t, "Title", (w - 82) / 2, 0, 82, 17, true, Align::Center).text =
         QStringLiteral("공  사  원  가  계  산  서");
-    t.addShape(QRectF((w - 82) / 2, 6.6, 82, 0));
-    t.addShape(QRectF((w - 82) / 2, 7.4, 82, 0));
-    addText(t, "GjName", 0, 8.5, 150, 10);
+    t.addShape(QRectF((w - 82) / 2, rule, 82, 0));
+    t.addShape(QRectF((w - 82) / 2, rule + 0.8, 82, 0));
+    addText(t, "GjName", 0, rule + 1.1, 150, 10);
     std::vector<ColumnDef> cols;
     QStringList names;
     if (!change) {

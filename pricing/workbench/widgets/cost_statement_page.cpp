@@ -1,5 +1,6 @@
 #include "cost_statement_page.h"
 
+#include "cp949.h"
 #include "page_frame.h"
 #include "filtered_edit_delegate.h"
 #include "user_message.h"
@@ -29,7 +30,8 @@ CostStatementPage::CostStatementPage(CostStatementGrid::Page page, std::function
     grid_ = new THStringGrid(kCostRows, statement_.columnCount(), this);
     grid_->setObjectName(change ? QStringLiteral("cGrid") : QStringLiteral("dGrid"));
     grid_->setToolTip(QStringLiteral("원가계산서 내용입력 그리드."));
-    grid_->setItemDelegate(new FilteredEditDelegate(this, grid_));
+    grid_->setItemDelegate(new FilteredEditDelegate(
+        this, grid_, [this](int column, const QString &text) { return statement_.storedText(column, text); }));
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setMinimumSectionSize(1);  // the hidden formula column is 1 pixel wide
     grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -109,6 +111,7 @@ void CostStatementPage::showStatement()
             else align |= Qt::AlignLeft;
             item->setTextAlignment(align);
             if (c == 0) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (const int bytes = statement_.storedBytes(c); bytes > 0) item->setData(cp949::kStoredBytesRole, bytes);
         }
     }
     filling_ = false;

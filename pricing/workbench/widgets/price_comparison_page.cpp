@@ -1,5 +1,6 @@
 #include "price_comparison_page.h"
 
+#include "column_fit.h"
 #include "page_frame.h"
 #include "record_navigator.h"
 #include "config_file.h"
@@ -9,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 using namespace workbench;
 
@@ -30,6 +32,13 @@ PriceComparisonPage::PriceComparisonPage(QWidget *parent) : QWidget(parent)
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->hide();
     grid_->installEventFilter(this);
+    FitColumnWidths(grid_, {{170}, {120}, UnitColumn(30), {78, kAmountFormat}, {36}, {78, kAmountFormat}, {36},
+                            {78, kAmountFormat}, {78, kAmountFormat}, {70}});
+    // The window is never narrower than its grid: the applied price and the
+    // remark stay in view, not behind a scroll bar.
+    int columns = 0;
+    for (int c = 0; c < kColumns; ++c) columns += grid_->columnWidth(c);
+    grid_->setMinimumWidth(columns + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth());
     close_ = new QPushButton(QStringLiteral("닫기"), this);
     close_->setObjectName(QStringLiteral("sClose2"));
 

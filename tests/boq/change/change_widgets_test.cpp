@@ -1,4 +1,5 @@
 // The change line page and the totals bar as the user works them.
+#include "bitmap_check_box.h"
 #include "change_widgets.h"
 
 #include <QApplication>
@@ -140,6 +141,24 @@ TEST(ChangeLinePage, EditOfSmallWorkTypeKeepsItsSubLevelFlag)
     const ChangeRow back = NewChangeLineRow(page.entry(), 2);
     EXPECT_EQ(back.SUB, 1);
     EXPECT_EQ(back.CSTTAL, 600);
+}
+
+// The sub-level choice is the program's bitmap check box, as on the BOQ's
+// line page: a click on it sets the flag the line is written with.
+TEST(ChangeLinePage, TheSubLevelBoxIsTheBitmapCheckBox)
+{
+    ChangeRow row;
+    row.TAG = QStringLiteral("A");
+    ChangeLinePage page;
+    page.setEntry(ChangeLineEntryOfRow(row), 0, true);
+    page.show();
+    auto *box = page.findChild<TBitCheckBox *>(QStringLiteral("gJcChk"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_FALSE(page.entry().before.hasSubLevels);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    EXPECT_TRUE(page.entry().before.hasSubLevels);
+    EXPECT_EQ(NewChangeLineRow(page.entry(), 0).SUB, 1);
 }
 
 TEST(ChangeTotalsBar, ShowsBothSidesAndTheDifference)

@@ -1,4 +1,5 @@
 // The tree window driven through its controls on a real work database.
+#include "arrow_button.h"
 #include "branch_copy.h"
 #include "document_file.h"
 #include "effect_label.h"
@@ -268,6 +269,50 @@ TEST_F(TreeWindow, CopyOverwrittenByAnItemMoveEndsThePendingCopy)
     EXPECT_TRUE(w.TreOutBtn->isEnabled());
     EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
     // A new copy is taken again.
+    choose(QStringLiteral("02] 가설"));
+    w.gCopy->click();
+    EXPECT_TRUE(w.copyPending());
+}
+
+// On a 1024-pixel screen the Enter-direction arrow beside "Down" stays a
+// triangle one can see and hit.
+TEST_F(TreeWindow, TheEnterArrowKeepsItsSizeInANarrowWindow)
+{
+    TTreVewf &w = open();
+    choose(QStringLiteral("0101] 토공"));
+    w.resize(1024, 700);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.ArrowBtn->isVisible());
+    EXPECT_GE(w.ArrowBtn->width(), 22);
+    EXPECT_GE(w.ArrowBtn->height(), 22);
+}
+
+// Rows cut by an item move take the transfer file a copied branch waited
+// in: C comes up at once and P shows there is nothing to paste.
+TEST_F(TreeWindow, AnItemMoveThroughTheGridEndsThePendingCopy)
+{
+    TTreVewf &w = open();
+    choose(QStringLiteral("0102] 포장"));
+    w.gCopy->click();
+    ASSERT_TRUE(w.copyPending());
+    ASSERT_TRUE(w.gCopy->isChecked());
+    choose(QStringLiteral("0101] 토공"));
+    dm->TSlst.setRecNo(0);
+    w.GrdSlst->setCurrentIndex(w.GrdSlst->model()->index(0, 1));
+    w.GrdSlst->setFocus();
+    QTest::keyClick(w.GrdSlst, Qt::Key_F9);
+    const QRect cell = w.GrdSlst->visualRect(w.GrdSlst->model()->index(1, 1));
+    QTest::mouseDClick(w.GrdSlst->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseClick(w.CpyPst, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.mode(), 2);
+    EXPECT_FALSE(w.copyPending());
+    EXPECT_FALSE(w.gCopy->isChecked());
+    EXPECT_TRUE(w.gPast->isChecked());
+    EXPECT_TRUE(w.TreOutBtn->isEnabled());
+    // The cut rows go back; a new copy is taken again.
+    QTest::mouseClick(w.CpyPst, Qt::LeftButton);
+    QCoreApplication::processEvents();
     choose(QStringLiteral("02] 가설"));
     w.gCopy->click();
     EXPECT_TRUE(w.copyPending());

@@ -2,6 +2,7 @@
 // its name from the program folder.
 #include "breakdown_dialogs.h"
 #include "breakdown_fixture.h"
+#include "column_fit.h"
 #include "editor_window.h"
 #include "base_edit.h"
 #include "event_loop_guard.h"
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest/QTest>
 #include <dlfcn.h>
 
@@ -343,6 +345,14 @@ TEST_F(BreakdownWindow, InsertionDialogShowsEveryColumnBesideTheEditor)
     TnmuUntf w(*e);
     ASSERT_TRUE(w.FormShow());
     w.setGeometry(300, 40, 958, 900);
+    // A unit shows whole ("TON", not "T…") in the line grid and, below, in
+    // the insertion dialog's grids.
+    const auto unitShows = [](QTableView *g, int column) {
+        for (const QString &unit : {QStringLiteral("TON"), QStringLiteral("개소")})
+            if (g->columnWidth(column) < CellWidthFor(g, unit)) return false;
+        return true;
+    };
+    EXPECT_TRUE(unitShows(w.detaileG, 3));
     // The picker where the editor puts it.
     TsInBsDtf picker(*e, 0, &w);
     picker.setGeometry(w.x() + w.width() - 285, w.y() + 25, 287, w.height() - 10);
@@ -362,6 +372,7 @@ TEST_F(BreakdownWindow, InsertionDialogShowsEveryColumnBesideTheEditor)
     EXPECT_TRUE(OpensModal<TsInStanf>([&] { picker.pNameGDblClick(); }, [&](TsInStanf *d) {
         EXPECT_EQ(d->geometry(), QRect(right - 345, picker.y() + 95, 343, picker.height() - 70));
         EXPECT_TRUE(everyColumnShows(d->pStanG));
+        EXPECT_TRUE(unitShows(d->pStanG, 2));
     }));
 
     // A breakdown name: widened, every price column shows; its lines open
@@ -371,6 +382,25 @@ TEST_F(BreakdownWindow, InsertionDialogShowsEveryColumnBesideTheEditor)
     picker.names = {bd};
     picker.pNameG->setRows({{QStringLiteral("1"), bd.pname, QStringLiteral("대가")}});
     picker.pNameG->setCurrentRowIndex(0);
+    // Both windows carry a caption bar along their top with the close
+    // button at its right end; a click on it closes the window.
+    int closedByButton = 0;
+    const auto closeByItsButton = [&](QDialog *d) {
+        auto *bar = d->findChild<QWidget *>(QStringLiteral("TpLabel"));
+        auto *close = d->findChild<QToolButton *>(QStringLiteral("mExit0"));
+        if (!bar || !close) {
+            ADD_FAILURE() << "no caption bar or close button";
+            d->reject();
+            return;
+        }
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_LE(bar->geometry().top(), 1);
+        EXPECT_GE(bar->width(), d->width() - 2);
+        EXPECT_GE(close->mapTo(d, QPoint(close->width(), 0)).x(), d->width() - 4);
+        QTest::mouseClick(close, Qt::LeftButton);
+        if (!d->isVisible()) ++closedByButton;
+        else d->reject();
+    };
     ModalScript script;
     script.then<TsInStanf>([&](TsInStanf *d) {
         EXPECT_EQ(d->geometry(), QRect(right - 345, picker.y() + 95, 343, picker.height() - 70));
@@ -378,17 +408,19 @@ TEST_F(BreakdownWindow, InsertionDialogShowsEveryColumnBesideTheEditor)
         QTest::qWait(20);
         EXPECT_EQ(d->geometry(), QRect(right - 462, picker.y() + 95, 460, picker.height() - 70));
         EXPECT_TRUE(everyColumnShows(d->dStanG));
+        EXPECT_TRUE(unitShows(d->dStanG, 2));
         d->dStanG->setCurrentRowIndex(0);
         d->InDtalBtn->click();
-        d->reject();
+        closeByItsButton(d);
     });
     script.then<TsEtcUntf>([&](TsEtcUntf *v) {
         EXPECT_EQ(v->geometry(),
                   QRect(picker.x() + picker.width() - 890, picker.y() + 98, 890, picker.height() - 75));
-        v->reject();
+        closeByItsButton(v);
     });
     picker.pNameGDblClick();
     EXPECT_TRUE(script.done());
+    EXPECT_EQ(closedByButton, 2);
 }
 
 TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)

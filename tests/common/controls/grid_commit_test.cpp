@@ -1,6 +1,7 @@
 // The commit rule of the grids: a typed value reaches the model before the
 // window's follow-up of the key, whichever way the edit ends, and the
 // follow-up runs once per key press.
+#include "byte_limit.h"
 #include "cp949.h"
 #include "db_grid.h"
 #include "grid_commit.h"
@@ -252,5 +253,44 @@ TEST(GridCommit, TextCellsHoldTheirStoredWidthTypedOrPasted)
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::qWait(10);
         EXPECT_EQ(grid->model()->index(0, 0).data().toString(), c.stored);
+    }
+}
+
+// A paste far over the width is cut in one go: its stored form is measured a
+// few dozen times, not once for every character the cut drops (32,767
+// syllables froze the window for seconds). What is kept is the same as
+// before: the head of the paste, at the cursor, the typed text around it whole.
+TEST(ByteLimit, LongPasteIsCutInOneGo)
+{
+    const struct {
+        const char *name;
+        QString typed;      // the cursor is put back to `cursorAt` before the paste
+        int cursorAt;
+        QString pasteHead;  // before 32,767 syllables
+        QString kept;
+        int cursorAfter;
+    } cases[] = {
+        {"into an empty field", {}, 0, {}, QString(15, QChar(0xAC00)), 15},
+        {"between typed texts", QStringLiteral("ab"), 1, {}, QStringLiteral("a") + QString(14, QChar(0xAC00)) + u'b', 15},
+        {"keeping a surrogate pair whole", QStringLiteral("ab"), 2,
+         QString(13, QChar(0xAC00)) + u'x' + QString::fromUcs4(U"\U0001F600"),
+         QStringLiteral("ab") + QString(13, QChar(0xAC00)) + u'x' + QString::fromUcs4(U"\U0001F600"), 18},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit edit;
+        int measured = 0;
+        LimitEditBytes(&edit, 30, [&measured](const QString &text) {
+            ++measured;
+            return text;
+        });
+        edit.setText(c.typed);
+        edit.setCursorPosition(c.cursorAt);
+        measured = 0;
+        edit.insert(c.pasteHead + QString(32767, QChar(0xAC00)));
+        EXPECT_EQ(edit.text(), c.kept);
+        EXPECT_EQ(edit.cursorPosition(), c.cursorAfter);
+        EXPECT_TRUE(FitsBytes(edit.text(), 30));
+        EXPECT_LT(measured, 100);
     }
 }

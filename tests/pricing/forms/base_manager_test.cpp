@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -219,6 +220,20 @@ TEST_F(Manager, TheSpecificationEditorSavesItsListAndKeepsQuantitiesWithIt)
         ASSERT_EQ(s.specs().size(), 3);
         s.pStang->item(s.pStang->currentRow(), 1)->setText(QStringLiteral("C"));
         s.pStang->item(s.pStang->currentRow(), 3)->setText(QStringLiteral("1,500"));
+        // A Hangul syllable composed on a cell opens its editor and is kept.
+        const int added = s.pStang->currentRow();
+        s.pStang->setCurrentCell(added, 8);
+        s.pStang->setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("가"));
+        QCoreApplication::sendEvent(s.pStang, &commit);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor, s.pStang) << "no cell editor was opened";
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.pStang->item(added, 8)->text(), QStringLiteral("가"));
+        s.pStang->setCurrentCell(added, 1);
         // Only digits go into a "Page" column.
         s.pStang->setCurrentCell(s.pStang->currentRow(), 4);
         s.pStang->setFocus();

@@ -11,6 +11,7 @@
 #include "sheet_dialogs.h"
 #include "work_module.h"
 
+#include <QClipboard>
 #include <QTest>
 
 using namespace pricing;
@@ -227,6 +228,30 @@ TEST_F(Forms, EnterWalksTheRatioFieldsIntoTheListAndOnlyTheButtonApplies)
                                      {2, "L", QStringLiteral("노무"), 0.03},
                                      {3, "R", QStringLiteral("잡자재비"), 0.03}}));
     EXPECT_EQ(rows("select STAN from NDTAIL where TAG = 'R'"), (QVector<QVariantList>{{QStringLiteral("재료비의 %")}}));
+}
+
+// A pasted name or basis longer than the row's NAME and STAN is cut in the
+// field, so the ratio row keeps what the user saw.
+TEST_F(Forms, PastedRatioTextsAreCutToWhatTheRowStores)
+{
+    putRow("NDTAIL", 1, 0, 0, 1, "P", "자재");
+    const QString name = QStringLiteral("가나다라마바사아자차카타파하거너더러머버서어");  // 44 bytes
+    const QString basis = QStringLiteral("인건비와 재료비의 합계 %");                      // 24 bytes
+    onPicker = [&](TInBsDtf &f) {
+        enterOn(f.detaileR, 0);
+        for (auto [combo, text] : {std::pair{f.EtRname, name}, std::pair{f.EtRstan, basis}}) {
+            combo->setFocus();
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(combo->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(f.EtRname->currentText(), name.left(15));
+        EXPECT_EQ(f.EtRstan->currentText(), QStringLiteral("인건비와 재료비의 합"));
+        f.EtRate->setText(QStringLiteral("3"));
+        QTest::mouseClick(f.mOk2, Qt::LeftButton);
+    };
+    EXPECT_TRUE(OpenNewRatioRow(nullptr, placeOf(sheet(1)), {}));
+    EXPECT_EQ(rows("select NAME, STAN from NDTAIL where TAG = 'R'"),
+              (QVector<QVariantList>{{name.left(15), QStringLiteral("인건비와 재료비의 합")}}));
 }
 
 TEST_F(Forms, EditShowsTheRowAndItsBaseRowsAndCancelClearsTheMarks)

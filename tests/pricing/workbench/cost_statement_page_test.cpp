@@ -5,6 +5,8 @@
 #include "money_text.h"
 #include "workbench_fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -114,4 +116,44 @@ TEST_F(CostPage, CloseStoresTheStatementAndItsTemplate)
     totals.labour = Money::fromUnits(2);
     page->recalcButton()->click();
     EXPECT_EQ(rows(QStringLiteral("ABFS = 'W' AND ODRF = 5"))[0].CSTTAL, 2);
+}
+
+// A text pasted into a cell is cut to what the row stores, so the document
+// and the next statement's template keep the same text the grid shows.
+TEST_F(CostPage, PastedTextsAreCutToTheirStoredWidths)
+{
+    const struct {
+        const char *name;
+        int column;
+        char typed;
+        QString kept;
+        QString CostRowTexts::*stored;
+        char key;
+    } cases[] = {
+        {"구분", 1, 'a', u'a' + QString(14, QChar(0xAC00)), &CostRowTexts::name, 'A'},
+        {"구성비", 3, 'b', u'b' + QString(9, QChar(0xAC00)), &CostRowTexts::ratio, 'B'},
+        {"비고", 4, 'c', u'c' + QString(7, QChar(0xAC00)), &CostRowTexts::remark, 'C'},
+    };
+    auto page = Page4();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Type(*page, 2, c.column, QString(QChar::fromLatin1(c.typed)));
+        auto *edit = qobject_cast<THInplaceEdit *>(Target(*page));
+        ASSERT_NE(edit, nullptr);
+        QApplication::clipboard()->setText(QString(30, QChar(0xAC00)));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), c.kept);
+        Enter(*page);
+    }
+    page->closeButton()->click();
+    const CostRowTexts stored = page->statement().rowTexts(2);
+    const BoqRow row = rows(QStringLiteral("ABFS = 'W' AND ODRF = 2"))[0];
+    EXPECT_EQ((QStringList{row.NAME, row.STAN, row.ETC.trimmed()}),
+              (QStringList{cases[0].kept, cases[1].kept, cases[2].kept}));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stored.*c.stored, c.kept);
+        EXPECT_EQ(ReadIniStr(ConfigIniName, QStringLiteral("원가계산서"), QStringLiteral("02") + QChar::fromLatin1(c.key), {}),
+                  c.kept);
+    }
 }

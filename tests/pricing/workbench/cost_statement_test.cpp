@@ -295,7 +295,9 @@ TEST_F(CostStatementDb, LongTextsAreCutButTheStatementKeepsAllItsRows)
     ASSERT_EQ(stored.size(), 29u);
     EXPECT_EQ(stored[2].NAME, QString(15, u'가'));
     EXPECT_EQ(stored[2].ETC, QString(7, u'나'));
-    EXPECT_EQ(ReadCostTemplate()[2].name, QString(40, u'가'));
+    // The next statement's template holds what the document holds.
+    EXPECT_EQ(ReadCostTemplate()[2].name, QString(15, u'가'));
+    EXPECT_EQ(ReadCostTemplate()[2].remark, QString(7, u'나'));
 }
 
 TEST_F(CostStatementDb, TheChangeStatementStartsFromTheBuiltInLayout)

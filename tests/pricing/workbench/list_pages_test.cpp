@@ -199,6 +199,22 @@ TEST_F(Pages, TheWindowShowsTheChosenPageAndClosesThroughIt)
     EXPECT_EQ(window.result(), QDialog::Rejected);
 }
 
+// The price comparison shows every column of its grid, the applied price
+// and the remark included, without a sideways scroll.
+TEST_F(Pages, ThePriceComparisonWindowIsAsWideAsItsGrid)
+{
+    TSudetaif window({{}, {}, {}, {}, {}, {}, {}, {}});
+    window.nPage->setCurrentIndex(TSudetaif::kPriceComparison);
+    window.show();
+    QCoreApplication::processEvents();
+    QTableWidget *grid = window.findChild<QTableWidget *>(QStringLiteral("GrdPrice"));
+    ASSERT_NE(grid, nullptr);
+    int columns = 0;
+    for (int c = 0; c < grid->columnCount(); ++c) columns += grid->columnWidth(c);
+    EXPECT_LE(columns, grid->viewport()->width());
+    EXPECT_LE(window.width(), 1024) << "still fits a 1024-pixel screen";
+}
+
 // With the work database gone from under the open window, each command that
 // writes to it says so in Korean and leaves the window open.
 TEST_F(Pages, CommandsOnALostWorkDatabaseKeepTheWindow)

@@ -221,6 +221,26 @@ TEST(CostStatement, CaptionRowCellsAreSpacedOut)
     EXPECT_EQ(CostStatementCell(2, "1,000", false), "1,000");
 }
 
+// Both cost statements' titles stand above their double rule: the upper
+// rule ran through the title's glyphs.
+TEST(CostStatement, TheDoubleRuleLiesUnderTheTitle)
+{
+    const QVector<QStringList> rows{{"No", "구분", "금액", "구성비", "비고"}};
+    TPqWnGaLf boq({}, rows);
+    TPqWnGacf change({}, rows);
+    for (DatasetReportForm *form : {static_cast<DatasetReportForm *>(&boq), static_cast<DatasetReportForm *>(&change)}) {
+        Band *title = form->titleBand();
+        ASSERT_NE(title, nullptr);
+        const QRectF text = title->label(QStringLiteral("Title")).rect;
+        ASSERT_EQ(title->shapes().size(), 2u);
+        for (const auto &shape : title->shapes()) {
+            EXPECT_GE(shape.rect.top(), text.bottom());
+            EXPECT_LT(shape.rect.top(), title->label(QStringLiteral("GjName")).rect.top());
+        }
+        EXPECT_LE(title->label(QStringLiteral("GjName")).rect.bottom(), title->height());
+    }
+}
+
 TEST_F(WorkbenchPrint, LabourPriceAndCostStatementPrints)
 {
     sql("INSERT INTO PELTMP (LCODE, NAME, STAN, UNIT, INO, LRTE, LNO1, LNO2, ICD1, ICD2, ICD3, TAG) VALUES "
