@@ -207,7 +207,6 @@ BulkOutcome BulkAdjust(const BulkRequest &rq)
         UserMessage(MsgKind::Warning, QStringLiteral("금액 일괄 조정에 실패했습니다.\n") + db::LoggedUserTextOf("bulk adjust", e));
         return BulkOutcome::Failed;
     }
-    WorkModified = true;
     if (rq.scope == AdjustScope::Document && rq.recalcBreakdowns) rq.recalcBreakdowns();
     if (document && rq.progress) rq.progress(100);
     return BulkOutcome::Done;

@@ -177,8 +177,7 @@ bool LoadBaseBreakdowns(const NameEntry &name, int priceKind)
                                  "?,?,?,?,?,?)"),
                        v);
             }
-        },
-        false);
+        });
     return r == PickResult::Inserted;
 }
 
