@@ -14,6 +14,7 @@
 #include "grid_commit.h"
 #include "ini_access.h"
 #include "item_grid_keys.h"
+#include "level_forms.h"
 #include "line_entry_dialog.h"
 #include "message_box.h"
 #include "module_place.h"
@@ -330,7 +331,16 @@ void TChangeSheetPage::ChangeListIO(int mode)
     QApplication::restoreOverrideCursor();
     if (!stored) return;
     if (mode == 1) sheet_->closeStored();
-    else if (AlstFm) AlstFm->SaveBtncClick();
+    else if (AlstFm && writeTotalsUp() && WriteOpenListsUp()) AlstFm->SaveBtncClick();
+}
+
+bool TChangeSheetPage::writeTotalsUp()
+{
+    const std::optional<int> code = CurrentCode(parentLevel_, DocTable::Change);
+    return totalsForClose() && (!code || RunCommand([&] {
+               WriteChangeTotalsToRow(WorkDb(), ListOfLevel(parentLevel_, DocTable::Change), *code, totals_);
+               DatasetOfLevel(parentLevel_, DocTable::Change).refresh();
+           }));
 }
 
 bool TChangeSheetPage::closeSheet()
@@ -340,12 +350,7 @@ bool TChangeSheetPage::closeSheet()
     RunCommand([&] { WriteIniInt(kIni, QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });
     // The work type's line takes the sheet's totals; while they cannot be
     // recalculated or written the sheet stays, so no stale amount goes up.
-    const std::optional<int> code = CurrentCode(parentLevel_, DocTable::Change);
-    if (!totalsForClose() || (code && !RunCommand([&] {
-            WriteChangeTotalsToRow(WorkDb(), ListOfLevel(parentLevel_, DocTable::Change), *code, totals_);
-            DatasetOfLevel(parentLevel_, DocTable::Change).refresh();
-        })))
-        return false;
+    if (!writeTotalsUp()) return false;
     dMf->TScst.close();
     return true;
 }
@@ -395,7 +400,6 @@ void TChangeSheetPage::AppDt1Click()
     refreshAt(order);
     syncGrid(1);
     GrdScst->setFocus();
-    WorkModified = true;
 }
 
 void TChangeSheetPage::DuplicateRow()
@@ -424,7 +428,6 @@ void TChangeSheetPage::DelDt1Click()
     if (!RunCommand([&] { order = DeleteChangeItemRow(WorkDb(), scope_, key); })) return;
     refreshAt(order);
     recalcFromGrid();
-    WorkModified = true;
     GrdScst->setFocus();
 }
 
@@ -438,7 +441,6 @@ void TChangeSheetPage::ToggleSupplied()
     if (!RunCommand([&] { changed = ToggleChangeSuppliedMaterial(WorkDb(), scope_, key); }) || !changed) return;
     refreshAt(order);
     CalcChangeSheetTotals();
-    WorkModified = true;
 }
 
 void TChangeSheetPage::RenumberRows()
@@ -521,8 +523,9 @@ void TChangeSheetPage::rSCostClick()
     sheet::BulkRequest target;
     target.list = scope_;
     target.marked = marked;
+    const quint64 changes = dMf->DocumentChanges();
     RunBulkAdjust(sheet_, 5, target);
-    if (WorkModified) afterDialog();
+    if (dMf->DocumentChanges() != changes) afterDialog();
 }
 
 void TChangeSheetPage::clExclClick()
@@ -611,7 +614,6 @@ void TChangeSheetPage::initialEnter(int column)
     if (!a.take) return;
     if (a.recalc) {
         recalcFromGrid();
-        WorkModified = true;
     }
     tScstGrd->selectColumn(a.column);
 }

@@ -103,6 +103,9 @@ protected:
 private:
     QToolButton *toolButton(const char *name, const QString &caption, const QString &hint);
     bool storePending();
+    // Recalculates the sheet and writes both sides' totals into the work
+    // type's line; false when either failed (told).
+    bool writeTotalsUp();
     boqforms::MoveModeView moveView();
     void syncGrid(int column = -1);
     void refreshAt(std::optional<int> order);

@@ -178,7 +178,6 @@ std::optional<int> DuplicateCurrentRow(Dataset &ds, const boq::SheetScope &scope
     std::optional<int> order;
     if (!RunCommand([&] { order = boq::DuplicateItemRow(WorkDb(), scope, key, InsertionPoint(ds), table); }) || !order)
         return std::nullopt;
-    WorkModified = true;
     return order;
 }
 
@@ -196,7 +195,6 @@ bool AppendSpecialChar(QWidget *window, QAbstractItemView *grid, Dataset &ds, co
             ds.applyUpdates();
         }))
         return false;
-    WorkModified = true;
     SyncGridToRow(grid, ds, col);
     return true;
 }
@@ -221,7 +219,6 @@ void CutOrPlaceRows(sheet::RowMover &mover, int order, const MoveModeView &view)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (mover.mode() == sheet::RowMover::Marking) {
         if (view.store() && mover.cut()) {
-            WorkModified = true;
             view.show(mover.mode());
             view.refreshAt(1);
         }
@@ -231,7 +228,6 @@ void CutOrPlaceRows(sheet::RowMover &mover, int order, const MoveModeView &view)
             view.refreshAt(*last > 0 ? std::optional<int>(*last) : std::nullopt);
             view.syncGrid(4);
             view.recalc();
-            WorkModified = true;
         }
     }
     view.show(mover.mode());
@@ -451,7 +447,6 @@ bool RenumberList(const Dataset &rows, const boq::SheetScope &scope, boq::DocTab
 {
     at = rows.isOpen() && !rows.isEmpty() ? std::optional<int>(rows.asInt(u"ODRF")) : std::nullopt;
     if (!RunCommand([&] { boq::RenumberSheet(WorkDb(), scope, table); })) return false;
-    WorkModified = true;
     return true;
 }
 

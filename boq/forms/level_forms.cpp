@@ -75,6 +75,12 @@ TLowerListFm::TLowerListFm(int level, QWidget *owner) : QDialog(owner, Qt::Dialo
         page->help = help;
         page->escape = [this] { close(); };
         page->drillDown = [this] { drillDown(); };
+        // The file gets the totals the open lists show.
+        page->save = [page] {
+            if (!AlstFm || !WriteOpenListsUp()) return;
+            if (page->changePage()) AlstFm->SaveBtncClick();
+            else AlstFm->SavBtn0Click();
+        };
     }
     page1->print = [this] { prtBtn1Click(); };
     page1->excel = [this] { ExclcBtnClick(); };
@@ -140,6 +146,14 @@ bool TLowerListFm::writeParent()
     LevelListPage *page = shownPage();
     // A mark left by closing in move mode would ride along with the next move.
     if (page->moveMode()) RunCommand([&] { ClearMoveMarks(WorkDb(), page->list()); });
+    if (!WriteTotalsUp()) return false;
+    page->dataset().close();
+    return true;
+}
+
+bool TLowerListFm::WriteTotalsUp()
+{
+    LevelListPage *page = shownPage();
     if (!page->ShowTotals()) return false;
     const int parentLevel = page->level() - 1;
     const DocTable table = page->table();
@@ -153,7 +167,6 @@ bool TLowerListFm::writeParent()
             parent.refresh();
         }))
         return false;
-    page->dataset().close();
     return true;
 }
 
@@ -211,6 +224,10 @@ void TLowerListFm::openChild(const QString &lsNo)
     ShowTotals();
 }
 
+bool WriteOpenListsUp()
+{
+    return (!FlstFm || FlstFm->WriteTotalsUp()) && (!BlstFm || BlstFm->WriteTotalsUp());
+}
 
 TBlstFm::TBlstFm(QWidget *owner) : TLowerListFm(1, owner) { BlstFm = this; }
 

@@ -29,6 +29,10 @@ public:
 
     void sCloseClick() { close(); }
     void ShowTotals();
+    // Writes the list's totals into its row in the list above, as closing
+    // does, and keeps the list open. False when they could not be read or
+    // written (told).
+    bool WriteTotalsUp();
     // The branch the list shows to Excel, and to the print dialog.
     void ExcelBtnClick();
     void prtBtn0Click();
@@ -51,6 +55,10 @@ private:
     bool closed_ = false;
     bool shown_ = false;
 };
+
+// Writes the totals of the open lists up, the lowest first, as closing them
+// does; false at the first that could not be (told).
+bool WriteOpenListsUp();
 
 class TBlstFm : public TLowerListFm {
     Q_OBJECT

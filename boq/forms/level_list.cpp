@@ -345,13 +345,14 @@ void LevelListPage::AppBtn0Click()
     if (beforeAdd && !beforeAdd()) return;
     if (!dataset().isOpen() && !RunCommand([&] { openRows(); })) return;
     if (dataset().isEmpty()) SetEditMode(QStringLiteral("추가"));
+    const quint64 changes = dMf->DocumentChanges();
     TInPutf dialog(window());
     prepareLineDialog(dialog, false);
     if (changePage()) dialog.setChangeEntry(NewChangeLineEntry(), level_, true);
     else dialog.setEntry(LineEntry{});
     if (level_ == 2 && !changePage()) dialog.hideSubLevelBox();
     dialog.exec();
-    if (WorkModified) ShowTotals();
+    if (dMf->DocumentChanges() != changes) ShowTotals();
     syncGrid();
 }
 
@@ -368,16 +369,18 @@ void LevelListPage::EdtBtn0Click()
                 if (row) editable = ChangeLineKindEditable(WorkDb(), list(), *row);
             }) || !row)
             return;
+        const quint64 changes = dMf->DocumentChanges();
         TInPutf dialog(window());
         prepareLineDialog(dialog, true);
         dialog.setChangeEntry(ChangeLineEntryOfRow(*row), level_, editable);
         dialog.exec();
-        if (WorkModified) ShowTotals();
+        if (dMf->DocumentChanges() != changes) ShowTotals();
         syncGrid();
         return;
     }
     std::optional<BoqRow> row;
     if (!code || !RunCommand([&] { row = ListRow(WorkDb(), list(), *code); }) || !row) return;
+    const quint64 changes = dMf->DocumentChanges();
     TInPutf dialog(window());
     prepareLineDialog(dialog, true);
     dialog.setEntry(LineEntryOfRow(*row));
@@ -390,7 +393,7 @@ void LevelListPage::EdtBtn0Click()
         dialog.hideSubLevelBox();
     }
     dialog.exec();
-    if (WorkModified) ShowTotals();
+    if (dMf->DocumentChanges() != changes) ShowTotals();
     syncGrid();
 }
 
@@ -405,7 +408,6 @@ void LevelListPage::DelBtn0Click()
     if (!code) return;
     if (!RunCommand([&] {
             DeleteLine(WorkDb(), list(), *code);
-            WorkModified = true;
             RefreshAt(ds, a < n ? std::optional<int>(a) : std::nullopt);
         }))
         return;
@@ -439,7 +441,6 @@ void LevelListPage::MoveMarkedRows()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         RunCommand([&] {
             const int landed = boq::MoveMarkedRows(WorkDb(), list(), *target);
-            WorkModified = true;
             RefreshAt(ds, landed);
         });
         QApplication::restoreOverrideCursor();
@@ -462,7 +463,6 @@ void LevelListPage::RenumberRows()
         boq::RenumberRows(WorkDb(), list());
         RefreshAt(ds, a);
     });
-    WorkModified = true;
     syncGrid();
     grid_->setFocus();
     QApplication::restoreOverrideCursor();
@@ -485,20 +485,17 @@ void LevelListPage::SumBtn0Click()
 void LevelListPage::RecalcClick()
 {
     ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 재계산 중입니다. 잠시만..."));
-    bool changed = false;
     const bool ok = RunCommand([&] {
         if (changePage()) {
-            const rollup::ChangeLevelTotals t = RecalcChangeList(WorkDb(), list(), &changed);
+            const rollup::ChangeLevelTotals t = RecalcChangeList(WorkDb(), list());
             if (dataset().isOpen()) dataset().refresh();
             setTotals(t);
             return;
         }
-        const rollup::LevelTotals t = RecalcList(WorkDb(), list(), &changed);
+        const rollup::LevelTotals t = RecalcList(WorkDb(), list());
         if (dataset().isOpen()) dataset().refresh();
         setTotals(t);
     });
-    // What the recalculation mended is the user's to save.
-    if (changed) WorkModified = true;
     HideWait();
     syncGrid();
     if (ok) ShowTotals();
@@ -542,6 +539,12 @@ bool LevelListPage::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_R:
         if (k->modifiers() & Qt::AltModifier) {
             RenumberRows();
+            return true;
+        }
+        break;
+    case Qt::Key_S:
+        if ((k->modifiers() & Qt::AltModifier) && save && !moving) {
+            save();
             return true;
         }
         break;

@@ -86,6 +86,7 @@ public:
     std::function<void()> help;
     std::function<void()> print;
     std::function<void()> excel;
+    std::function<void()> save;               // Alt+S
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -399,7 +399,6 @@ void TInPutf::mOk0Click()
         }
     });
     if (!ok) return;
-    WorkModified = true;
     accept();
 }
 
@@ -440,7 +439,6 @@ void TInPutf::mOk8Click()
         }
     });
     if (!ok) return;
-    WorkModified = true;
     accept();
 }
 

@@ -3,7 +3,7 @@
 // page of its notebook. The caller creates it, stores it in InPutf, applies
 // the page's setup (place, size, page, DlgTag, title), fills the page's
 // fields, shows it modally and frees it; the answer comes back in
-// WorkModified, DlgTag or the rows the dialog wrote.
+// DlgTag or the rows the dialog wrote (the document's change count tells).
 //
 // Pages built here: 0 (work-type line), 3 (sum rows), 4 (price source) and
 // 8 (change-BOQ line). Pages 1 and 2 are installed by their callers with
@@ -119,5 +119,6 @@ private:
 // the labour rows were replaced (DlgTag 99).
 bool RunPremiumRate(QWidget *owner, const sheet::PremiumRequest &target);
 // Page 2 (bulk adjustment) for the scope of `dlgTag`, its rate preset to 0,
-// shown modally over `owner`; WorkModified tells whether rows changed.
+// shown modally over `owner`; the document's change count tells whether
+// rows changed.
 void RunBulkAdjust(QWidget *owner, int dlgTag, const sheet::BulkRequest &target);

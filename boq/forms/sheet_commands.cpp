@@ -36,7 +36,6 @@ void TakeEnterStep(Dataset &rows, const boq::GridKeyAction &step, int column, co
 {
     if (step.recalc) {
         recalc();
-        WorkModified = true;
     }
     if (step.nextRow) {
         if (rows.recNo() < rows.rowCount() - 1) rows.setRecNo(rows.recNo() + 1);
@@ -120,7 +119,6 @@ void ItemListCommands::tabWalk(int key, const std::function<void()> &recalc,
     const QString kind = ds.text(u"TAG").trimmed();
     if (recalc && (col == 4 || col == 5 || col == 7 || col == 9) && kind != u"E" && kind != u"R" && kind != u"T") {
         recalc();
-        WorkModified = true;
     }
     const int step = key == Qt::Key_Backtab ? -1 : 1;
     int next = col + step;
@@ -169,7 +167,6 @@ bool ItemListCommands::toggleFormula(QToolButton *button)
     ds.setFiltered(false);
     hooks_.showFormula(false);
     hooks_.reload(order);
-    WorkModified = true;
     QApplication::restoreOverrideCursor();
     return true;
 }
@@ -274,8 +271,9 @@ void ItemListCommands::bulkAdjust()
     sheet::BulkRequest target;
     target.list = *scope;
     target.marked = marked;
+    const quint64 changes = dMf->DocumentChanges();
     RunBulkAdjust(window_, 1, target);
-    if (WorkModified) hooks_.reload(currentOrder());
+    if (dMf->DocumentChanges() != changes) hooks_.reload(currentOrder());
 }
 
 } // namespace boqforms

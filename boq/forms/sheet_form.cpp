@@ -9,6 +9,7 @@
 #include "grid_commit.h"
 #include "ini_access.h"
 #include "item_grid_keys.h"
+#include "level_forms.h"
 #include "line_entry_dialog.h"
 #include "message_box.h"
 #include "module_place.h"
@@ -284,7 +285,6 @@ void TSlstFm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    WorkModified = true;
     if (changePageShown()) {
         changePage->showSheet();
         return;
@@ -319,9 +319,20 @@ void TSlstFm::ItemListIO(int mode)
     if (!stored) return;
     if (mode == 1) {
         closeStored();
-    } else if (AlstFm) {
+    } else if (AlstFm && writeTotalsUp() && WriteOpenListsUp()) {
+        // The file gets the totals the levels show, not the ones of the
+        // sheet's last close.
         AlstFm->SavBtn0Click();
     }
+}
+
+bool TSlstFm::writeTotalsUp()
+{
+    const std::optional<int> code = CurrentCode(parentLevel_);
+    return totalsForClose() && (!code || RunCommand([&] {
+               WriteTotalsToRow(WorkDb(), ListOfLevel(parentLevel_), *code, totals_);
+               DatasetOfLevel(parentLevel_).refresh();
+           }));
 }
 
 void TSlstFm::CalcSheetTotals() { recalculate(false); }
@@ -371,7 +382,6 @@ void TSlstFm::AppDt0Click()
     if (!storePending()) return;
     int order = 0;
     if (!RunCommand([&] { order = AddItemRow(WorkDb(), scope_, InsertionPoint(ds), {}, {}, {}); })) return;
-    WorkModified = true;
     refreshAt(order);
     syncGrid(1);
     GrdSlst->setFocus();
@@ -402,7 +412,6 @@ void TSlstFm::DelDt0Click()
     }
     refreshAt(order);
     recalcFromGrid();
-    WorkModified = true;
     QApplication::restoreOverrideCursor();
     GrdSlst->setFocus();
 }
@@ -411,7 +420,6 @@ void TSlstFm::ToggleSupplied()
 {
     if (!commands_->toggleSupplied()) return;
     CalcSheetTotals();
-    WorkModified = true;
 }
 
 void TSlstFm::RenumberRows()
@@ -464,11 +472,7 @@ void TSlstFm::done(int result)
     RunCommand([&] { WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("작업환경"), QStringLiteral("ArrowTag"), enterDirection()); });
     // The work type's line takes the sheet's totals; while they cannot be
     // recalculated or written the sheet stays, so no stale amount goes up.
-    const std::optional<int> code = CurrentCode(parentLevel_);
-    if (!totalsForClose() || (code && !RunCommand([&] {
-            WriteTotalsToRow(WorkDb(), ListOfLevel(parentLevel_), *code, totals_);
-            DatasetOfLevel(parentLevel_).refresh();
-        }))) {
+    if (!writeTotalsUp()) {
         closing_ = false;
         return;
     }
@@ -668,7 +672,6 @@ void TSlstFm::rIndexClick()
     if (storePending() && sheet::RepairDuplicateRows(scope_)) {
         // Read again without forgetting the queued breakdown deletions.
         refreshAt(order);
-        WorkModified = true;
         CalcSheetTotals();
     }
     HideWait();

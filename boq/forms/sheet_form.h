@@ -116,6 +116,9 @@ private:
     QToolButton *toolButton(const char *name, const QString &caption, const QString &hint, bool enabled);
     // Stores the edits typed into the grid; false when the database refused.
     bool storePending();
+    // Recalculates the sheet and writes its totals into the work type's
+    // line; false when either failed (told).
+    bool writeTotalsUp();
     boqforms::MoveModeView moveView();
     void syncGrid(int column = -1);
     QString kindOfCurrent() const;

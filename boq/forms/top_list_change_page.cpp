@@ -119,7 +119,8 @@ void TAlstFm::ShowChangeTotals() { page1->ShowTotals(); }
 
 void TAlstFm::NewBtncClick()
 {
-    // The rows of a modified change BOQ are replaced without a save.
+    // A changed change BOQ is saved (or kept) before another replaces it.
+    if (!saveChangedDocument()) return;
     QString folder;
     RunCommand([&] { folder = GetWorkFolder(kIni); });
     fileFilter_ = BoqStartFileFilter();
@@ -141,7 +142,7 @@ void TAlstFm::NewBtncClick()
     cfName->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
     ShowChangeTotals();
     page1->syncGrid();
-    WorkModified = false;
+    dMf->MarkDocumentSaved();
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
@@ -170,7 +171,7 @@ void TAlstFm::OpnBtn2Click()
     cfName->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
     ShowChangeTotals();
     page1->syncGrid();
-    WorkModified = false;
+    dMf->MarkDocumentSaved();
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 

@@ -60,7 +60,7 @@ void boqforms::ProjectNameEdited(QLineEdit *field, const QString &text)
         field->setText(fixed);
         field->setCursorPosition(caret);
     }
-    WorkModified = true;
+    dMf->MarkDocumentChanged();
 }
 
 namespace {
@@ -282,7 +282,7 @@ void TAlstFm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    WorkModified = false;
+    dMf->MarkDocumentSaved();
     InsertMode = false;
     if (changePageShown()) {
         RunCommand([&] { page1->openRows(); });
@@ -310,7 +310,7 @@ bool TAlstFm::writeDocument()
     RunCommand([] { SaveWorkFolder(WorkFileName, kIni); });
     QThread::msleep(150);
     HideWait();
-    WorkModified = false;
+    dMf->MarkDocumentSaved();
     return true;
 }
 
@@ -390,7 +390,7 @@ void TAlstFm::OpnBtn0Click()
     filName->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
     ShowTotals();
     page0->syncGrid();
-    WorkModified = false;
+    dMf->MarkDocumentSaved();
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
@@ -409,7 +409,7 @@ void TAlstFm::NewBtn0Click()
     filName->clear();
     dGongSa->clear();
     dGongSa->setFocus();
-    WorkModified = false;
+    dMf->MarkDocumentSaved();
 }
 
 bool TAlstFm::confirmQuit()

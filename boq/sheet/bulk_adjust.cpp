@@ -210,7 +210,6 @@ BulkOutcome BulkAdjust(const BulkRequest &rq)
     } catch (const WorkInterrupted &) {
         return BulkOutcome::Interrupted;
     }
-    WorkModified = true;
     if (rq.scope == AdjustScope::Document && rq.recalcBreakdowns) rq.recalcBreakdowns();
     if (document && rq.progress) rq.progress(100);
     return BulkOutcome::Done;

@@ -52,8 +52,8 @@ struct BulkRequest {
 };
 
 enum class BulkOutcome {
-    NothingToDo,   // rate 0: nothing changed, WorkModified kept
-    Done,          // WorkModified set
+    NothingToDo,   // rate 0: nothing changed
+    Done,          // the rows were adjusted
     Failed,        // rolled back, the user was told
     Interrupted,   // rolled back for a termination request, nothing told
 };

@@ -49,7 +49,7 @@ Money LabourQuantity(Money personDays);
 
 // Runs the page's five steps on the shared work connection, reading the
 // standard labour quantities, trade names and day rates from `base`. Sets
-// DlgTag to 99 on success. WorkModified is the caller's (it recalculates).
+// DlgTag to 99 on success. The caller recalculates.
 PremiumOutcome ApplyPremiumRate(db::Database &base, const PremiumRequest &request);
 
 // The number of head-count rows of an item list.

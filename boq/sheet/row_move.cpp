@@ -207,7 +207,6 @@ std::optional<int> RowMover::place(int currentOdrf)
     m_cut.clear();
     m_cutRanks.clear();
     m_mode = Normal;
-    WorkModified = true;
     return last;
 }
 

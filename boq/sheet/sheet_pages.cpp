@@ -156,7 +156,6 @@ void TBulkPage::mOk2Click()
         return;
     }
     if (!m_scope) {
-        WorkModified = true;
         Q_EMIT closeRequested();
         return;
     }

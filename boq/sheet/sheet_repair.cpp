@@ -45,7 +45,6 @@ std::optional<int> RepairDuplicateRows(const boq::SheetScope &list)
         UserMessage(MsgKind::Warning, QStringLiteral("자료를 복구하지 못했습니다.\n") + db::LoggedUserTextOf("sheet repair", e));
         return std::nullopt;
     }
-    WorkModified = true;
     return removed;
 }
 

@@ -14,7 +14,7 @@ namespace sheet {
 // of each such group the first stored stays. Works in the shared work
 // connection's transaction, so it sees the sheet's rows as they are and
 // commits the deletions together; the breakdown-deletion queue (DGADEL) is
-// left as it is. Sets WorkModified. Returns the number of rows removed, or
+// left as it is. Returns the number of rows removed, or
 // nullopt when the database failed (rolled back, the user was told).
 std::optional<int> RepairDuplicateRows(const boq::SheetScope &list);
 

@@ -1,7 +1,6 @@
 #include "tree_items.h"
 
 #include "failure_report.h"
-#include "program_values.h"
 #include "rollup.h"
 #include "work_module.h"
 
@@ -80,40 +79,27 @@ bool TreeItemSession::store()
     return RunReported([&] {
         // A value typed and left without Enter is in the rows, not yet in
         // the sums: the list is recalculated as a closing item sheet does.
-        bool wrote = false;
-        totals_ = boq::CalcSheetTotals(dm_.database(), *scope_, &wrote);
-        markChanged(wrote);
+        totals_ = boq::CalcSheetTotals(dm_.database(), *scope_);
         Dataset &items = dm_.TSlst;
         if (items.isOpen()) items.refresh();
         // A work type without items keeps the amounts typed into its line,
         // unless its last items went in this visit.
         if (totals_ == carried_ && (!items.isOpen() || items.isEmpty())) return;
-        boq::WriteTotalsUp(dm_.database(), scope_->ownerList(), scope_->ownerCode(), totals_, &wrote);
-        markChanged(wrote);
+        boq::WriteTotalsUp(dm_.database(), scope_->ownerList(), scope_->ownerCode(), totals_);
         carried_ = totals_;
     });
-}
-
-void TreeItemSession::markChanged(bool wrote)
-{
-    // What a recalculation mended (amounts stored stale by an older
-    // program, say) is the user's to save.
-    if (wrote) WorkModified = true;
 }
 
 rollup::LevelTotals TreeItemSession::recalc(bool fromGrid)
 {
     if (!scope_) return totals_ = {};
     if (!flush()) return totals_;
-    bool wrote = false;
     RunReported([&] {
         Dataset &items = dm_.TSlst;
         totals_ = boq::RecalcHeldOrWhole(
-            items, fromGrid,
-            [&] { return boq::CalcSheetInDataset(dm_.database(), *scope_, items, &keptLines_, &wrote); },
-            [&] { return boq::CalcSheetTotals(dm_.database(), *scope_, &wrote); });
+            items, fromGrid, [&] { return boq::CalcSheetInDataset(dm_.database(), *scope_, items, &keptLines_); },
+            [&] { return boq::CalcSheetTotals(dm_.database(), *scope_); });
     });
-    markChanged(wrote);
     return totals_;
 }
 

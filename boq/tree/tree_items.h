@@ -80,9 +80,6 @@ public:
 
 private:
     void load();
-    // Sets WorkModified when `wrote`: every rewrite of stored rows by the
-    // session (a recalculation, the totals carried up) changes the document.
-    void markChanged(bool wrote);
 
     TdMf &dm_;
     QString last_;

@@ -390,7 +390,6 @@ QWidget *TTreVewf::buildTreePage()
          [this](std::optional<int> order) {
              refreshAt(order);
              RecalcTreeItems(false);
-             WorkModified = true;
          },
          [this] { SetEnterDirection(2); },
          [this](bool formula) {
@@ -621,7 +620,6 @@ void TTreVewf::ToggleSupplied()
 {
     if (!commands_->toggleSupplied()) return;
     RecalcTreeItems(false);
-    WorkModified = true;
 }
 
 void TTreVewf::RenumberRows()
@@ -744,7 +742,6 @@ bool TTreVewf::runLineDialog(TInPutf &dialog, const std::function<bool()> &write
     connect(dialog.mOk0, &QPushButton::clicked, &dialog, [&] {
         if (!write()) return;
         written = true;
-        WorkModified = true;
         dialog.accept();
     });
     dialog.exec();
@@ -753,7 +750,6 @@ bool TTreVewf::runLineDialog(TInPutf &dialog, const std::function<bool()> &write
 
 void TTreVewf::afterStructureChange()
 {
-    WorkModified = true;
     RefreshTopList();
 }
 
@@ -951,7 +947,6 @@ void TTreVewf::AppDt1Click()
     const std::optional<int> current = ds.isOpen() && !ds.isEmpty() ? std::optional<int>(ds.asInt(u"ODRF")) : std::nullopt;
     int order = 0;
     if (!boqforms::RunCommand([&] { order = session_->addTypedRow(current, InsertMode); })) return;
-    WorkModified = true;
     refreshAt(order);
     syncGrid(1);
     GrdSlst->setFocus();
@@ -970,7 +965,6 @@ void TTreVewf::DelDt1Click()
     if (!boqforms::RunCommand([&] { order = session_->deleteRow(key); })) return;
     refreshAt(order);
     RecalcTreeItems(false);
-    WorkModified = true;
 }
 
 void TTreVewf::SlCalcClick()
@@ -1009,10 +1003,11 @@ void TTreVewf::GrdSlstDblClick()
     if (modeOn() || !ds.isOpen() || ds.isEmpty()) return;
     if (kindOfCurrent() != u"D" || !StoreTreeItems()) return;
     const QRect g = geometry();
+    const quint64 changes = dMf->DocumentChanges();
     openWorkbench(0, QRect(g.left() + 55, g.top() + 42, g.width() - 58, g.height() - 50), QString());
     // The workbench re-priced the rows of the breakdown.
     refreshAt(currentOrder());
-    if (WorkModified) RecalcTreeItems(false);
+    if (dMf->DocumentChanges() != changes) RecalcTreeItems(false);
 }
 
 void TTreVewf::sPepleClick()

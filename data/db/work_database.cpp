@@ -1,6 +1,7 @@
 #include "work_database.h"
 
 #include "program_folder.h"
+#include "program_values.h"
 #include "user_message.h"
 
 #include <QDir>
@@ -50,6 +51,12 @@ void WorkConnection::connect(const QString &path, const db::Login &login)
 {
     if (m_database.connected()) return;
     m_database.attach(path, login);
+    // Whatever writes the open document's rows, through whichever statement,
+    // changes the document; a write that changes no row does not.
+    m_database.watchTables({QStringLiteral("NDTAIL"), QStringLiteral("NCHNUS")}, [this] {
+        ++m_documentChanges;
+        WorkModified = true;
+    });
 }
 
 void WorkConnection::disconnect()

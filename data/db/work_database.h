@@ -55,11 +55,17 @@ public:
     // The connection the shared services use; nullptr when none lives.
     static WorkConnection *shared();
 
+    // Committed transactions that changed rows of the open document (NDTAIL,
+    // NCHNUS) since the connection was made; each also marks the document
+    // changed (WorkModified).
+    quint64 documentChanges() const { return m_documentChanges; }
+
 private:
     db::Database m_database;
     db::Transaction m_transaction;
     db::Transaction m_read;
     db::Query m_scratch;
+    quint64 m_documentChanges = 0;
 };
 
 // Closes the scratch query, gives it `sql` and its parameters, then executes

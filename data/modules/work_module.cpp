@@ -328,6 +328,10 @@ void TdMf::Connect(const QString &path)
     SQLConect.connect(path.isEmpty() ? WorkDbPath() : path);
 }
 
+void TdMf::MarkDocumentChanged() { WorkModified = true; }
+
+void TdMf::MarkDocumentSaved() { WorkModified = false; }
+
 void TdMf::Disconnect()
 {
     CloseDatasets();

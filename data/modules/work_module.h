@@ -34,6 +34,20 @@ public:
     // connection stays (it is the program's, not a window's).
     void CloseDatasets();
     bool Connected() const { return SQLConect.connected(); }
+
+    // ---- the open document's changed state ----------------------------------
+    // The module's connection keeps it: every committed write that changes a
+    // row of the document's tables, from whatever window or routine, marks
+    // the document changed (WorkModified); a write that changes no row leaves
+    // it as it is. Only opening, starting and saving a document clear it
+    // (MarkDocumentSaved). Committed changing writes so far: a step tells
+    // whether it changed the document by comparing the count before and after.
+    quint64 DocumentChanges() const { return SQLConect.documentChanges(); }
+    // What the document keeps outside its rows (the project name of its
+    // header) changed.
+    void MarkDocumentChanged();
+    // The document was created, read or written: nothing of it is unsaved.
+    void MarkDocumentSaved();
     db::Database &database() { return SQLConect.database(); }
     db::Query &sQTmp() { return SQLConect.sQTmp(); }
     FirebirdStore &store() { return store_; }

@@ -179,8 +179,7 @@ bool LoadBaseBreakdowns(const NameEntry &name, int priceKind)
                                  "?,?,?,?,?,?)"),
                        v);
             }
-        },
-        false);
+        });
     return r == PickResult::Inserted;
 }
 

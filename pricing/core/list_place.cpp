@@ -1,7 +1,6 @@
 #include "list_place.h"
 
 #include "base_database.h"
-#include "program_values.h"
 #include "row_columns.h"
 #include "user_message.h"
 #include "work_database.h"
@@ -121,7 +120,7 @@ db::Query &BaseQuery()
     return c->iBQury();
 }
 
-PickResult RunAsOneChange(const std::function<void()> &steps, bool changesDocument)
+PickResult RunAsOneChange(const std::function<void()> &steps)
 {
     try {
         WorkUnit unit;
@@ -131,7 +130,6 @@ PickResult RunAsOneChange(const std::function<void()> &steps, bool changesDocume
         ReportFailedChange(e);
         return PickResult::Failed;
     }
-    if (changesDocument) WorkModified = true;
     return PickResult::Inserted;
 }
 

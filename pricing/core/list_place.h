@@ -77,9 +77,7 @@ enum class PickResult {
 
 // Runs `steps` as one change of the document: committed together, or (a
 // statement failed, or the commit) rolled back together with the user told.
-// WorkModified is set only when a change of the document was committed
-// (`changesDocument`; a working copy outside the document leaves it alone).
-PickResult RunAsOneChange(const std::function<void()> &steps, bool changesDocument = true);
+PickResult RunAsOneChange(const std::function<void()> &steps);
 
 // The message of a change that could not be written.
 QString FailedChangeText();

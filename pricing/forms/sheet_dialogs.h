@@ -3,7 +3,7 @@
 // dialogs: F5 base data, F6 labour trades, F8 a new ratio row, a double
 // click on a ratio row to edit it. Each sets the dialog up as the sheet
 // wants it, shows it modally and frees it; the sheet recalculates afterwards
-// when WorkModified is set.
+// when the document changed.
 
 #include "form_helpers.h"
 #include "list_place.h"

@@ -7,7 +7,6 @@
 #include "ini_access.h"
 #include "ini_file.h"
 #include "money_text.h"
-#include "program_values.h"
 #include "text_helpers.h"
 #include "user_message.h"
 #include "work_database.h"
@@ -83,18 +82,16 @@ QStringList StoredStatement(const QString &table)
 }
 
 // Replaces the stored statement of `table` through `store`. The statement is
-// part of the document: a store that changed it marks the document changed,
-// so the quit saves it with the rest.
+// part of the document: a store that changed it changes the document, so the
+// quit saves it with the rest; the same statement stored again is taken back,
+// so it leaves the document as it was.
 bool ReplaceStatement(const QString &table, const std::function<void()> &store)
 {
-    QStringList before, after;
-    const bool stored = RunWorkChange([&] {
-        before = StoredStatement(table);
+    return RunWorkChange([&] {
+        const QStringList before = StoredStatement(table);
         store();
-        after = StoredStatement(table);
+        if (StoredStatement(table) == before) RollbackWork();
     });
-    if (stored && before != after) WorkModified = true;
-    return stored;
 }
 
 void ShowRecalcFailure(const std::optional<CostFormulaError> &error)

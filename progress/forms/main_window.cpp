@@ -276,6 +276,7 @@ void TfmstUntf::OpnBtmClick()
 
 void TfmstUntf::NewBtnmClick()
 {
+    if (WorkModified && !SaveBtmClick()) return;
     const QString name = AskFileName(this, false, QStringLiteral("파일명을 확인하세요."), GetWorkFolder(kIni), {},
                                      QStringLiteral("내역서파일 (*.Jaxo)"));
     if (name.isEmpty()) return;

@@ -240,9 +240,9 @@ void BreakdownPage::dlCalcClick()
     showTotals();
 }
 
-void BreakdownPage::recalcIfModified()
+void BreakdownPage::recalcIfChangedSince(quint64 changes)
 {
-    if (WorkModified) dlCalcClick();
+    if (dMf->DocumentChanges() != changes) dlCalcClick();
 }
 
 void BreakdownPage::EnterWalk()
@@ -255,7 +255,6 @@ void BreakdownPage::EnterWalk()
     switch (column) {
     case 4: case 5: case 7: case 9: {
         dlCalcClick();
-        WorkModified = true;
         row = std::min(row, Lines().rowCount() - 1);
         if (right)
             column = column == 4 ? 5 : column == 5 ? 7 : column == 7 ? 9 : 12;
@@ -282,7 +281,6 @@ void BreakdownPage::AppDt0Click()
     SetArrowDirection(1);
     if (!editable_ || !storePending()) return;
     if (const auto order = AddTypedLine(key_, InsertMode, currentOrder())) {
-        WorkModified = true;
         reload(*order);
         // The new line waits in its name column: what is typed next is its name.
         GrdDetail->setCurrentIndex(GrdDetail->model()->index(Lines().recNo(), kNameColumn));
@@ -295,7 +293,6 @@ void BreakdownPage::DuplicateLine()
     if (!editable_ || empty()) return Beep();
     if (!storePending()) return;
     if (const auto order = DuplicateAsTypedLine(key_, InsertMode, currentOrder(), currentOrder())) {
-        WorkModified = true;
         reload(*order);
     }
 }
@@ -306,7 +303,6 @@ void BreakdownPage::DelDt0Click()
     if (!ConfirmMsg(QStringLiteral(" 정말로 삭제하시겠습니까??"))) return;
     const int order = currentOrder();
     if (DeleteLine(key_, order)) {
-        WorkModified = true;
         reload(order);
         dlCalcClick();
     }
@@ -317,7 +313,6 @@ void BreakdownPage::ToggleSupplied()
     if (!editable_ || empty()) return Beep();
     if (!storePending()) return;
     if (ToggleSuppliedMaterial(key_, currentOrder())) {
-        WorkModified = true;
         dlCalcClick();
     }
 }
@@ -337,7 +332,6 @@ void BreakdownPage::rIndexClick()
     const auto removed = RemoveDuplicateLines(key_);
     QApplication::restoreOverrideCursor();
     if (!removed) return;
-    WorkModified = true;
     reload(currentOrder());
     dlCalcClick();
     Beep();
@@ -348,10 +342,11 @@ void BreakdownPage::sF5BtnClick()
     if (!editable_ || !storePending()) return;
     SetArrowDirection(2);
     DlgTag = 0;
+    const quint64 changes = dMf->DocumentChanges();
     pricing_forms::OpenBasePicker(this, 0, pricing_forms::ModulePlace(pricing::Target::Breakdown),
                                   pricing_forms::ModuleRefresh(pricing::Target::Breakdown));
     reload(currentOrder());
-    recalcIfModified();
+    recalcIfChangedSince(changes);
 }
 
 void BreakdownPage::sF6BtnClick()
@@ -359,19 +354,20 @@ void BreakdownPage::sF6BtnClick()
     if (!editable_ || !storePending()) return;
     SetArrowDirection(2);
     DlgTag = 0;
+    const quint64 changes = dMf->DocumentChanges();
     pricing_forms::OpenBasePicker(this, 1, pricing_forms::ModulePlace(pricing::Target::Breakdown),
                                   pricing_forms::ModuleRefresh(pricing::Target::Breakdown));
     reload(currentOrder());
-    recalcIfModified();
+    recalcIfChangedSince(changes);
 }
 
 void BreakdownPage::sF8BtnClick()
 {
     if (!editable_ || empty() || !storePending()) return;
-    WorkModified = false;
+    const quint64 changes = dMf->DocumentChanges();
     if (pricing_forms::OpenNewRatioRow(this, pricing_forms::ModulePlace(pricing::Target::Breakdown),
                                        pricing_forms::ModuleRefresh(pricing::Target::Breakdown)))
-        recalcIfModified();
+        recalcIfChangedSince(changes);
 }
 
 void BreakdownPage::SetMoveMode(bool on)
@@ -431,7 +427,6 @@ void BreakdownPage::CpyPstClick()
             moveState_ = 0;
             cut_ = {};
             SetMoveMode(false);
-            WorkModified = true;
             reload(before + std::max(*pasted - 1, 0));
         }
     }
@@ -450,10 +445,10 @@ void BreakdownPage::GrdDetailDblClick()
         return;
     }
     if (!editable_ || empty() || Lines().text(u"TAG") != QLatin1String("R") || !storePending()) return;
-    WorkModified = false;
+    const quint64 changes = dMf->DocumentChanges();
     if (pricing_forms::OpenRatioEdit(this, pricing_forms::ModulePlace(pricing::Target::Breakdown), currentOrder(),
                                      pricing_forms::ModuleRefresh(pricing::Target::Breakdown)))
-        recalcIfModified();
+        recalcIfChangedSince(changes);
 }
 
 void BreakdownPage::SmLabrClick()
@@ -484,7 +479,7 @@ void BreakdownPage::rSCostClick()
         for (const QModelIndex &r : rows) marked.insert(Lines().valueAt(r.row(), Lines().fieldIndex(u"ODRF")).toInt());
     else
         GrdDetail->clearSelection();
-    WorkModified = false;
+    const quint64 changes = dMf->DocumentChanges();
     auto *page = new TBulkPage;
     sheet::BulkRequest request;
     request.scope = sheet::AdjustScope::Breakdown;
@@ -496,7 +491,7 @@ void BreakdownPage::rSCostClick()
         if (auto *d = qobject_cast<QDialog *>(page->parentWidget())) d->accept();
     });
     RunEntryPage(this, page, QStringLiteral("금 액 일 괄 조 정"), QSize(195, 180));
-    recalcIfModified();
+    recalcIfChangedSince(changes);
 }
 
 bool BreakdownPage::WriteBackBreakdown()

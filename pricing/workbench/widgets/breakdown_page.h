@@ -83,7 +83,8 @@ private:
     int currentOrder() const;
     bool empty() const;
     void showTotals();
-    void recalcIfModified();
+    // Recalculates when a dialog changed the document since `changes`.
+    void recalcIfChangedSince(quint64 changes);
 
     bool editable_;
     workbench::BreakdownKey key_;

@@ -92,7 +92,6 @@ void LabourSummaryPage::rateEntered(int row)
     summary_.SetRate(size_t(row), whole ? percent : 0);
     const int next = std::min(row + 1, grid_->rowCount() - 1);
     summary_.Sum();
-    WorkModified = true;
     showSheet();
     grid_->setCurrentCell(next, kRateColumn);
 }

@@ -1055,7 +1055,8 @@ TEST_F(ChangeForms, QuittingANewChangeBoqNeverWritesOverItsSourceBoq)
 
 // Rows typed into the cost statement are part of the document: stored by
 // its close button, or on Yes when the window is closed otherwise, they are
-// saved with the rest by 종료 -> 예 on the list.
+// saved with the rest by 종료 -> 예 on the list; on No the statement as the
+// window built it is saved.
 TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
 {
     struct Case {
@@ -1072,7 +1073,6 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString saved = c.change ? Path(QStringLiteral("변경원가.Cms")) : jaxo;
-        const QByteArray before = FileBytes(jaxo);
         QFile::remove(Path(QStringLiteral("변경원가.Cms")));
         if (c.change) {
             startChangeFromBoq();
@@ -1110,15 +1110,12 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
         });
         QTest::mouseClick(c.change ? form->WgcBtn : form->WgaBtn, Qt::LeftButton);
         ASSERT_TRUE(script.done());
-        EXPECT_EQ(WorkModified, c.yes) << "the stored statement changed the document";
+        // The statement the window built for the document is new to it.
+        EXPECT_TRUE(WorkModified);
 
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_EQ(AlstFm, nullptr) << messages.join(u'|').toStdString();
-        if (!c.yes) {
-            EXPECT_EQ(FileBytes(jaxo), before) << "a statement let go leaves the document as it was";
-            continue;
-        }
 
         std::vector<std::pair<int, double>> statement;   // ODRF, amount of the statement rows
         auto collect = [&](const auto &doc) {
@@ -1137,7 +1134,8 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
             collect(doc);
         }
         EXPECT_EQ(statement.size(), 29u);
-        EXPECT_TRUE(std::find(statement.begin(), statement.end(), std::pair<int, double>{2, 5000}) != statement.end());
+        EXPECT_EQ(std::find(statement.begin(), statement.end(), std::pair<int, double>{2, 5000}) != statement.end(), c.yes)
+            << "a statement let go is not saved";
     }
 }
 
@@ -1570,8 +1568,7 @@ TEST_F(BoqInProgram, QuittingSavesWhatARecalculationChanged)
 // A document whose items store amounts that do not follow their quantities
 // and prices (the seeded file stores none): 정렬 in an item list rewrites
 // them, and 종료 -> 예 saves what it wrote. Opened again, 정렬 finds every row
-// as it stands; the tree then leaves the document unchanged, while showing
-// an item sheet always marks it.
+// as it stands, and neither window leaves the document changed.
 TEST_F(BoqInProgram, QuittingSavesWhatAnItemListRecalculationChanged)
 {
     // 토공사 has no sub-levels: Enter on it opens its item sheet, and it is a
@@ -1604,10 +1601,9 @@ TEST_F(BoqInProgram, QuittingSavesWhatAnItemListRecalculationChanged)
     const struct Case {
         const char *name;
         std::function<void(TAlstFm *)> recalc;
-        bool showingMarks;   // the window marks the document whatever it wrote
     } cases[] = {
-        {"item sheet", inItemSheet, true},
-        {"tree's item grid", inTree, false},
+        {"item sheet", inItemSheet},
+        {"tree's item grid", inTree},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1638,10 +1634,308 @@ TEST_F(BoqInProgram, QuittingSavesWhatAnItemListRecalculationChanged)
         form = openSaved();
         ASSERT_NE(form, nullptr);
         c.recalc(form);
-        EXPECT_EQ(WorkModified, c.showingMarks);
-        WorkModified = false;
+        EXPECT_FALSE(WorkModified);
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         QApplication::processEvents();
+        ASSERT_EQ(AlstFm, nullptr);
+    }
+}
+
+namespace {
+
+// What a saved document holds of the branch 건축공사 > 골조공사: the sum of
+// its items, the amounts stored in its middle and top work types, the sum
+// of every top work type, and the quantity of 철근 (the change side's for a
+// change BOQ).
+struct SavedBranch {
+    Money items, middle, top, allTops;
+    double quantity = 0;
+};
+
+template <class Doc, class Amount, class Quantity>
+SavedBranch ReadBranch(const QString &path, Amount amount, Quantity quantity)
+{
+    Doc doc;
+    SavedBranch b;
+    if (!doc.load(path)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return b;
+    }
+    for (qsizetype i = 0; i < doc.rowCount(); ++i) {
+        const auto r = doc.row(i);
+        const QString abfs = r.ABFS.trimmed(), tag = r.TAG.trimmed();
+        if (abfs == u"A" && tag == u"A") b.allTops += Money::fromDouble(amount(r));
+        if (r.ACODE != 1) continue;
+        if (abfs == u"S" && tag != u"M" && tag != u"T") b.items += Money::fromDouble(amount(r));
+        if (abfs == u"S" && r.NAME.trimmed() == u"철근") b.quantity = quantity(r);
+        if (abfs == u"B" && tag == u"B") b.middle = Money::fromDouble(amount(r));
+        if (abfs == u"A" && tag == u"A") b.top = Money::fromDouble(amount(r));
+    }
+    return b;
+}
+
+SavedBranch SavedBoqBranch(const QString &path)
+{
+    return ReadBranch<boqfile::BoqDocumentFile>(
+        path, [](const BoqRow &r) { return r.CSTTAL; }, [](const BoqRow &r) { return r.INO; });
+}
+
+SavedBranch SavedChangeBranch(const QString &path)
+{
+    return ReadBranch<boqfile::ChangeDocumentFile>(
+        path, [](const ChangeRow &r) { return r.CTCTAL; }, [](const ChangeRow &r) { return r.CNO; });
+}
+
+std::string Text(const Money &m) { return m.toPlainText().toStdString(); }
+
+void ExpectConsistent(const SavedBranch &b, const char *when)
+{
+    SCOPED_TRACE(when);
+    EXPECT_EQ(b.quantity, 300);
+    EXPECT_EQ(Text(b.middle), Text(b.items));
+    EXPECT_EQ(Text(b.top), Text(b.items));
+}
+
+// How the user leaves the quantity typed into the sheet before Alt+S.
+struct TypedThenSaved {
+    const char *name;
+    bool returnFirst;   // Return, then Alt+S on the grid; else Alt+S on the open editor
+};
+const TypedThenSaved kTypedThenSaved[] = {
+    {"300, Return, Alt+S", true},
+};
+
+// Types 300 over the quantity of the row named 철근 in `grid` (column 4),
+// leaves it as `how` says and presses Alt+S once.
+void TypeQuantityAndSave(QTableView *grid, const Dataset &items, const TypedThenSaved &how)
+{
+    ASSERT_EQ(items.text(u"NAME").trimmed(), QStringLiteral("철근"));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(items.recNo(), 4));
+    QTest::keyClicks(grid, QStringLiteral("3"));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid) << "typing opens the cell editor";
+    QTest::keyClicks(editor, QStringLiteral("00"));
+    if (how.returnFirst) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        editor = grid;
+    }
+    QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// A saved BOQ with consistent totals; 열기; Enter, Enter; 300 over the
+// quantity of 철근; Alt+S; 닫기 -> 예; 닫기; 종료 -> 예. The Alt+S writes the
+// sheet's totals up before the file, and the quit saves what closing the
+// sheet and the list wrote, so the file holds at every step the totals the
+// windows showed.
+TEST_F(BoqInProgram, TheItemSheetsTotalsReachTheFileAtAltSAndAtTheQuit)
+{
+    for (const TypedThenSaved &c : kTypedThenSaved) {
+        SCOPED_TRACE(c.name);
+        SeedBoqFile(jaxo);
+        TAlstFm *form = openBoq();
+        ASSERT_NE(form, nullptr);
+        inMiddleList(form, pressRecalc);
+        ASSERT_TRUE(form->SavBtn0Click());
+        const SavedBranch opened = SavedBoqBranch(jaxo);
+        ASSERT_EQ(Text(opened.middle), Text(opened.items));
+        ASSERT_FALSE(WorkModified);
+
+        SavedBranch atAltS;
+        ModalScript script;
+        script.then<TBlstFm>([&](TBlstFm *b) {
+            script.then<TSlstFm>([&](TSlstFm *s) {
+                Dataset &items = workModule->TSlst;
+                ASSERT_TRUE(items.locate(u"NAME", QStringLiteral("철근")));
+                TypeQuantityAndSave(s->GrdSlst, items, c);
+                atAltS = SavedBoqBranch(jaxo);
+                QTest::mouseClick(s->sClose, Qt::LeftButton);
+            });
+            b->page0->dataset().first();
+            b->page0->syncGrid();
+            QTest::keyClick(b->page0->grid(), Qt::Key_Return);
+            QTest::mouseClick(b->sClose, Qt::LeftButton);
+        });
+        form->page0->dataset().first();
+        form->page0->syncGrid();
+        QTest::keyClick(form->page0->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+        const QString shown = form->LCSTTAL->text();
+        messages.clear();
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+        EXPECT_EQ(messages, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")});
+        ASSERT_EQ(AlstFm, nullptr);
+
+        ExpectConsistent(atAltS, "the file Alt+S wrote");
+        const SavedBranch quit = SavedBoqBranch(jaxo);
+        ExpectConsistent(quit, "the file the quit wrote");
+        // 300 × 1,500; the breakdown line of 콘크리트 holds no amount.
+        EXPECT_EQ(Text(quit.items), "450000");
+        EXPECT_EQ(boqforms::WholeUnits(quit.allTops), shown);
+    }
+}
+
+// The same on the change page: a change BOQ saved as ".Cms", 300 typed over
+// the changed quantity of 철근; the file keeps at Alt+S and at the quit both
+// sides' totals as the windows showed them.
+TEST_F(ChangeForms, TheChangeSheetsTotalsReachTheFileAtAltSAndAtTheQuit)
+{
+    const QString cms = Path(QStringLiteral("변경.Cms"));
+    for (const TypedThenSaved &c : kTypedThenSaved) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(cms);
+        startChangeFromBoq();
+        TAlstFm *form = AlstFm;
+        saveAs = cms;
+        QTest::mouseClick(form->SaveAsc, Qt::LeftButton);
+        ASSERT_EQ(WorkFileName, cms) << messages.join(u'|').toStdString();
+
+        SavedBranch atAltS;
+        QString shownChange, shownDifference;
+        ModalScript script;
+        script.then<TBlstFm>([&](TBlstFm *b) {
+            script.then<TSlstFm>([&](TSlstFm *s) {
+                TChangeSheetPage *page = s->changePage;
+                Dataset &items = workModule->TScst;
+                items.first();
+                TypeQuantityAndSave(page->GrdScst, items, c);
+                atAltS = SavedChangeBranch(cms);
+                QTest::mouseClick(s->sClose, Qt::LeftButton);
+            });
+            b->page1->dataset().first();
+            b->page1->syncGrid();
+            QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+            QTest::mouseClick(b->sClose, Qt::LeftButton);
+        });
+        form->page1->dataset().first();
+        form->page1->syncGrid();
+        QTest::keyClick(form->page1->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+        shownChange = form->page1->changeTotals->cLCSTotB->text();
+        shownDifference = form->page1->changeTotals->cLCSTBGo->text();
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+        ASSERT_EQ(AlstFm, nullptr);
+
+        ExpectConsistent(atAltS, "the file Alt+S wrote");
+        const SavedBranch quit = SavedChangeBranch(cms);
+        ExpectConsistent(quit, "the file the quit wrote");
+        EXPECT_EQ(Text(quit.items), "450300");   // 300 × 1,500 + 300
+        EXPECT_EQ(boqforms::WholeUnits(quit.allTops), shownChange);
+
+        // Opened again, the change BOQ shows what it showed when it was left.
+        QTest::mouseClick(window->mBtnB, Qt::LeftButton);
+        ASSERT_NE(AlstFm, nullptr);
+        openName = cms;
+        QTest::mouseClick(AlstFm->OpnBtn2, Qt::LeftButton);
+        EXPECT_EQ(AlstFm->page1->changeTotals->cLCSTotB->text(), shownChange);
+        EXPECT_EQ(AlstFm->page1->changeTotals->cLCSTBGo->text(), shownDifference);
+        QTest::mouseClick(AlstFm->QuitBtn, Qt::LeftButton);
+        ASSERT_EQ(AlstFm, nullptr);
+    }
+}
+
+// Alt+S in a middle list, as its tool tip offers, saves the document with
+// the totals the list shows written into its top work type.
+TEST_F(BoqInProgram, AltSInAMiddleListSavesTheDocument)
+{
+    TAlstFm *form = openBoq();
+    ASSERT_NE(form, nullptr);
+    inMiddleList(form, [](TBlstFm *b) {
+        pressRecalc(b);
+        QTest::keyClick(b->page0->grid(), Qt::Key_S, Qt::AltModifier);
+    });
+    EXPECT_FALSE(WorkModified);
+    const SavedBranch saved = SavedBoqBranch(jaxo);
+    EXPECT_FALSE(saved.items.isZero());
+    EXPECT_EQ(Text(saved.middle), Text(saved.items));
+    EXPECT_EQ(Text(saved.top), Text(saved.items));
+}
+
+// 합계 added in a work-type list changes the document: 종료 -> 예 saves it.
+TEST_F(BoqInProgram, ASumRowAddedInAListIsSavedByTheQuit)
+{
+    const struct Case {
+        const char *name;
+        bool middle;
+    } cases[] = {{"top list", false}, {"middle list", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SeedBoqFile(jaxo);
+        TAlstFm *form = openSaved();
+        ASSERT_NE(form, nullptr);
+        ASSERT_FALSE(WorkModified);
+        auto addSum = [](QTableView *grid) {
+            ModalScript menu;
+            menu.then<TInPutf>([](TInPutf *d) { QTest::mouseClick(d->BtnbSum3, Qt::LeftButton); });
+            QTest::keyClick(grid, Qt::Key_F10);
+            EXPECT_TRUE(menu.done());
+        };
+        if (c.middle) inMiddleList(form, [&](TBlstFm *b) { addSum(b->page0->grid()); });
+        else addSum(form->page0->grid());
+        EXPECT_TRUE(WorkModified);
+        messages.clear();
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+        EXPECT_EQ(messages, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")});
+        ASSERT_EQ(AlstFm, nullptr);
+
+        boqfile::BoqDocumentFile saved;
+        ASSERT_TRUE(saved.load(jaxo));
+        int sums = 0;
+        for (qsizetype i = 0; i < saved.rowCount(); ++i) {
+            const BoqRow r = saved.row(i);
+            if (r.TAG.trimmed() == u"T" && r.ABFS.trimmed() == (c.middle ? u"B" : u"A")) ++sums;
+        }
+        EXPECT_EQ(sums, 1) << "the quit saved the sum row";
+    }
+}
+
+// Every command that replaces the open change BOQ saves it first when it
+// changed: 신규 and 열기 offer the save-as dialog of an untitled one, and
+// while it is cancelled the changed rows stay.
+TEST_F(ChangeForms, CommandsReplacingAChangedChangeBoqSaveItFirst)
+{
+    const struct Case {
+        const char *name;
+        QToolButton *TAlstFm::*button;
+    } cases[] = {{"신규", &TAlstFm::NewBtnc}, {"열기", &TAlstFm::OpnBtn2}};
+    const QString cms = Path(QStringLiteral("변경.Cms"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(cms);
+        startChangeFromBoq();
+        TAlstFm *form = AlstFm;
+        ModalScript menu;
+        menu.then<TInPutf>([](TInPutf *d) { QTest::mouseClick(d->BtnbSum3, Qt::LeftButton); });
+        QTest::keyClick(form->page1->grid(), Qt::Key_F10);
+        ASSERT_TRUE(menu.done());
+        ASSERT_TRUE(WorkModified);
+        const int rows = Count(QStringLiteral("1 = 1"));
+
+        // The save-as dialog cancelled: nothing replaced.
+        saveAs.clear();
+        saveDialogs = 0;
+        openName = c.button == &TAlstFm::NewBtnc ? jaxo : cms;
+        QTest::mouseClick(form->*c.button, Qt::LeftButton);
+        EXPECT_EQ(saveDialogs, 1);
+        EXPECT_EQ(Count(QStringLiteral("1 = 1")), rows);
+        EXPECT_EQ(Count(QStringLiteral("ABFS = 'A' AND TAG = 'T'")), 1);
+        EXPECT_TRUE(WorkModified);
+
+        // Named: saved, then replaced.
+        saveAs = cms;
+        QTest::mouseClick(form->*c.button, Qt::LeftButton);
+        boqfile::ChangeDocumentFile saved;
+        ASSERT_TRUE(saved.load(cms)) << messages.join(u'|').toStdString();
+        int sums = 0;
+        for (qsizetype i = 0; i < saved.rowCount(); ++i)
+            if (saved.row(i).TAG.trimmed() == u"T") ++sums;
+        EXPECT_EQ(sums, 1);
+        EXPECT_FALSE(WorkModified);
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         ASSERT_EQ(AlstFm, nullptr);
     }
 }

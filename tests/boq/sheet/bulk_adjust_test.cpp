@@ -112,6 +112,7 @@ protected:
 
 TEST_F(Bulk, RateZeroChangesNothing)
 {
+    WorkModified = false;   // the rows seeded above changed the document
     EXPECT_EQ(run(AdjustScope::ItemList, AdjustColumn::Material, "0"), BulkOutcome::NothingToDo);
     EXPECT_FALSE(WorkModified);
     EXPECT_DOUBLE_EQ(values(Page::Boq, &ChangeRow::PCST11)["P"], 1000);
@@ -250,6 +251,7 @@ TEST_F(Bulk, AFailureHalfwayLeavesEveryRowAsItWas)
     rq.progress = [](int p) {
         if (p >= 50) throw db::Error("gauge failed");
     };
+    WorkModified = false;   // the rows seeded above changed the document
     EXPECT_EQ(BulkAdjust(rq), BulkOutcome::Failed);
     EXPECT_FALSE(WorkModified);
     EXPECT_EQ(messages.texts.size(), 1);

@@ -86,6 +86,7 @@ TEST_F(Pages, PremiumCancelChangesNothing)
 
 TEST_F(Pages, BulkPageAdjustsTheChosenColumn)
 {
+    WorkModified = false;   // the rows seeded above changed the document
     TBulkPage page;
     BulkRequest target;
     target.list = list;
@@ -106,13 +107,14 @@ TEST_F(Pages, BulkPageAdjustsTheChosenColumn)
     EXPECT_DOUBLE_EQ(rows(Page::Boq, "TAG='P'")[0].LCST11, 1100);
 }
 
-TEST_F(Pages, BulkPageWithAnUnknownModeOnlyMarksTheDocumentChanged)
+TEST_F(Pages, BulkPageWithAnUnknownModeChangesNothing)
 {
+    WorkModified = false;   // the rows seeded above changed the document
     TBulkPage page;
     page.setTarget(AdjustScopeFor(3, false), {});
     page.EdtBiul->setText("10");
     QTest::mouseClick(page.mOk2, Qt::LeftButton);
-    EXPECT_TRUE(WorkModified);
+    EXPECT_FALSE(WorkModified);
     EXPECT_DOUBLE_EQ(rows(Page::Boq, "TAG='P'")[0].LCST11, 1000);
 }
 

@@ -152,6 +152,7 @@ TEST_F(PricingDb, FailedInsertTakesBackTheShiftAndSaysSo)
     ListPlace p = sheet(1);
     p.insertMode = true;
     p.currentOrder = 1;
+    WorkModified = false;   // the rows seeded above changed the document
     EXPECT_EQ(InsertLabourRow(p, tradeOf(9)), PickResult::Failed);
     EXPECT_FALSE(WorkModified);
     EXPECT_EQ(messages.texts, QStringList{FailedChangeText()});

@@ -27,6 +27,7 @@ protected:
                     const char *percent = "3", const QString &name = QStringLiteral("잡  자  재  비"))
     {
         for (int o : marks) EXPECT_TRUE(ToggleRatioMark(place, o));
+        WorkModified = false;   // the marks are stored rows too; what follows is the ratio's
         return ApplyRatio(place, {name, QStringLiteral("재료비의 %"), *Money::parse(percent), column});
     }
     QVector<QVariantList> factors(int slot)
@@ -55,6 +56,7 @@ TEST_F(Ratio, CandidatesLeaveOutRatioSumAndHeadCountRowsAndShowMarks)
 
 TEST_F(Ratio, ChecksRefuseWithTheirMessagesAndWriteNothing)
 {
+    WorkModified = false;   // the rows seeded above changed the document
     EXPECT_EQ(add({}), RatioResult::NoMarkedRows);
     EXPECT_EQ(add({1}, RatioColumn::Material, "3", QString()), RatioResult::NoName);
     EXPECT_EQ(add({}, RatioColumn::Material, "0"), RatioResult::NoRate);
@@ -185,6 +187,7 @@ TEST_F(Ratio, AFailedWriteTakesBackEveryStepAndKeepsTheMarks)
     refuseInserts(QStringLiteral("new.TAG = 'R'"));
     RunSql(true, "update NDTAIL set PRT1 = 0.5 where ODRF = 2"); // a stale factor of slot 1
     ASSERT_TRUE(CommitWork());
+    WorkModified = false;   // the rows seeded above changed the document
     EXPECT_EQ(add({1, 3}), RatioResult::Failed);
     EXPECT_EQ(messages.texts, QStringList{FailedChangeText()});
     EXPECT_FALSE(WorkModified);

@@ -83,7 +83,8 @@ TEST_F(Pages, LabourRatesAreTypedInWholePercentAndWrittenBackOnClose)
     EXPECT_EQ(grid->cell(5, 0), QStringLiteral("12"));
     EXPECT_EQ(grid->cell(6, 2), QStringLiteral("    6.00"));   // 5.999 + 0.004
     EXPECT_EQ(grid->currentRow(), 1);
-    EXPECT_TRUE(WorkModified);
+    // The rate waits in the summary until the page writes it back.
+    EXPECT_FALSE(WorkModified);
     EXPECT_EQ(scalar(QStringLiteral("SELECT LNO1 FROM PELTMP WHERE TAG = 'T'")), 6);
     ExpectNavigates(page, "DBNav1", grid);
 

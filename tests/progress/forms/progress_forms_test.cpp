@@ -703,6 +703,27 @@ TEST_F(ProgressForms, EveryWayOutOfAChangedDocumentAsks)
     }
 }
 
+// 열기 and 신규 replace the open document: a changed one is saved first.
+TEST_F(ProgressForms, OpeningOrStartingAnotherDocumentSavesAChangedOneFirst)
+{
+    const struct Case {
+        const char *what;
+        void (TfmstUntf::*command)();
+    } cases[] = {{"열기", &TfmstUntf::OpnBtmClick}, {"신규", &TfmstUntf::NewBtnmClick}};
+    const QString saved = testing_support::programFolder() + QStringLiteral("먼저.Mcs");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(saved);
+        Import();
+        ASSERT_EQ(dMf->TAmst.rowCount(), 2);
+        WorkModified = true;
+        nextFile = saved;
+        (window.get()->*c.command)();
+        QApplication::processEvents();
+        EXPECT_TRUE(QFile::exists(saved)) << "the changed document was saved before it was replaced";
+    }
+}
+
 TEST_F(ProgressForms, ItemSheetEscAndCloseBoxAsk)
 {
     Import();
