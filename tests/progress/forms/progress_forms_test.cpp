@@ -663,15 +663,14 @@ TEST_F(ProgressForms, ItemSheetStripShowsTheCumulativeQuantityAsTyped)
 {
     Import();
     dMf->TAmst.locate(u"ACODE", 1);
-    OnNextModal([](QWidget *w) {
-        auto *sheet = qobject_cast<TSlstFm *>(w);
-        ASSERT_NE(sheet, nullptr);
+    script.then<TSlstFm>([](TSlstFm *sheet) {
         TypeIntoCell(sheet->GrdSmst, dMf->dSmst.index(0, 4), QStringLiteral("150.5"), Qt::Key_Return);
         dMf->TSmst.setRecNo(0);
         EXPECT_TRUE(sheet->bSmstGrd->text().contains(QStringLiteral("수 량 150.5 "))) << sheet->bSmstGrd->text().toStdString();
         sheet->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
 }
 
 TEST_F(ProgressForms, EveryWayOutOfAChangedDocumentAsks)
