@@ -142,6 +142,7 @@ TEST_F(Pages, ATerminationRequestStopsAWholeDocumentRunAndKeepsTheRows)
     WatchTerminationSocket(request[0]);
     ASSERT_EQ(::write(request[1], "\x0f", 1), 1);
 
+    WorkModified = false;   // the rows seeded above changed the document
     TBulkPage page;
     int recalcs = 0;
     page.setRecalcBreakdowns([&] { ++recalcs; return true; });

@@ -1117,15 +1117,22 @@ TEST_F(ProgressForms, TheSaveDialogLeavesTheQuestionToTheSave)
             edit->setText(c.typed);
             QTest::keyClick(edit, Qt::Key_Return);
         });
-        // A question of the dialog's own comes up over it: noted, declined,
-        // and the dialog cancelled with it.
-        script.then<QMessageBox>([&boxes](QMessageBox *box) {
+        // A question of the dialog's own, should one come up over it: noted,
+        // declined, and the dialog cancelled with it.
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&boxes] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) return;
             boxes << box->text();
             QWidget *dialog = box->parentWidget();
             box->reject();
             if (dialog) QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
         });
+        watch.start();
         QTest::mouseClick(window->SaveAsm, Qt::LeftButton);
+        watch.stop();
+        EXPECT_TRUE(script.done());
         answer = true;
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
         ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
