@@ -1,3 +1,4 @@
+#include "command_edge.h"
 #include "desktop_hooks.h"
 #include "export.h"
 #include "main_window.h"
@@ -18,13 +19,13 @@ JAXO_EXPORT void jaxomcst(int32_t ATop, int32_t ALeft, int32_t AHeight, int32_t 
     InstallMsgBoxes();
     InstallExportHooks();
     auto module = std::make_unique<progress::TdMf>();
-    try {
-        auto window = std::make_unique<progress::TfmstUntf>();
-        window->setGeometry(ALeft, ATop, AWidth, AHeight);
-        window->mLabel->setProperty("tag", 7);
-        window->exec();
-    } catch (const std::exception &e) {
-        // Nothing may cross the library's edge; the caller goes on.
-        InfoMsg(QString::fromUtf8(e.what()));
-    }
+    // Nothing may cross the library's edge; the caller goes on.
+    RunCommand(
+        [&] {
+            auto window = std::make_unique<progress::TfmstUntf>();
+            window->setGeometry(ALeft, ATop, AWidth, AHeight);
+            window->mLabel->setProperty("tag", 7);
+            window->exec();
+        },
+        [](const db::Error &e) { return FailureMessage(e.message(), MsgKind::Info); });
 }

@@ -5,7 +5,6 @@
 #include "change_list.h"
 #include "change_widgets.h"
 #include "forms_common.h"
-#include "config_error.h"
 #include "message_box.h"
 #include "price_kind.h"
 #include "program_values.h"
@@ -475,14 +474,7 @@ void TInPutf::BtnbSum1Click(int kind)
 void TInPutf::mOk4Click()
 {
     const int kind = KndCmb->currentIndex();
-    if (kind >= 0) {
-        try {
-            ApplyPriceKind(kind);
-        } catch (const IniWriteError &e) {
-            ShowMsgBox(MsgKind::Warning, e.message());
-            return;
-        }
-    }
+    if (kind >= 0 && !RunCommand([kind] { ApplyPriceKind(kind); })) return;
     accept();
 }
 

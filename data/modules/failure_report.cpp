@@ -8,12 +8,15 @@
 bool RunReported(const std::function<void()> &body, const FailureText &describe,
                  const std::function<void()> &beforeTelling)
 {
-    const auto textOf = [&describe](const db::Error &error) {
-        qWarning("command failed: %s", qPrintable(error.message()));
-        return describe ? describe(error) : db::UserTextOf(error);
-    };
     QString failure;
     MsgKind kind = MsgKind::Warning;
+    const auto textOf = [&describe, &kind](const db::Error &error) {
+        qWarning("command failed: %s", qPrintable(error.message()));
+        if (!describe) return db::UserTextOf(error);
+        const FailureMessage told = describe(error);
+        kind = told.kind;
+        return told.text;
+    };
     try {
         body();
         return true;

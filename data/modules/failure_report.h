@@ -7,6 +7,7 @@
 // window needs around it.
 
 #include "firebird.h"
+#include "user_message.h"
 
 #include <QString>
 
@@ -20,13 +21,21 @@ public:
     FailureAlreadyShown() : std::runtime_error("failure already shown") {}
 };
 
+// What the user reads of a failed command, and the kind of message it is
+// told as. An empty text leaves the failure in the log only.
+struct FailureMessage {
+    FailureMessage(const QString &text, MsgKind kind = MsgKind::Warning) : text(text), kind(kind) {}
+    QString text;
+    MsgKind kind;
+};
+
 // The Korean text for a failed database call; the default tells the
 // failure's kind (db::UserTextOf).
-using FailureText = std::function<QString(const db::Error &error)>;
+using FailureText = std::function<FailureMessage(const db::Error &error)>;
 
 // Runs `body`; answers true when it ended normally. A failure is logged and
-// told once (with `describe`; a failure that carries its own text, such as a
-// configuration error, with that text), after `beforeTelling` has run, and
-// false is answered.
+// told once (with `describe`, which may also choose the message's kind; a
+// failure that carries its own text, such as a configuration error, with
+// that text), after `beforeTelling` has run, and false is answered.
 bool RunReported(const std::function<void()> &body, const FailureText &describe = {},
                  const std::function<void()> &beforeTelling = {});

@@ -1,6 +1,7 @@
 #include "labour_qty_form.h"
 
 #include "base_picker.h"
+#include "command_edge.h"
 #include "firebird.h"
 #include "grid_commit.h"
 #include "money_text.h"
@@ -157,14 +158,8 @@ void TinPutUntf::showLabour(const SpecKey &spec)
 
 bool TinPutUntf::readLists()
 {
-    try {
-        m_trades = LoadTrades();
-        m_tradesRead = true;
-    } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
-        m_tradesRead = false;
-        m_trades.clear();
-    }
+    m_tradesRead = pricing_forms::RunCommand([this] { m_trades = LoadTrades(); });
+    if (!m_tradesRead) m_trades.clear();
     QVector<QStringList> trades;
     for (const TradeEntry &t : m_trades) trades << QStringList{t.pstan};
     LbrGrd->setRows(trades);
@@ -185,14 +180,10 @@ void TinPutUntf::showPriceCopy(QVector<SpecRow> *rows)
 
 void TinPutUntf::reload(int keepRow, bool tell)
 {
-    try {
-        m_rows = LoadLabourQuantities(m_spec);
-    } catch (const db::Error &e) {
-        // The rows stay as shown, with the user's change: it is held until
-        // the list's save, whatever the server does meanwhile.
-        if (tell) UserMessage(MsgKind::Warning, BaseReadFailureText(e));
-        else qWarning("standard labour: %s", qPrintable(e.message()));
-    }
+    // On a failure the rows stay as shown, with the user's change: it is
+    // held until the list's save, whatever the server does meanwhile.
+    ::RunCommand([this] { m_rows = LoadLabourQuantities(m_spec); },
+                 [tell](const db::Error &e) { return tell ? BaseReadFailureText(e) : QString(); });
     m_filling = true;
     PeoplG->setRowCount(int(m_rows.size()));
     for (int i = 0; i < m_rows.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "base_entry_pages.h"
 #include "base_module.h"
 #include "byte_limit.h"
+#include "command_edge.h"
 #include "config_file.h"
 #include "cp949.h"
 #include "grid_commit.h"
@@ -246,13 +247,9 @@ void TStanUntf::showEvent(QShowEvent *event)
 
 bool TStanUntf::readSpecs()
 {
-    try {
-        m_specs.load(m_name.pcode1, m_name.pcode2, m_name.ctg);
-    } catch (const db::Error &e) {
-        // An unread list stays empty and is never saved over the rows it
-        // did not show.
-        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
-    }
+    // An unread list stays empty and is never saved over the rows it did
+    // not show.
+    pricing_forms::RunCommand([this] { m_specs.load(m_name.pcode1, m_name.pcode2, m_name.ctg); });
     fillGrid(0);
     return m_specs.isRead();
 }
@@ -494,13 +491,13 @@ void TStanUntf::callEditor(int mode)
     args.pcode2 = m_name.pcode2;
     args.baseDbPath = BaseDbPath;
     if (mode == 1) {
-        try {
-            CurrentSpecCode = NextBreakdownCode(m_name.pcode1, m_name.pcode2);
-        } catch (const db::Error &e) {
-            const QString text = BaseReadFailureText(e, NoTransactionText());
-            UserMessage(BaseServerFault(e) ? MsgKind::Warning : MsgKind::Info, text);
-            return;
-        }
+        const bool numbered = ::RunCommand(
+            [this] { CurrentSpecCode = NextBreakdownCode(m_name.pcode1, m_name.pcode2); },
+            [](const db::Error &e) {
+                return FailureMessage(BaseReadFailureText(e, NoTransactionText()),
+                                      BaseServerFault(e) ? MsgKind::Warning : MsgKind::Info);
+            });
+        if (!numbered) return;
         args.pcode3 = CurrentSpecCode;
     } else {
         const int row = dStang->currentRowIndex();

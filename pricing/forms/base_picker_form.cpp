@@ -33,16 +33,6 @@ using namespace pricing_forms;
 
 TInBsDtf *InBsDtf = nullptr;
 
-namespace {
-
-// A list that could not be read stays empty, and the user is told why.
-void fail(const db::Error &e)
-{
-    UserMessage(MsgKind::Warning, BaseReadFailureText(e));
-}
-
-} // namespace
-
 TInBsDtf::TInBsDtf(QWidget *parent) : QDialog(parent)
 {
     InBsDtf = this;
@@ -300,12 +290,9 @@ void TInBsDtf::prepare()
 
 void TInBsDtf::GKndCmbChange()
 {
-    try {
-        m_names = LoadNames(mName->text(), SelKindCode, GKndCmb->currentIndex());
-    } catch (const db::Error &e) {
-        fail(e);
+    if (!pricing_forms::RunCommand(
+            [this] { m_names = LoadNames(mName->text(), SelKindCode, GKndCmb->currentIndex()); }))
         m_names.clear();
-    }
     QVector<QStringList> rows;
     for (int i = 0; i < m_names.size(); ++i)
         rows << QStringList{QString::number(i + 1), m_names[i].pname, m_names[i].categoryText()};
@@ -316,12 +303,7 @@ void TInBsDtf::GKndCmbChange()
 
 void TInBsDtf::loadKinds()
 {
-    try {
-        m_kinds = LoadKinds();
-    } catch (const db::Error &e) {
-        fail(e);
-        m_kinds.clear();
-    }
+    if (!pricing_forms::RunCommand([this] { m_kinds = LoadKinds(); })) m_kinds.clear();
     QVector<QStringList> rows;
     for (const KindEntry &k : m_kinds) rows << QStringList{k.shown()};
     pKindG->setRows(rows);
@@ -390,12 +372,7 @@ void TInBsDtf::showInsertionDialog(const NameEntry &name)
 
 void TInBsDtf::loadTrades()
 {
-    try {
-        m_trades = LoadTrades();
-    } catch (const db::Error &e) {
-        fail(e);
-        m_trades.clear();
-    }
+    if (!pricing_forms::RunCommand([this] { m_trades = LoadTrades(); })) m_trades.clear();
     QVector<QStringList> rows;
     for (int i = 0; i < m_trades.size(); ++i)
         rows << QStringList{QString::number(i + 1), m_trades[i].pstan, MoneyCell(m_trades[i].lcost, 1), m_trades[i].petc};
@@ -415,13 +392,7 @@ void TInBsDtf::loadCandidates()
 {
     const auto place = currentPlace();
     m_candidates.clear();
-    if (place) {
-        try {
-            m_candidates = RatioCandidates(*place);
-        } catch (const db::Error &e) {
-            fail(e);
-        }
-    }
+    if (place) pricing_forms::RunCommand([&] { m_candidates = RatioCandidates(*place); });
     QVector<QStringList> rows;
     for (const RatioCandidate &c : m_candidates) rows << QStringList{c.shownNumber(), c.name, c.stan, c.unit};
     const int keep = detaileR->currentRowIndex();
@@ -576,11 +547,7 @@ void TInBsDtf::fillKindCombo(QComboBox *combo, const QString &current)
         return;
     }
     QVector<KindEntry> all;
-    try {
-        all = LoadKinds();
-    } catch (const db::Error &e) {
-        fail(e);
-    }
+    pricing_forms::RunCommand([&all] { all = LoadKinds(); });
     for (const KindEntry &k : all) combo->addItem(k.pkind);
     combo->setCurrentIndex(current.isNull() ? -1 : combo->findText(current));
 }
@@ -659,12 +626,10 @@ void TInBsDtf::DtEdit0Click()
     page->IndxEdit->setText(RTrimStr(name.pindx));
     if (auto *b = page->GbnRadio->button(name.ctg)) b->setChecked(true);
     QString kindName;
-    try {
+    pricing_forms::RunCommand([&] {
         for (const KindEntry &k : LoadKinds())
             if (k.pcode1 == name.pcode1) kindName = k.pkind;
-    } catch (const db::Error &e) {
-        fail(e);
-    }
+    });
     fillKindCombo(page->pKndCmb, kindName);
     BaseEntryTarget t;
     t.dlgTag = 2;

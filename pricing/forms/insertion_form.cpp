@@ -88,7 +88,7 @@ void TInStanf::showEvent(QShowEvent *event)
 void TInStanf::load()
 {
     m_loaded = true;
-    try {
+    pricing_forms::RunCommand([this] {
         if (m_name.ctg != 1) {
             m_specs = LoadSpecifications(m_name, PriceKind);
             QVector<QStringList> rows;
@@ -117,9 +117,7 @@ void TInStanf::load()
                 if (m_breakdowns[i].tag == u"F") dStanG->setRowColour(i, QColor(255, 243, 240));
             dStanG->setFocus();
         }
-    } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
-    }
+    });
 }
 
 void TInStanf::pStanGDblClick()

@@ -143,16 +143,17 @@ void TfmstUntf::showEvent(QShowEvent *event)
     shown_ = true;
     WorkModified = false;
     InsertMode = false;
-    try {
-        dMf->Connect();
-        WaitMs(300);
-        RunSql(true, QStringLiteral("DELETE FROM NMINUS"));
-        CommitWork();
-        dMf->TAmst.open();
-    } catch (const std::exception &e) {
-        qWarning("work database: %s", e.what());
-        InfoMsg(QStringLiteral("작업 데이터베이스에 연결하지 못했습니다."));
-    }
+    RunCommand(
+        [] {
+            dMf->Connect();
+            WaitMs(300);
+            RunSql(true, QStringLiteral("DELETE FROM NMINUS"));
+            CommitWork();
+            dMf->TAmst.open();
+        },
+        [](const db::Error &) {
+            return FailureMessage(QStringLiteral("작업 데이터베이스에 연결하지 못했습니다."), MsgKind::Info);
+        });
     // Without a port the program could not open its side of the link and
     // has told the user so: the window works without it.
     if (linkOn() && StatusLinkPort() == 0) linkFailed_ = true;

@@ -4,12 +4,10 @@
 
 #include "base_db_locator.h"
 #include "command_edge.h"
-#include "config_error.h"
 #include "program_values.h"
 #include "shell_databases.h"
 #include "tool_launchers.h"
 #include "tool_protocol.h"
-#include "user_message.h"
 #include "window_drag.h"
 
 #include <QAction>
@@ -115,11 +113,7 @@ TCfgUntf::TCfgUntf(QWidget *owner) : QDialog(owner)
     };
     helpPage = [](const QString &page) { ShowHelpPage(page); };
     serverPathStep = [](const QString &fieldText) {
-        try {
-            ApplyServerPathField(fieldText, DisconnectBaseDb);
-        } catch (const ConfigError &e) {
-            UserMessage(MsgKind::Warning, e.message());
-        }
+        RunCommand([&fieldText] { ApplyServerPathField(fieldText, DisconnectBaseDb); });
     };
     CfgUntf = this;
 }

@@ -6,6 +6,7 @@
 #include "breakdown_editor.h"
 #include "databases.h"
 #include "message_recorder.h"
+#include "stored_rows.h"
 
 #include "firebird.h"
 #include "ini_access.h"
@@ -91,13 +92,14 @@ protected:
     // A line of the work copy, as the caller's copy holds it.
     static void putLine(const Line &l)
     {
-        execOn(testing_support::workDbPath(),
-               "insert into DETAIL (PCODE1, PCODE2, PCODE3, PNAME, PSTAN, PUNIT, PETC, INO, PCSTA, PCSTB, PCSTC, "
-               "PCSTT, LCOST, SCSTA, SCSTB, SCSTC, SCSTT, PRT1, LRT1, SRT1, PRT2, LRT2, SRT2, PRT3, LRT3, SRT3, NORT, "
-               "ICD1, ICD2, ICD3, TAG, MVE, ODRF, PODR) values (9, 1, ?, ?, '', 'EA', '', ?, ?, ?, ?, 0, ?, 0, 0, 0, "
-               "0, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?, 'F', ?, 1)",
-               {l.pcode3, QString::fromUtf8(l.name), l.ino, l.pcsta, l.pcstb, l.pcstc, l.lcost, l.prt1, l.nort, l.icd1,
-                l.icd2, l.icd3, QString::fromLatin1(l.tag), l.odrf});
+        const stored_rows::TableRow row{.tag = QString::fromLatin1(l.tag), .a = 9, .b = 1, .s = l.pcode3,
+                                        .odrf = l.odrf, .name = QString::fromUtf8(l.name), .ino = l.ino,
+                                        .p11 = l.pcsta, .l11 = l.lcost, .unit = QStringLiteral("EA"),
+                                        .icd1 = l.icd1, .icd2 = l.icd2, .icd3 = l.icd3, .nort = l.nort,
+                                        .prt1 = l.prt1, .pcstb = l.pcstb, .pcstc = l.pcstc};
+        db::Database d;
+        d.attach(testing_support::workDbPath());
+        test_sql::InOwnTransaction(d, [&](db::Transaction &tr) { stored_rows::FillDetail(d, tr, {row}); });
     }
     // The caller's copy of breakdown 1 of the fixture.
     static void putBreakdownOne()

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 TEST(CommandEdge, AFailureIsToldOnceInTheUsersWords)
 {
@@ -61,4 +62,36 @@ TEST(CommandEdge, AFailedCommandTakesBackOnlyTheCursorsItSet)
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     QApplication::restoreOverrideCursor();
     EXPECT_EQ(recorder.texts.size(), 1);
+}
+
+TEST(CommandEdge, TheCommandChoosesHowItsFailureIsTold)
+{
+    struct Told {
+        MsgKind kind;
+        QString text;
+        bool operator==(const Told &) const = default;
+    };
+    struct Case {
+        const char *what;
+        FailureText describe;
+        std::vector<Told> told;
+    };
+    const QString lost = QStringLiteral("작업 데이터베이스에 연결하지 못했습니다.");
+    const Case cases[] = {
+        {"as information", [&](const db::Error &) { return FailureMessage(lost, MsgKind::Info); },
+         {{MsgKind::Info, lost}}},
+        {"as a warning, by its text alone", [&](const db::Error &) { return lost; }, {{MsgKind::Warning, lost}}},
+        {"to the log only", [](const db::Error &) { return QString(); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Told> told;
+        const MessageHandler previous = SetMessageHandler([&](MsgKind kind, const QString &text, const QString &) {
+            told.push_back({kind, text});
+            return true;
+        });
+        EXPECT_FALSE(RunCommand([] { throw db::Error(QStringLiteral("unavailable database")); }, c.describe));
+        SetMessageHandler(previous);
+        EXPECT_EQ(told, c.told);
+    }
 }

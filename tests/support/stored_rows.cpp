@@ -20,22 +20,33 @@ std::vector<ColumnRef> All(const std::array<std::string_view, N> &names)
     return out;
 }
 
-template <class Row, size_t N>
-void InsertWith(db::Database &work, db::Transaction &tr, const QString &table,
-                const std::array<std::string_view, N> &names, const Row &row, UnsetText unset)
+// Columns of a row and the values they are written with.
+using ColumnValues = std::vector<std::pair<QString, QVariant>>;
+
+void InsertInto(db::Database &work, db::Transaction &tr, const QString &table, const ColumnValues &columns,
+                UnsetText unset)
 {
     QStringList cols, marks;
     QVariantList values;
-    for (const ColumnRef &c : All(names)) {
-        cols << c.name;
+    for (const auto &[name, given] : columns) {
+        cols << name;
         marks << QStringLiteral("?");
-        QVariant value = ValueOf(row, c);
+        QVariant value = given;
         if (unset == UnsetText::Null && value.typeId() == QMetaType::QString && value.toString().isNull())
             value = QVariant();
         values << value;
     }
     work.executeImmediate(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(table, cols.join(u','), marks.join(u',')), values);
+}
+
+template <class Row, size_t N>
+void InsertWith(db::Database &work, db::Transaction &tr, const QString &table,
+                const std::array<std::string_view, N> &names, const Row &row, UnsetText unset)
+{
+    ColumnValues columns;
+    for (const ColumnRef &c : All(names)) columns.emplace_back(c.name, ValueOf(row, c));
+    InsertInto(work, tr, table, columns, unset);
 }
 
 template <class Row, size_t N>
@@ -141,6 +152,29 @@ bool FillWork(const QString &table, const std::vector<TableRow> &rows, UnsetText
     c.transaction().ensureStarted();
     Fill(c.database(), c.transaction(), table, rows, unset);
     return CommitWork();
+}
+
+namespace {
+
+// DETAIL's columns and the values of a table row they are written with.
+ColumnValues DetailColumns(const TableRow &t)
+{
+    return {{"PCODE1", t.a},      {"PCODE2", t.b},         {"PCODE3", t.s},         {"PNAME", t.name},
+            {"PSTAN", t.stan},    {"PUNIT", t.unit},       {"PETC", t.etc},         {"INO", t.ino},
+            {"PCSTA", t.p11},     {"PCSTB", t.pcstb},      {"PCSTC", t.pcstc},      {"PCSTT", 0.0},
+            {"LCOST", t.l11},     {"SCSTA", 0.0},          {"SCSTB", 0.0},          {"SCSTC", 0.0},
+            {"SCSTT", 0.0},       {"PRT1", t.prt1},        {"LRT1", 0.0},           {"SRT1", 0.0},
+            {"PRT2", 0.0},        {"LRT2", 0.0},           {"SRT2", 0.0},           {"PRT3", 0.0},
+            {"LRT3", 0.0},        {"SRT3", 0.0},           {"NORT", t.nort},        {"ICD1", t.icd1},
+            {"ICD2", t.icd2},     {"ICD3", t.icd3},        {"TAG", t.tag},          {"MVE", QStringLiteral("F")},
+            {"ODRF", t.odrf},     {"PODR", t.podr}};
+}
+
+} // namespace
+
+void FillDetail(db::Database &work, db::Transaction &tr, const std::vector<TableRow> &rows, UnsetText unset)
+{
+    for (const TableRow &t : rows) InsertInto(work, tr, QStringLiteral("DETAIL"), DetailColumns(t), unset);
 }
 
 std::vector<BoqRow> ReadBoq(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,

@@ -139,6 +139,8 @@ struct TableRow {
     int icd1 = 0, icd2 = 0, icd3 = 0;   // the breakdown an item or line belongs to
     int nort = 0;                        // a ratio line's kind
     double prt1 = 0;                     // and its material multiplier
+    double pcstb = 0, pcstc = 0;         // a DETAIL line's material prices of kinds B and C
+    int podr = 1;                        // and its place among the breakdowns
 };
 
 // The work type and item rows of the table, as WorkTypeRow and ItemRow make
@@ -157,6 +159,12 @@ void Fill(db::Database &work, db::Transaction &tr, const QString &table, const s
 // The same through the connection RunSql and CommitWork use, committed
 // there; false when the commit failed.
 bool FillWork(const QString &table, const std::vector<TableRow> &rows, UnsetText unset = UnsetText::Empty);
+// Writes the rows of the table to DETAIL, the lines of base breakdowns as a
+// work copy holds them for the breakdown editor: the breakdown's key in a, b
+// and s, the material prices of kinds A, B and C in p11, pcstb and pcstc,
+// labour in l11; the other prices and rates are 0.
+void FillDetail(db::Database &work, db::Transaction &tr, const std::vector<TableRow> &rows,
+                UnsetText unset = UnsetText::Empty);
 
 // Whole rows of `table` matching `where`, in `order`.
 std::vector<BoqRow> ReadBoq(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,
