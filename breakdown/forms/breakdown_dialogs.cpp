@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace sumbro {
 
@@ -196,9 +198,10 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
     dStanG = new PickGrid({QStringLiteral("No"), QStringLiteral("규   격   명"), QStringLiteral("단위"),
                            QStringLiteral("계"), QStringLiteral("자재비"), QStringLiteral("노무비"),
                            QStringLiteral("경  비")});
-    FitColumnWidths(pStanG, {{22}, {125}, UnitColumn(30), {60, kTenthsFormat}, {62}});
-    FitColumnWidths(dStanG, {{25}, {125}, UnitColumn(30), {60, kAmountFormat}, {58, kAmountFormat}, {58, kAmountFormat},
-                             {58, kAmountFormat}});
+    FitColumnWidths(pStanG, {{22}, {125}, UnitColumn(30), MoneyFieldColumn(60, kTenthsFormat), {62}});
+    FitColumnWidths(dStanG, {{25}, {125}, UnitColumn(30), MoneyFieldColumn(60, kAmountFormat),
+                             MoneyFieldColumn(58, kAmountFormat), MoneyFieldColumn(58, kAmountFormat),
+                             MoneyFieldColumn(58, kAmountFormat)});
     nPage->addWidget(pStanG);
     nPage->addWidget(dStanG);
     layout->addWidget(nPage);
@@ -211,7 +214,7 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
         const bool wide = fmwidth->text() == QStringLiteral("＋");
         fmwidth->setText(wide ? QStringLiteral("－") : QStringLiteral("＋"));
         // Either width keeps the dialog's right edge by the editor's.
-        const int width = wide ? 460 : 343;
+        const int width = shownWidth(wide);
         setGeometry(x() + this->width() - width, y(), width, height());
         dStanG->setFocus();
     });
@@ -248,9 +251,20 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
     }
 }
 
+int TsInStanf::shownWidth(bool wide) const
+{
+    const QTableView *grid = wide ? dStanG : pStanG;
+    const int frame = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() +
+                      (grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->width());
+    const QMargins margins = layout()->contentsMargins();
+    return qMax(wide ? 460 : 343, grid->horizontalHeader()->length() + frame + margins.left() + margins.right());
+}
+
 void TsInStanf::place(const QRect &editor)
 {
-    setGeometry(editor.left() + editor.width() - 345, picker_.top() + 95, 343, qMax(200, picker_.height() - 70));
+    const int width = shownWidth(false);
+    setGeometry(editor.left() + editor.width() - width - 2, picker_.top() + 95, width,
+                qMax(200, picker_.height() - 70));
 }
 
 void TsInStanf::pStanGDblClick()

@@ -69,6 +69,11 @@ public:
     void InDtalBtnClick();
 
 private:
+    // The dialog's width narrow (specifications) or widened (a breakdown's
+    // four prices): the designed width, or more where the grid's columns
+    // need it.
+    int shownWidth(bool wide) const;
+
     BreakdownEditor &editor_;
     pricing::NameEntry name_;
     QRect picker_;   // the owner's frame when the dialog was made

@@ -14,6 +14,16 @@ namespace {
 
 constexpr int DesignByteWidth = 6;
 constexpr int DesignCellMargin = 2;
+// The whole places of the money range (±922,337,203,685,477).
+constexpr char MoneyWholePlaces[] = "-###,###,###,###,###";
+constexpr int FloorSteps = 2;
+
+QString NinesOf(QString format)
+{
+    for (QChar &c : format)
+        if (c == u'#' || c == u'0') c = u'9';
+    return format;
+}
 
 } // namespace
 
@@ -24,22 +34,32 @@ int DesignCharacters(int designWidth)
 
 QString WidestValue(const char *format, int designWidth)
 {
-    QString widest = QString::fromLatin1(format);
-    for (QChar &c : widest)
-        if (c == u'#' || c == u'0') c = u'9';
+    QString widest = NinesOf(QString::fromLatin1(format));
     widest = widest.right(DesignCharacters(designWidth));
     while (!widest.isEmpty() && (widest.front() == u',' || widest.front() == u'.')) widest.remove(0, 1);
     return widest;
 }
 
+QString WidestMoneyText(const char *format)
+{
+    const QString f = QString::fromLatin1(format);
+    const qsizetype point = f.indexOf(u'.');
+    return NinesOf(QString::fromLatin1(MoneyWholePlaces) + (point < 0 ? QString() : f.mid(point)));
+}
+
 int CellWidthFor(const QAbstractItemView *view, const QString &text)
+{
+    return CellWidthFor(view, text, view->font());
+}
+
+int CellWidthFor(const QAbstractItemView *view, const QString &text, const QFont &font)
 {
     // What the view's item delegate asks of the style for such a cell (text
     // margins included); a table's grid line takes one more pixel.
     QStyleOptionViewItem opt;
     opt.initFrom(view);
-    opt.font = view->font();
-    opt.fontMetrics = view->fontMetrics();
+    opt.font = font;
+    opt.fontMetrics = QFontMetrics(font);
     opt.features = QStyleOptionViewItem::HasDisplay;
     opt.text = text;
     opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -55,10 +75,14 @@ int FittedColumnWidth(const QAbstractItemView *view, const ColumnFit &column)
         return std::max({column.width, CellWidthFor(view, QLatin1String(kUnitWidest)),
                          CellWidthFor(view, QString::fromUtf8(kUnitWidestHangul))});
     const QString widest = column.wholeFormat ? WidestValue(column.format, 1 << 20) : WidestValue(column.format, column.width);
-    return std::max(column.width, CellWidthFor(view, widest));
+    const int field =
+        column.wholeField ? CellWidthFor(view, WidestMoneyText(column.format), FloorFont(view->font())) : 0;
+    return std::max({column.width, CellWidthFor(view, widest), field});
 }
 
 ColumnFit UnitColumn(int designWidth) { return {designWidth, kUnitWidest}; }
+
+ColumnFit MoneyFieldColumn(int designWidth, const char *format) { return {designWidth, format, false, true}; }
 
 void FitColumnWidths(QTableView *view, const QVector<ColumnFit> &columns)
 {
@@ -70,6 +94,14 @@ bool IsNumberText(const QString &text)
     static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9,]*\\.?[0-9]*%?\\s*$"));
     const bool digit = std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     return digit && number.match(text).hasMatch();
+}
+
+QFont FloorFont(const QFont &font)
+{
+    QFont f = font;
+    if (f.pixelSize() > 0) f.setPixelSize(std::max(1, f.pixelSize() - FloorSteps));
+    else if (f.pointSizeF() > 0) f.setPointSizeF(std::max(1.0, f.pointSizeF() - FloorSteps));
+    return f;
 }
 
 QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget)
@@ -88,7 +120,9 @@ QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget
     QFont f = option.font;
     const bool pixels = f.pixelSize() > 0;
     double size = pixels ? f.pixelSize() : f.pointSizeF();
-    while (size > 1) {
+    const QFont floor = FloorFont(option.font);
+    const double least = pixels ? floor.pixelSize() : floor.pointSizeF();
+    while (size > least) {
         size -= pixels ? 1.0 : 0.5;
         if (pixels) f.setPixelSize(int(size));
         else f.setPointSizeF(size);

@@ -7,9 +7,11 @@
 // its display format that the designed width held. Text columns keep their
 // designed width.
 //
-// Whatever the width, a number is never cut: a grid whose delegate is a
-// NumberFitDelegate draws a number that does not fit its cell in a smaller
-// font, every digit in sight.
+// A grid whose delegate is a NumberFitDelegate draws a number that does not
+// fit its cell in a smaller font, but never below FloorFont, where it would
+// no longer be read. A column whose values may outrun its designed width
+// (prices and amounts up to the money range) is therefore made wide enough
+// to show the widest value its field holds in that floor font.
 
 #include <QFont>
 #include <QString>
@@ -37,7 +39,16 @@ struct ColumnFit {
     const char *format = nullptr;  // one of the formats above; null for a text column
     // Shows `format` whole whatever the designed width held.
     bool wholeFormat = false;
+    // Shows in the floor font the widest value of the money range in the
+    // places of `format`.
+    bool wholeField = false;
 };
+// A money column: its designed width in the grid's font, and the widest
+// value of the money range in the floor font.
+ColumnFit MoneyFieldColumn(int designWidth, const char *format);
+// The widest text of a money field shown with the decimals of `format`: the
+// most negative value of the money range, every digit place a 9.
+QString WidestMoneyText(const char *format);
 // A text column that shows the widest unit whole.
 ColumnFit UnitColumn(int designWidth);
 
@@ -49,6 +60,8 @@ int DesignCharacters(int designWidth);
 QString WidestValue(const char *format, int designWidth);
 // Pixels a cell of `view` needs to show `text` whole in the view's font.
 int CellWidthFor(const QAbstractItemView *view, const QString &text);
+// The same in `font`.
+int CellWidthFor(const QAbstractItemView *view, const QString &text, const QFont &font);
 // The width column `column` gets in `view`.
 int FittedColumnWidth(const QAbstractItemView *view, const ColumnFit &column);
 // Sets the widths of the columns of `view` from the first on.
@@ -57,14 +70,17 @@ void FitColumnWidths(QTableView *view, const QVector<ColumnFit> &columns);
 // True for the text of a number as a grid shows it ("1,234", "-12.5",
 // "33.3%"), blanks around it allowed.
 bool IsNumberText(const QString &text);
+// The smallest font a number of a grid in `font` is drawn with: two steps
+// (pixels or points) below it.
+QFont FloorFont(const QFont &font);
 // The font in which a cell drawn with `option` (its text, font and rect
 // set) shows its whole text on one line: the option's own font when it fits,
-// otherwise the largest smaller size that fits.
+// otherwise the largest smaller size that fits, never below FloorFont.
 QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget);
 
 // The item delegate of the program's grids: number texts are drawn without
 // the blanks that right-align them in fixed-width texts, and in a smaller
-// font where the column is too narrow for them, never elided.
+// font, down to the floor, where the column is too narrow for them.
 class NumberFitDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

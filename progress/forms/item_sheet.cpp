@@ -145,9 +145,13 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
         GridColumn(QStringLiteral("ETC"), QStringLiteral("비       고")),
     });
     GrdSmst->setModel(&model);
-    FitColumnWidths(GrdSmst, {{20}, {170}, {115}, UnitColumn(30), {45, kQuantityFormat}, {73, kAmountFormat},
-                              {78, kAmountFormat}, {73, kAmountFormat}, {78, kAmountFormat}, {73, kAmountFormat},
-                              {78, kAmountFormat}, {78, kAmountFormat}, {53, kRateFormat}, {88}});
+    FitColumnWidths(GrdSmst, {{20}, {170}, {115}, UnitColumn(30), {45, kQuantityFormat},
+                              MoneyFieldColumn(73, kAmountFormat), MoneyFieldColumn(78, kAmountFormat),
+                              MoneyFieldColumn(73, kAmountFormat), MoneyFieldColumn(78, kAmountFormat),
+                              MoneyFieldColumn(73, kAmountFormat), MoneyFieldColumn(78, kAmountFormat),
+                              MoneyFieldColumn(78, kAmountFormat),
+                              // The ratio of a price far above the contract runs to the amounts' digits.
+                              MoneyFieldColumn(53, kRateFormat), {88}});
     // Help only outside move mode; F11 writes into the text columns only.
     keys_ = std::make_unique<boqforms::ItemGridKeys>(
         dMf->TSmst, [this] { return moveMode_; },

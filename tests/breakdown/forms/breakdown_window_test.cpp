@@ -2,6 +2,7 @@
 // its name from the program folder.
 #include "breakdown_dialogs.h"
 #include "breakdown_fixture.h"
+#include "cell_text.h"
 #include "column_fit.h"
 #include "editor_window.h"
 #include "base_edit.h"
@@ -357,6 +358,15 @@ TEST_F(BreakdownWindow, InsertionDialogShowsEveryColumnBesideTheEditor)
     TsInBsDtf picker(*e, 0, &w);
     picker.setGeometry(w.x() + w.width() - 285, w.y() + 25, 287, w.height() - 10);
     const int right = w.x() + w.width();
+    // The dialog keeps its right edge by the editor's, at its designed width
+    // or wider where its grid needs the room, within a 1024-pixel screen.
+    const auto besideTheEditor = [&](QDialog *d, int designed) {
+        EXPECT_EQ(d->geometry().right(), right - 3);
+        EXPECT_GE(d->width(), designed);
+        EXPECT_LE(d->width(), 1024);
+        EXPECT_EQ(d->y(), picker.y() + 95);
+        EXPECT_EQ(d->height(), picker.height() - 70);
+    };
     const auto everyColumnShows = [](QTableView *g) {
         for (int c = 0; c < g->model()->columnCount(); ++c) {
             const int left = g->columnViewportPosition(c);
@@ -370,7 +380,7 @@ TEST_F(BreakdownWindow, InsertionDialogShowsEveryColumnBesideTheEditor)
     picker.GKndCmbChange();
     ASSERT_EQ(picker.names.size(), 1);
     EXPECT_TRUE(OpensModal<TsInStanf>([&] { picker.pNameGDblClick(); }, [&](TsInStanf *d) {
-        EXPECT_EQ(d->geometry(), QRect(right - 345, picker.y() + 95, 343, picker.height() - 70));
+        besideTheEditor(d, 343);
         EXPECT_TRUE(everyColumnShows(d->pStanG));
         EXPECT_TRUE(unitShows(d->pStanG, 2));
     }));
@@ -403,11 +413,22 @@ TEST_F(BreakdownWindow, InsertionDialogShowsEveryColumnBesideTheEditor)
     };
     ModalScript script;
     script.then<TsInStanf>([&](TsInStanf *d) {
-        EXPECT_EQ(d->geometry(), QRect(right - 345, picker.y() + 95, 343, picker.height() - 70));
+        besideTheEditor(d, 343);
         d->fmwidth->click();
         QTest::qWait(20);
-        EXPECT_EQ(d->geometry(), QRect(right - 462, picker.y() + 95, 460, picker.height() - 70));
+        besideTheEditor(d, 460);
         EXPECT_TRUE(everyColumnShows(d->dStanG));
+        // The widest prices a breakdown can carry show whole, in no font
+        // below the floor.
+        QStandardItemModel *model = d->dStanG->model();
+        EXPECT_GT(model->rowCount(), 0);
+        for (int c = 3; c < 7 && model->rowCount() > 0; ++c) {
+            model->item(0, c)->setText(WidestMoneyText(kAmountFormat));
+            QFont font;
+            EXPECT_TRUE(testing_support::ShownWhole(d->dStanG, model->index(0, c), nullptr, &font)) << c;
+            EXPECT_GE(font.pixelSize(), FloorFont(d->dStanG->font()).pixelSize());
+            EXPECT_GE(font.pointSizeF(), FloorFont(d->dStanG->font()).pointSizeF());
+        }
         EXPECT_TRUE(unitShows(d->dStanG, 2));
         d->dStanG->setCurrentRowIndex(0);
         d->InDtalBtn->click();

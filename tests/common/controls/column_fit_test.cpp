@@ -131,7 +131,9 @@ TEST(ColumnFit, NumberCellsNeverCutTheirDigits)
     view.setModel(&model);
     FitNumbersOf(&view);
     view.resize(1200, 200);
-    FitColumnWidths(&view, {{78, kAmountFormat}, {78, kAmountFormat}, {78, kAmountFormat}, {53, kRateFormat}, {78}});
+    // Columns of money fields, fitted for the whole money range.
+    FitColumnWidths(&view, {MoneyFieldColumn(78, kAmountFormat), MoneyFieldColumn(78, kAmountFormat),
+                            MoneyFieldColumn(78, kAmountFormat), {53, kRateFormat}, {78}});
     for (int c = 0; c < int(std::size(cases)); ++c) {
         SCOPED_TRACE(cases[c].text);
         QString shown;
@@ -139,6 +141,7 @@ TEST(ColumnFit, NumberCellsNeverCutTheirDigits)
         EXPECT_TRUE(testing_support::ShownWhole(&view, model.index(0, c), &shown, &font));
         EXPECT_EQ(shown, QString::fromUtf8(cases[c].shown));
         EXPECT_EQ(font.pixelSize() < f.pixelSize(), cases[c].shrinks);
+        EXPECT_GE(font.pixelSize(), FloorFont(f).pixelSize());
     }
     EXPECT_TRUE(DrawnWhole(view, 0)) << "the padded amount is painted whole";
 
@@ -169,7 +172,7 @@ TEST(ColumnFit, NumbersStayOnOneLineInAWrappingGrid)
     FitNumbersOf(&view);
     view.setWordWrap(true);
     view.resize(600, 200);
-    view.setColumnWidth(0, 60);    // too narrow for the number in the grid's font
+    view.setColumnWidth(0, 80);    // too narrow for the number in the grid's font, not in the floor font
     view.setColumnWidth(1, 300);
     view.setRowHeight(0, 40);      // room for two lines
     const auto *delegate = qobject_cast<NumberFitDelegate *>(view.itemDelegate());
@@ -183,5 +186,56 @@ TEST(ColumnFit, NumbersStayOnOneLineInAWrappingGrid)
         EXPECT_FALSE(shown.features & QStyleOptionViewItem::WrapText);
         EXPECT_LE(view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &shown, QSize(), &view).width(), opt.rect.width());
         EXPECT_EQ(shown.font.pixelSize() < 12, c == 0);
+    }
+}
+
+// A number far too wide for its column is drawn no smaller than two steps
+// below the grid's font, pixel or point sized: a 19-character unit price in a
+// 73-pixel or a 25-pixel column stays legible (and is cut rather than shrunk
+// to a few pixels); a column of a money field is wide enough to show it whole
+// in that floor font.
+TEST(ColumnFit, NumbersAreNeverDrawnBelowTheFloor)
+{
+    UseProgramFonts();
+    const QString price = QStringLiteral("456,789,012,345,678");
+    QFont pixels(QStringLiteral("굴림"));
+    pixels.setPixelSize(12);
+    QFont points(QStringLiteral("굴림"));
+    points.setPointSizeF(9);
+    EXPECT_EQ(FloorFont(pixels).pixelSize(), 10);
+    EXPECT_EQ(FloorFont(points).pointSizeF(), 7);
+    for (const QFont &f : {pixels, points}) {
+        SCOPED_TRACE(f.toString().toStdString());
+        QStandardItemModel model(1, 3);
+        for (int c = 0; c < 3; ++c) {
+            auto *item = new QStandardItem(price);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model.setItem(0, c, item);
+        }
+        QTableView view;
+        view.setFont(f);
+        view.setModel(&model);
+        FitNumbersOf(&view);
+        view.resize(1200, 200);
+        FitColumnWidths(&view, {{73, kAmountFormat}, {25, kAmountFormat}, MoneyFieldColumn(73, kAmountFormat)});
+        view.setColumnWidth(1, 25);
+        const QFont floor = FloorFont(f);
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(c);
+            QString shown;
+            QFont font;
+            const bool whole = testing_support::ShownWhole(&view, model.index(0, c), &shown, &font);
+            EXPECT_EQ(shown, price);
+            EXPECT_GE(font.pixelSize(), floor.pixelSize());
+            EXPECT_GE(font.pointSizeF(), floor.pointSizeF());
+            if (c == 2) {
+                EXPECT_TRUE(whole) << "the money field's column shows the price whole";
+            }
+        }
+        // The money range's widest value, minus sign included, in the money
+        // field's column.
+        model.item(0, 2)->setText(WidestMoneyText(kAmountFormat));
+        EXPECT_EQ(WidestMoneyText(kAmountFormat), QStringLiteral("-999,999,999,999,999"));
+        EXPECT_TRUE(testing_support::ShownWhole(&view, model.index(0, 2)));
     }
 }

@@ -435,7 +435,8 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
 // The item sheet at the module's size shows every value of its columns
 // whole: a whole-number material price like the other prices, a unit of three
 // letters, and amounts up to a 100,000-item document's totals (drawn smaller
-// where the column is too narrow for them, never cut).
+// where the column is too narrow for them, never below the floor font, never
+// cut).
 TEST_F(ProgressForms, ItemSheetShowsEveryDigit)
 {
     UseProgramFonts();
@@ -461,6 +462,9 @@ TEST_F(ProgressForms, ItemSheetShowsEveryDigit)
                 QFont font;
                 EXPECT_TRUE(testing_support::ShownWhole(sheet->GrdSmst, m.index(0, col), &shown, &font))
                     << "column " << col << " cuts " << shown.toStdString();
+                const QFont floor = FloorFont(sheet->GrdSmst->font());
+                EXPECT_GE(font.pixelSize(), floor.pixelSize()) << "column " << col;
+                EXPECT_GE(font.pointSizeF(), floor.pointSizeF()) << "column " << col;
                 if (c.normalFont && col != 12) {   // the ratio of a price far above the contract may shrink
                     EXPECT_EQ(font.pointSizeF(), sheet->GrdSmst->font().pointSizeF()) << "column " << col;
                     EXPECT_EQ(font.pixelSize(), sheet->GrdSmst->font().pixelSize()) << "column " << col;
