@@ -255,7 +255,6 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     });
     connect(&model, &QAbstractItemModel::dataChanged, this, [this] {
         if (recalculating_ || !dMf->TSmst.hasPendingChanges()) return;
-        WorkModified = true;
         recalcTimer_->start();
     });
 }
@@ -297,7 +296,6 @@ void TSlstFm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (opened_) return;
     opened_ = true;
-    WorkModified = true;
     SetEnterDirection(2);
     RunCommand([this] {
         const ItemScope s = scope();
@@ -393,7 +391,6 @@ void TSlstFm::AppDt2Click()
     if (order == 0) return;
     ds.open();
     ds.locate(u"ODRF", order);
-    WorkModified = true;
     GrdSmst->setFocus();
     GrdSmst->setCurrentIndex(dMf->dSmst.index(ds.recNo(), 1));
 }
@@ -407,7 +404,6 @@ void TSlstFm::DelDt2Click()
     ds.remove();
     ds.applyUpdates();
     RecalcItemTotals();
-    WorkModified = true;
     RenumberItems(order);
     GrdSmst->setFocus();
 }
@@ -429,7 +425,6 @@ void TSlstFm::AlMnusClick()
     if (!FinalPayment(dMf->database(), scope())) throw FailureAlreadyShown();
     dMf->TSmst.open();
     if (row >= 0 && row < dMf->TSmst.rowCount()) dMf->TSmst.setRecNo(row);
-    WorkModified = true;
     RecalcItemTotals();
 }
 
@@ -449,10 +444,7 @@ void TSlstFm::SmBtn2Click()
     dialog.exec();
     ds.open();
     if (dialog.addedOrder > 0) ds.locate(u"ODRF", dialog.addedOrder);
-    if (ds.rowCount() != before) {
-        WorkModified = true;
-        RecalcItemTotals();
-    }
+    if (ds.rowCount() != before) RecalcItemTotals();
 }
 
 void TSlstFm::SetItemMoveMode(int m)
@@ -548,7 +540,6 @@ void TSlstFm::CpmPstClick()
     moveMode_ = 0;
     SetItemMoveMode(0);
     GrdSmst->setSelectionBehavior(QAbstractItemView::SelectItems);
-    WorkModified = true;
     RecalcItemTotals();
 }
 
@@ -599,7 +590,6 @@ void CarryTotalsTo(Dataset &owner, const Twelve &totals)
     if (owner.isOpen() && !owner.isEmpty()
         && !WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals))
         throw FailureAlreadyShown();
-    WorkModified = true;
 }
 
 void TSlstFm::done(int result)
@@ -620,7 +610,6 @@ void TSlstFm::quantityEntered(QLineEdit *edit, const char16_t *field)
     if (!ok || value == ds.asDouble(field)) return;
     ds.setValue(field, value);
     ds.post();
-    WorkModified = true;
     RecalcItemTotals();
 }
 
@@ -628,10 +617,7 @@ void TSlstFm::enterFollowUp(int column)
 {
     Dataset &ds = dMf->TSmst;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (IsNumberColumn(column)) {
-        WorkModified = true;
-        RecalcItemTotals();
-    }
+    if (IsNumberColumn(column)) RecalcItemTotals();
     const int row = ds.recNo();
     if (direction_ == 2) {
         if (row + 1 < ds.rowCount()) GrdSmst->setCurrentIndex(dMf->dSmst.index(row + 1, column));
@@ -651,7 +637,6 @@ void TSlstFm::AppendSpecialChar()
     const QString field = dMf->dSmst.columns().at(column).field;
     ds.setValue(field, ds.text(field) + chosen);
     ds.post();
-    WorkModified = true;
 }
 
 bool TSlstFm::eventFilter(QObject *watched, QEvent *event)
