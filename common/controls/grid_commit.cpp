@@ -99,8 +99,13 @@ bool GridCommitDelegate::eventFilter(QObject *object, QEvent *event)
         }
         // The key goes on to the grid and its window once the value is in.
         if (IsCommandKey(k)) {
-            GridCommit::of(m_view)->commit();
-            return false;
+            if (!GridCommit::of(m_view)->commit()) return false;
+            // An Alt+letter carries its letter: the closed editor would take
+            // it as typed text and the command would never run.
+            if (k->text().isEmpty() || !k->text().at(0).isPrint()) return false;
+            QKeyEvent onGrid(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+            QCoreApplication::sendEvent(m_view, &onGrid);
+            return true;
         }
     }
     return QStyledItemDelegate::eventFilter(object, event);

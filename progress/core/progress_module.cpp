@@ -138,9 +138,24 @@ TdMf::~TdMf()
     if (dMf == this) dMf = nullptr;
 }
 
+bool WorkModified = false;
+
 void TdMf::Connect(const QString &path)
 {
     SQLConect.connect(path.isEmpty() ? WorkDbPath() : path);
+    // The module's document lives in NMINUS alone; the estimating program's
+    // document is not changed by what this connection writes.
+    SQLConect.database().watchTables({kTable}, [] { WorkModified = true; });
+}
+
+void TdMf::MarkDocumentSaved() { WorkModified = false; }
+
+bool TdMf::DocumentChanged() const
+{
+    if (WorkModified) return true;
+    for (const Dataset *ds : {&TAmst, &TBmst, &TFmst, &TSmst})
+        if (ds->isOpen() && ds->hasPendingChanges()) return true;
+    return false;
 }
 
 void TdMf::Disconnect()

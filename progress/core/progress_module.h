@@ -26,6 +26,12 @@ public:
     // Closes every dataset and detaches; never throws.
     void Disconnect();
     bool Connected() const { return SQLConect.connected(); }
+    // The document was created, read, imported, saved or rolled forward:
+    // nothing of it is unsaved.
+    void MarkDocumentSaved();
+    // The document differs from its file: a committed change (WorkModified),
+    // or a value typed into a list that could not be stored yet.
+    bool DocumentChanged() const;
     db::Database &database() { return SQLConect.database(); }
     // The rows of the work database, for datasets of the print runs and exports.
     DatasetStore &store() { return store_; }
@@ -43,6 +49,12 @@ public:
 private:
     FirebirdStore store_;
 };
+
+// The open progress document changed since it was created, opened,
+// imported, saved or rolled forward. The module's connection keeps it: a
+// committed write that changes rows of NMINUS, from whatever window or
+// routine, marks it; a write that changes no row leaves it as it is.
+extern bool WorkModified;
 
 // The module's one data module while the module runs.
 extern TdMf *dMf;

@@ -258,7 +258,6 @@ void TInPutf::OkBtn0Click()
         addedOrder = AddListRow(work, scope, OtherContentRow(scope, EmName->text(), a), InsertMode, currentOrder);
         if (addedOrder == 0) return;
     }
-    WorkModified = true;
     accept();
 }
 

@@ -259,7 +259,6 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     });
     connect(&model, &QAbstractItemModel::dataChanged, this, [this] {
         if (recalculating_ || !dMf->TSmst.hasPendingChanges()) return;
-        WorkModified = true;
         recalcTimer_->start();
     });
 }
@@ -301,7 +300,6 @@ void TSlstFm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (opened_) return;
     opened_ = true;
-    WorkModified = true;
     SetEnterDirection(2);
     RunCommand([this] {
         const ItemScope s = scope();
@@ -397,7 +395,6 @@ void TSlstFm::AppDt2Click()
     if (order == 0) return;
     ds.open();
     ds.locate(u"ODRF", order);
-    WorkModified = true;
     GrdSmst->setFocus();
     GrdSmst->setCurrentIndex(dMf->dSmst.index(ds.recNo(), 1));
 }
@@ -411,7 +408,6 @@ void TSlstFm::DelDt2Click()
     ds.remove();
     ds.applyUpdates();
     RecalcItemTotals();
-    WorkModified = true;
     RenumberItems(order);
     GrdSmst->setFocus();
 }
@@ -433,7 +429,6 @@ void TSlstFm::AlMnusClick()
     if (!FinalPayment(dMf->database(), scope())) throw FailureAlreadyShown();
     dMf->TSmst.open();
     if (row >= 0 && row < dMf->TSmst.rowCount()) dMf->TSmst.setRecNo(row);
-    WorkModified = true;
     RecalcItemTotals();
 }
 
@@ -453,10 +448,7 @@ void TSlstFm::SmBtn2Click()
     dialog.exec();
     ds.open();
     if (dialog.addedOrder > 0) ds.locate(u"ODRF", dialog.addedOrder);
-    if (ds.rowCount() != before) {
-        WorkModified = true;
-        RecalcItemTotals();
-    }
+    if (ds.rowCount() != before) RecalcItemTotals();
 }
 
 void TSlstFm::SetItemMoveMode(int m)
@@ -552,7 +544,6 @@ void TSlstFm::CpmPstClick()
     moveMode_ = 0;
     SetItemMoveMode(0);
     GrdSmst->setSelectionBehavior(QAbstractItemView::SelectItems);
-    WorkModified = true;
     RecalcItemTotals();
 }
 
@@ -603,7 +594,6 @@ void CarryTotalsTo(Dataset &owner, const Twelve &totals)
     if (owner.isOpen() && !owner.isEmpty()
         && !WriteOwnerTotals(dMf->database(), owner.rowKey(owner.recNo()), totals))
         throw FailureAlreadyShown();
-    WorkModified = true;
 }
 
 void TSlstFm::done(int result)
@@ -624,7 +614,6 @@ void TSlstFm::quantityEntered(QLineEdit *edit, const char16_t *field)
     if (!ok || value == ds.asDouble(field)) return;
     ds.setValue(field, value);
     ds.post();
-    WorkModified = true;
     RecalcItemTotals();
 }
 
@@ -632,10 +621,7 @@ void TSlstFm::enterFollowUp(int column)
 {
     Dataset &ds = dMf->TSmst;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (IsNumberColumn(column)) {
-        WorkModified = true;
-        RecalcItemTotals();
-    }
+    if (IsNumberColumn(column)) RecalcItemTotals();
     const int row = ds.recNo();
     if (direction_ == 2) {
         if (row + 1 < ds.rowCount()) GrdSmst->setCurrentIndex(dMf->dSmst.index(row + 1, column));
@@ -655,7 +641,6 @@ void TSlstFm::AppendSpecialChar()
     const QString field = dMf->dSmst.columns().at(column).field;
     ds.setValue(field, ds.text(field) + chosen);
     ds.post();
-    WorkModified = true;
 }
 
 bool TSlstFm::eventFilter(QObject *watched, QEvent *event)

@@ -205,12 +205,8 @@ void TProgressListWindow::AddOtherRow()
     dialog.TopTitle->setText(CenterStr(QStringLiteral("기  타  내  용  금  액  기  성  등  록"), 100));
     dialog.scope = scope();
     dialog.currentOrder = list_.isEmpty() ? 0 : list_.asInt(u"ODRF");
-    const bool before = WorkModified;
-    WorkModified = false;
     dialog.exec();
-    const bool added = WorkModified;
-    WorkModified = WorkModified || before;
-    if (added) {
+    if (dialog.addedOrder > 0) {
         reopenOn(dialog.addedOrder);
         ShowTotals();
     }
@@ -247,7 +243,6 @@ void TProgressListWindow::DeleteRow()
     list_.open();
     // The rows close up; the row that took the deleted one's place stays current.
     RenumberList(list_, row.ODRF < count ? row.ODRF : row.ODRF - 1);
-    WorkModified = true;
     ShowTotals();
 }
 
@@ -299,7 +294,6 @@ void TProgressListWindow::PlaceMarked()
     TagLabeM->setProperty("tag", 0);
     ToPnl2->setEnabled(true);
     DBNav->setEnabled(true);
-    WorkModified = true;
 }
 
 void TProgressListWindow::Renumber()
@@ -309,7 +303,6 @@ void TProgressListWindow::Renumber()
     RenumberList(list_, list_.asInt(u"ODRF"));
     QApplication::restoreOverrideCursor();
     grid->setFocus();
-    WorkModified = true;
 }
 
 void TProgressListWindow::DrillDown()

@@ -141,7 +141,7 @@ void TfmstUntf::showEvent(QShowEvent *event)
     TProgressListWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    WorkModified = false;
+    dMf->MarkDocumentSaved();
     InsertMode = false;
     RunCommand(
         [] {
@@ -257,7 +257,7 @@ void TfmstUntf::loadRows(const progressfile::ProgressDocument &doc)
 
 void TfmstUntf::OpnBtmClick()
 {
-    if (WorkModified && !SaveBtmClick()) return;
+    if (dMf->DocumentChanged() && !SaveBtmClick()) return;
     const QString name = AskFileName(this, false, QStringLiteral("파일명을 확인하세요."), GetWorkFolder(kIni), {},
                                      QStringLiteral("기성내역서 (*.Mcs)"));
     if (name.isEmpty()) return;
@@ -271,13 +271,13 @@ void TfmstUntf::OpnBtmClick()
     loadRows(doc);
     setDocumentName(name);
     ShowProgressTotals();
-    WorkModified = false;
+    dMf->MarkDocumentSaved();
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TfmstUntf::NewBtnmClick()
 {
-    if (WorkModified && !SaveBtmClick()) return;
+    if (dMf->DocumentChanged() && !SaveBtmClick()) return;
     const QString name = AskFileName(this, false, QStringLiteral("파일명을 확인하세요."), GetWorkFolder(kIni), {},
                                      QStringLiteral("내역서파일 (*.Jaxo)"));
     if (name.isEmpty()) return;
@@ -291,7 +291,7 @@ void TfmstUntf::NewBtnmClick()
     loadRows(doc);
     setDocumentName(kUntitled);
     ShowProgressTotals();
-    WorkModified = false;
+    dMf->MarkDocumentSaved();
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
@@ -313,7 +313,7 @@ bool TfmstUntf::SaveBtmClick()
         return false;
     }
     SaveWorkFolder(docName_, kIni);
-    WorkModified = false;
+    dMf->MarkDocumentSaved();
     return true;
 }
 
@@ -355,7 +355,7 @@ void TfmstUntf::AmstCalcClick()
 
 void TfmstUntf::mGiSungClick()
 {
-    if (WorkModified && !SaveBtmClick()) return;
+    if (dMf->DocumentChanged() && !SaveBtmClick()) return;
     if (!ConfirmMsg(QStringLiteral("자료변경을 시도하시겠습니까? (금회기성->전회기성)"))) return;
     if (list().isEmpty()) {
         QApplication::beep();
@@ -370,8 +370,8 @@ void TfmstUntf::mGiSungClick()
     reopenOn(0);
     list().first();
     setDocumentName(kUntitled);
-    WorkModified = false;
     AmstCalcClick();
+    dMf->MarkDocumentSaved();
 }
 
 void TfmstUntf::ExcelBtnClick()
@@ -396,7 +396,7 @@ void TfmstUntf::QuitBtnClick()
 {
     if (!ConfirmMsg(QStringLiteral(" 작업을 종료하겠습니까 ??"))) return;
     // A document that cannot be saved is not dropped unasked.
-    if (WorkModified && !SaveBtmClick() && list().isOpen() && !list().isEmpty()
+    if (dMf->DocumentChanged() && !SaveBtmClick() && list().isOpen() && !list().isEmpty()
         && !ConfirmMsg(QStringLiteral("저장하지 않았습니다. 그래도 종료하겠습니까?")))
         return;
     closeNow();

@@ -7,7 +7,6 @@
 
 namespace progress {
 
-bool WorkModified = false;
 bool InsertMode = false;
 int DlgTag = 0;
 

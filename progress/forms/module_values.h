@@ -10,9 +10,6 @@ class QWidget;
 
 namespace progress {
 
-// The document changed since it was created, opened, imported, saved or
-// rolled forward.
-extern bool WorkModified;
 // New rows go before the current row (true) or after the last (false).
 extern bool InsertMode;
 // Mode handed to the entry dialog (1 add, 2 edit).

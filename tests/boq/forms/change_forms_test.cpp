@@ -1703,6 +1703,7 @@ struct TypedThenSaved {
 };
 const TypedThenSaved kTypedThenSaved[] = {
     {"300, Return, Alt+S", true},
+    {"300, Alt+S with the editor open", false},
 };
 
 // Types 300 over the quantity of the row named 철근 in `grid` (column 4),
@@ -1732,9 +1733,15 @@ void TypeQuantityAndSave(QTableView *grid, const Dataset &items, const TypedThen
 // sheet's totals up before the file, and the quit saves what closing the
 // sheet and the list wrote, so the file holds at every step the totals the
 // windows showed.
-TEST_F(BoqInProgram, TheItemSheetsTotalsReachTheFileAtAltSAndAtTheQuit)
+class BoqTypedThenSaved : public BoqInProgram, public ::testing::WithParamInterface<TypedThenSaved> {};
+class ChangeTypedThenSaved : public ChangeForms, public ::testing::WithParamInterface<TypedThenSaved> {};
+INSTANTIATE_TEST_SUITE_P(Keys, BoqTypedThenSaved, ::testing::ValuesIn(kTypedThenSaved));
+INSTANTIATE_TEST_SUITE_P(Keys, ChangeTypedThenSaved, ::testing::ValuesIn(kTypedThenSaved));
+
+TEST_P(BoqTypedThenSaved, TheItemSheetsTotalsReachTheFileAtAltSAndAtTheQuit)
 {
-    for (const TypedThenSaved &c : kTypedThenSaved) {
+    {
+        const TypedThenSaved &c = GetParam();
         SCOPED_TRACE(c.name);
         SeedBoqFile(jaxo);
         TAlstFm *form = openBoq();
@@ -1782,10 +1789,11 @@ TEST_F(BoqInProgram, TheItemSheetsTotalsReachTheFileAtAltSAndAtTheQuit)
 // The same on the change page: a change BOQ saved as ".Cms", 300 typed over
 // the changed quantity of 철근; the file keeps at Alt+S and at the quit both
 // sides' totals as the windows showed them.
-TEST_F(ChangeForms, TheChangeSheetsTotalsReachTheFileAtAltSAndAtTheQuit)
+TEST_P(ChangeTypedThenSaved, TheChangeSheetsTotalsReachTheFileAtAltSAndAtTheQuit)
 {
     const QString cms = Path(QStringLiteral("변경.Cms"));
-    for (const TypedThenSaved &c : kTypedThenSaved) {
+    {
+        const TypedThenSaved &c = GetParam();
         SCOPED_TRACE(c.name);
         QFile::remove(cms);
         startChangeFromBoq();

@@ -319,3 +319,32 @@ TEST_F(ProgressWork, MarkedRowsMoveOnTheOpenList)
     module.Disconnect();
     work.attach(testing_support::workDbPath());
 }
+
+// The module's connection keeps the document's changed mark: a posted item
+// and a roll-up that changes totals mark it, whichever routine wrote them;
+// a roll-up over totals already right leaves it unchanged.
+TEST_F(ProgressWork, CommittedChangesOfTheDocumentMarkItChanged)
+{
+    work.detach();
+    TdMf module;
+    module.Connect(testing_support::workDbPath());
+    ASSERT_TRUE(ReplaceDocument(module.database(), {WorkType("A", 1, 0, 0, 1, 0), Item(1, 0, 0, 1, 100)}));
+    EXPECT_TRUE(WorkModified);
+    module.MarkDocumentSaved();
+    Twelve totals{};
+    ASSERT_TRUE(RollUpProgressDocument(module.database(), totals));
+    EXPECT_TRUE(WorkModified) << "the work type took its item's amount";
+
+    module.MarkDocumentSaved();
+    ASSERT_TRUE(RollUpProgressDocument(module.database(), totals));
+    EXPECT_FALSE(WorkModified) << "nothing to change";
+
+    module.TSmst.setTableSelect(QStringLiteral("NMINUS"), ItemListWhere(), ItemListParams({1, 0, 0}),
+                                QStringLiteral("ODRF"));
+    module.TSmst.open();
+    ASSERT_FALSE(module.TSmst.isEmpty());
+    module.TSmst.setValue(u"NOB", 1);
+    module.TSmst.post();
+    module.TSmst.applyUpdates();
+    EXPECT_TRUE(WorkModified) << "a posted item";
+}

@@ -1525,6 +1525,36 @@ TEST_P(ProgressFormsLeaving, AFailedCloseKeepsTheWindowUntilItCanWrite)
 INSTANTIATE_TEST_SUITE_P(EveryWindowWayAndFailure, ProgressFormsLeaving, ::testing::ValuesIn(EveryLeaveCase()),
                          LeaveCaseName);
 
+// The document's changed mark follows its rows: 재계산 over a saved
+// document whose totals are right changes nothing; a row added through the
+// F2 dialog marks it, and the quit saves it.
+TEST_F(ProgressForms, AWriteThroughAWindowMarksTheDocumentAndTheQuitSavesIt)
+{
+    Import();
+    window->AmstCalc->click();
+    nextFile = testing_support::programFolder() + QStringLiteral("recalculated.Mcs");
+    ASSERT_TRUE(window->SaveBtmClick());
+    ASSERT_FALSE(WorkModified);
+    window->AmstCalc->click();
+    EXPECT_FALSE(WorkModified) << "a recalculation that changes nothing";
+
+    window->mGongSa->setText(QStringLiteral("현장"));
+    script.then<TInPutf>([](TInPutf *dialog) {
+        dialog->EmName->setText(QStringLiteral("가설비"));
+        dialog->EmCstr->setText(QStringLiteral("10,000"));
+        dialog->OkBtn0->click();
+    });
+    QTest::keyClick(window->grid, Qt::Key_F2);
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(WorkModified);
+
+    const qint64 before = QFile(nextFile).size();
+    messages.clear();
+    QTest::mouseClick(window->QuitBtn, Qt::LeftButton);
+    EXPECT_EQ(messages.value(0), kQuitQuestion);
+    EXPECT_EQ(QFile(nextFile).size(), before + 440) << "the quit saved the added row";
+}
+
 // A work database that never answers again still lets the program end: its
 // end leaves the item sheet that cannot write its totals, and the main
 // window's 종료 leaves the document unsaved once the user says so.
