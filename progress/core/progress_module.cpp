@@ -150,6 +150,8 @@ void TdMf::Connect(const QString &path)
 
 void TdMf::MarkDocumentSaved() { WorkModified = false; }
 
+void TdMf::MarkDocumentChanged() { WorkModified = true; }
+
 bool TdMf::DocumentChanged() const
 {
     if (WorkModified) return true;

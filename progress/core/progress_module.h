@@ -29,6 +29,9 @@ public:
     // The document was created, read, imported, saved or rolled forward:
     // nothing of it is unsaved.
     void MarkDocumentSaved();
+    // A change of the document kept outside its rows (the project name of
+    // its header record).
+    void MarkDocumentChanged();
     // The document differs from its file: a committed change (WorkModified),
     // or a value typed into a list that could not be stored yet.
     bool DocumentChanged() const;

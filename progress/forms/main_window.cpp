@@ -83,6 +83,8 @@ TfmstUntf::TfmstUntf(QWidget *parent) : TProgressListWindow(parent, dMf->TAmst, 
         // Upper case, and at most 48 bytes however it was typed or pasted.
         const QString fitted = cp949::cutToWidth(text.toUpper(), 48);
         if (fitted != text) mGongSa->setText(fitted);
+        // The name is saved in the file's header, not in a row.
+        dMf->MarkDocumentChanged();
     });
     nl->addWidget(mGongSa, 1);
     mfName = new QLabel(nameRow);

@@ -1555,6 +1555,26 @@ TEST_F(ProgressForms, AWriteThroughAWindowMarksTheDocumentAndTheQuitSavesIt)
     EXPECT_EQ(QFile(nextFile).size(), before + 440) << "the quit saved the added row";
 }
 
+// The project name lives in the file's header, not in a row: typed alone, it
+// is still saved by the quit.
+TEST_F(ProgressForms, AProjectNameTypedAloneIsSavedByTheQuit)
+{
+    Import();
+    nextFile = testing_support::programFolder() + QStringLiteral("named.Mcs");
+    ASSERT_TRUE(window->SaveBtmClick());
+    ASSERT_FALSE(WorkModified);
+    window->mGongSa->setFocus();
+    window->mGongSa->selectAll();
+    QTest::keyClicks(window->mGongSa, QStringLiteral("site"));
+    EXPECT_TRUE(WorkModified);
+    messages.clear();
+    QTest::mouseClick(window->QuitBtn, Qt::LeftButton);
+    EXPECT_EQ(messages.value(0), kQuitQuestion);
+    progressfile::ProgressDocument saved;
+    ASSERT_TRUE(progressfile::ReadProgressDocument(nextFile, saved));
+    EXPECT_EQ(saved.projectName, QStringLiteral("SITE"));
+}
+
 // A work database that never answers again still lets the program end: its
 // end leaves the item sheet that cannot write its totals, and the main
 // window's 종료 leaves the document unsaved once the user says so.
