@@ -205,8 +205,10 @@ void WriteChangeTotalsToRow(db::Database &work, const WorkTypeList &l, int code,
                                         QString());
         RowWriter<ChangeRow> writer(work, tr, kTable, AmountColumns());
         for (auto &k : rows) {
+            // A list closed as it was leaves the document unchanged.
+            const ChangeRow before = k.row;
             SetChangeTotals(k.row, totals);
-            writer.write(k);
+            writer.write(k, before);
         }
     });
 }

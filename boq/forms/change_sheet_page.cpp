@@ -362,6 +362,8 @@ void TChangeSheetPage::recalcFromGrid() { recalculate(true); }
 bool TChangeSheetPage::recalculate(bool fromGrid)
 {
     if (!storePending()) return false;
+    // Reading the rows again resets the grid; the cursor keeps its column.
+    const int column = GrdScst->currentIndex().column();
     const bool done = RunCommand([&] {
         Dataset &items = dMf->TScst;
         totals_ = boq::RecalcHeldOrWhole(
@@ -370,7 +372,7 @@ bool TChangeSheetPage::recalculate(bool fromGrid)
         totalsBar->setTotals(totals_);
     });
     if (done) totalsWatch_->current();
-    syncGrid();
+    syncGrid(column);
     return done;
 }
 

@@ -1707,7 +1707,8 @@ const TypedThenSaved kTypedThenSaved[] = {
 };
 
 // Types 300 over the quantity of the row named 철근 in `grid` (column 4),
-// leaves it as `how` says and presses Alt+S once.
+// leaves it as `how` says and presses Alt+S once; the cursor stays in the
+// quantity column, where the user goes on typing.
 void TypeQuantityAndSave(QTableView *grid, const Dataset &items, const TypedThenSaved &how)
 {
     ASSERT_EQ(items.text(u"NAME").trimmed(), QStringLiteral("철근"));
@@ -1724,6 +1725,7 @@ void TypeQuantityAndSave(QTableView *grid, const Dataset &items, const TypedThen
     }
     QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
     QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex().column(), 4) << "the cursor stays in the quantity column";
 }
 
 } // namespace
@@ -1842,6 +1844,63 @@ TEST_P(ChangeTypedThenSaved, TheChangeSheetsTotalsReachTheFileAtAltSAndAtTheQuit
         EXPECT_EQ(AlstFm->page1->changeTotals->cLCSTotB->text(), shownChange);
         EXPECT_EQ(AlstFm->page1->changeTotals->cLCSTBGo->text(), shownDifference);
         QTest::mouseClick(AlstFm->QuitBtn, Qt::LeftButton);
+        ASSERT_EQ(AlstFm, nullptr);
+    }
+}
+
+// A saved change BOQ whose lists were already written up: opening a middle
+// list or an item sheet and leaving it as it was changes no stored row, so
+// the document stays unchanged and the quit has nothing to save.
+TEST_F(ChangeForms, ListsLeftAsTheyWereLeaveTheChangeBoqUnchanged)
+{
+    const auto inMiddleList = [](TAlstFm *form, const std::function<void(TBlstFm *)> &step) {
+        ModalScript script;
+        script.then<TBlstFm>([&](TBlstFm *b) {
+            step(b);
+            QTest::keyClick(b->page1->grid(), Qt::Key_Escape);
+        });
+        form->page1->dataset().first();
+        form->page1->syncGrid();
+        QTest::keyClick(form->page1->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+    };
+    const auto inItemSheet = [&](TAlstFm *form) {
+        inMiddleList(form, [](TBlstFm *b) {
+            ModalScript sheet;
+            sheet.then<TSlstFm>([](TSlstFm *s) { QTest::keyClick(s->changePage->GrdScst, Qt::Key_Escape); });
+            b->page1->dataset().first();
+            b->page1->syncGrid();
+            QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+            EXPECT_TRUE(sheet.done());
+        });
+    };
+    const struct Case {
+        const char *name;
+        std::function<void(TAlstFm *)> view;
+    } cases[] = {
+        {"middle list", [&](TAlstFm *form) { inMiddleList(form, [](TBlstFm *) {}); }},
+        {"item sheet", inItemSheet},
+    };
+    const QString cms = Path(QStringLiteral("변경.Cms"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(cms);
+        startChangeFromBoq();
+        TAlstFm *form = AlstFm;
+        // The copied work types take their lists' totals the first time.
+        inItemSheet(form);
+        saveAs = cms;
+        QTest::mouseClick(form->SaveAsc, Qt::LeftButton);
+        ASSERT_EQ(WorkFileName, cms) << messages.join(u'|').toStdString();
+        ASSERT_FALSE(WorkModified);
+        const quint64 changes = workModule->DocumentChanges();
+        const QStringList stored = Rows();
+
+        c.view(form);
+        EXPECT_EQ(Rows(), stored);
+        EXPECT_EQ(workModule->DocumentChanges(), changes);
+        EXPECT_FALSE(WorkModified);
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         ASSERT_EQ(AlstFm, nullptr);
     }
 }
