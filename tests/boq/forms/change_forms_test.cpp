@@ -144,6 +144,22 @@ protected:
         ASSERT_EQ(AlstFm->page1->dataset().rowCount(), 2) << messages.join(u'|').toStdString();
     }
 
+    // Opens the middle list of the first top work type (건축공사) on the BOQ
+    // or the change pages, runs `step` in it, then Esc back to the top list.
+    static void inMiddleList(TAlstFm *form, const std::function<void(TBlstFm *)> &step, bool change = false)
+    {
+        ModalScript script;
+        script.then<TBlstFm>([&](TBlstFm *b) {
+            step(b);
+            QTest::keyClick((change ? b->page1 : b->page0)->grid(), Qt::Key_Escape);
+        });
+        LevelListPage *top = change ? form->page1 : form->page0;
+        top->dataset().first();
+        top->syncGrid();
+        QTest::keyClick(top->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+    }
+
     // Opens the item sheet of the first middle work type of the first top
     // one on the change pages, runs `step` in it and closes it.
     void inChangeSheet(const std::function<void(TSlstFm *)> &step)
@@ -1415,20 +1431,6 @@ protected:
         q.close();
         return sum;
     }
-    // Opens the middle list of 건축공사, runs `step` in it, then Esc back to
-    // the top list.
-    static void inMiddleList(TAlstFm *form, const std::function<void(TBlstFm *)> &step)
-    {
-        ModalScript script;
-        script.then<TBlstFm>([&](TBlstFm *b) {
-            step(b);
-            QTest::keyClick(b->page0->grid(), Qt::Key_Escape);
-        });
-        form->page0->dataset().first();
-        form->page0->syncGrid();
-        QTest::keyClick(form->page0->grid(), Qt::Key_Return);
-        ASSERT_TRUE(script.done());
-    }
     static void pressRecalc(TBlstFm *b) { QTest::mouseClick(b->page0->CalcBtn, Qt::LeftButton); }
     // Every stored row but the breakdown lines: codes, kind, quantity, prices
     // and amounts.
@@ -1853,32 +1855,24 @@ TEST_P(ChangeTypedThenSaved, TheChangeSheetsTotalsReachTheFileAtAltSAndAtTheQuit
 // the document stays unchanged and the quit has nothing to save.
 TEST_F(ChangeForms, ListsLeftAsTheyWereLeaveTheChangeBoqUnchanged)
 {
-    const auto inMiddleList = [](TAlstFm *form, const std::function<void(TBlstFm *)> &step) {
-        ModalScript script;
-        script.then<TBlstFm>([&](TBlstFm *b) {
-            step(b);
-            QTest::keyClick(b->page1->grid(), Qt::Key_Escape);
-        });
-        form->page1->dataset().first();
-        form->page1->syncGrid();
-        QTest::keyClick(form->page1->grid(), Qt::Key_Return);
-        ASSERT_TRUE(script.done());
-    };
-    const auto inItemSheet = [&](TAlstFm *form) {
-        inMiddleList(form, [](TBlstFm *b) {
-            ModalScript sheet;
-            sheet.then<TSlstFm>([](TSlstFm *s) { QTest::keyClick(s->changePage->GrdScst, Qt::Key_Escape); });
-            b->page1->dataset().first();
-            b->page1->syncGrid();
-            QTest::keyClick(b->page1->grid(), Qt::Key_Return);
-            EXPECT_TRUE(sheet.done());
-        });
+    const auto inItemSheet = [](TAlstFm *form) {
+        inMiddleList(
+            form,
+            [](TBlstFm *b) {
+                ModalScript sheet;
+                sheet.then<TSlstFm>([](TSlstFm *s) { QTest::keyClick(s->changePage->GrdScst, Qt::Key_Escape); });
+                b->page1->dataset().first();
+                b->page1->syncGrid();
+                QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+                EXPECT_TRUE(sheet.done());
+            },
+            true);
     };
     const struct Case {
         const char *name;
         std::function<void(TAlstFm *)> view;
     } cases[] = {
-        {"middle list", [&](TAlstFm *form) { inMiddleList(form, [](TBlstFm *) {}); }},
+        {"middle list", [](TAlstFm *form) { inMiddleList(form, [](TBlstFm *) {}, true); }},
         {"item sheet", inItemSheet},
     };
     const QString cms = Path(QStringLiteral("변경.Cms"));
