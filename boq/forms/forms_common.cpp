@@ -395,11 +395,13 @@ namespace boqforms {
 
 QVector<ColumnFit> ItemColumnFits(bool formula, const ItemColumnWidths &w)
 {
+    // Prices and amounts reach the money range's fifteen digits, which the
+    // designed widths cannot show even in the floor font.
     return {{20}, {175}, {120}, UnitColumn(30), formula ? ColumnFit{570} : ColumnFit{w.quantity, kQuantityFormat},
-            formula ? ColumnFit{50, kQuantityFormat} : ColumnFit{w.price, kTenthsFormat},
-            {w.amount, kAmountFormat}, {w.price, kAmountFormat}, {w.amount, kAmountFormat},
-            {w.price, kAmountFormat}, {w.amount, kAmountFormat}, {w.amount, kAmountFormat},
-            {w.remark}};
+            formula ? ColumnFit{50, kQuantityFormat} : MoneyFieldColumn(w.price, kTenthsFormat),
+            MoneyFieldColumn(w.amount, kAmountFormat), MoneyFieldColumn(w.price, kAmountFormat),
+            MoneyFieldColumn(w.amount, kAmountFormat), MoneyFieldColumn(w.price, kAmountFormat),
+            MoneyFieldColumn(w.amount, kAmountFormat), MoneyFieldColumn(w.amount, kAmountFormat), {w.remark}};
 }
 
 void ShowItemColumns(QTableView *grid, bool formula, bool orderColumn, const ItemColumnWidths &w)

@@ -134,6 +134,11 @@ TTreVewf::TTreVewf(QWidget *owner, int page)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
     v->setSpacing(2);
+    // The window keeps the place its opener gave it. The move mode's tool row
+    // is wider than the normal one; were the window to grow for it, on a
+    // 1024-pixel screen it would run past the right edge and keep its close
+    // button out there after the move.
+    v->setSizeConstraint(QLayout::SetNoConstraint);
 
     TpLabel = new QWidget(this);
     TpLabel->setObjectName(QStringLiteral("TpLabel"));

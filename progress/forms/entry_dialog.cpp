@@ -3,6 +3,7 @@
 #include "byte_limit.h"
 #include "command_edge.h"
 #include "ini_access.h"
+#include "message_box.h"
 #include "module_values.h"
 #include "money_text.h"
 #include "progress_module.h"
@@ -96,8 +97,14 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
                 e->setReadOnly(true);
             } else {
                 e->installEventFilter(this);
-                // A typed amount reads as a loaded one once the field is left: "1,000".
-                connect(e, &QLineEdit::editingFinished, this, [e] { SetEditMoney(e, EditMoney(e)); });
+                // A typed amount reads as a loaded one once the field is left:
+                // "1,000". One a row cannot hold is told and stays as typed, to
+                // be mended, rather than turning into 0.
+                connect(e, &QLineEdit::editingFinished, this, [e] {
+                    QString reason;
+                    if (const auto typed = TypedMoney(e->text(), &reason)) SetEditMoney(e, *typed);
+                    else InfoMsg(reason);
+                });
             }
         }
     }
@@ -242,6 +249,16 @@ bool TInPutf::eventFilter(QObject *watched, QEvent *event)
 void TInPutf::OkBtn0Click()
 {
     if (!dMf) return;
+    QLineEdit *edits[12] = {EmCstr1, EmCstr2, EmCstr3, EmCstr, EmCstrA1, EmCstrA2,
+                            EmCstrA3, EmCstrA, EmCstrB1, EmCstrB2, EmCstrB3, EmCstrB};
+    for (QLineEdit *e : edits) {
+        QString reason;
+        if (TypedMoney(e->text(), &reason)) continue;
+        InfoMsg(reason);
+        e->setFocus();
+        e->selectAll();
+        return;
+    }
     db::Database &work = dMf->database();
     const Twelve a = amounts();
     if (DlgTag == 2) {

@@ -32,8 +32,11 @@ PriceComparisonPage::PriceComparisonPage(QWidget *parent) : QWidget(parent)
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->hide();
     grid_->installEventFilter(this);
-    FitColumnWidths(grid_, {{170}, {120}, UnitColumn(30), {78, kAmountFormat}, {36}, {78, kAmountFormat}, {36},
-                            {78, kAmountFormat}, {78, kAmountFormat}, {70}});
+    // Prices reach the money range's fifteen digits, which the designed
+    // widths cannot show even in the floor font.
+    FitColumnWidths(grid_, {{170}, {120}, UnitColumn(30), MoneyFieldColumn(78, kAmountFormat), {36},
+                            MoneyFieldColumn(78, kAmountFormat), {36}, MoneyFieldColumn(78, kAmountFormat),
+                            MoneyFieldColumn(78, kAmountFormat), {70}});
     // The window is never narrower than its grid: the applied price and the
     // remark stay in view, not behind a scroll bar.
     int columns = 0;

@@ -5,6 +5,8 @@
 #include "top_list_form.h"
 #include "base_entry_pages.h"
 #include "base_module.h"
+#include "cell_text.h"
+#include "column_fit.h"
 #include "base_picker_form.h"
 #include "bitmap_check_box.h"
 #include "modal_script.h"
@@ -1073,6 +1075,56 @@ TEST_F(SheetCommandsTest, TypedValuesAreKeptWhicheverWayTheEditEnds)
                                                        "sum(CSTTAL) from NDTAIL where ABFS = 'S' and ACODE = 1"));
         EXPECT_EQ(sums.toDouble(0), sums.toDouble(1));
         sums.close();
+    }
+}
+
+// A fifteen-digit unit price typed into the sheet is read back whole: its
+// cell, the amount it posts and the row's total show every digit in a font no
+// smaller than the grid's floor, not cut with an ellipsis.
+TEST_F(SheetCommandsTest, FifteenDigitPricesAndAmountsShowWhole)
+{
+    struct Case {
+        const char *name;
+        int column;          // the price typed into
+        const char *field;   // what it stores
+        const char *total;   // the row's total: every row holds 1 at a material price of 100
+    };
+    const Case cases[] = {
+        {"material price", 5, "PCST11", "456,789,012,345,678"},
+        {"labour price", 7, "LCST11", "456,789,012,345,778"},
+        {"expense price", 9, "SCST11", "456,789,012,345,778"},
+    };
+    const QString price = QStringLiteral("456,789,012,345,678");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSql(true, QStringLiteral("delete from NDTAIL"));
+        ASSERT_TRUE(CommitWork());
+        OpenSeeded(form, false);
+        inSheet([&](TSlstFm *s) {
+            Dataset &items = module->TSlst;
+            ASSERT_EQ(items.rowCount(), 5);
+            s->SetEnterDirection(2);
+            select(s, 0, c.column);
+            s->GrdSlst->setFocus();
+            TypeIntoCell(s->GrdSlst, QStringLiteral("456789012345678"));
+            QLineEdit *editor = CellEditor(s->GrdSlst);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_Return);
+            Settle();
+            items.locate(u"ODRF", 1);
+            EXPECT_EQ(items.asDouble(QString::fromLatin1(c.field)), 456789012345678.0);
+            const QFont floor = FloorFont(s->GrdSlst->font());
+            for (int column : {c.column, c.column + 1, 11}) {
+                SCOPED_TRACE(column);
+                QString shown;
+                QFont font;
+                const QModelIndex cell = s->GrdSlst->model()->index(0, column);
+                EXPECT_TRUE(testing_support::ShownWhole(s->GrdSlst, cell, &shown, &font)) << shown.toStdString();
+                EXPECT_EQ(shown, column == 11 ? QString::fromLatin1(c.total) : price);
+                EXPECT_GE(font.pixelSize(), floor.pixelSize());
+                EXPECT_GE(font.pointSizeF(), floor.pointSizeF());
+            }
+        });
     }
 }
 

@@ -318,6 +318,36 @@ TEST_F(TreeWindow, AnItemMoveThroughTheGridEndsThePendingCopy)
     EXPECT_TRUE(w.copyPending());
 }
 
+// Placed on a 1024-pixel screen, the window keeps its place through an item
+// move: the wider tool row of the move mode does not push it past the
+// screen's edge, and its close button is in reach again afterwards.
+TEST_F(TreeWindow, AnItemMoveKeepsTheWindowInItsPlace)
+{
+    TTreVewf &w = open();
+    w.setGeometry(6, 150, 1021, 560);
+    choose(QStringLiteral("0101] 토공"));
+    QCoreApplication::processEvents();
+    const QRect placed = w.geometry();
+    dm->TSlst.setRecNo(0);
+    w.GrdSlst->setCurrentIndex(w.GrdSlst->model()->index(0, 1));
+    w.GrdSlst->setFocus();
+    QTest::keyClick(w.GrdSlst, Qt::Key_F9);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.mode(), 1);
+    EXPECT_EQ(w.geometry(), placed) << "in move mode";
+    const QRect cell = w.GrdSlst->visualRect(w.GrdSlst->model()->index(1, 1));
+    QTest::mouseDClick(w.GrdSlst->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseClick(w.CpyPst, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.mode(), 2);
+    QTest::mouseClick(w.CpyPst, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.mode(), 0);
+    EXPECT_EQ(w.geometry(), placed) << "after the move";
+    ASSERT_TRUE(w.sClose1->isVisible());
+    EXPECT_LE(w.sClose1->mapTo(&w, QPoint(w.sClose1->width(), 0)).x(), w.width());
+}
+
 namespace {
 
 QLineEdit *CellEditor(QAbstractItemView *grid)

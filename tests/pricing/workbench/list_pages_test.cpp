@@ -3,6 +3,7 @@
 #include "record_navigator.h"
 #include "workbench_window.h"
 #include "cost_statement_page.h"
+#include "cell_text.h"
 
 #include "money_text.h"
 
@@ -214,6 +215,34 @@ TEST_F(Pages, ThePriceComparisonWindowIsAsWideAsItsGrid)
     for (int c = 0; c < grid->columnCount(); ++c) columns += grid->columnWidth(c);
     EXPECT_LE(columns, grid->viewport()->width());
     EXPECT_LE(window.width(), 1024) << "still fits a 1024-pixel screen";
+}
+
+// Fifteen-digit prices are read whole in the price comparison, every source
+// and the applied price, and the window still fits a 1024-pixel screen.
+TEST_F(Pages, ThePriceComparisonShowsFifteenDigitPricesWhole)
+{
+    QFile::remove(workbench::PriceListPath());
+    BoqRow m = Item(1, 0, 0, "P", 1, 1, 456789012345678);
+    m.NAME = QStringLiteral("자재");
+    m.ICD1 = 1, m.ICD3 = 1;
+    m.PCSTA = m.PCSTB = m.PCSTC = 456789012345678;
+    insert(m);
+    TSudetaif window({{}, {}, {}, {}, {}, {}, {}, {}});
+    window.nPage->setCurrentIndex(TSudetaif::kPriceComparison);
+    auto *page = window.findChild<PriceComparisonPage *>();
+    ASSERT_NE(page, nullptr);
+    window.show();
+    ASSERT_TRUE(page->Build());
+    QCoreApplication::processEvents();
+    THStringGrid *grid = page->grid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    for (int column : {3, 5, 7, 8}) {
+        SCOPED_TRACE(column);
+        QString shown;
+        EXPECT_TRUE(testing_support::ShownWhole(grid, grid->model()->index(0, column), &shown)) << shown.toStdString();
+        EXPECT_EQ(shown, QStringLiteral("456,789,012,345,678"));
+    }
+    EXPECT_LE(window.width(), 1024);
 }
 
 // With the work database gone from under the open window, each command that

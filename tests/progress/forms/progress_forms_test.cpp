@@ -266,6 +266,53 @@ TEST_F(ProgressForms, EntryDialogAmountsAreShownWholeAndGrouped)
     EXPECT_EQ(dialog.EmCstrA->text(), QStringLiteral("2,501,000"));
 }
 
+// An amount a row cannot hold, or one that is no number, is told when its
+// field is left and again when the dialog is confirmed; it stays as typed to
+// be mended, and no row is added until it is.
+TEST_F(ProgressForms, EntryDialogRefusesAnAmountItCannotHold)
+{
+    window->mGongSa->setText(QStringLiteral("현장"));
+    const struct {
+        const char *typed;
+        const char *told;
+    } cases[] = {
+        {"999999999999999", "너무 큰 값입니다."},
+        {"12a", "올바른 숫자가 아닙니다."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        const int before = dMf->TAmst.rowCount();
+        script.then<TInPutf>([&](TInPutf *dialog) {
+            // A failed step leaves no dialog waiting for a hand.
+            struct CloseAtEnd {
+                QDialog *dialog;
+                ~CloseAtEnd()
+                {
+                    if (dialog->isVisible()) dialog->reject();
+                }
+            } closer{dialog};
+            dialog->EmName->setText(QStringLiteral("기타"));
+            dialog->EmCstr3->setFocus();
+            dialog->EmCstr3->selectAll();
+            QTest::keyClicks(dialog->EmCstr3, QString::fromLatin1(c.typed));
+            QTest::keyClick(dialog->EmCstr3, Qt::Key_Return);
+            ASSERT_EQ(messages.size(), 1) << "leaving the field told nothing";
+            EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.told))) << messages[0].toStdString();
+            EXPECT_EQ(dialog->EmCstr3->text(), QString::fromLatin1(c.typed));
+            dialog->OkBtn0->click();
+            ASSERT_EQ(messages.size(), 2) << "confirming told nothing";
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog closed on an amount it cannot hold";
+            dialog->EmCstr3->setText(QStringLiteral("1000"));
+            dialog->OkBtn0->click();
+        });
+        QTest::keyClick(window->grid, Qt::Key_F2);
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(dMf->TAmst.rowCount(), before + 1);
+        EXPECT_EQ(dMf->TAmst.asDouble(u"CSTTAL"), 1000);
+    }
+}
+
 TEST_F(ProgressForms, EntryDialogEnterSelectsTheNextAmount)
 {
     TInPutf dialog(window.get(), 0);
