@@ -5,6 +5,8 @@
 #include "row_columns.h"
 #include "sheet_rows.h"
 
+#include <utility>
+
 namespace boq {
 
 using rollup::detail::ColumnsOf;
@@ -16,40 +18,95 @@ namespace {
 
 const QString kTable = QStringLiteral("NCHNUS");
 
-const std::vector<rollup::detail::ColumnRef> &PriceColumns()
+// What a recalculation may change, side by side: the before-change group
+// first, then the after-change one.
+const std::vector<std::vector<rollup::detail::ColumnRef>> &PriceColumns()
 {
-    static const auto columns =
-        ColumnsOf({"INO", "PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL", "CNO", "PCTC11",
-                   "PCTC12", "LCTC11", "LCTC12", "SCTC11", "SCTC12", "CTCTAL", "RECV"});
-    return columns;
+    static const std::vector<std::vector<rollup::detail::ColumnRef>> groups{
+        ColumnsOf({"INO", "PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"}),
+        ColumnsOf({"CNO", "PCTC11", "PCTC12", "LCTC11", "LCTC12", "SCTC11", "SCTC12", "CTCTAL"})};
+    return groups;
+}
+constexpr unsigned kBeforeSide = 1u, kAfterSide = 2u;
+
+// The after-change columns trade places with the before-change ones, so the
+// BOQ sheet's rules, which work on the latter, serve the after-change side on
+// the rows as they are held; a second trade puts every column back, also when
+// the recalculation between fails.
+class AfterSideInPlace {
+public:
+    explicit AfterSideInPlace(std::vector<ChangeRow> &rows) : rows_(rows) { trade(); }
+    ~AfterSideInPlace() { trade(); }
+    AfterSideInPlace(const AfterSideInPlace &) = delete;
+    AfterSideInPlace &operator=(const AfterSideInPlace &) = delete;
+
+private:
+    void trade()
+    {
+        for (ChangeRow &r : rows_) {
+            std::swap(r.INO, r.CNO);
+            std::swap(r.PCST11, r.PCTC11);
+            std::swap(r.PCST12, r.PCTC12);
+            std::swap(r.LCST11, r.LCTC11);
+            std::swap(r.LCST12, r.LCTC12);
+            std::swap(r.SCST11, r.SCTC11);
+            std::swap(r.SCST12, r.SCTC12);
+            std::swap(r.CSTTAL, r.CTCTAL);
+        }
+    }
+
+    std::vector<ChangeRow> &rows_;
+};
+
+// The side of a row in the before-change places (the after-change side while
+// the sides have traded places).
+SideColumns SideOf(const BoqRow &r)
+{
+    return {rollup::RowKind(r), r.NORT, r.ICD1, r.ICD2, r.ICD3, r.RECV, r.PRT, r.LRT, r.SRT,
+            {r.INO, r.PCST11, r.PCST12, r.LCST11, r.LCST12, r.SCST11, r.SCST12, r.CSTTAL}};
 }
 
-// The after-change side of a row in the places of the before-change one, so
-// the BOQ sheet's rules serve both sides.
-BoqRow AfterSide(const ChangeRow &r)
+// One side of the sheet (in the before-change places) recalculated, unless
+// it holds what `kept` kept of it; `changed` receives the rows that changed.
+// A recalculation changes no column but a side's own prices and amounts, so
+// they alone are compared rather than a copy of the sheet.
+rollup::LevelTotals CalcSide(std::vector<ChangeRow> &rows, std::vector<size_t> *changed, KeptSides::Side *kept)
 {
-    BoqRow b = r;
-    b.INO = r.CNO;
-    b.PCST11 = r.PCTC11;
-    b.PCST12 = r.PCTC12;
-    b.LCST11 = r.LCTC11;
-    b.LCST12 = r.LCTC12;
-    b.SCST11 = r.SCTC11;
-    b.SCST12 = r.SCTC12;
-    b.CSTTAL = r.CTCTAL;
-    return b;
+    if (changed) changed->clear();
+    std::vector<SideColumns> side;
+    side.reserve(rows.size());
+    for (const ChangeRow &r : rows) side.push_back(SideOf(r));
+    if (kept && kept->known && kept->rows == side) return kept->totals;
+    // The change BOQ has no breakdown lines: breakdown rows keep their prices.
+    const rollup::LevelTotals totals = CalcSheetRows(rows, nullptr);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SideColumns now = SideOf(rows[i]);
+        if (now == side[i]) continue;
+        if (changed) changed->push_back(i);
+        side[i] = std::move(now);
+    }
+    if (kept) *kept = {std::move(side), totals, true};
+    return totals;
 }
 
-void SetAfterSide(ChangeRow &r, const BoqRow &b)
+// Both sides' changed rows as one list in order, each with its sides.
+std::vector<ChangedRow> BySide(const ChangedSides &sides)
 {
-    r.CNO = b.INO;
-    r.PCTC11 = b.PCST11;
-    r.PCTC12 = b.PCST12;
-    r.LCTC11 = b.LCST11;
-    r.LCTC12 = b.LCST12;
-    r.SCTC11 = b.SCST11;
-    r.SCTC12 = b.SCST12;
-    r.CTCTAL = b.CSTTAL;
+    std::vector<ChangedRow> rows;
+    rows.reserve(sides.before.size() + sides.after.size());
+    auto b = sides.before.begin(), a = sides.after.begin();
+    while (b != sides.before.end() || a != sides.after.end()) {
+        if (a == sides.after.end() || (b != sides.before.end() && *b < *a)) {
+            rows.push_back({*b++, kBeforeSide});
+        } else if (b == sides.before.end() || *a < *b) {
+            rows.push_back({*a++, kAfterSide});
+        } else {
+            rows.push_back({*b, kBeforeSide | kAfterSide});
+            ++b;
+            ++a;
+        }
+    }
+    return rows;
 }
 
 const SheetTable &ChangeSheet()
@@ -58,10 +115,12 @@ const SheetTable &ChangeSheet()
     return table;
 }
 
-SheetRecalc<ChangeRow> ChangeRecalc(rollup::ChangeLevelTotals &totals)
+SheetRecalc<ChangeRow> ChangeRecalc(rollup::ChangeLevelTotals &totals, KeptSides *kept = nullptr)
 {
-    return [&totals](db::Transaction &, KeyedSheet<ChangeRow> &sheet, std::vector<size_t> &changed) {
-        totals = CalcChangeSheetRows(sheet.rows, &changed);
+    return [&totals, kept](db::Transaction &, KeyedSheet<ChangeRow> &sheet, std::vector<ChangedRow> &changed) {
+        ChangedSides sides;
+        totals = CalcChangeSheetRows(sheet.rows, &sides, kept);
+        changed = BySide(sides);
     };
 }
 
@@ -85,25 +144,14 @@ std::vector<ChangeSheetRow> ReadChangeSheet(db::Database &work, const SheetScope
     return out;
 }
 
-rollup::ChangeLevelTotals CalcChangeSheetRows(std::vector<ChangeRow> &rows, std::vector<size_t> *changed)
+rollup::ChangeLevelTotals CalcChangeSheetRows(std::vector<ChangeRow> &rows, ChangedSides *changed, KeptSides *kept)
 {
-    std::vector<BoqRow> initial(rows.begin(), rows.end());
-    std::vector<BoqRow> after;
-    after.reserve(rows.size());
-    for (const ChangeRow &r : rows) after.push_back(AfterSide(r));
-    // The change BOQ has no breakdown lines: breakdown rows keep their prices.
-    const rollup::LevelTotals a = CalcSheetRows(initial, nullptr);
-    const rollup::LevelTotals b = CalcSheetRows(after, nullptr);
-    if (changed) changed->clear();
-    // Each row is compared with what it was as it takes its new values: the
-    // sheet is never held a third time.
-    ChangeRow next;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        next = rows[i];
-        static_cast<BoqRow &>(next) = std::move(initial[i]);
-        SetAfterSide(next, after[i]);
-        if (changed && !(next == rows[i])) changed->push_back(i);
-        std::swap(rows[i], next);
+    const rollup::LevelTotals a =
+        CalcSide(rows, changed ? &changed->before : nullptr, kept ? &kept->before : nullptr);
+    rollup::LevelTotals b;
+    {
+        AfterSideInPlace after(rows);
+        b = CalcSide(rows, changed ? &changed->after : nullptr, kept ? &kept->after : nullptr);
     }
     return {a.P, a.L, a.S, a.T, b.P, b.L, b.S, b.T};
 }
@@ -122,10 +170,10 @@ void RecalcChangeSheets(db::Database &work)
 }
 
 std::optional<rollup::ChangeLevelTotals> CalcChangeSheetInDataset(db::Database &work, const SheetScope &scope,
-                                                                  Dataset &items)
+                                                                  Dataset &items, KeptSides *kept)
 {
     rollup::ChangeLevelTotals totals;
-    if (!RecalcHeldSheet(work, ChangeSheet(), scope, items, ChangeRecalc(totals))) return std::nullopt;
+    if (!RecalcHeldSheet(work, ChangeSheet(), scope, items, ChangeRecalc(totals, kept))) return std::nullopt;
     return totals;
 }
 

@@ -83,8 +83,11 @@ QVector<GridColumn> MainColumns()
 
 TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int parentLevel, QWidget *parent)
     : QWidget(parent), sheet_(sheet), scope_(scope), parentLevel_(parentLevel),
+      keptSides_(std::make_unique<boq::KeptSides>()),
       totalsWatch_(std::make_unique<SheetTotalsWatch>(dMf->TScst, this))
 {
+    // Rows read again are worked out whole.
+    connect(&dMf->TScst, &Dataset::resetDone, this, [this] { *keptSides_ = {}; });
     auto *p = new QVBoxLayout(this);
     p->setContentsMargins(0, 0, 0, 0);
     p->setSpacing(2);
@@ -367,7 +370,7 @@ bool TChangeSheetPage::recalculate(bool fromGrid)
     const bool done = RunCommand([&] {
         Dataset &items = dMf->TScst;
         totals_ = boq::RecalcHeldOrWhole(
-            items, fromGrid, [&] { return boq::CalcChangeSheetInDataset(WorkDb(), scope_, items); },
+            items, fromGrid, [&] { return boq::CalcChangeSheetInDataset(WorkDb(), scope_, items, keptSides_.get()); },
             [&] { return boq::CalcChangeSheetTotals(WorkDb(), scope_); });
         totalsBar->setTotals(totals_);
     });

@@ -29,6 +29,7 @@ class TSlstFm;
 
 namespace boq {
 class ChangeTotalsBar;
+struct KeptSides;
 }
 namespace boqforms {
 class ItemGridKeys;
@@ -134,6 +135,9 @@ private:
     boq::SheetScope scope_;
     int parentLevel_ = 0;
     rollup::ChangeLevelTotals totals_;
+    // Each side as its last recalculation left it: an Enter on one side
+    // leaves the other to keep its rows and totals.
+    std::unique_ptr<boq::KeptSides> keptSides_;
     std::unique_ptr<SheetTotalsWatch> totalsWatch_;
     std::unique_ptr<sheet::RowMover> mover_;
     boqforms::GridManner normalManner_;

@@ -287,18 +287,21 @@ void ClearDeleteQueue(db::Database &work)
 
 // ---- recalculation ----------------------------------------------------------
 
-rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines *lines, std::vector<size_t> *changed)
+namespace {
+
+template <class Row>
+rollup::LevelTotals CalcRows(std::vector<Row> &rows, const BreakdownLines *lines, std::vector<size_t> *changed)
 {
-    std::vector<BoqRow> before;
+    std::vector<Row> before;
     if (changed) before = rows;
     // Amounts follow quantities and prices however they were written.
-    for (BoqRow &row : rows)
+    for (Row &row : rows)
         if (rollup::PostsOwnAmounts(rollup::RowKind(row))) PostItemAmounts(row);
     // Breakdown rows first, so that a ratio row above one of them is priced
     // from its new prices in the same walk. Items of one breakdown share its
     // prices: they are worked out once.
     std::map<BreakdownKey, rollup::CostSplit> breakdownPrices;
-    for (BoqRow &row : rows) {
+    for (Row &row : rows) {
         if (!lines || rollup::RowKind(row) != 'D') continue;
         const BreakdownKey key{row.ICD1, row.ICD2, row.ICD3};
         auto priced = breakdownPrices.find(key);
@@ -310,12 +313,12 @@ rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLine
         rollup::PriceBreakdownItem(row, priced->second);
     }
     std::vector<const BoqRow *> bases;
-    for (const BoqRow &row : rows)
+    for (const Row &row : rows)
         if (rollup::IsRatioBaseKind(rollup::RowKind(row))) bases.push_back(&row);
     // Ratio rows of one slot and rates share their base: it is summed once
     // (a long sheet repeats the same ratio row under every section).
     std::map<std::tuple<int, double, double, double>, rollup::CostSplit> ratioPrices;
-    for (BoqRow &row : rows) {
+    for (Row &row : rows) {
         if (rollup::RowKind(row) != 'R' || !rollup::IsRatioSlot(row.NORT)) continue;
         const rollup::SlotRates rates = rollup::RatesOfSlot(row, row.NORT);
         const std::tuple<int, double, double, double> key{row.NORT, rates.p, rates.l, rates.s};
@@ -330,7 +333,7 @@ rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLine
     rollup::ApplyItemSumRows(rows);
     const rollup::CostSplit split = rollup::ItemTotals(rows);
     Money total;
-    for (const BoqRow &row : rows)
+    for (const Row &row : rows)
         if (rollup::IsItemTotalKind(rollup::RowKind(row))) total += Money::fromDouble(row.CSTTAL);
     if (changed) {
         changed->clear();
@@ -338,6 +341,19 @@ rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLine
             if (!(rows[i] == before[i])) changed->push_back(i);
     }
     return {split.P, split.L, split.S, total.truncated()};
+}
+
+} // namespace
+
+rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines *lines, std::vector<size_t> *changed)
+{
+    return CalcRows(rows, lines, changed);
+}
+
+rollup::LevelTotals CalcSheetRows(std::vector<ChangeRow> &rows, const BreakdownLines *lines,
+                                  std::vector<size_t> *changed)
+{
+    return CalcRows(rows, lines, changed);
 }
 
 namespace {
@@ -422,18 +438,38 @@ std::optional<KeyedSheet<Row>> HeldRows(const Dataset &items, const SheetTable &
 
 template <class Row>
 void RecalcAndWrite(db::Database &work, db::Transaction &tr, const SheetTable &table, KeyedSheet<Row> &sheet,
-                    std::vector<size_t> &changed, const SheetRecalc<Row> &recalc)
+                    std::vector<ChangedRow> &changed, const SheetRecalc<Row> &recalc)
 {
     recalc(tr, sheet, changed);
-    if (changed.empty()) return;
-    RowWriter<Row> writer(work, tr, table.name, table.written);
-    for (size_t i : changed) writer.write({sheet.keys[i], sheet.rows[i]});
+    // One prepared statement for each set of groups rows changed in.
+    std::map<unsigned, RowWriter<Row>> writers;
+    for (const ChangedRow &c : changed) {
+        auto writer = writers.find(c.groups);
+        if (writer == writers.end()) {
+            std::vector<rollup::detail::ColumnRef> columns;
+            for (size_t g = 0; g < table.written.size(); ++g)
+                if (c.groups & (1u << g))
+                    columns.insert(columns.end(), table.written[g].begin(), table.written[g].end());
+            writer = writers.try_emplace(c.groups, work, tr, table.name, std::move(columns)).first;
+        }
+        writer->second.write({sheet.keys[c.index], sheet.rows[c.index]});
+    }
 }
 
 const SheetTable &BoqSheet()
 {
-    static const SheetTable table{kItems, BoqColumnRefs(), PriceColumns()};
+    static const std::vector<std::vector<rollup::detail::ColumnRef>> written{PriceColumns()};
+    static const SheetTable table{kItems, BoqColumnRefs(), written};
     return table;
+}
+
+// Every row of `changed` as changed in the one group of the BOQ's columns.
+std::vector<ChangedRow> InTheOneGroup(const std::vector<size_t> &changed)
+{
+    std::vector<ChangedRow> rows;
+    rows.reserve(changed.size());
+    for (size_t i : changed) rows.push_back({i, 1u});
+    return rows;
 }
 
 // The BOQ sheet's recalculation: the breakdown lines the rows use are read
@@ -442,14 +478,16 @@ SheetRecalc<BoqRow> BoqRecalc(db::Database &work, const SheetScope &scope, KeptL
                               rollup::LevelTotals &totals)
 {
     return [&work, &scope, kept, &totals](db::Transaction &tr, KeyedSheet<BoqRow> &sheet,
-                                          std::vector<size_t> &changed) {
+                                          std::vector<ChangedRow> &changed) {
         std::set<BreakdownKey> used;
         for (const BoqRow &row : sheet.rows)
             if (rollup::RowKind(row) == 'D') used.insert({row.ICD1, row.ICD2, row.ICD3});
         const bool known = kept && std::includes(kept->keys.begin(), kept->keys.end(), used.begin(), used.end());
         BreakdownLines read;
         if (!known) read = ReadBreakdownLines(work, tr, scope);
-        totals = CalcSheetRows(sheet.rows, known ? kept->lines : read, &changed);
+        std::vector<size_t> rows;
+        totals = CalcSheetRows(sheet.rows, known ? kept->lines : read, &rows);
+        changed = InTheOneGroup(rows);
         if (kept && !known) *kept = {std::move(used), std::move(read)};
     };
 }
@@ -470,7 +508,7 @@ void RecalcStoredSheet(db::Database &work, db::Transaction &tr, const SheetTable
         sheet.rows.push_back(std::move(k.row));
     }
     keyed = {};
-    std::vector<size_t> changed;
+    std::vector<ChangedRow> changed;
     RecalcAndWrite(work, tr, table, sheet, changed, recalc);
 }
 
@@ -480,14 +518,18 @@ bool RecalcHeldSheet(db::Database &work, const SheetTable &table, const SheetSco
 {
     auto held = HeldRows<Row>(items, table, scope);
     if (!held) return false;
-    std::vector<size_t> changed;
+    std::vector<ChangedRow> changed;
     InTransaction(
         work, [&](db::Transaction &tr) { RecalcAndWrite(work, tr, table, *held, changed, recalc); }, wrote);
     // Committed: the rows show what the database now holds.
-    std::vector<std::pair<const rollup::detail::ColumnRef *, int>> shown;
-    for (const rollup::detail::ColumnRef &c : table.written) shown.emplace_back(&c, items.fieldIndex(c.name));
-    for (size_t i : changed)
-        for (const auto &[c, field] : shown) items.patchStored(int(i), field, ValueOf(held->rows[i], *c));
+    std::vector<std::vector<std::pair<const rollup::detail::ColumnRef *, int>>> shown(table.written.size());
+    for (size_t g = 0; g < table.written.size(); ++g)
+        for (const rollup::detail::ColumnRef &c : table.written[g]) shown[g].emplace_back(&c, items.fieldIndex(c.name));
+    for (const ChangedRow &r : changed)
+        for (size_t g = 0; g < shown.size(); ++g)
+            if (r.groups & (1u << g))
+                for (const auto &[c, field] : shown[g])
+                    items.patchStored(int(r.index), field, ValueOf(held->rows[r.index], *c));
     return true;
 }
 
@@ -504,7 +546,7 @@ void RecalcEverySheet(db::Database &work, const SheetTable &table,
             while (cur.next()) tops.push_back(cur.value(0).toInt());
         }
         KeyedSheet<Row> sheet;
-        std::vector<size_t> changed;
+        std::vector<ChangedRow> changed;
         // A top work type at a time: a large document is never held whole.
         for (const int top : tops) {
             const auto rows = ReadRows<Row>(work, tr, table.name, table.columns,

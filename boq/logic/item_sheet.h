@@ -117,6 +117,10 @@ using rollup::PostItemAmounts;
 // breakdown rows keep their prices (a list that has no breakdown lines).
 rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines *lines,
                                   std::vector<size_t> *changed = nullptr);
+// The same over the before-change side of change rows, in place: the
+// after-change columns are neither read nor written.
+rollup::LevelTotals CalcSheetRows(std::vector<ChangeRow> &rows, const BreakdownLines *lines,
+                                  std::vector<size_t> *changed = nullptr);
 inline rollup::LevelTotals CalcSheetRows(std::vector<BoqRow> &rows, const BreakdownLines &lines,
                                          std::vector<size_t> *changed = nullptr)
 {
@@ -172,13 +176,22 @@ struct KeyedSheet {
 struct SheetTable {
     QString name;                                           // NDTAIL or NCHNUS
     const std::vector<rollup::detail::ColumnRef> &columns;  // a whole row
-    const std::vector<rollup::detail::ColumnRef> &written;  // what a recalculation may change
+    // What a recalculation may change, in groups (the sides of a change
+    // row): a row is written and shown again only in the groups it changed in.
+    const std::vector<std::vector<rollup::detail::ColumnRef>> &written;
+};
+
+// A row a recalculation changed: its index, and the groups of the table's
+// written columns it changed in (bit g for SheetTable::written[g]).
+struct ChangedRow {
+    size_t index = 0;
+    unsigned groups = 0;
 };
 
 // The recalculation of a sheet's rows in memory, in the transaction that
-// writes them: `changed` receives the indexes of the rows it changed.
+// writes them: `changed` receives the rows it changed, in order.
 template <class Row>
-using SheetRecalc = std::function<void(db::Transaction &, KeyedSheet<Row> &, std::vector<size_t> &changed)>;
+using SheetRecalc = std::function<void(db::Transaction &, KeyedSheet<Row> &, std::vector<ChangedRow> &changed)>;
 
 // Reads the sheet in `tr`, recalculates it by `recalc` and writes the rows
 // that changed.

@@ -217,25 +217,40 @@ constexpr std::array<double ChangeRow::*, 8> kChangeSums = {&ChangeRow::PCST12, 
 
 } // namespace
 
-std::vector<size_t> ApplyItemSumRows(std::vector<BoqRow> &rows)
+namespace {
+
+template <class Row>
+std::vector<size_t> ItemSumRows(std::vector<Row> &rows)
 {
     std::array<Money, 4> grand;
-    const std::vector<size_t> rewritten = WalkSumRows(rows, kBoqSums, grand);
+    const std::array<double Row::*, 4> sums = {&Row::PCST12, &Row::LCST12, &Row::SCST12, &Row::CSTTAL};
+    const std::vector<size_t> rewritten = WalkSumRows(rows, sums, grand);
     // On an item list a 소계 or 계 shows the sum of its three new amounts; a
     // 합계 keeps the truncated running sum of the rows' own totals.
     for (size_t i : rewritten) {
-        BoqRow &row = rows[i];
+        Row &row = rows[i];
         if (row.ICD1 != kGrandTotal)
             row.CSTTAL = (M(row.PCST12) + M(row.LCST12) + M(row.SCST12)).toDouble();
     }
     return rewritten;
 }
 
-CostSplit ItemTotals(std::span<const BoqRow> rows)
+template <class Row>
+CostSplit PricedItemTotals(std::span<const Row> rows)
 {
-    const auto t = PricedTotals(rows, std::array{&BoqRow::PCST12, &BoqRow::LCST12, &BoqRow::SCST12});
+    const auto t = PricedTotals(rows, std::array<double Row::*, 3>{&Row::PCST12, &Row::LCST12, &Row::SCST12});
     return {t[0], t[1], t[2]};
 }
+
+} // namespace
+
+std::vector<size_t> ApplyItemSumRows(std::vector<BoqRow> &rows) { return ItemSumRows(rows); }
+
+std::vector<size_t> ApplyItemSumRows(std::vector<ChangeRow> &rows) { return ItemSumRows(rows); }
+
+CostSplit ItemTotals(std::span<const BoqRow> rows) { return PricedItemTotals(rows); }
+
+CostSplit ItemTotals(std::span<const ChangeRow> rows) { return PricedItemTotals(rows); }
 
 std::vector<size_t> ApplyLevelSumRows(std::vector<BoqRow> &rows, LevelTotals &totals)
 {

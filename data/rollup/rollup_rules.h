@@ -173,9 +173,12 @@ private:
 // the truncated running sum of the rows' own totals). Returns the indexes of
 // the rows rewritten.
 std::vector<size_t> ApplyItemSumRows(std::vector<BoqRow> &rows);
+// The same on the before-change side of change rows.
+std::vector<size_t> ApplyItemSumRows(std::vector<ChangeRow> &rows);
 // Truncated sums of the material, labour and expense amounts of the rows
 // whose kind is one of P L C N D R.
 CostSplit ItemTotals(std::span<const BoqRow> rows);
+CostSplit ItemTotals(std::span<const ChangeRow> rows);
 
 // A work-type list in ODRF order, its 'E' rows already left out: rewrites
 // its sum rows, each of the four columns summed by itself, and returns the

@@ -3,15 +3,17 @@
 #include "change_fixture.h"
 #include "change_sheet.h"
 
+#include <functional>
+
 using namespace boq;
 
 namespace {
 
 const SheetScope kScope = SheetScope::of(WorkTypeList::top(DocTable::Change), 1);
 
-} // namespace
-
-TEST(ChangeSheetRows, EachSideByItsOwnQuantityAndPrices)
+// A rated typed row, a supplied-material row, a ratio row over the first and
+// a total.
+std::vector<ChangeRow> RatedSheet()
 {
     ChangeRow ratio = ChangeItem(1, 0, 0, "R", 3, 1, 0, 1, 0);
     ratio.NORT = 1;
@@ -22,9 +24,16 @@ TEST(ChangeSheetRows, EachSideByItsOwnQuantityAndPrices)
     supplied.RECV = 50;
     ChangeRow sum = ChangeItem(1, 0, 0, "T", 4, 0, 0, 0, 0);
     sum.ICD1 = rollup::kTotal;
-    std::vector<ChangeRow> rows = {a, supplied, ratio, sum};
+    return {a, supplied, ratio, sum};
+}
 
-    std::vector<size_t> changed;
+} // namespace
+
+TEST(ChangeSheetRows, EachSideByItsOwnQuantityAndPrices)
+{
+    std::vector<ChangeRow> rows = RatedSheet();
+
+    ChangedSides changed;
     const rollup::ChangeLevelTotals t = CalcChangeSheetRows(rows, &changed);
     EXPECT_EQ(rows[0].PCST12, 200);
     EXPECT_EQ(rows[0].PCTC12, 330);
@@ -39,7 +48,62 @@ TEST(ChangeSheetRows, EachSideByItsOwnQuantityAndPrices)
     EXPECT_EQ(t.PC, Money::fromUnits(363));
     EXPECT_EQ(t.T, Money::fromUnits(227));
     EXPECT_EQ(t.TC, Money::fromUnits(379));
-    EXPECT_EQ(changed.size(), 4u);
+    EXPECT_EQ(changed.before, (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(changed.after, (std::vector<size_t>{0, 1, 2, 3}));
+}
+
+// A sheet that keeps what its last recalculation left works out only the
+// side an edit reached: whatever the edit, the rows, the rows reported
+// changed and the totals are those of a recalculation from scratch.
+TEST(ChangeSheetRows, AKeptSideIsWorkedOutAgainWhenAnythingItUsesChanged)
+{
+    struct Case {
+        const char *name;
+        std::function<void(std::vector<ChangeRow> &)> edit;
+    };
+    const Case cases[] = {
+        {"nothing", [](std::vector<ChangeRow> &) {}},
+        {"changed quantity", [](std::vector<ChangeRow> &r) { r[0].CNO = 5; }},
+        {"initial quantity", [](std::vector<ChangeRow> &r) { r[3].INO = 4; }},
+        {"initial labour price", [](std::vector<ChangeRow> &r) { r[1].LCST11 = 9; }},
+        {"changed material price", [](std::vector<ChangeRow> &r) { r[3].PCTC11 = 25; }},
+        {"supplied material, both sides", [](std::vector<ChangeRow> &r) { r[0].RECV = 100; }},
+        {"a base row's rate", [](std::vector<ChangeRow> &r) { r[3].PRT[0] = 0.1; }},
+        {"a base row's labour rate", [](std::vector<ChangeRow> &r) { r[0].LRT[0] = 0.5; }},
+        {"the ratio row's slot", [](std::vector<ChangeRow> &r) { r[4].NORT = 2; }},
+        {"a sum row's kind", [](std::vector<ChangeRow> &r) { r[2].ICD1 = 0; }},
+        {"a row's kind", [](std::vector<ChangeRow> &r) { r[0].TAG = QStringLiteral("E"); }},
+        {"an initial amount written by hand", [](std::vector<ChangeRow> &r) { r[3].PCST12 = 1; }},
+        {"a changed total written by hand", [](std::vector<ChangeRow> &r) { r[5].CTCTAL = 1; }},
+        {"a row taken out", [](std::vector<ChangeRow> &r) { r.erase(r.begin() + 1); }},
+    };
+    // A subtotal and an unrated row between the supplied row and the ratio row.
+    std::vector<ChangeRow> sheet = RatedSheet();
+    ChangeRow subtotal = ChangeItem(1, 0, 0, "T", 3, 0, 0, 0, 0);
+    subtotal.ICD1 = rollup::kSubtotal;
+    sheet.insert(sheet.begin() + 2, {subtotal, ChangeItem(1, 0, 0, "N", 4, 1, 10, 1, 20, 3, 4)});
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ChangeRow> rows = sheet;
+        KeptSides kept;
+        CalcChangeSheetRows(rows, nullptr, &kept);
+        c.edit(rows);
+        std::vector<ChangeRow> scratch = rows;
+        ChangedSides expected;
+        const rollup::ChangeLevelTotals whole = CalcChangeSheetRows(scratch, &expected);
+        ChangedSides changed;
+        const rollup::ChangeLevelTotals t = CalcChangeSheetRows(rows, &changed, &kept);
+        EXPECT_TRUE(t == whole);
+        EXPECT_EQ(changed.before, expected.before);
+        EXPECT_EQ(changed.after, expected.after);
+        ASSERT_EQ(rows.size(), scratch.size());
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i] == scratch[i]) << "row " << i;
+        // What it now keeps serves the next recalculation as well.
+        ChangedSides again;
+        EXPECT_TRUE(CalcChangeSheetRows(rows, &again, &kept) == whole);
+        EXPECT_TRUE(again.before.empty() && again.after.empty());
+    }
 }
 
 TEST_F(ChangeDb, SuppliedMaterialToggleMovesBothMaterialPrices)
