@@ -1,6 +1,7 @@
 #include "backup_window.h"
 
 #include "message_box.h"
+#include "termination_request.h"
 #include "wait_window.h"
 
 #include <QLabel>
@@ -83,7 +84,15 @@ void Tmainf::restore()
 {
     if (!ArchiveExists(m_settings) || !ConfirmMsg(RestoreQuestion())) return;
     ShowWaitBar(kNavy, QStringLiteral("압축된 백업자료를 풉니다. 잠시만..."), BackupBarLayout());
-    const zip_layer::ZipOutcome r = RunRestore(m_settings);
+    zip_layer::ZipOutcome r;
+    try {
+        r = RunRestore(m_settings);
+    } catch (const WorkInterrupted &) {
+        // The program is ending: the folder keeps its files, and nobody is
+        // asked anything.
+        HideWait();
+        return;
+    }
     HideWait();
     if (r.ok) return;
     // Say what the folder holds now: a failure normally leaves every file

@@ -2,6 +2,7 @@
 
 #include "cp949.h"
 #include "file_paths.h"
+#include "termination_request.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -397,7 +398,8 @@ bool planEntries(const ReadArchive &archive, const QString &archivePath, quint64
 // checksum is compared when the last bytes are read, and an entry holding
 // more or fewer bytes than it declares is damaged. An entry that outgrows
 // the bytes its reading really takes from the archive stops as soon as it
-// does. False with the reason.
+// does. False with the reason. Stops between its reads, throwing
+// WorkInterrupted, when the program is asked to end.
 bool readEntry(const ReadArchive &archive, const PlannedEntry &entry,
                const std::function<bool(const char *, qint64)> &sink, QString &error)
 {
@@ -426,6 +428,7 @@ bool readEntry(const ReadArchive &archive, const PlannedEntry &entry,
             return false;
         }
         if (!sink(buf.constData(), got)) return false;
+        StopIfTerminationPending();
     }
     if (total != entry.size) {
         error = QStringLiteral("압축파일이 손상되었습니다: ") + entry.fileName;
@@ -473,6 +476,10 @@ bool putBack(const std::vector<QString> &finals, const std::vector<QString> &kep
 }
 
 const QString kTempPrefix = QStringLiteral(".kzip-");
+// Marks a folder an extraction made, until the extraction is done: the
+// temporary files' prefix and process, and a tail no temporary file's
+// six-character tail can be.
+const QString kFolderMarkTail = QStringLiteral("-made-folder");
 
 // A temporary file of an extraction whose process is gone: its name carries
 // the process number (".kzip-<process>-XXXXXX", "-old" for a kept copy);
@@ -490,6 +497,30 @@ bool isLeftover(const QString &fileName)
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
+bool isFolderMark(const QString &fileName)
+{
+    return fileName.startsWith(kTempPrefix) && fileName.endsWith(kFolderMarkTail);
+}
+
+// Removes the leftovers in `folder`; true when one of them marked the folder
+// as made by an extraction.
+bool removeLeftoversIn(const QDir &folder)
+{
+    bool made = false;
+    for (const QString &name : folder.entryList({kTempPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isLeftover(name)) continue;
+        made = made || isFolderMark(name);
+        QFile::remove(folder.filePath(name));
+    }
+    return made;
+}
+
+bool holdsLeftoverFolderMark(const QDir &folder)
+{
+    const QStringList names = folder.entryList({kTempPrefix + u'*' + kFolderMarkTail}, QDir::Files | QDir::Hidden);
+    return std::any_of(names.cbegin(), names.cend(), isLeftover);
+}
+
 // What an extraction wrote before it stopped: removed however it stops
 // short, an exception included.
 class Scratch {
@@ -500,28 +531,42 @@ public:
     ~Scratch()
     {
         removeAll(temps);
+        removeAll(marks);
         for (const QString &folder : madeFolders) QDir().rmdir(folder);
     }
-    // The folders from `target` up to the first that exists, made now.
+    // The folders from `target` up to the first that exists, made now, each
+    // marked as this process's while the extraction runs: a kill leaves the
+    // mark, and the folder is known for ours (RemoveLeftovers).
     bool makeFolder(const QString &target)
     {
         QStringList missing;
-        for (QString f = target; !QFileInfo::exists(f) && !QDir(f).isRoot(); f = QFileInfo(f).absolutePath())
-            missing << f;
-        if (!QDir().mkpath(target)) return false;
-        madeFolders = missing;  // deepest first
-        return true;
+        for (QString f = QDir::cleanPath(target); !QFileInfo::exists(f) && !QDir(f).isRoot();
+             f = QFileInfo(f).absolutePath())
+            missing.prepend(f);  // outermost first
+        for (const QString &folder : missing) {
+            if (!QDir().mkdir(folder)) {
+                if (QFileInfo(folder).isDir()) continue;  // made meanwhile by someone else: not ours
+                return false;
+            }
+            madeFolders.prepend(folder);  // deepest first
+            const QString mark = JoinPath(folder, kTempPrefix + QString::number(::getpid()) + kFolderMarkTail);
+            if (QFile f(mark); f.open(QIODevice::WriteOnly)) marks.push_back(mark);
+        }
+        return QFileInfo(target).isDir();
     }
     // Everything written is now where it belongs.
     void keep()
     {
         temps.clear();
+        removeAll(marks);
+        marks.clear();
         madeFolders.clear();
     }
 
     std::vector<QString> temps;
 
 private:
+    std::vector<QString> marks;
     QStringList madeFolders;
 };
 
@@ -529,9 +574,16 @@ private:
 
 void RemoveLeftovers(const QString &folder)
 {
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList({kTempPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
-        if (isLeftover(name)) QFile::remove(dir.filePath(name));
+    QDir dir(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    // A folder a killed extraction made goes too once nothing but its
+    // leftovers was in it, and so does each folder it made above; one that
+    // holds anything else stays, without the mark.
+    for (bool made = removeLeftoversIn(dir); made && !dir.isRoot();
+         made = holdsLeftoverFolderMark(dir) && removeLeftoversIn(dir)) {
+        const QString here = dir.absolutePath();
+        if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) QDir().rmdir(here);
+        dir.setPath(QFileInfo(here).absolutePath());
+    }
 }
 
 ZipOutcome CheckArchive(const QString &archivePath, quint64 maxBytes)

@@ -24,9 +24,12 @@
 // checksum matched are the temporary files renamed over the files they
 // replace, and a failure among the renames puts the replaced files back.
 // A failure takes away the temporary files and the folders the extraction
-// made; what a killed extraction left goes at the next extraction into that
-// folder (or RemoveLeftovers). Error texts are Korean, never the zip
-// library's own.
+// made; what a killed extraction left (its temporary files, and the folders
+// it made while nothing else came into them) goes at the next extraction
+// into that folder (or RemoveLeftovers). An extraction or a check stops
+// between its reads when the program is asked to end (WorkInterrupted,
+// termination_request.h), and leaves everything as a failure does. Error
+// texts are Korean, never the zip library's own.
 
 #include <QString>
 #include <QStringList>
@@ -84,7 +87,10 @@ ZipOutcome ExtractArchive(const QString &archivePath, const QString &targetFolde
 ZipOutcome CheckArchive(const QString &archivePath, quint64 maxBytes);
 
 // Removes the temporary files that extractions into `folder` left when
-// their process was killed (those of a process still running stay).
+// their process was killed (those of a process still running stay). When
+// such an extraction made `folder` and nothing else is in it now, the folder
+// goes too, and so do the empty folders above it that it made. A folder the
+// extraction did not make, or one holding anything else, stays.
 void RemoveLeftovers(const QString &folder);
 
 // The names of the archive's entries as stored (decoded), in order; empty

@@ -21,6 +21,8 @@ bool TerminationPending()
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
+const char *WorkInterrupted::what() const noexcept { return "work stopped for a termination request"; }
+
 void StopIfTerminationPending()
 {
     if (TerminationPending()) throw WorkInterrupted();

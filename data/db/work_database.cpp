@@ -2,6 +2,7 @@
 
 #include "program_folder.h"
 #include "program_values.h"
+#include "termination_request.h"
 #include "user_message.h"
 
 #include <QDir>
@@ -145,6 +146,11 @@ bool InOneTransaction(db::Database &database, const std::function<void(db::Trans
     try {
         tr.start();
         body(tr);
+    } catch (const WorkInterrupted &) {
+        // The program is ending: no message may hold it; the command's edge
+        // lets the request pass quietly.
+        tr.rollbackQuietly();
+        throw;
     } catch (const db::Error &e) {
         tr.rollbackQuietly();
         // The engine's text is for the log; the user reads the failure's kind.

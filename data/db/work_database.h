@@ -107,5 +107,6 @@ private:
 // Runs `body` in a transaction of its own on `database` and commits it. Any
 // failure rolls everything back and is shown to the user: a statement's
 // failure with the engine's message, anything else and a failed commit as
-// "처리실패!!" (the commit failure with a beep). True when committed.
+// "처리실패!!" (the commit failure with a beep). True when committed. Work
+// stopped for a termination request rolls back and passes WorkInterrupted on.
 bool InOneTransaction(db::Database &database, const std::function<void(db::Transaction &)> &body);

@@ -3,6 +3,7 @@
 #include "work_database.h"
 
 #include "firebird.h"
+#include "termination_request.h"
 #include "user_message.h"
 
 #include <QStringList>
@@ -69,8 +70,10 @@ void WriteOwner(db::Database &work, db::Transaction &tr, KeyedRow &owner, const 
 Twelve RollUpSmall(db::Database &work, db::Transaction &tr, int acode, int bcode)
 {
     const ListQuery list = SmallList(acode, bcode);
-    for (KeyedRow &row : ReadRows(work, tr, list.where, list.params))
+    for (KeyedRow &row : ReadRows(work, tr, list.where, list.params)) {
+        StopIfTerminationPending();
         if (row.row.kind() == 'F') WriteOwner(work, tr, row, ItemSumsIn(work, tr, {acode, bcode, row.row.SCODE}));
+    }
     return RollUpList(work, tr, list);
 }
 
@@ -78,6 +81,7 @@ Twelve RollUpMiddle(db::Database &work, db::Transaction &tr, int acode)
 {
     const ListQuery list = MiddleList(acode);
     for (KeyedRow &row : ReadRows(work, tr, list.where, list.params)) {
+        StopIfTerminationPending();
         if (row.row.kind() != 'B') continue;
         const NineSums sums = row.row.SUB == 1
                                   ? progress_rules::SumsOfTotals(RollUpSmall(work, tr, acode, row.row.BCODE))
@@ -136,7 +140,10 @@ void InsertRows(db::Database &work, db::Transaction &tr, const std::vector<Progr
     db::Statement st(work, tr,
                      QStringLiteral("INSERT INTO NMINUS (%1) VALUES (%2)")
                          .arg(progress_row::Columns().join(u','), marks.join(u',')));
-    for (const ProgressRow &row : rows) st.execute(tr, progress_row::Values(row));
+    for (const ProgressRow &row : rows) {
+        StopIfTerminationPending();
+        st.execute(tr, progress_row::Values(row));
+    }
 }
 
 
@@ -167,6 +174,7 @@ bool RollUpProgressDocument(db::Database &work, Twelve &totals)
     totals = {};
     return InOneTransaction(work, [&](db::Transaction &tr) {
         for (KeyedRow &row : ReadRows(work, tr, QStringLiteral("ABFS = 'A'"), {})) {
+            StopIfTerminationPending();
             if (row.row.kind() != 'A') continue;
             const NineSums sums = row.row.SUB == 1
                                       ? progress_rules::SumsOfTotals(RollUpMiddle(work, tr, row.row.ACODE))
@@ -221,15 +229,20 @@ bool RecalcItemList(db::Database &work, Twelve &totals, const ItemScope &scope)
 bool RollForwardDocument(db::Database &work)
 {
     return InOneTransaction(work, [&](db::Transaction &tr) {
-        for (KeyedRow &row : ReadRows(work, tr, {}, {}, {}))
+        for (KeyedRow &row : ReadRows(work, tr, {}, {}, {})) {
+            StopIfTerminationPending();
             if (progress_rules::RollForwardRow(row.row)) UpdateRow(work, tr, row);
+        }
         // The roll-up that follows refreshes the lists' total rows; the item
         // sheets' total rows are refreshed here, or a sheet not opened again
         // would be saved, printed and exported with the figures of before.
         std::map<std::tuple<int, int, int>, std::vector<KeyedRow>> sheets;
         for (KeyedRow &row : ReadRows(work, tr, QStringLiteral("ABFS = 'S'"), {}))
             sheets[{row.row.ACODE, row.row.BCODE, row.row.SCODE}].push_back(std::move(row));
-        for (auto &[scope, keyed] : sheets) RefreshItemSumRows(work, tr, keyed);
+        for (auto &[scope, keyed] : sheets) {
+            StopIfTerminationPending();
+            RefreshItemSumRows(work, tr, keyed);
+        }
     });
 }
 

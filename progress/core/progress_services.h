@@ -9,7 +9,10 @@
 // it reads its rows, applies the rules of progress_rules.h in memory and
 // writes back only rows whose values changed. When anything fails the
 // transaction is rolled back, so the document stays as it was; the failure
-// is shown through UserMessage and the routine returns false.
+// is shown through UserMessage and the routine returns false. The long ones
+// (the document's roll-up and roll-forward, a document's rows written in)
+// stop between their rows when the program is asked to end: rolled back,
+// they pass WorkInterrupted (termination_request.h) on, untold.
 #include "work_database.h"
 #include "progress_file.h"
 #include "progress_rules.h"

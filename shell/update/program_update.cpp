@@ -5,6 +5,7 @@
 #include "ini_access.h"
 #include "ini_file.h"
 #include "program_folder.h"
+#include "termination_request.h"
 #include "update_hand_over.h"
 #include "update_job.h"
 #include "zip_layer.h"
@@ -137,7 +138,13 @@ DownloadResult fetch(const QString &url, const QString &fileName,
             result.error = kDownloadFailedMsg;
         }
     } else if (accept) {
-        result = accept(part);
+        try {
+            result = accept(part);
+        } catch (const WorkInterrupted &) {
+            // The program is ending before the package was checked whole.
+            QFile::remove(part);
+            throw;
+        }
     } else {
         result.ok = true;
     }

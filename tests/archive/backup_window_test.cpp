@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using namespace zip_fixture;
@@ -215,12 +215,9 @@ TEST_F(BackupWindow, TheLibraryEntryRunsTheWindow)
 {
     writeFile(root + "DbData/JAXOWDATA.GDB", "base data");
     handOver(false);
-    const QString lib = testing_support::buildBinFolder() + "KelmorZip.so";
-    void *h = dlopen(QFile::encodeName(lib).constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(h, nullptr) << dlerror();
-    using Entry = void (*)(int32_t, const char *);
-    auto entry = reinterpret_cast<Entry>(dlsym(h, "kZipdll"));
-    ASSERT_NE(entry, nullptr);
+    testing_support::ProgramLibrary lib(QStringLiteral("KelmorZip.so"));
+    const auto entry = lib.entry<void (*)(int32_t, const char *)>("kZipdll");
+    ASSERT_NE(entry, nullptr) << lib.error().toStdString();
 
     QString shown;
     QTimer poll;
@@ -234,9 +231,56 @@ TEST_F(BackupWindow, TheLibraryEntryRunsTheWindow)
     });
     poll.start(10);
     entry(0, "JaxoNCfg.ini");
-    dlclose(h);
     EXPECT_EQ(shown, root + "BakUp\\JaxoWinDb.Zip   ");
     EXPECT_EQ(zip_layer::ArchiveEntryNames(root + "BakUp/JaxoWinDb.Zip"), QStringList{"JAXOWDATA.GDB"});
 }
 
 } // namespace
+
+// A termination request that waits while the built library restores stops
+// the restore between its reads: the library looks at the program's request,
+// not at a copy of its own. The base data keeps its files, nothing of the
+// restore stays beside them, nobody is told of a failure, and the request is
+// left for the program's loop, which ends the program.
+TEST_F(BackupWindow, ATerminationRequestStopsARestoreInTheLibrary)
+{
+    writeFile(root + "DbData/JAXOWDATA.GDB", "today's work");
+    handOver(true);
+    writeRawArchive(root + "BakUp/JaxoWinDb.Zip", {{"JAXOWDATA.GDB", noise(1 << 20, 5)}});
+    testing_support::ProgramLibrary lib(QStringLiteral("KelmorZip.so"));
+    const auto entry = lib.entry<void (*)(int32_t, const char *)>("kZipdll");
+    ASSERT_NE(entry, nullptr) << lib.error().toStdString();
+
+    // The library shows its own boxes: the restore's question is answered yes.
+    QStringList boxes;
+    bool started = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            boxes << box->text();
+            box->defaultButton()->click();
+            return;
+        }
+        auto *start = w ? w->findChild<QPushButton *>("StartBtn") : nullptr;
+        if (!start || started) return;
+        started = true;
+        // Clicked from a timer of its own: this one goes on answering the
+        // boxes the click raises.
+        QTimer::singleShot(0, start, &QPushButton::click);
+    });
+    bool stillWaiting = false;
+    {
+        testing_support::PendingTerminationRequest request;
+        poll.start(10);
+        entry(1, "JaxoNCfg.ini");
+        poll.stop();
+        stillWaiting = request.stillWaiting();
+    }
+    EXPECT_TRUE(started);
+    EXPECT_EQ(boxes, QStringList{kzip::RestoreQuestion()});
+    EXPECT_EQ(QDir(root + "DbData").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"JAXOWDATA.GDB"}));
+    EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), "today's work");
+    EXPECT_TRUE(stillWaiting);
+}

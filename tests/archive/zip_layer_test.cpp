@@ -4,17 +4,23 @@
 #include "zip_fixture.h"
 #include "zip_layer.h"
 
+#include "termination_request.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include <zip.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <exception>
 
 using namespace zip_fixture;
 using namespace zip_layer;
@@ -334,6 +340,102 @@ TEST_F(ZipLayer, NothingOfAFailedOrKilledExtractionStays)
     ASSERT_TRUE(ExtractArchive(root + "bak.zip", root + "DbData").ok);
     EXPECT_EQ(QDir(root + "DbData").entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({running, "JAXOWDATA.GDB"}));
+}
+
+// A termination request stops an extraction and a check between their
+// reads: the folder is as it was, the folders the extraction made are gone,
+// and the stop passes on to the command's edge.
+TEST_F(ZipLayer, ATerminationRequestStopsAnExtractionAndChangesNothing)
+{
+    writeRawArchive(root + "bak.zip", {{"JAXOWDATA.GDB", noise(1 << 20, 9)}});
+    writeFile(root + "DbData/JAXOWDATA.GDB", "today's work");
+    testing_support::PendingTerminationRequest request;
+    EXPECT_THROW(ExtractArchive(root + "bak.zip", root + "DbData"), WorkInterrupted);
+    EXPECT_THROW(ExtractArchive(root + "bak.zip", root + "new/DbData"), WorkInterrupted);
+    EXPECT_THROW(CheckArchive(root + "bak.zip", kRestoreMaxBytes), WorkInterrupted);
+    EXPECT_EQ(QDir(root + "DbData").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"JAXOWDATA.GDB"}));
+    EXPECT_EQ(readFile(root + "DbData/JAXOWDATA.GDB"), "today's work");
+    EXPECT_FALSE(QFileInfo::exists(root + "new"));
+    EXPECT_TRUE(request.stillWaiting());
+}
+
+// Extracts `archive` into `target` in a child process that dies half-way, as
+// a kill leaves it: the stop a waiting termination request raises after the
+// first bytes finds no handler on the child thread's stack, so nothing is
+// unwound or cleaned before the process dies.
+void extractKilledHalfWay(const QString &archive, const QString &target)
+{
+    struct Job {
+        QString archive, target;
+    } job{archive, target};
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            testing_support::PendingTerminationRequest request;
+            std::set_terminate([] { ::raise(SIGKILL); });
+            pthread_t thread;
+            ::pthread_create(&thread, nullptr, [](void *j) -> void * {
+                const Job &job = *static_cast<Job *>(j);
+                ExtractArchive(job.archive, job.target);
+                return nullptr;
+            }, &job);
+            ::pthread_join(thread, nullptr);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+}
+
+// A killed extraction leaves the folders it made marked as its own: the next
+// clean-up of its folder takes its leftovers away, and each folder it made
+// that holds nothing else. A folder it did not make, one that holds anything
+// else, and one marked by an extraction still running, stay.
+TEST_F(ZipLayer, TheFoldersOfAKilledExtractionGoAtTheNextCleanUp)
+{
+    writeRawArchive(root + "bak.zip", {{"JAXOWDATA.GDB", noise(1 << 20, 9)}});
+    struct Case {
+        const char *what;
+        const char *target;       // below root; what is missing of it the extraction makes
+        const char *userFile;     // written after the kill; empty: none
+        QStringList remaining;    // root's entries afterwards (hidden ones included)
+        const char *userFolder;   // made before the extraction; empty: none
+    };
+    const Case cases[] = {
+        {"nothing came in", "a/b/DbData", "", {"bak.zip"}, ""},
+        {"a file came into the target", "a/b/DbData", "a/b/DbData/JAXOWDATA.GDB",
+         {"a", "a/b", "a/b/DbData", "a/b/DbData/JAXOWDATA.GDB", "bak.zip"}, ""},
+        {"a file came in above", "a/b/DbData", "a/notes.txt", {"a", "a/notes.txt", "bak.zip"}, ""},
+        {"the user's folder above", "mine/DbData", "", {"bak.zip", "mine"}, "mine"},
+    };
+    const auto entries = [this] {
+        QStringList all;
+        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) all << QDir(root).relativeFilePath(it.next());
+        all.sort();
+        return all;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &e : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) QDir(root + e).removeRecursively();
+        if (*c.userFolder) {
+            ASSERT_TRUE(QDir().mkpath(root + c.userFolder));
+        }
+        const QString target = root + c.target;
+        extractKilledHalfWay(root + "bak.zip", target);
+        // Killed with its folders made and still marked: it died half-way.
+        ASSERT_EQ(leftoverTemps(target), 1) << entries().join(u' ').toStdString();
+        if (*c.userFile) writeFile(root + c.userFile, "kept");
+        RemoveLeftovers(target);
+        EXPECT_EQ(entries(), c.remaining);
+        if (*c.userFile) {
+            EXPECT_EQ(readFile(root + c.userFile), "kept");
+        }
+    }
+
+    // Marked by an extraction that still runs: nothing is touched.
+    const QString running = QStringLiteral(".kzip-%1-made-folder").arg(::getppid());
+    writeFile(root + "busy/" + running, "");
+    RemoveLeftovers(root + "busy");
+    EXPECT_TRUE(QFileInfo::exists(root + "busy/" + running));
 }
 
 TEST_F(ZipLayer, AFailedBackupKeepsThePreviousArchive)

@@ -4,6 +4,8 @@
 #include "cp949.h"
 #include "status_link.h"
 #include "databases.h"
+#include "firebird.h"
+#include "progress_services.h"
 #include "test_support.h"
 
 #include <QAbstractButton>
@@ -13,13 +15,15 @@
 #include <QTest>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolButton>
 
 #include <arpa/inet.h>
-#include <dlfcn.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -82,12 +86,9 @@ TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
     testing_support::installDatabases();
     StatusServer server;
     ASSERT_GE(server.fd, 0);
-    const QString path = testing_support::buildBinFolder() + QStringLiteral("jaxofmst.so");
-    void *lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(lib, nullptr) << dlerror();
-    using Entry = void (*)(int32_t, int32_t, int32_t, int32_t);
-    auto entry = reinterpret_cast<Entry>(dlsym(lib, "jaxomcst"));
-    ASSERT_NE(entry, nullptr);
+    testing_support::ProgramLibrary lib(QStringLiteral("jaxofmst.so"));
+    const auto entry = lib.entry<void (*)(int32_t, int32_t, int32_t, int32_t)>("jaxomcst");
+    ASSERT_NE(entry, nullptr) << lib.error().toStdString();
 
     QRect seen;
     QStringList words;
@@ -140,5 +141,83 @@ TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
     ASSERT_GT(::poll(&p, 1, 1000), 0);
     EXPECT_EQ(::recv(server.peer, &b, 1, 0), 0);   // the module closed the link
     for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_NE(w->windowTitle(), QStringLiteral("기성내역서"));
-    dlclose(lib);
+}
+
+// A termination request that waits while the module library's roll-up of
+// the whole document runs stops it between its rows: the library looks at
+// the program's request, not at a copy of its own. The document's rows stay
+// as they were, no message holds the program, and the request is left for
+// the program's loop, which ends the program.
+TEST(ProgressEntry, ATerminationRequestStopsTheModulesRollUpAndKeepsTheRows)
+{
+    testing_support::installDatabases();
+    testing_support::ProgramLibrary lib(QStringLiteral("jaxofmst.so"));
+    const auto entry = lib.entry<void (*)(int32_t, int32_t, int32_t, int32_t)>("jaxomcst");
+    ASSERT_NE(entry, nullptr) << lib.error().toStdString();
+
+    // A work type whose owner row the roll-up would fill from its item.
+    ProgressRow owner;
+    owner.ABFS = owner.TAG = QStringLiteral("A");
+    owner.ACODE = 1;
+    owner.ODRF = 1;
+    owner.INO = 1;
+    ProgressRow item;
+    item.ABFS = QStringLiteral("S");
+    item.TAG = QStringLiteral("P");
+    item.ACODE = 1;
+    item.ODRF = 1;
+    item.PCST12 = item.CSTTAL = 1000;
+
+    std::vector<ProgressRow> before, after;
+    bool ran = false, closing = false, stillWaiting = false;
+    QStringList boxes;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            boxes << box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::YesRole || box->buttonRole(b) == QMessageBox::AcceptRole)
+                    b->click();
+            return;
+        }
+        if (!w) return;
+        if (w->windowTitle() != QStringLiteral("기성내역서")) {
+            // Any other window (a file dialog of a save) would mean the
+            // document changed: noted and cancelled, so the test ends.
+            boxes << w->windowTitle();
+            if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+            return;
+        }
+        if (ran) {
+            // The quit path asks first: closed from a timer of its own, so
+            // this one answers the box.
+            if (!closing) QTimer::singleShot(0, w, &QWidget::close);
+            closing = true;
+            return;
+        }
+        ran = true;
+        poll.stop();   // the wait window may let events through meanwhile
+        db::Database work;
+        work.attach(testing_support::workDbPath());
+        EXPECT_TRUE(progress::ReplaceDocument(work, {owner, item}));
+        before = progress::ReadRows(work);
+        if (auto *calc = w->findChild<QToolButton *>(QStringLiteral("AmstCalc"))) {
+            testing_support::PendingTerminationRequest request;
+            calc->click();
+            stillWaiting = request.stillWaiting();
+        }
+        after = progress::ReadRows(work);
+        work.detach();
+        poll.start();
+    });
+    poll.start(20);
+    entry(40, 30, 600, 1000);
+    poll.stop();
+
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(stillWaiting);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")});
 }

@@ -2,7 +2,7 @@
 // press the button, the rows change and the page asks to close.
 #include "sheet_fixture.h"
 #include "sheet_pages.h"
-#include "termination_request.h"
+#include "test_support.h"
 #include "wait_window.h"
 
 #include <QLineEdit>
@@ -12,8 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace sheet;
 
@@ -137,10 +135,7 @@ TEST_F(Pages, WholeDocumentRunShowsTheGaugeAndRecalculates)
 // request for the event loop, which ends the program.
 TEST_F(Pages, ATerminationRequestStopsAWholeDocumentRunAndKeepsTheRows)
 {
-    int request[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, request), 0);
-    WatchTerminationSocket(request[0]);
-    ASSERT_EQ(::write(request[1], "\x0f", 1), 1);
+    testing_support::PendingTerminationRequest request;
 
     WorkModified = false;   // the rows seeded above changed the document
     TBulkPage page;
@@ -152,10 +147,7 @@ TEST_F(Pages, ATerminationRequestStopsAWholeDocumentRunAndKeepsTheRows)
     page.BulGrupItems->button(1)->click();
     page.EdtBiul->setText("10");
     page.mOk2->click();
-    const bool stillWaiting = TerminationPending();
-    WatchTerminationSocket(-1);
-    ::close(request[0]);
-    ::close(request[1]);
+    const bool stillWaiting = request.stillWaiting();
 
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(SprSfm, nullptr);

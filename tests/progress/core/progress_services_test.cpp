@@ -4,7 +4,11 @@
 #include "firebird.h"
 #include "progress_module.h"
 #include "progress_services.h"
+#include "termination_request.h"
+#include "test_support.h"
 #include "user_message.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,37 @@ TEST_F(ProgressWork, RollForwardRefillsTheItemSheetsTotalRows)
     EXPECT_EQ(after.PSTB12, 50);
     EXPECT_EQ(after.CSTBLA, 50);
     EXPECT_EQ(after.CSTTAL, 1500);
+}
+
+// A termination request that waits stops each long routine between its
+// rows: the document stays as it was, nobody is told, and the stop reaches
+// the command's edge, which lets the program end.
+TEST_F(ProgressWork, ATerminationRequestStopsTheLongRoutinesAndKeepsTheDocument)
+{
+    ProgressRow rolling = Item(1, 0, 0, 1, 1000, 300, 100);
+    rolling.INO = 10;
+    rolling.NOA = 3;
+    rolling.NOB = 2;
+    ASSERT_TRUE(ReplaceDocument(work, {WorkType("A", 1, 0, 0, 1, 0), rolling, SumRow("S", 1, 0, 0, 2, 2)}));
+    const std::vector<ProgressRow> before = ReadRows(work);
+    Twelve totals{};
+    struct Case {
+        const char *what;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"the document's roll-up", [&] { return RollUpProgressDocument(work, totals); }},
+        {"the roll-forward", [&] { return RollForwardDocument(work); }},
+        {"a document read in", [&] { return ReplaceDocument(work, {Item(2, 0, 0, 1, 5), Item(2, 0, 0, 2, 6)}); }},
+    };
+    testing_support::PendingTerminationRequest request;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.run(), WorkInterrupted);
+        EXPECT_EQ(ReadRows(work), before);
+    }
+    EXPECT_TRUE(request.stillWaiting());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 TEST_F(ProgressWork, ItemSheetTotalsAndOwnerRow)
