@@ -39,3 +39,12 @@ using FailureText = std::function<FailureMessage(const db::Error &error)>;
 // that text), after `beforeTelling` has run, and false is answered.
 bool RunReported(const std::function<void()> &body, const FailureText &describe = {},
                  const std::function<void()> &beforeTelling = {});
+
+// Runs `body` as RunReported does; what is told of a failure follows
+// `heading` on a line of its own, so the user reads which work stopped and
+// why ("엑셀 전송을 마치지 못했습니다.\n데이타베이스 작업에 실패했습니다.").
+bool RunReportedUnder(const QString &heading, const std::function<void()> &body);
+
+// Runs `body` as RunReported does, but any failure it tells is told as
+// `message` alone; what the failure said goes to the log.
+bool RunReportedAs(const FailureMessage &message, const std::function<void()> &body);

@@ -253,6 +253,25 @@ TEST_F(SettingsTest, BackupAsksNothingAndHandsTheListOver)
     EXPECT_EQ(ini(QStringLiteral("백업폴더"), QStringLiteral("fbPath")), folder);
 }
 
+TEST_F(SettingsTest, SettingsThatCannotBeWrittenStopTheBackupAndAreToldOnce)
+{
+    const QString folder = testing_support::programFolder() + QStringLiteral("Bak/");
+    QFile::remove(ConfigFilePath());
+    // A configuration file that cannot be read is never written over.
+    ASSERT_TRUE(QDir().mkpath(ConfigFilePath()));
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Answerer answers;
+        ZipRecorder zip;
+        EXPECT_EQ(RunBackupOrRestore(mode, folder, zip.hooks()), BackupOutcome::SettingsNotWritten);
+        ASSERT_EQ(answers.told.size(), 1);
+        EXPECT_TRUE(answers.told[0].startsWith(QStringLiteral("설정 파일을 읽을 수 없습니다: ") + ConfigFilePath() + u'\n'))
+            << answers.told[0].toStdString();
+        EXPECT_TRUE(zip.calls.isEmpty());
+    }
+    QDir(ConfigFilePath()).removeRecursively();
+}
+
 TEST_F(SettingsTest, RestoreAsksTwiceAndClosesTheBaseDatabaseFirst)
 {
     const QString folder = testing_support::programFolder() + QStringLiteral("Bak/");
