@@ -14,6 +14,26 @@
 #include <functional>
 #include <vector>
 
+namespace {
+
+struct Told {
+    MsgKind kind;
+    QString text;
+    bool operator==(const Told &) const = default;
+};
+
+// Each message told while it lives, with its kind.
+struct ToldRecorder {
+    std::vector<Told> told;
+    MessageHandler previous = SetMessageHandler([this](MsgKind kind, const QString &text, const QString &) {
+        told.push_back({kind, text});
+        return true;
+    });
+    ~ToldRecorder() { SetMessageHandler(previous); }
+};
+
+} // namespace
+
 TEST(CommandEdge, AFailureIsToldOnceInTheUsersWords)
 {
     struct Case {
@@ -66,11 +86,6 @@ TEST(CommandEdge, AFailedCommandTakesBackOnlyTheCursorsItSet)
 
 TEST(CommandEdge, TheCommandChoosesHowItsFailureIsTold)
 {
-    struct Told {
-        MsgKind kind;
-        QString text;
-        bool operator==(const Told &) const = default;
-    };
     struct Case {
         const char *what;
         FailureText describe;
@@ -85,24 +100,14 @@ TEST(CommandEdge, TheCommandChoosesHowItsFailureIsTold)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Told> told;
-        const MessageHandler previous = SetMessageHandler([&](MsgKind kind, const QString &text, const QString &) {
-            told.push_back({kind, text});
-            return true;
-        });
+        ToldRecorder recorder;
         EXPECT_FALSE(RunCommand([] { throw db::Error(QStringLiteral("unavailable database")); }, c.describe));
-        SetMessageHandler(previous);
-        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(recorder.told, c.told);
     }
 }
 
 TEST(CommandEdge, AHeadingOrOneTextStandsBeforeWhatTheFailureSays)
 {
-    struct Told {
-        MsgKind kind;
-        QString text;
-        bool operator==(const Told &) const = default;
-    };
     const QString heading = QStringLiteral("엑셀 전송을 마치지 못했습니다.");
     const FailureMessage instead(QStringLiteral("Excel 프로그램을 실행할 수 없습니다."), MsgKind::Info);
     const auto under = [&](std::function<void()> body) { return RunReportedUnder(heading, body); };
@@ -130,15 +135,9 @@ TEST(CommandEdge, AHeadingOrOneTextStandsBeforeWhatTheFailureSays)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Told> told;
-        const MessageHandler previous = SetMessageHandler([&](MsgKind kind, const QString &text, const QString &) {
-            told.push_back({kind, text});
-            return true;
-        });
-        const bool ended = c.run(c.body);
-        SetMessageHandler(previous);
-        EXPECT_EQ(ended, std::string(c.what).ends_with("no failure"));
-        EXPECT_EQ(told, c.told);
+        ToldRecorder recorder;
+        EXPECT_EQ(c.run(c.body), std::string(c.what).ends_with("no failure"));
+        EXPECT_EQ(recorder.told, c.told);
     }
 }
 
