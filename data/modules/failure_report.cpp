@@ -14,11 +14,13 @@ namespace {
 std::optional<FailureMessage> FailureOf(const std::function<void()> &body, const FailureText &describe)
 {
     MsgKind kind = MsgKind::Warning;
-    const auto textOf = [&describe, &kind](const db::Error &error) {
+    QString caption;
+    const auto textOf = [&describe, &kind, &caption](const db::Error &error) {
         qWarning("command failed: %s", qPrintable(error.message()));
         if (!describe) return db::UserTextOf(error);
         const FailureMessage told = describe(error);
         kind = told.kind;
+        caption = told.caption;
         return told.text;
     };
     QString failure;
@@ -44,12 +46,12 @@ std::optional<FailureMessage> FailureOf(const std::function<void()> &body, const
         // Nothing passes the edge, not even what no library of ours throws.
         failure = textOf(db::Error(QStringLiteral("a failure of an unknown kind")));
     }
-    return FailureMessage(failure, kind);
+    return FailureMessage(failure, kind, caption);
 }
 
 void Tell(const FailureMessage &message)
 {
-    if (!message.text.isEmpty()) UserMessage(message.kind, message.text);
+    if (!message.text.isEmpty()) UserMessage(message.kind, message.text, message.caption);
 }
 
 } // namespace

@@ -21,12 +21,15 @@ public:
     FailureAlreadyShown() : std::runtime_error("failure already shown") {}
 };
 
-// What the user reads of a failed command, and the kind of message it is
-// told as. An empty text leaves the failure in the log only.
+// What the user reads of a failed command, the kind of message it is told
+// as and the box's caption (empty: the program's name). An empty text leaves
+// the failure in the log only.
 struct FailureMessage {
-    FailureMessage(const QString &text, MsgKind kind = MsgKind::Warning) : text(text), kind(kind) {}
+    FailureMessage(const QString &text, MsgKind kind = MsgKind::Warning, const QString &caption = QString())
+        : text(text), kind(kind), caption(caption) {}
     QString text;
     MsgKind kind;
+    QString caption;
 };
 
 // The Korean text for a failed database call; the default tells the

@@ -156,6 +156,8 @@ TEST_F(PricingDb, FailedInsertTakesBackTheShiftAndSaysSo)
     EXPECT_EQ(InsertLabourRow(p, tradeOf(9)), PickResult::Failed);
     EXPECT_FALSE(WorkModified);
     EXPECT_EQ(messages.texts, QStringList{FailedChangeText()});
+    EXPECT_EQ(messages.captions, QStringList{QStringLiteral("처리실패!!")});
+    EXPECT_EQ(messages.beeps, 1);
     EXPECT_EQ(rows("select NAME, ODRF from NDTAIL"), (QVector<QVariantList>{{QStringLiteral("하나"), 1}}));
 }
 
