@@ -223,33 +223,30 @@ bool ResetBaseData(int mode, BaseConnection &conn)
 {
     db::Transaction &t = conn.iTranstion();
     db::Query &q = conn.iBQury();
-    try {
-        t.rollbackQuietly();
-        t.start();
-        auto run = [&](const char *sql, const QVariantList &params = {}) {
-            q.setSql(QString::fromLatin1(sql));
-            q.execute(params);
-        };
-        run("delete from PNOMU");
-        if (mode == 1) {
-            run("delete from DETAIL where TAG = ?", {QStringLiteral("L")});
-            run("delete from PSTAN where PCODE1 = ?", {0});
-            run("delete from PCOSTA where PCODE1 = ?", {0});
-        } else {
-            run("delete from DETAIL");
-            run("delete from PNAME");
-            run("delete from PKIND");
-            run("delete from PSTAN where PCODE1 <> ?", {0});
-            run("delete from PCOSTA where PCODE1 <> ?", {0});
-        }
-        t.commit();
-        return true;
-    } catch (const db::Error &e) {
-        qWarning("settings reset: %s", qPrintable(e.message()));
-        t.rollbackQuietly();
-        UserMessage(MsgKind::Warning, ResetFailedMsg, ResetFailedCaption);
-        return false;
-    }
+    return RunReported(
+        [&] {
+            t.rollbackQuietly();
+            t.start();
+            auto run = [&](const char *sql, const QVariantList &params = {}) {
+                q.setSql(QString::fromLatin1(sql));
+                q.execute(params);
+            };
+            run("delete from PNOMU");
+            if (mode == 1) {
+                run("delete from DETAIL where TAG = ?", {QStringLiteral("L")});
+                run("delete from PSTAN where PCODE1 = ?", {0});
+                run("delete from PCOSTA where PCODE1 = ?", {0});
+            } else {
+                run("delete from DETAIL");
+                run("delete from PNAME");
+                run("delete from PKIND");
+                run("delete from PSTAN where PCODE1 <> ?", {0});
+                run("delete from PCOSTA where PCODE1 <> ?", {0});
+            }
+            t.commit();
+        },
+        [](const db::Error &) { return FailureMessage(ResetFailedMsg, MsgKind::Warning, ResetFailedCaption); },
+        [&t] { t.rollbackQuietly(); });
 }
 
 bool ConfirmReset()
