@@ -4,6 +4,7 @@
 #include "base_module.h"
 #include "breakdown_rules.h"
 #include "dataset.h"
+#include "failure_report.h"
 #include "field.h"
 #include "rollup_rules.h"
 #include "row_rules.h"
@@ -150,13 +151,10 @@ QVector<SpecEntry> LoadSpecifications(const NameEntry &name, int priceKind)
 bool LoadBaseBreakdowns(const NameEntry &name, int priceKind)
 {
     QVector<BaseLine> lines;
-    try {
-        lines = readBaseLines(name, 0);
-    } catch (const db::Error &e) {
-        // A read: nothing of the document was changed or taken back.
-        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
+    // A read: nothing of the document was changed or taken back.
+    if (!RunReported([&] { lines = readBaseLines(name, 0); },
+                     [](const db::Error &e) { return FailureMessage(BaseReadFailureText(e)); }))
         return false;
-    }
     const PickResult r = RunAsOneChange(
         [&] {
             RunSql(true, QStringLiteral("DELETE FROM DETAIL"));

@@ -89,6 +89,17 @@ TEST(BreakdownRules, TransferRecordKeepsItsValues)
     EXPECT_EQ(back.tag, QStringLiteral("P"));
 }
 
+TEST_F(BreakdownDb, AWorkDatabaseThatCannotBeOpenedIsToldOnceAndTheBaseIsLeftClosed)
+{
+    const QString path = WorkDbPath();
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away")));
+    const bool opened = module.Open(testing_support::baseDbPath());
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".away"), path));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("데이타베이스 작업에 실패했습니다.")});
+    EXPECT_FALSE(module.iDatabase().connected());
+}
+
 TEST_F(BreakdownDb, OpeningAnExistingBreakdownPricesNamesAndTotals)
 {
     WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("자료선택"), QStringLiteral("Kind"), 1);

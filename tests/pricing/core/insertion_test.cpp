@@ -206,6 +206,18 @@ TEST_F(PricingDb, EquipmentIsPricedAsExpenseAndTheChangeBoqTakesPricesAfterTheCh
               (QVector<QVariantList>{{4, 1, 1, 3, 1, 1}}));
 }
 
+TEST_F(PricingDb, BaseBreakdownsThatCannotBeReadAreToldOnceAndTheCopyIsKept)
+{
+    const NameEntry name = nameOf(3, 3);
+    ASSERT_TRUE(LoadBaseBreakdowns(name, 0));
+    const auto copy = rows("select PCODE3, ODRF, PNAME from DETAIL order by PCODE3, ODRF");
+    ASSERT_FALSE(copy.isEmpty());
+    base.Disconnect();
+    EXPECT_FALSE(LoadBaseBreakdowns(name, 0));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("데이타베이스 작업에 실패했습니다.")});
+    EXPECT_EQ(rows("select PCODE3, ODRF, PNAME from DETAIL order by PCODE3, ODRF"), copy);
+}
+
 TEST_F(PricingDb, BaseBreakdownsArePricedExactlyInTheWorkingCopy)
 {
     const NameEntry name = nameOf(3, 3);
