@@ -81,6 +81,16 @@ db::Transaction *activeTransaction(bool *serverLost = nullptr)
     return c->iTranstion().active() ? &c->iTranstion() : nullptr;
 }
 
+// How a failure of the change `op` is told: with the lost server's text
+// (`lost` set; its beep is the caller's) or with `otherwise`.
+FailureText describeFailure(BaseOp op, bool &lost, const QString &otherwise)
+{
+    return [op, &lost, otherwise](const db::Error &e) {
+        lost = BaseServerFault(e);
+        return FailureMessage(lost ? ServerLostSaveText() : otherwise, MsgKind::Warning, BaseFailCaption(op));
+    };
+}
+
 } // namespace
 
 BaseEditResult TellServerLost(BaseOp op)
@@ -107,16 +117,22 @@ BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &s
             q.close();
             t->commit();
         },
-        [&](const db::Error &e) {
-            lost = BaseServerFault(e);
-            return FailureMessage(lost ? ServerLostSaveText() : BaseFailText(op), MsgKind::Warning,
-                                  BaseFailCaption(op));
-        },
+        describeFailure(op, lost, BaseFailText(op)),
         [&] {
             t->rollbackQuietly();
             if (lost) Beep();
         });
     if (done) return BaseEditResult::Done;
+    return lost ? BaseEditResult::ServerLost : BaseEditResult::Failed;
+}
+
+std::optional<BaseEditResult> ReadForBaseEdit(BaseOp op, const std::function<void()> &read)
+{
+    bool lost = false;
+    if (RunReported(read, describeFailure(op, lost, QString()), [&lost] {
+            if (lost) Beep();
+        }))
+        return std::nullopt;
     return lost ? BaseEditResult::ServerLost : BaseEditResult::Failed;
 }
 
