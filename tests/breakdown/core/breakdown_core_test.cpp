@@ -248,8 +248,9 @@ TEST_F(BreakdownDb, AFailedSaveLeavesTheBaseDatabaseAsItWas)
     execOn(testing_support::baseDbPath(), "create trigger TEST_REFUSE for DETAIL before insert as "
                                           "begin if (NEW.TAG = 'R') then exception TEST_REFUSED; end");
     auto e = open(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"));
+    const qsizetype toldBefore = messages.texts.size();
     EXPECT_EQ(e->Save(QStringLiteral("바뀐것"), QStringLiteral("M2")), SaveResult::Failed);
-    EXPECT_EQ(messages.texts.last(), QStringLiteral("수정에 실패했습니다. 다시 시도해 주세요."));
+    EXPECT_EQ(messages.texts.mid(toldBefore), QStringList{QStringLiteral("수정에 실패했습니다. 다시 시도해 주세요.")});
     EXPECT_EQ(messages.captions.last(), QStringLiteral("수정실패"));
     EXPECT_EQ(base("select PSTAN from PSTAN where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 1").value(0).value(0),
               QVariant(QStringLiteral("기존")));
