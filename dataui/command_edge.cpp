@@ -21,12 +21,15 @@ int OverrideCursors()
 
 } // namespace
 
-bool RunCommand(const std::function<void()> &command, const FailureText &describe)
+bool RunCommand(const std::function<void()> &command, const FailureText &describe,
+                const std::function<void()> &beforeTelling)
 {
     const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     const int before = gui ? OverrideCursors() : 0;
-    return RunReported(command, describe, [gui, before] {
-        if (!gui) return;
-        for (int left = OverrideCursors(); left > before; --left) QGuiApplication::restoreOverrideCursor();
+    return RunReported(command, describe, [gui, before, &beforeTelling] {
+        if (gui) {
+            for (int left = OverrideCursors(); left > before; --left) QGuiApplication::restoreOverrideCursor();
+        }
+        if (beforeTelling) beforeTelling();
     });
 }

@@ -12,9 +12,10 @@
 
 // Runs `command`; answers true when it ended normally. On a failure the wait
 // cursors the command set and left are taken back (a cursor set before it,
-// by an outer command, stays), the failure is told with `describe`, and
-// false is answered.
-bool RunCommand(const std::function<void()> &command, const FailureText &describe = {});
+// by an outer command, stays), `beforeTelling` runs, the failure is told
+// with `describe`, and false is answered.
+bool RunCommand(const std::function<void()> &command, const FailureText &describe = {},
+                const std::function<void()> &beforeTelling = {});
 
 // The slot that runs `method` of `object` as one command.
 template <typename T>

@@ -1,7 +1,6 @@
 #include "export_blocks.h"
 
-#include "dataset_store.h"
-#include "firebird.h"
+#include "failure_report.h"
 #include "listing_helpers.h"
 #include "money_text.h"
 #include "program_folder.h"
@@ -13,6 +12,8 @@
 using namespace excel;
 
 namespace {
+
+FailureMessage ExcelStartFailure() { return {QString::fromUtf16(kExcelStartFailed), MsgKind::Info}; }
 
 ExportHooks &hooks()
 {
@@ -45,15 +46,12 @@ ExcelExport::~ExcelExport()
 
 bool ExcelExport::StartExcel()
 {
-    try {
-        xl_ = std::make_unique<Application>(ProgramPath(QStringLiteral("Temp")));
-        xl_->AddWorkbook();
-        return true;
-    } catch (const ExcelError &) {
-        xl_.reset();
-        UserMessage(MsgKind::Info, QString::fromUtf16(kExcelStartFailed));
-        return false;
-    }
+    return RunReportedAs(ExcelStartFailure(), [this] {
+        // The export holds an application only once it has its workbook.
+        auto xl = std::make_unique<Application>(ProgramPath(QStringLiteral("Temp")));
+        xl->AddWorkbook();
+        xl_ = std::move(xl);
+    });
 }
 
 void ExcelExport::BeginExport(DatasetHold hold)
@@ -76,13 +74,7 @@ void ExcelExport::FirstSheet(const QString &name)
 
 bool ExcelExport::NameFirstSheet(const QString &name)
 {
-    try {
-        xl_->Workbooks(1).Worksheets(1).setName(name);
-        return true;
-    } catch (const ExcelError &) {
-        UserMessage(MsgKind::Info, QString::fromUtf16(kExcelStartFailed));
-        return false;
-    }
+    return RunReportedAs(ExcelStartFailure(), [this, &name] { xl_->Workbooks(1).Worksheets(1).setName(name); });
 }
 
 void ExcelExport::SheetPageSetup(int n)
@@ -211,31 +203,16 @@ void ExcelExport::FinishExport()
     endHold();
     if (waitShown_ && hooks().hideWait) hooks().hideWait();
     waitShown_ = false;
-    try {
-        xl_->Release();
-    } catch (const ExcelError &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("엑셀 파일을 열 수 없습니다.\n%1").arg(e.message()));
-    }
+    // The export itself is done: a workbook that cannot be written or
+    // opened is told as such, not as a failed export.
+    RunReportedUnder(QStringLiteral("엑셀 파일을 열 수 없습니다."), [this] { xl_->Release(); });
 }
 
 bool GuardedExport(const std::function<bool()> &run)
 {
-    auto report = [](const QString &detail) {
-        UserMessage(MsgKind::Warning, QStringLiteral("엑셀 전송을 마치지 못했습니다.\n%1").arg(detail));
-    };
-    try {
-        return run();
-    } catch (const ExcelError &e) {
-        report(e.message());
-    } catch (const db::Error &e) {
-        report(db::LoggedUserTextOf("export failed", e));
-    } catch (const DatasetError &e) {
-        // The dataset layer passes the engine's text on without its codes.
-        report(db::LoggedUserTextOf("export failed", db::Error(e.message())));
-    } catch (const std::exception &e) {
-        report(QString::fromUtf8(e.what()));
-    }
-    return false;
+    bool exported = false;
+    RunReportedUnder(QStringLiteral("엑셀 전송을 마치지 못했습니다."), [&] { exported = run(); });
+    return exported;
 }
 
 QString AmountText(double value)

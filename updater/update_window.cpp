@@ -1,6 +1,6 @@
 #include "update_window.h"
 
-#include "config_error.h"
+#include "command_edge.h"
 #include "message_box.h"
 #include "shadow_label.h"
 #include "wait_window.h"
@@ -58,25 +58,21 @@ void Tmainf::StartBtnClick()
 
     TSprSfm::MessageVisible(1, QStringLiteral("압축파일을 풉니다. 잠시만..."));
     const zip_layer::ZipOutcome unpacked = UnpackPackage(m_settings);
-    QString recordError;
-    if (unpacked.ok) {
-        try {
-            RecordUpdateDay(m_settings);
-        } catch (const ConfigError &e) {
-            recordError = e.message();
+    const auto announce = [&unpacked] {
+        TSprSfm::MessageVisible(2);
+        Beep();
+        if (unpacked.ok) {
+            InfoMsg(QStringLiteral("프로그램 압축파일을 모두 풀었습니다."));
+            return;
         }
-    }
-    TSprSfm::MessageVisible(2);
-    Beep();
-    if (unpacked.ok) {
-        InfoMsg(QStringLiteral("프로그램 압축파일을 모두 풀었습니다."));
-        if (!recordError.isEmpty()) InfoMsg(recordError);
-    } else {
         InfoMsg((unpacked.changed ? QStringLiteral("압축파일을 풀지 못했습니다. 일부 파일이 이미 바뀌어 원래대로 "
                                                    "되돌리지 못했습니다.\n")
                                   : QStringLiteral("압축파일을 풀지 못했습니다. 기존 파일은 그대로 남아 있습니다.\n"))
                 + unpacked.error);
-    }
+    };
+    // The day is recorded before the user reads that the files are in place;
+    // a day that cannot be recorded is told after that.
+    if (!unpacked.ok || RunCommand([this] { RecordUpdateDay(m_settings); }, {}, announce)) announce();
 
     close();
     const QString program = ProgramToStart(m_settings);

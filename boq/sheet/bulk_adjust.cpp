@@ -5,10 +5,10 @@
 
 #include "decimal.h"
 
+#include "failure_report.h"
 #include "firebird.h"
 #include "program_values.h"
 #include "termination_request.h"
-#include "user_message.h"
 #include "work_database.h"
 
 #include <map>
@@ -197,19 +197,18 @@ BulkOutcome BulkAdjust(const BulkRequest &rq)
     if (rq.rate.isZero()) return BulkOutcome::NothingToDo;
     const bool document = rq.scope == AdjustScope::Document || rq.scope == AdjustScope::ChangeDocument;
     WorkConnection *w = WorkConnection::shared();
-    try {
+    bool committed = false;
+    const bool ran = RunReportedUnder(QStringLiteral("금액 일괄 조정에 실패했습니다."), [&] {
         if (!w) throw db::Error(QStringLiteral("작업 데이터베이스가 연결되어 있지 않습니다."));
         WorkUnit unit;
         w->transaction().ensureStarted();
         if (document) adjustDocument(w->database(), w->transaction(), rq);
         else adjustList(w->database(), w->transaction(), rq);
-        if (!unit.commit()) return BulkOutcome::Failed;
-    } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("금액 일괄 조정에 실패했습니다.\n") + db::LoggedUserTextOf("bulk adjust", e));
-        return BulkOutcome::Failed;
-    } catch (const WorkInterrupted &) {
-        return BulkOutcome::Interrupted;
-    }
+        committed = unit.commit();
+    });
+    // A termination request stops the work untold (the edge tells nothing of it).
+    if (!ran) return TerminationPending() ? BulkOutcome::Interrupted : BulkOutcome::Failed;
+    if (!committed) return BulkOutcome::Failed;
     if (rq.scope == AdjustScope::Document && rq.recalcBreakdowns) rq.recalcBreakdowns();
     if (document && rq.progress) rq.progress(100);
     return BulkOutcome::Done;

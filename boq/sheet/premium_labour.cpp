@@ -1,6 +1,7 @@
 #include "premium_labour.h"
 
 #include "cp949.h"
+#include "failure_report.h"
 #include "firebird.h"
 #include "program_values.h"
 #include "rollup_rules.h"
@@ -215,16 +216,15 @@ PremiumOutcome ApplyPremiumRate(db::Database &base, const PremiumRequest &reques
         return PremiumOutcome::RateTooLow;
     }
     WorkConnection *w = WorkConnection::shared();
-    try {
+    bool committed = false;
+    const bool ran = RunReportedUnder(QStringLiteral("공량 산출에 실패했습니다."), [&] {
         if (!w) throw db::Error(QStringLiteral("작업 데이터베이스가 연결되어 있지 않습니다."));
         WorkUnit unit;
         w->transaction().ensureStarted();
         run(w->database(), w->transaction(), base, request);
-        if (!unit.commit()) return PremiumOutcome::Failed;
-    } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("공량 산출에 실패했습니다.\n") + db::LoggedUserTextOf("premium rate", e));
-        return PremiumOutcome::Failed;
-    }
+        committed = unit.commit();
+    });
+    if (!ran || !committed) return PremiumOutcome::Failed;
     DlgTag = 99;
     return PremiumOutcome::Done;
 }

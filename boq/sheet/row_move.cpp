@@ -1,6 +1,7 @@
 #include "row_move.h"
 
 #include "document_file.h"
+#include "failure_report.h"
 #include "firebird.h"
 #include "program_folder.h"
 #include "program_values.h"
@@ -21,16 +22,15 @@ namespace {
 bool inOneUnit(const QString &failure, const std::function<void(db::Database &, db::Transaction &)> &step)
 {
     WorkConnection *w = WorkConnection::shared();
-    try {
+    bool committed = false;
+    const bool ran = RunReportedUnder(failure, [&] {
         if (!w) throw db::Error(QStringLiteral("작업 데이터베이스가 연결되어 있지 않습니다."));
         WorkUnit unit;
         w->transaction().ensureStarted();
         step(w->database(), w->transaction());
-        return unit.commit();
-    } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, failure + u'\n' + db::LoggedUserTextOf("row move", e));
-        return false;
-    }
+        committed = unit.commit();
+    });
+    return ran && committed;
 }
 
 void setOrder(db::Database &work, db::Transaction &tr, Page page, const QByteArray &key, int odrf)
@@ -61,18 +61,18 @@ QString RowMover::TransferFilePath()
 bool RowMover::toggleMoveMode()
 {
     switch (m_mode) {
-    case Normal:
-        try {
+    case Normal: {
+        bool rows = false;
+        const bool read = RunReported([&] {
             const QString count =
                 QStringLiteral("select count(*) from %1 where %2").arg(boq::TableName(m_page), m_list.where());
-            if (RunSql(false, count, m_list.params()).toInt(0) == 0) return false;   // an empty sheet
-        } catch (const db::Error &e) {
-            UserMessage(MsgKind::Warning, db::LoggedUserTextOf("row move", e));
-            return false;
-        }
+            rows = RunSql(false, count, m_list.params()).toInt(0) != 0;
+        });
+        if (!read || !rows) return false;   // unreadable, or an empty sheet
         InsertMode = false;
         m_mode = Marking;
         return true;
+    }
     case Marking:
         if (!clearMarks()) return false;
         m_mode = Normal;
@@ -110,14 +110,12 @@ bool RowMover::cut()
     if (m_mode != Marking) return false;
     WorkConnection *w = WorkConnection::shared();
     std::vector<StoredRow> all;
-    try {
-        if (!w) throw db::Error(QStringLiteral("작업 데이터베이스가 연결되어 있지 않습니다."));
-        all = readRows(w->database(), w->transaction(), m_page, m_list.where(), m_list.params(),
-                       QStringLiteral("ODRF"));
-    } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("자료를 읽지 못했습니다.\n") + db::LoggedUserTextOf("row move", e));
+    if (!RunReportedUnder(QStringLiteral("자료를 읽지 못했습니다."), [&] {
+            if (!w) throw db::Error(QStringLiteral("작업 데이터베이스가 연결되어 있지 않습니다."));
+            all = readRows(w->database(), w->transaction(), m_page, m_list.where(), m_list.params(),
+                           QStringLiteral("ODRF"));
+        }))
         return false;
-    }
 
     std::vector<ChangeRow> marked;
     std::vector<int> ranks;

@@ -1,9 +1,9 @@
 #include "sheet_repair.h"
 
+#include "failure_report.h"
 #include "firebird.h"
 #include "program_values.h"
 #include "tool_launchers.h"
-#include "user_message.h"
 #include "work_database.h"
 
 #include <array>
@@ -14,7 +14,8 @@ std::optional<int> RepairDuplicateRows(const boq::SheetScope &list)
 {
     WorkConnection *w = WorkConnection::shared();
     int removed = 0;
-    try {
+    bool committed = false;
+    const bool ran = RunReportedUnder(QStringLiteral("자료를 복구하지 못했습니다."), [&] {
         if (!w) throw db::Error(QStringLiteral("작업 데이터베이스가 연결되어 있지 않습니다."));
         WorkUnit unit;
         db::Transaction &tr = w->transaction();
@@ -40,11 +41,9 @@ std::optional<int> RepairDuplicateRows(const boq::SheetScope &list)
         for (const QByteArray &key : duplicates)
             w->database().executeImmediate(tr, QStringLiteral("delete from NDTAIL where RDB$DB_KEY=?"), {key});
         removed = int(duplicates.size());
-        if (!unit.commit()) return std::nullopt;
-    } catch (const db::Error &e) {
-        UserMessage(MsgKind::Warning, QStringLiteral("자료를 복구하지 못했습니다.\n") + db::LoggedUserTextOf("sheet repair", e));
-        return std::nullopt;
-    }
+        committed = unit.commit();
+    });
+    if (!ran || !committed) return std::nullopt;
     return removed;
 }
 

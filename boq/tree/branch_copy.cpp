@@ -113,7 +113,6 @@ PasteResult PasteBranch(db::Database &work, const TreeTarget &target, const QStr
     if (target.level == 1 && kind != u'F') return refused(kNoPasteUnderMiddle);
 
     PasteResult result;
-    try {
     boq::InTransaction(work, [&](db::Transaction &tr) {
         const QString column = target.isRoot() ? QStringLiteral("ACODE") : target.level == 0 ? QStringLiteral("BCODE") : QStringLiteral("SCODE");
         const QString where = target.isRoot()    ? QStringLiteral("ABFS = 'A'")
@@ -137,9 +136,6 @@ PasteResult PasteBranch(db::Database &work, const TreeTarget &target, const QStr
         // The work types above the pasted branch take its sums.
         boq::RollUpToTop(work, tr, ListUnder(target));
     });
-    } catch (const db::Error &e) {
-        return {PasteOutcome::Failed, e.message(), 0};
-    }
     return result;
 }
 

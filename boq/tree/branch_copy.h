@@ -70,7 +70,8 @@ std::vector<BoqRow> RekeyBranch(std::vector<BoqRow> rows, QChar kind, const Tree
                                 int newOrder);
 
 // Pastes the copy in `file` under `target`. `progress` receives the number
-// of rows inserted so far.
+// of rows inserted so far. A database failure rolls the whole paste back
+// and is thrown (db::Error) for the command's edge to tell.
 PasteResult PasteBranch(db::Database &work, const TreeTarget &target, const QString &file,
                         const std::function<void(int)> &progress = {});
 

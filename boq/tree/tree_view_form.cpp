@@ -917,8 +917,18 @@ void TTreVewf::gPastClick()
     }
     ShowWaitBar(QColor(0, 0, 128), QStringLiteral("자료를 준비중입니다. 잠시만..."));
     PasteResult result;
-    boqforms::RunCommand([&] { result = PasteBranch(boqforms::WorkDb(), target, BranchTransferPath()); });
+    const bool ran = boqforms::RunCommand(
+        [&] { result = PasteBranch(boqforms::WorkDb(), target, BranchTransferPath()); }, {}, [] {
+            HideWait();
+            Beep();
+        });
     HideWait();
+    if (!ran) {
+        // Told by the edge; the copy is still in its file for another try.
+        gCopy->setChecked(true);
+        gPast->setChecked(false);
+        return;
+    }
     if (result.outcome != PasteOutcome::Done) {
         Beep();
         // A copy the file no longer holds cannot stay pending: it would

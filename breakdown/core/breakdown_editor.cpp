@@ -5,6 +5,7 @@
 #include "breakdown_rules.h"
 #include "decimal.h"
 #include "display_format.h"
+#include "failure_report.h"
 #include "ini_access.h"
 #include "line_rules.h"
 #include "program_values.h"
@@ -358,61 +359,57 @@ SaveResult BreakdownEditor::Save(const QString &spec, const QString &unit)
     }
     db::Database &base = module_.iDatabase();
     db::Transaction t(base);
-    try {
-        t.start();
-    } catch (const db::Error &e) {
-        qWarning("breakdown save: %s", qPrintable(e.message()));
-        tell(pricing::BaseServerFault(e) ? pricing::ServerLostSaveText() : QStringLiteral("트랜잰션모드가 아닙니다."),
-             caption, MsgKind::Warning);
-        return SaveResult::Failed;
-    }
+    // A failure is told under the save's caption; a lost server in its own words.
+    const auto told = [&caption](const QString &otherwise) {
+        return [&caption, otherwise](const db::Error &e) {
+            return FailureMessage(pricing::BaseServerFault(e) ? pricing::ServerLostSaveText() : otherwise,
+                                  MsgKind::Warning, caption);
+        };
+    };
+    if (!RunReported([&t] { t.start(); }, told(QStringLiteral("트랜잰션모드가 아닙니다.")))) return SaveResult::Failed;
     int specOrder = 0;
-    try {
-        const QString where = QStringLiteral(" WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ?");
-        if (lines.isEmpty()) {
-            for (const char *table : {"PNOMU", "PSTAN", "DETAIL", "PCOSTA"})
-                base.executeImmediate(t, QStringLiteral("DELETE FROM ") + QLatin1String(table) + where, codes);
-        } else {
-            if (isNew) {
-                db::Query q(base, t);
-                q.setSql(QStringLiteral("SELECT COUNT(*) FROM PSTAN") + where);
-                q.open(codes);
-                // Another session took the code meanwhile: its item must not
-                // be overwritten or doubled.
-                if (q.toInt(0) > 0) throw db::Error(QStringLiteral("code taken"));
-                q.setSql(QStringLiteral("SELECT MAX(ODRF) FROM PSTAN WHERE PCODE1 = ? AND PCODE2 = ?"));
-                q.open({args_.pcode1, args_.pcode2});
-                specOrder = (q.eof() ? 0 : q.toInt(0)) + 1;
-                q.close();
-                base.executeImmediate(t, QStringLiteral("INSERT INTO PSTAN (PCODE1, PCODE2, PCODE3, PSTAN, PUNIT, TAG, "
-                                                        "MVE, ODRF) VALUES (?, ?, ?, ?, ?, 'T', 'F', ?)"),
-                                      codes + QVariantList{spec, unit, specOrder});
-                base.executeImmediate(t, QStringLiteral("INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, PCSTA, PCSTB, "
-                                                        "PCSTC, LCOST, SCSTA, SCSTB, SCSTC) "
-                                                        "VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0)"),
-                                      codes);
+    const bool saved = RunReported(
+        [&] {
+            const QString where = QStringLiteral(" WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ?");
+            if (lines.isEmpty()) {
+                for (const char *table : {"PNOMU", "PSTAN", "DETAIL", "PCOSTA"})
+                    base.executeImmediate(t, QStringLiteral("DELETE FROM ") + QLatin1String(table) + where, codes);
             } else {
-                base.executeImmediate(t, QStringLiteral("DELETE FROM DETAIL") + where, codes);
-                if (spec + unit != openingSpec + openingUnit)
-                    base.executeImmediate(t, QStringLiteral("UPDATE PSTAN SET PSTAN = ?, PUNIT = ?") + where,
-                                          QVariantList{spec, unit} + codes);
+                if (isNew) {
+                    db::Query q(base, t);
+                    q.setSql(QStringLiteral("SELECT COUNT(*) FROM PSTAN") + where);
+                    q.open(codes);
+                    // Another session took the code meanwhile: its item must not
+                    // be overwritten or doubled.
+                    if (q.toInt(0) > 0) throw db::Error(QStringLiteral("code taken"));
+                    q.setSql(QStringLiteral("SELECT MAX(ODRF) FROM PSTAN WHERE PCODE1 = ? AND PCODE2 = ?"));
+                    q.open({args_.pcode1, args_.pcode2});
+                    specOrder = (q.eof() ? 0 : q.toInt(0)) + 1;
+                    q.close();
+                    base.executeImmediate(t, QStringLiteral("INSERT INTO PSTAN (PCODE1, PCODE2, PCODE3, PSTAN, PUNIT, TAG, "
+                                                            "MVE, ODRF) VALUES (?, ?, ?, ?, ?, 'T', 'F', ?)"),
+                                          codes + QVariantList{spec, unit, specOrder});
+                    base.executeImmediate(t, QStringLiteral("INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, PCSTA, PCSTB, "
+                                                            "PCSTC, LCOST, SCSTA, SCSTB, SCSTC) "
+                                                            "VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0)"),
+                                          codes);
+                } else {
+                    base.executeImmediate(t, QStringLiteral("DELETE FROM DETAIL") + where, codes);
+                    if (spec + unit != openingSpec + openingUnit)
+                        base.executeImmediate(t, QStringLiteral("UPDATE PSTAN SET PSTAN = ?, PUNIT = ?") + where,
+                                              QVariantList{spec, unit} + codes);
+                }
+                db::Statement ins(base, t, QStringLiteral(
+                    "INSERT INTO DETAIL (PCODE1, PCODE2, PCODE3, PNAME, PSTAN, PUNIT, INO, PRT1, LRT1, SRT1, PRT2, LRT2, "
+                    "SRT2, PRT3, LRT3, SRT3, NORT, ICD1, ICD2, ICD3, TAG, ODRF) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                int order = 0;
+                for (const QVariantList &l : lines) ins.execute(t, codes + l + QVariantList{++order});
             }
-            db::Statement ins(base, t, QStringLiteral(
-                "INSERT INTO DETAIL (PCODE1, PCODE2, PCODE3, PNAME, PSTAN, PUNIT, INO, PRT1, LRT1, SRT1, PRT2, LRT2, "
-                "SRT2, PRT3, LRT3, SRT3, NORT, ICD1, ICD2, ICD3, TAG, ODRF) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            int order = 0;
-            for (const QVariantList &l : lines) ins.execute(t, codes + l + QVariantList{++order});
-        }
-        t.commit();
-    } catch (const std::exception &e) {
-        qWarning("breakdown save: %s", e.what());
-        t.rollbackQuietly();
-        const auto *dbError = dynamic_cast<const db::Error *>(&e);
-        tell(dbError && pricing::BaseServerFault(*dbError) ? pricing::ServerLostSaveText() : failure, caption,
-             MsgKind::Warning);
-        return SaveResult::Failed;
-    }
+            t.commit();
+        },
+        told(failure), [&t] { t.rollbackQuietly(); });
+    if (!saved) return SaveResult::Failed;
     if (isNew) {
         // The caller's list orders its breakdowns by their own order number.
         RunSql(true, QStringLiteral("UPDATE DETAIL SET PODR = ? WHERE PCODE3 = ?"), {specOrder, args_.pcode3});

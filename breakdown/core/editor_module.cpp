@@ -1,7 +1,7 @@
 #include "editor_module.h"
 
 #include "base_module.h"
-#include "user_message.h"
+#include "failure_report.h"
 
 namespace sumbro {
 
@@ -14,14 +14,9 @@ db::Database &TdBMf::iDatabase() { return base_->iDatabase(); }
 bool TdBMf::Open(const QString &baseDbPath)
 {
     if (!base_->OpenBaseDb(baseDbPath)) return false;
-    try {
-        work_.connect(WorkDbPath());
-    } catch (const db::Error &e) {
-        base_->Disconnect();
-        UserMessage(MsgKind::Warning, db::LoggedUserTextOf("breakdown editor", e));
-        return false;
-    }
-    return true;
+    // Without the work database the editor cannot run: the base one is not
+    // left open either.
+    return RunReported([this] { work_.connect(WorkDbPath()); }, {}, [this] { base_->Disconnect(); });
 }
 
 void TdBMf::Close()

@@ -21,12 +21,15 @@ public:
     FailureAlreadyShown() : std::runtime_error("failure already shown") {}
 };
 
-// What the user reads of a failed command, and the kind of message it is
-// told as. An empty text leaves the failure in the log only.
+// What the user reads of a failed command, the kind of message it is told
+// as and the box's caption (empty: the program's name). An empty text leaves
+// the failure in the log only.
 struct FailureMessage {
-    FailureMessage(const QString &text, MsgKind kind = MsgKind::Warning) : text(text), kind(kind) {}
+    FailureMessage(const QString &text, MsgKind kind = MsgKind::Warning, const QString &caption = QString())
+        : text(text), kind(kind), caption(caption) {}
     QString text;
     MsgKind kind;
+    QString caption;
 };
 
 // The Korean text for a failed database call; the default tells the
@@ -39,3 +42,12 @@ using FailureText = std::function<FailureMessage(const db::Error &error)>;
 // that text), after `beforeTelling` has run, and false is answered.
 bool RunReported(const std::function<void()> &body, const FailureText &describe = {},
                  const std::function<void()> &beforeTelling = {});
+
+// Runs `body` as RunReported does; what is told of a failure follows
+// `heading` on a line of its own, so the user reads which work stopped and
+// why ("엑셀 전송을 마치지 못했습니다.\n데이타베이스 작업에 실패했습니다.").
+bool RunReportedUnder(const QString &heading, const std::function<void()> &body);
+
+// Runs `body` as RunReported does, but any failure it tells is told as
+// `message` alone; what the failure said goes to the log.
+bool RunReportedAs(const FailureMessage &message, const std::function<void()> &body);

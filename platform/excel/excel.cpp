@@ -19,10 +19,7 @@
 
 namespace excel {
 
-ExcelError::ExcelError(const QString &message)
-    : std::runtime_error(message.toStdString()), message_(message)
-{
-}
+ExcelError::ExcelError(const QString &message) : UserFacingError(message) {}
 
 // ---- Entries and addresses ----------------------------------------------------
 

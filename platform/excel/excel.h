@@ -16,6 +16,8 @@
 // so exporters read like the automation calls they stand for. Colours are
 // that model's integers: red + green * 256 + blue * 65536.
 
+#include "user_facing_error.h"
+
 #include <QHash>
 #include <QString>
 
@@ -72,14 +74,12 @@ constexpr int kMaxColumns = 16384;
 constexpr int RGB(int r, int g, int b) { return r + g * 256 + b * 65536; }
 
 // A call the application refuses (a bad address, a sheet name it does not
-// accept, a sheet that does not exist, an output file it cannot make).
-class ExcelError : public std::runtime_error {
+// accept, a sheet that does not exist, an output file it cannot make). Its
+// text is the one the user reads.
+class ExcelError : public UserFacingError {
 public:
     explicit ExcelError(const QString &message);
-    QString message() const { return message_; }
-
-private:
-    QString message_;
+    QString message() const { return text(); }
 };
 
 // ---- Cell formats -------------------------------------------------------------

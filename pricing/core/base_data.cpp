@@ -131,16 +131,13 @@ namespace {
 std::optional<int> chosenKind(const NameInput &in, BaseOp op, EntryResult &failure)
 {
     if (!blank(in.kindName)) {
-        try {
-            const int k = KindCodeOfName(in.kindName);
-            if (k != 0) return k;
-        } catch (const db::Error &e) {
-            qWarning("base data: %s", qPrintable(e.message()));
-            if (BaseServerFault(e)) {
-                failure = entryResult(TellServerLost(op));
-                return std::nullopt;
-            }
+        int k = 0;
+        const auto unread = ReadForBaseEdit(op, [&] { k = KindCodeOfName(in.kindName); });
+        if (unread == BaseEditResult::ServerLost) {
+            failure = entryResult(*unread);
+            return std::nullopt;
         }
+        if (k != 0) return k;
     }
     failure = refuse(NoKindChosenText());
     return std::nullopt;

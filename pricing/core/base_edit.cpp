@@ -1,6 +1,7 @@
 #include "base_edit.h"
 
 #include "base_database.h"
+#include "failure_report.h"
 #include "list_place.h"
 #include "user_message.h"
 
@@ -80,6 +81,16 @@ db::Transaction *activeTransaction(bool *serverLost = nullptr)
     return c->iTranstion().active() ? &c->iTranstion() : nullptr;
 }
 
+// How a failure of the change `op` is told: with the lost server's text
+// (`lost` set; its beep is the caller's) or with `otherwise`.
+FailureText describeFailure(BaseOp op, bool &lost, const QString &otherwise)
+{
+    return [op, &lost, otherwise](const db::Error &e) {
+        lost = BaseServerFault(e);
+        return FailureMessage(lost ? ServerLostSaveText() : otherwise, MsgKind::Warning, BaseFailCaption(op));
+    };
+}
+
 } // namespace
 
 BaseEditResult TellServerLost(BaseOp op)
@@ -98,19 +109,31 @@ BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &s
         UserMessage(MsgKind::Info, NoTransactionText());
         return BaseEditResult::NoTransaction;
     }
-    try {
-        db::Query &q = BaseQuery();
-        steps(q);
-        q.close();
-        t->commit();
-    } catch (const db::Error &e) {
-        qWarning("base data: %s", qPrintable(e.message()));
-        t->rollbackQuietly();
-        if (BaseServerFault(e)) return TellServerLost(op);
-        UserMessage(MsgKind::Warning, BaseFailText(op), BaseFailCaption(op));
-        return BaseEditResult::Failed;
-    }
-    return BaseEditResult::Done;
+    bool lost = false;
+    const bool done = RunReported(
+        [&] {
+            db::Query &q = BaseQuery();
+            steps(q);
+            q.close();
+            t->commit();
+        },
+        describeFailure(op, lost, BaseFailText(op)),
+        [&] {
+            t->rollbackQuietly();
+            if (lost) Beep();
+        });
+    if (done) return BaseEditResult::Done;
+    return lost ? BaseEditResult::ServerLost : BaseEditResult::Failed;
+}
+
+std::optional<BaseEditResult> ReadForBaseEdit(BaseOp op, const std::function<void()> &read)
+{
+    bool lost = false;
+    if (RunReported(read, describeFailure(op, lost, QString()), [&lost] {
+            if (lost) Beep();
+        }))
+        return std::nullopt;
+    return lost ? BaseEditResult::ServerLost : BaseEditResult::Failed;
 }
 
 int BaseScalar(const QString &sql, const QVariantList &params)
@@ -128,16 +151,16 @@ int BaseScalar(const QString &sql, const QVariantList &params)
 
 std::optional<int> UsesBeforeDelete(const std::function<int()> &count)
 {
-    try {
-        return count();
-    } catch (const db::Error &e) {
-        qWarning("base data: %s", qPrintable(e.message()));
-        if (BaseServerFault(e)) {
-            UserMessage(MsgKind::Warning, ServerLostReadText());
-            return std::nullopt;
-        }
-        return 1;
-    }
+    int uses = 1;   // a count that cannot be read counts as in use
+    bool lost = false;
+    if (RunReported([&] { uses = count(); },
+                    [&](const db::Error &e) {
+                        lost = BaseServerFault(e);
+                        return lost ? ServerLostReadText() : QString();
+                    }))
+        return uses;
+    if (lost) return std::nullopt;
+    return 1;
 }
 
 } // namespace pricing

@@ -50,6 +50,11 @@ enum class BaseEditResult {
 // Beeps and tells that the change `op` could not reach the server.
 BaseEditResult TellServerLost(BaseOp op);
 
+// Runs `read`, which the change `op` needs first; nothing when it ran. A
+// read that could not reach the server is told as TellServerLost does
+// (ServerLost); any other failure goes to the log only (Failed).
+std::optional<BaseEditResult> ReadForBaseEdit(BaseOp op, const std::function<void()> &read);
+
 // Runs `steps` on the base scratch query inside the base-data transaction
 // and commits. `op` names the messages of a failure.
 BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &steps);

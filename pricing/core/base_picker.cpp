@@ -125,14 +125,11 @@ QString DuplicateTradeText() { return QStringLiteral("이미 투입되어 있는
 
 PickResult InsertLabourRow(const ListPlace &place, const TradeEntry &trade, int *newOrder)
 {
-    try {
-        if (RowCodeExists(place, 0, 1, trade.pcode3)) {
-            UserMessage(MsgKind::Info, DuplicateTradeText());
-            return PickResult::Duplicate;
-        }
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
-        return PickResult::Failed;
+    bool taken = false;
+    if (!RunChangeSteps([&] { taken = RowCodeExists(place, 0, 1, trade.pcode3); })) return PickResult::Failed;
+    if (taken) {
+        UserMessage(MsgKind::Info, DuplicateTradeText());
+        return PickResult::Duplicate;
     }
     ChangeRow row = LabourRow(place, trade);
     return RunAsOneChange([&] {

@@ -4,6 +4,7 @@
 #include "base_module.h"
 #include "breakdown_rules.h"
 #include "dataset.h"
+#include "failure_report.h"
 #include "field.h"
 #include "rollup_rules.h"
 #include "row_rules.h"
@@ -150,13 +151,10 @@ QVector<SpecEntry> LoadSpecifications(const NameEntry &name, int priceKind)
 bool LoadBaseBreakdowns(const NameEntry &name, int priceKind)
 {
     QVector<BaseLine> lines;
-    try {
-        lines = readBaseLines(name, 0);
-    } catch (const db::Error &e) {
-        // A read: nothing of the document was changed or taken back.
-        UserMessage(MsgKind::Warning, BaseReadFailureText(e));
+    // A read: nothing of the document was changed or taken back.
+    if (!RunReported([&] { lines = readBaseLines(name, 0); },
+                     [](const db::Error &e) { return FailureMessage(BaseReadFailureText(e)); }))
         return false;
-    }
     const PickResult r = RunAsOneChange(
         [&] {
             RunSql(true, QStringLiteral("DELETE FROM DETAIL"));
@@ -220,16 +218,11 @@ namespace {
 // could not run.
 std::optional<PickResult> refuseDuplicate(const ListPlace &place, int c1, int c2, int c3)
 {
-    try {
-        if (RowCodeExists(place, c1, c2, c3)) {
-            UserMessage(MsgKind::Info, DuplicateEntryText());
-            return PickResult::Duplicate;
-        }
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
-        return PickResult::Failed;
-    }
-    return std::nullopt;
+    bool taken = false;
+    if (!RunChangeSteps([&] { taken = RowCodeExists(place, c1, c2, c3); })) return PickResult::Failed;
+    if (!taken) return std::nullopt;
+    UserMessage(MsgKind::Info, DuplicateEntryText());
+    return PickResult::Duplicate;
 }
 
 } // namespace
@@ -304,13 +297,11 @@ PickResult InsertBreakdownItem(const ListPlace &place, const NameEntry &name, co
     // leaves the document untouched.
     QVector<BaseLine> base;
     bool copyLines = false;
-    try {
-        copyLines = !change && !BreakdownInUse(item.ICD1, item.ICD2, item.ICD3);
-        if (copyLines) base = readBaseLines(name, bd.pcode3);
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
+    if (!RunChangeSteps([&] {
+            copyLines = !change && !BreakdownInUse(item.ICD1, item.ICD2, item.ICD3);
+            if (copyLines) base = readBaseLines(name, bd.pcode3);
+        }))
         return PickResult::Failed;
-    }
     QVector<ChangeRow> lines;
     for (const BaseLine &l : base) {
         ChangeRow x;
@@ -364,12 +355,7 @@ PickResult MergeBreakdown(const ListPlace &place, const NameEntry &name, const B
 {
     if (place.target != Target::Breakdown) return PickResult::Nothing;
     QVector<BaseLine> base;
-    try {
-        base = readBaseLines(name, bd.pcode3);
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
-        return PickResult::Failed;
-    }
+    if (!RunChangeSteps([&] { base = readBaseLines(name, bd.pcode3); })) return PickResult::Failed;
     base.erase(std::remove_if(base.begin(), base.end(), [](const BaseLine &l) { return l.tag == u"R"; }),
                base.end());
     if (base.isEmpty()) return PickResult::Nothing;
@@ -417,85 +403,83 @@ PickResult MergeBreakdown(const ListPlace &place, const NameEntry &name, const B
 BreakdownView LoadBreakdownView(const NameEntry &name, int pcode3)
 {
     BreakdownView view;
-    try {
-        // The ratio lines are named by their own base lines.
-        QHash<int, std::pair<QString, QString>> ratioNames;
-        for (const BaseLine &l : readBaseLines(name, pcode3))
-            if (l.tag == u"R") ratioNames.insert(l.odrf, {l.linePname, l.linePstan});
+    if (!RunChangeSteps([&] {
+            // The ratio lines are named by their own base lines.
+            QHash<int, std::pair<QString, QString>> ratioNames;
+            for (const BaseLine &l : readBaseLines(name, pcode3))
+                if (l.tag == u"R") ratioNames.insert(l.odrf, {l.linePname, l.linePstan});
 
-        struct Work : ViewLine {
-            std::array<Money, 3> prt{}, lrt{}, srt{};
-            int nort = 0;
-        };
-        QVector<Work> rows;
-        db::Query &q = RunSql(false, QStringLiteral(
-            "SELECT ODRF, TAG, PNAME, PSTAN, PUNIT, PETC, MVE, INO, PCSTT, LCOST, SCSTT, PRT1, LRT1, SRT1, "
-            "PRT2, LRT2, SRT2, PRT3, LRT3, SRT3, NORT FROM DETAIL WHERE PCODE1 = ? AND PCODE2 = ? AND "
-            "PCODE3 = ? ORDER BY ODRF"),
-            {name.pcode1, name.pcode2, pcode3});
-        for (; !q.eof(); q.next()) {
-            Work w;
-            w.odrf = q.toInt(0); w.tag = q.text(1); w.pname = q.text(2); w.pstan = q.text(3);
-            w.punit = q.text(4); w.petc = q.text(5); w.mve = q.text(6);
-            w.ino = M(q.toDouble(7)); w.pcstt = M(q.toDouble(8)); w.lcost = M(q.toDouble(9));
-            w.scstt = M(q.toDouble(10));
-            for (int s = 0; s < 3; ++s) {
-                w.prt[s] = M(q.toDouble(11 + 3 * s));
-                w.lrt[s] = M(q.toDouble(12 + 3 * s));
-                w.srt[s] = M(q.toDouble(13 + 3 * s));
-            }
-            w.nort = q.toInt(20);
-            rows.push_back(w);
-        }
-        q.close();
-
-        bool wrote = false;
-        for (Work &r : rows) {
-            if (r.tag != u"R" || r.nort < 1 || r.nort > 3) continue;
-            const int n = r.nort - 1;
-            const auto names = ratioNames.value(r.odrf);
-            r.pname = names.first;
-            r.pstan = names.second;
-            ExactSum gp, gl, gs;
-            for (const Work &o : rows) {
-                if (o.tag == u"R" || o.prt[n] != r.prt[n] || o.lrt[n] != r.lrt[n] || o.srt[n] != r.srt[n]) continue;
-                for (Money price : {o.lcost, o.pcstt, o.scstt}) {
-                    gp.add(o.ino, price, r.prt[n]);
-                    gl.add(o.ino, price, r.lrt[n]);
-                    gs.add(o.ino, price, r.srt[n]);
+            struct Work : ViewLine {
+                std::array<Money, 3> prt{}, lrt{}, srt{};
+                int nort = 0;
+            };
+            QVector<Work> rows;
+            db::Query &q = RunSql(false, QStringLiteral(
+                "SELECT ODRF, TAG, PNAME, PSTAN, PUNIT, PETC, MVE, INO, PCSTT, LCOST, SCSTT, PRT1, LRT1, SRT1, "
+                "PRT2, LRT2, SRT2, PRT3, LRT3, SRT3, NORT FROM DETAIL WHERE PCODE1 = ? AND PCODE2 = ? AND "
+                "PCODE3 = ? ORDER BY ODRF"),
+                {name.pcode1, name.pcode2, pcode3});
+            for (; !q.eof(); q.next()) {
+                Work w;
+                w.odrf = q.toInt(0); w.tag = q.text(1); w.pname = q.text(2); w.pstan = q.text(3);
+                w.punit = q.text(4); w.petc = q.text(5); w.mve = q.text(6);
+                w.ino = M(q.toDouble(7)); w.pcstt = M(q.toDouble(8)); w.lcost = M(q.toDouble(9));
+                w.scstt = M(q.toDouble(10));
+                for (int s = 0; s < 3; ++s) {
+                    w.prt[s] = M(q.toDouble(11 + 3 * s));
+                    w.lrt[s] = M(q.toDouble(12 + 3 * s));
+                    w.srt[s] = M(q.toDouble(13 + 3 * s));
                 }
+                w.nort = q.toInt(20);
+                rows.push_back(w);
             }
-            r.ino = Money::fromUnits(1);
-            r.punit = QStringLiteral("식");
-            r.pcstt = gp.toMoney();
-            r.lcost = gl.toMoney();
-            r.scstt = gs.toMoney();
-            RunSql(true, QStringLiteral(
-                             "UPDATE DETAIL SET PNAME = ?, PSTAN = ?, PUNIT = ?, INO = 1, PCSTT = ?, LCOST = ?, "
-                             "SCSTT = ? WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ? AND ODRF = ? AND TAG = 'R'"),
-                   {r.pname, r.pstan, r.punit, r.pcstt.toDouble(), r.lcost.toDouble(), r.scstt.toDouble(),
-                    name.pcode1, name.pcode2, pcode3, r.odrf});
-            wrote = true;
-        }
-        if (wrote && !CommitWork()) return view;
+            q.close();
 
-        Money sp, sl, ss;
-        for (Work &r : rows) {
-            r.nPcost = Money::product(r.ino, r.pcstt, 2, Money::Rounding::Truncate);
-            r.nLcost = Money::product(r.ino, r.lcost, 2, Money::Rounding::Truncate);
-            r.nScost = Money::product(r.ino, r.scstt, 2, Money::Rounding::Truncate);
-            sp += r.nPcost; sl += r.nLcost; ss += r.nScost;
-            view.lines.push_back(r);
-        }
-        const rollup::BreakdownTotals shown = rollup::ShownBreakdownTotals(sp, sl, ss);
-        view.material = shown.P;
-        view.labour = shown.L;
-        view.expense = shown.S;
-        view.total = shown.T;
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
+            bool wrote = false;
+            for (Work &r : rows) {
+                if (r.tag != u"R" || r.nort < 1 || r.nort > 3) continue;
+                const int n = r.nort - 1;
+                const auto names = ratioNames.value(r.odrf);
+                r.pname = names.first;
+                r.pstan = names.second;
+                ExactSum gp, gl, gs;
+                for (const Work &o : rows) {
+                    if (o.tag == u"R" || o.prt[n] != r.prt[n] || o.lrt[n] != r.lrt[n] || o.srt[n] != r.srt[n]) continue;
+                    for (Money price : {o.lcost, o.pcstt, o.scstt}) {
+                        gp.add(o.ino, price, r.prt[n]);
+                        gl.add(o.ino, price, r.lrt[n]);
+                        gs.add(o.ino, price, r.srt[n]);
+                    }
+                }
+                r.ino = Money::fromUnits(1);
+                r.punit = QStringLiteral("식");
+                r.pcstt = gp.toMoney();
+                r.lcost = gl.toMoney();
+                r.scstt = gs.toMoney();
+                RunSql(true, QStringLiteral(
+                                 "UPDATE DETAIL SET PNAME = ?, PSTAN = ?, PUNIT = ?, INO = 1, PCSTT = ?, LCOST = ?, "
+                                 "SCSTT = ? WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ? AND ODRF = ? AND TAG = 'R'"),
+                       {r.pname, r.pstan, r.punit, r.pcstt.toDouble(), r.lcost.toDouble(), r.scstt.toDouble(),
+                        name.pcode1, name.pcode2, pcode3, r.odrf});
+                wrote = true;
+            }
+            if (wrote && !CommitWork()) return;
+
+            Money sp, sl, ss;
+            for (Work &r : rows) {
+                r.nPcost = Money::product(r.ino, r.pcstt, 2, Money::Rounding::Truncate);
+                r.nLcost = Money::product(r.ino, r.lcost, 2, Money::Rounding::Truncate);
+                r.nScost = Money::product(r.ino, r.scstt, 2, Money::Rounding::Truncate);
+                sp += r.nPcost; sl += r.nLcost; ss += r.nScost;
+                view.lines.push_back(r);
+            }
+            const rollup::BreakdownTotals shown = rollup::ShownBreakdownTotals(sp, sl, ss);
+            view.material = shown.P;
+            view.labour = shown.L;
+            view.expense = shown.S;
+            view.total = shown.T;
+        }))
         view = {};
-    }
     return view;
 }
 

@@ -1,6 +1,7 @@
 #include "list_place.h"
 
 #include "base_database.h"
+#include "failure_report.h"
 #include "row_columns.h"
 #include "user_message.h"
 #include "work_database.h"
@@ -101,12 +102,15 @@ QString FailedChangeText()
     return QStringLiteral("자료를 저장하지 못했습니다. 변경 내용은 모두 취소되었습니다.");
 }
 
-void ReportFailedChange(const db::Error &error)
+bool RunChangeSteps(const std::function<void()> &steps)
 {
-    qWarning("pricing: %s", qPrintable(error.message()));
-    RollbackWork();
-    Beep();
-    UserMessage(MsgKind::Warning, FailedChangeText(), QStringLiteral("처리실패!!"));
+    return RunReported(
+        steps,
+        [](const db::Error &) { return FailureMessage(FailedChangeText(), MsgKind::Warning, QStringLiteral("처리실패!!")); },
+        [] {
+            RollbackWork();
+            Beep();
+        });
 }
 
 db::Query &BaseQuery()
@@ -122,15 +126,14 @@ db::Query &BaseQuery()
 
 PickResult RunAsOneChange(const std::function<void()> &steps)
 {
-    try {
-        WorkUnit unit;
-        steps();
-        if (!unit.commit()) return PickResult::Failed; // CommitWork told the user
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
+    bool committed = false;
+    if (!RunChangeSteps([&] {
+            WorkUnit unit;
+            steps();
+            committed = unit.commit();   // CommitWork tells a failed commit
+        }))
         return PickResult::Failed;
-    }
-    return PickResult::Inserted;
+    return committed ? PickResult::Inserted : PickResult::Failed;
 }
 
 } // namespace pricing

@@ -81,8 +81,10 @@ PickResult RunAsOneChange(const std::function<void()> &steps);
 
 // The message of a change that could not be written.
 QString FailedChangeText();
-// Rolls back the work transaction and tells the user that the change failed.
-void ReportFailedChange(const db::Error &error);
+// Runs `steps` on the document; false when they failed: what they had not
+// yet committed is rolled back and the user is told, with a beep, that the
+// change failed.
+bool RunChangeSteps(const std::function<void()> &steps);
 
 // The scratch query of the shared base-data connection; throws db::Error
 // when the base database is not connected.

@@ -65,15 +65,13 @@ QVector<RatioCandidate> RatioCandidates(const ListPlace &place)
 bool ToggleRatioMark(const ListPlace &place, int odrf)
 {
     const ScopeSql scope = ScopeOf(place);
-    try {
-        RunSql(true, QStringLiteral("UPDATE %1 SET MVE = CASE WHEN MVE = 'T' THEN 'F' ELSE 'T' END "
-                                    "WHERE %2 AND %3 AND ODRF = ?")
-                         .arg(TableOf(place), scope.where, notBaseKinds()),
-               scope.params + QVariantList{odrf});
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
+    if (!RunChangeSteps([&] {
+            RunSql(true, QStringLiteral("UPDATE %1 SET MVE = CASE WHEN MVE = 'T' THEN 'F' ELSE 'T' END "
+                                        "WHERE %2 AND %3 AND ODRF = ?")
+                             .arg(TableOf(place), scope.where, notBaseKinds()),
+                   scope.params + QVariantList{odrf});
+        }))
         return false;
-    }
     return CommitWork();
 }
 
@@ -112,18 +110,17 @@ RatioResult ApplyRatio(const ListPlace &place, const RatioInput &input, std::opt
     const ScopeSql scope = ScopeOf(place);
     const QString table = TableOf(place);
     const bool change = place.target == Target::ChangeSheet;
-    try {
-        db::Query &q = RunSql(false, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND MVE = 'T'").arg(table, scope.where),
-                              scope.params);
-        const qint64 marked = q.eof() ? 0 : q.toInt64(0);
-        q.close();
-        if (marked == 0) {
-            UserMessage(MsgKind::Info, QStringLiteral("합항목 자료가 선택되지 않았습니다."));
-            return RatioResult::NoMarkedRows;
-        }
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
+    qint64 marked = 0;
+    if (!RunChangeSteps([&] {
+            db::Query &q = RunSql(false, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND MVE = 'T'").arg(table, scope.where),
+                                  scope.params);
+            marked = q.eof() ? 0 : q.toInt64(0);
+            q.close();
+        }))
         return RatioResult::Failed;
+    if (marked == 0) {
+        UserMessage(MsgKind::Info, QStringLiteral("합항목 자료가 선택되지 않았습니다."));
+        return RatioResult::NoMarkedRows;
     }
     if (input.percent.isZero() || input.name.isEmpty()) {
         if (!input.percent.isZero()) {
@@ -137,21 +134,19 @@ RatioResult ApplyRatio(const ListPlace &place, const RatioInput &input, std::opt
     // f = percent x 0.01, exact: a percent of one decimal gives three.
     const double f = Money::fromRaw(input.percent.raw() / 100).toDouble();
     std::optional<int> slot;
-    try {
-        if (editOrdr) {
-            db::Query &q = RunSql(false, QStringLiteral("SELECT NORT FROM %1 WHERE %2 AND TAG = 'R' AND ODRF = ?")
-                                             .arg(table, scope.where),
-                                  scope.params + QVariantList{*editOrdr});
-            if (!q.eof()) slot = q.toInt(0);
-            q.close();
-            if (slot && (*slot < 1 || *slot > 4)) slot.reset();
-        } else {
-            slot = NextRatioSlot(place);
-        }
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
+    if (!RunChangeSteps([&] {
+            if (editOrdr) {
+                db::Query &q = RunSql(false, QStringLiteral("SELECT NORT FROM %1 WHERE %2 AND TAG = 'R' AND ODRF = ?")
+                                                 .arg(table, scope.where),
+                                      scope.params + QVariantList{*editOrdr});
+                if (!q.eof()) slot = q.toInt(0);
+                q.close();
+                if (slot && (*slot < 1 || *slot > 4)) slot.reset();
+            } else {
+                slot = NextRatioSlot(place);
+            }
+        }))
         return RatioResult::Failed;
-    }
     if (!slot) return RatioResult::NoFreeSlot;
     const int n = *slot;
 
@@ -205,12 +200,9 @@ RatioResult ApplyRatio(const ListPlace &place, const RatioInput &input, std::opt
 
 bool ClearRatioMarks(Target target)
 {
-    try {
-        RunSql(true, QStringLiteral("UPDATE %1 SET MVE = 'F' WHERE MVE IS NULL OR MVE <> 'F'").arg(TableOf(target)));
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
+    if (!RunChangeSteps(
+            [&] { RunSql(true, QStringLiteral("UPDATE %1 SET MVE = 'F' WHERE MVE IS NULL OR MVE <> 'F'").arg(TableOf(target))); }))
         return false;
-    }
     return CommitWork();
 }
 
@@ -219,43 +211,43 @@ std::optional<RatioEditSetup> PrepareRatioEdit(const ListPlace &place, int odrf)
     const ScopeSql scope = ScopeOf(place);
     const QString table = TableOf(place);
     RatioEditSetup setup;
-    try {
-        db::Query &q = RunSql(false, QStringLiteral("SELECT NAME, STAN, NORT, PRT1, PRT2, PRT3, PRT4, LRT1, LRT2, LRT3, "
-                                                    "LRT4, SRT1, SRT2, SRT3, SRT4 FROM %1 WHERE %2 AND TAG = 'R' AND ODRF = ?")
-                                         .arg(table, scope.where),
-                              scope.params + QVariantList{odrf});
-        if (q.eof()) {
+    std::optional<RatioEditSetup> prepared;
+    if (!RunChangeSteps([&] {
+            db::Query &q = RunSql(false, QStringLiteral("SELECT NAME, STAN, NORT, PRT1, PRT2, PRT3, PRT4, LRT1, LRT2, LRT3, "
+                                                        "LRT4, SRT1, SRT2, SRT3, SRT4 FROM %1 WHERE %2 AND TAG = 'R' AND ODRF = ?")
+                                             .arg(table, scope.where),
+                                  scope.params + QVariantList{odrf});
+            if (q.eof()) {
+                q.close();
+                return;
+            }
+            setup.name = q.text(0);
+            setup.basis = q.text(1);
+            setup.slot = q.toInt(2);
+            Money sums[3], all;
+            for (int c = 0; c < 3; ++c)
+                for (int s = 0; s < 4; ++s) {
+                    const Money v = M(q.toDouble(3 + 4 * c + s));
+                    sums[c] += v;
+                    all += v;
+                }
             q.close();
-            return std::nullopt;
-        }
-        setup.name = q.text(0);
-        setup.basis = q.text(1);
-        setup.slot = q.toInt(2);
-        Money sums[3], all;
-        for (int c = 0; c < 3; ++c)
-            for (int s = 0; s < 4; ++s) {
-                const Money v = M(q.toDouble(3 + 4 * c + s));
-                sums[c] += v;
-                all += v;
+            for (int c = 0; c < 3; ++c)
+                if (!sums[c].isZero()) {
+                    setup.column = RatioColumn(c);
+                    break;
+                }
+            setup.percent = Money::fromRaw(all.raw() * 100);
+            if (setup.column && setup.slot >= 1 && setup.slot <= 4) {
+                RunSql(true, QStringLiteral("UPDATE %1 SET MVE = 'T' WHERE %2 AND %3 AND %4 <> 0")
+                                 .arg(table, scope.where, notBaseKinds(), slotColumn(*setup.column, setup.slot)),
+                       scope.params);
+                if (!CommitWork()) return;
             }
-        q.close();
-        for (int c = 0; c < 3; ++c)
-            if (!sums[c].isZero()) {
-                setup.column = RatioColumn(c);
-                break;
-            }
-        setup.percent = Money::fromRaw(all.raw() * 100);
-        if (setup.column && setup.slot >= 1 && setup.slot <= 4) {
-            RunSql(true, QStringLiteral("UPDATE %1 SET MVE = 'T' WHERE %2 AND %3 AND %4 <> 0")
-                             .arg(table, scope.where, notBaseKinds(), slotColumn(*setup.column, setup.slot)),
-                   scope.params);
-            if (!CommitWork()) return std::nullopt;
-        }
-    } catch (const db::Error &e) {
-        ReportFailedChange(e);
+            prepared = setup;
+        }))
         return std::nullopt;
-    }
-    return setup;
+    return prepared;
 }
 
 } // namespace pricing

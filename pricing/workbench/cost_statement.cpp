@@ -1,8 +1,8 @@
 #include "cost_statement.h"
 
-#include "config_error.h"
 #include "config_file.h"
 #include "cp949.h"
+#include "failure_report.h"
 #include "formula.h"
 #include "ini_access.h"
 #include "ini_file.h"
@@ -453,13 +453,7 @@ bool StoreCostStatement(const CostStatementGrid &grid)
     if (!stored) return false;
     CostTemplate texts;
     for (int row = 1; row <= kCostRows; ++row) texts[size_t(row - 1)] = grid.rowTexts(row);
-    try {
-        WriteCostTemplate(texts);
-    } catch (const ConfigError &e) {
-        UserMessage(MsgKind::Warning, e.message());
-        return false;
-    }
-    return true;
+    return RunReported([&] { WriteCostTemplate(texts); });
 }
 
 bool ApplyCostTotals(CostStatementGrid &grid, const CostTotals &totals)

@@ -4,6 +4,7 @@
 #include "config_error.h"
 #include "config_file.h"
 #include "cp949.h"
+#include "failure_report.h"
 #include "ini_access.h"
 #include "file_paths.h"
 #include "ini_file.h"
@@ -177,34 +178,37 @@ BackupOutcome RunBackupOrRestore(int mode, const QString &pathText, const Backup
 {
     const QString d = dbDataFolder();
     const QString files = d + QStringLiteral("*.gdb;");
-    try {
-        WriteIniStr(ConfigIniName, QStringLiteral("백업폴더"), QStringLiteral("fbPath"), pathText);
-        if (mode == 0) {
+    // The archive library works from these settings: it must not run on
+    // stale ones.
+    if (!RunReported([&] { WriteIniStr(ConfigIniName, QStringLiteral("백업폴더"), QStringLiteral("fbPath"), pathText); }))
+        return BackupOutcome::SettingsNotWritten;
+    if (mode == 0) {
+        if (!RunReported([&] {
+                UpdateIni(ConfigIniName, [&](IniFile &ini) {
+                    ini.writeString(kZip, QStringLiteral("ZiptDir"), pathText);
+                    ini.writeString(kZip, QStringLiteral("ZipName"), BackupArchiveName);
+                    ini.writeString(kZip, QStringLiteral("ZipFiles"), files);
+                });
+            }))
+            return BackupOutcome::SettingsNotWritten;
+        Beep(750, 25);
+        return hooks.runZip(0, ConfigIniName) ? BackupOutcome::BackupRun : BackupOutcome::LibraryFailed;
+    }
+
+    if (!QFileInfo(JoinPath(pathText.trimmed(), BackupArchiveName)).isFile()) {
+        UserMessage(MsgKind::Info, NoBackupArchiveMsg);
+        return BackupOutcome::NoArchive;
+    }
+    if (!UserMessage(MsgKind::Confirm, RestoreConfirmMsg)) return BackupOutcome::Cancelled;
+    if (!RunReported([&] {
             UpdateIni(ConfigIniName, [&](IniFile &ini) {
+                ini.writeString(kZip, QStringLiteral("ZipsDir"), d);
                 ini.writeString(kZip, QStringLiteral("ZiptDir"), pathText);
                 ini.writeString(kZip, QStringLiteral("ZipName"), BackupArchiveName);
                 ini.writeString(kZip, QStringLiteral("ZipFiles"), files);
             });
-            Beep(750, 25);
-            return hooks.runZip(0, ConfigIniName) ? BackupOutcome::BackupRun : BackupOutcome::LibraryFailed;
-        }
-
-        if (!QFileInfo(JoinPath(pathText.trimmed(), BackupArchiveName)).isFile()) {
-            UserMessage(MsgKind::Info, NoBackupArchiveMsg);
-            return BackupOutcome::NoArchive;
-        }
-        if (!UserMessage(MsgKind::Confirm, RestoreConfirmMsg)) return BackupOutcome::Cancelled;
-        UpdateIni(ConfigIniName, [&](IniFile &ini) {
-            ini.writeString(kZip, QStringLiteral("ZipsDir"), d);
-            ini.writeString(kZip, QStringLiteral("ZiptDir"), pathText);
-            ini.writeString(kZip, QStringLiteral("ZipName"), BackupArchiveName);
-            ini.writeString(kZip, QStringLiteral("ZipFiles"), files);
-        });
-    } catch (const ConfigError &e) {
-        // The archive library would work from stale settings.
-        UserMessage(MsgKind::Warning, e.message());
+        }))
         return BackupOutcome::SettingsNotWritten;
-    }
     Beep(750, 25);
     if (!UserMessage(MsgKind::Confirm, RestoreConfirmAgainMsg)) return BackupOutcome::Cancelled;
     hooks.disconnectBase();
@@ -219,33 +223,30 @@ bool ResetBaseData(int mode, BaseConnection &conn)
 {
     db::Transaction &t = conn.iTranstion();
     db::Query &q = conn.iBQury();
-    try {
-        t.rollbackQuietly();
-        t.start();
-        auto run = [&](const char *sql, const QVariantList &params = {}) {
-            q.setSql(QString::fromLatin1(sql));
-            q.execute(params);
-        };
-        run("delete from PNOMU");
-        if (mode == 1) {
-            run("delete from DETAIL where TAG = ?", {QStringLiteral("L")});
-            run("delete from PSTAN where PCODE1 = ?", {0});
-            run("delete from PCOSTA where PCODE1 = ?", {0});
-        } else {
-            run("delete from DETAIL");
-            run("delete from PNAME");
-            run("delete from PKIND");
-            run("delete from PSTAN where PCODE1 <> ?", {0});
-            run("delete from PCOSTA where PCODE1 <> ?", {0});
-        }
-        t.commit();
-        return true;
-    } catch (const db::Error &e) {
-        qWarning("settings reset: %s", qPrintable(e.message()));
-        t.rollbackQuietly();
-        UserMessage(MsgKind::Warning, ResetFailedMsg, ResetFailedCaption);
-        return false;
-    }
+    return RunReported(
+        [&] {
+            t.rollbackQuietly();
+            t.start();
+            auto run = [&](const char *sql, const QVariantList &params = {}) {
+                q.setSql(QString::fromLatin1(sql));
+                q.execute(params);
+            };
+            run("delete from PNOMU");
+            if (mode == 1) {
+                run("delete from DETAIL where TAG = ?", {QStringLiteral("L")});
+                run("delete from PSTAN where PCODE1 = ?", {0});
+                run("delete from PCOSTA where PCODE1 = ?", {0});
+            } else {
+                run("delete from DETAIL");
+                run("delete from PNAME");
+                run("delete from PKIND");
+                run("delete from PSTAN where PCODE1 <> ?", {0});
+                run("delete from PCOSTA where PCODE1 <> ?", {0});
+            }
+            t.commit();
+        },
+        [](const db::Error &) { return FailureMessage(ResetFailedMsg, MsgKind::Warning, ResetFailedCaption); },
+        [&t] { t.rollbackQuietly(); });
 }
 
 bool ConfirmReset()

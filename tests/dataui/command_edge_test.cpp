@@ -14,6 +14,26 @@
 #include <functional>
 #include <vector>
 
+namespace {
+
+struct Told {
+    MsgKind kind;
+    QString text;
+    bool operator==(const Told &) const = default;
+};
+
+// Each message told while it lives, with its kind.
+struct ToldRecorder {
+    std::vector<Told> told;
+    MessageHandler previous = SetMessageHandler([this](MsgKind kind, const QString &text, const QString &) {
+        told.push_back({kind, text});
+        return true;
+    });
+    ~ToldRecorder() { SetMessageHandler(previous); }
+};
+
+} // namespace
+
 TEST(CommandEdge, AFailureIsToldOnceInTheUsersWords)
 {
     struct Case {
@@ -66,11 +86,6 @@ TEST(CommandEdge, AFailedCommandTakesBackOnlyTheCursorsItSet)
 
 TEST(CommandEdge, TheCommandChoosesHowItsFailureIsTold)
 {
-    struct Told {
-        MsgKind kind;
-        QString text;
-        bool operator==(const Told &) const = default;
-    };
     struct Case {
         const char *what;
         FailureText describe;
@@ -85,13 +100,64 @@ TEST(CommandEdge, TheCommandChoosesHowItsFailureIsTold)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Told> told;
-        const MessageHandler previous = SetMessageHandler([&](MsgKind kind, const QString &text, const QString &) {
-            told.push_back({kind, text});
-            return true;
-        });
+        ToldRecorder recorder;
         EXPECT_FALSE(RunCommand([] { throw db::Error(QStringLiteral("unavailable database")); }, c.describe));
-        SetMessageHandler(previous);
-        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(recorder.told, c.told);
     }
+}
+
+TEST(CommandEdge, AHeadingOrOneTextStandsBeforeWhatTheFailureSays)
+{
+    const QString heading = QStringLiteral("엑셀 전송을 마치지 못했습니다.");
+    const FailureMessage instead(QStringLiteral("Excel 프로그램을 실행할 수 없습니다."), MsgKind::Info);
+    const auto under = [&](std::function<void()> body) { return RunReportedUnder(heading, body); };
+    const auto as = [&](std::function<void()> body) { return RunReportedAs(instead, body); };
+    struct Case {
+        const char *what;
+        std::function<bool(std::function<void()>)> run;
+        std::function<void()> body;
+        std::vector<Told> told;
+    };
+    const Case cases[] = {
+        {"under a heading, an engine error", under, [] { throw db::Error(QStringLiteral("lock conflict")); },
+         {{MsgKind::Warning, heading + QStringLiteral("\n데이타베이스 작업에 실패했습니다.")}}},
+        {"under a heading, a failure with its own text and kind", under,
+         [] { throw UserFacingError(QStringLiteral("시트 이름으로 쓸 수 없습니다: a/b"), MsgKind::Info); },
+         {{MsgKind::Info, heading + QStringLiteral("\n시트 이름으로 쓸 수 없습니다: a/b")}}},
+        {"under a heading, a failure already shown", under, [] { throw FailureAlreadyShown(); }, {}},
+        {"under a heading, no failure", under, [] {}, {}},
+        {"as one text, a failure with its own text", as,
+         [] { throw UserFacingError(QStringLiteral("임시 파일을 만들 수 없습니다.")); }, {{MsgKind::Info, instead.text}}},
+        {"as one text, an engine error", as, [] { throw db::Error(QStringLiteral("io error")); },
+         {{MsgKind::Info, instead.text}}},
+        {"as one text, a failure already shown", as, [] { throw FailureAlreadyShown(); }, {}},
+        {"as one text, no failure", as, [] {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ToldRecorder recorder;
+        EXPECT_EQ(c.run(c.body), std::string(c.what).ends_with("no failure"));
+        EXPECT_EQ(recorder.told, c.told);
+    }
+}
+
+TEST(CommandEdge, WhatTheWindowShowsFirstComesBeforeTheFailureAndAfterItsCursors)
+{
+    QStringList order;
+    const MessageHandler previous = SetMessageHandler([&](MsgKind, const QString &text, const QString &) {
+        order << text;
+        return true;
+    });
+    const auto announce = [&] {
+        order << (QApplication::overrideCursor() ? QStringLiteral("cursor left") : QStringLiteral("announced"));
+    };
+    EXPECT_FALSE(RunCommand(
+        [] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            throw ConfigError(QStringLiteral("설정 파일에 쓸 수 없습니다."));
+        },
+        {}, announce));
+    EXPECT_TRUE(RunCommand([] {}, {}, announce));
+    SetMessageHandler(previous);
+    EXPECT_EQ(order, (QStringList{"announced", "설정 파일에 쓸 수 없습니다."}));
 }

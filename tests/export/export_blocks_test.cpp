@@ -1,4 +1,5 @@
 #include "dataset.h"
+#include "firebird.h"
 #include "export_blocks.h"
 #include "money_text.h"
 #include "xlsx_reader.h"
@@ -59,7 +60,9 @@ struct Desktop {
     bool printer = true;
     QStringList events;
     QStringList messages;
+    QList<MsgKind> kinds;
     QStringList opened;
+    bool opens = true;
     ExportHooks oldHooks;
     MessageHandler oldMessages;
     Application::Opener oldOpener;
@@ -73,13 +76,14 @@ struct Desktop {
         };
         h.hideWait = [this] { events << QStringLiteral("hide"); };
         oldHooks = SetExportHooks(h);
-        oldMessages = SetMessageHandler([this](MsgKind, const QString &text, const QString &) {
+        oldMessages = SetMessageHandler([this](MsgKind kind, const QString &text, const QString &) {
             messages << text;
+            kinds << kind;
             return true;
         });
         oldOpener = Application::SetDesktopOpener([this](const QString &p) {
             opened << p;
-            return true;
+            return opens;
         });
     }
     ~Desktop()
@@ -311,6 +315,7 @@ TEST(ExportRun, NoApplicationNoWorkbookAndNothingElse)
         EXPECT_FALSE(ex.StartExcel());
     }
     EXPECT_EQ(desk.messages, QStringList{"Excel 프로그램을 실행할 수 없습니다."});
+    EXPECT_EQ(desk.kinds, QList<MsgKind>{MsgKind::Info});
     EXPECT_TRUE(desk.events.isEmpty());
     EXPECT_TRUE(desk.opened.isEmpty());
     QFile::remove(blocker.fileName());
@@ -336,4 +341,75 @@ TEST(ExportRun, AnExportStoppedByAnErrorGivesTheDocumentWindowBack)
     EXPECT_EQ(desk.events.last(), "hide");
     EXPECT_TRUE(desk.opened.isEmpty()) << "an unfinished workbook is not shown";
     EXPECT_TRUE(QDir(testing_support::programFolder() + "Temp").entryList(QDir::Files).isEmpty());
+}
+
+TEST(ExportRun, AFailureIsToldOnceUnderTheWorkItStopped)
+{
+    const QString stopped = QStringLiteral("엑셀 전송을 마치지 못했습니다.\n");
+    const QString dbFailed = QStringLiteral("데이타베이스 작업에 실패했습니다.");
+    struct Case {
+        const char *what;
+        std::function<bool(ExcelExport &)> run;
+        bool exported;
+        QString told;   // empty: nothing told
+        MsgKind kind;
+    };
+    const Case cases[] = {
+        {"a sheet name the application refuses",
+         [](ExcelExport &ex) {
+             ex.AddSheet(2, QStringLiteral("01/02내역서"));
+             return true;
+         },
+         false, stopped + QStringLiteral("시트 이름으로 쓸 수 없습니다: 01/02내역서"), MsgKind::Warning},
+        {"an engine error while reading the rows",
+         [](ExcelExport &) -> bool { throw db::Error(QStringLiteral("deadlock\nupdate conflicts with concurrent update")); },
+         false, stopped + dbFailed, MsgKind::Warning},
+        {"a dataset that cannot be read",
+         [](ExcelExport &) -> bool { throw DatasetError(QStringLiteral("connection shutdown")); }, false,
+         stopped + dbFailed, MsgKind::Warning},
+        {"a first sheet the application will not name",
+         [](ExcelExport &ex) { return ex.NameFirstSheet(QStringLiteral("[01]")); }, false,
+         QStringLiteral("Excel 프로그램을 실행할 수 없습니다."), MsgKind::Info},
+        {"an empty list, stopped by the export itself", [](ExcelExport &) { return false; }, false, {},
+         MsgKind::Warning},
+        {"a finished export", [](ExcelExport &) { return true; }, true, {}, MsgKind::Warning},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetTemp();
+        Desktop desk;
+        const bool exported = GuardedExport([&] {
+            ExcelExport ex;
+            if (!ex.StartExcel()) return false;
+            ex.FirstSheet(QStringLiteral("【내역서집계】"));
+            if (!c.run(ex)) return false;
+            ex.FinishExport();
+            return true;
+        });
+        EXPECT_EQ(exported, c.exported);
+        EXPECT_EQ(desk.messages, c.told.isEmpty() ? QStringList() : QStringList{c.told});
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(desk.kinds, QList<MsgKind>{c.kind});
+        }
+        EXPECT_EQ(desk.opened.size(), c.exported ? 1 : 0);
+    }
+}
+
+TEST(ExportRun, AWorkbookNoProgramOpensIsToldOnceAndKeptForTheUser)
+{
+    resetTemp();
+    Desktop desk;
+    desk.opens = false;
+    ExcelExport ex;
+    ASSERT_TRUE(ex.StartExcel());
+    ex.FirstSheet(QStringLiteral("【내역서집계】"));
+    ex.FinishExport();
+    ASSERT_EQ(desk.opened.size(), 1);
+    EXPECT_EQ(desk.messages,
+              QStringList{QStringLiteral("엑셀 파일을 열 수 없습니다.\n통합 문서를 보여 줄 프로그램을 찾지 못했습니다.\n"
+                                         "파일은 다음 위치에 저장되어 있습니다:\n%1\n"
+                                         "프로그램을 다시 시작하면 지워지므로 필요하면 다른 곳에 복사해 두십시오.")
+                              .arg(QDir::toNativeSeparators(desk.opened[0]))});
+    EXPECT_EQ(desk.kinds, QList<MsgKind>{MsgKind::Warning});
+    EXPECT_TRUE(QFile::exists(desk.opened[0]));
 }

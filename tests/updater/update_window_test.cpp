@@ -10,7 +10,9 @@
 #include "update_hand_over.h"
 #include "user_message.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -33,9 +35,12 @@ protected:
             return true;
         });
         SetBeepHandler([this](int, int) { ++beeps; });
+        // As the updater's main() does: every message reaches a message box.
+        previousMessages = SetMessageHandler(&ShowMsgBox);
     }
     void TearDown() override
     {
+        SetMessageHandler(previousMessages);
         SetMsgBoxAnswerer({});
         SetBeepHandler({});
     }
@@ -67,6 +72,7 @@ protected:
     QString root;
     QStringList told, started;
     int beeps = 0;
+    MessageHandler previousMessages;
 };
 
 TEST_F(UpdateWindow, WithoutHandOverTheDefaultPackageIsReportedMissing)
@@ -126,6 +132,28 @@ TEST_F(UpdateWindow, AFailedUnpackRecordsNothingAndStartsTheOldProgram)
     EXPECT_EQ(readFile(root + "JaxoWnt"), "old program");
     EXPECT_EQ(ReadIniStr("JaxoNCfg.ini", "ZipList", "Enday", ""), "2026.01.05");
     EXPECT_EQ(started, QStringList{root + "JaxoWnt"});
+}
+
+TEST_F(UpdateWindow, ADayThatCannotBeRecordedIsToldOnceAfterTheUnpackedFiles)
+{
+    ASSERT_TRUE(WriteUpdateHandOverValue(kUpdateIniFileValue, "JaxoNCfg.ini"));
+    ASSERT_TRUE(WriteUpdateHandOverValue(kUpdateExeFileValue, root + "BakUp.Exe"));
+    // A configuration file that cannot be read is never written over.
+    ASSERT_TRUE(QDir().mkpath(root + "JaxoNCfg.ini"));
+    writeRawArchive(root + "BakUp.Zip", {{"BakUp.Exe", "new program"}});
+    upd::Tmainf w;
+    record(w);
+    w.show();
+    QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+    ASSERT_EQ(told.size(), 2) << told.join(u'|').toStdString();
+    EXPECT_EQ(told[0], "프로그램 압축파일을 모두 풀었습니다.");
+    EXPECT_TRUE(told[1].startsWith(QStringLiteral("설정 파일을 읽을 수 없습니다: ") + root + "JaxoNCfg.ini\n"))
+        << told[1].toStdString();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(readFile(root + "BakUp.Exe"), "new program");
+    EXPECT_TRUE(QFileInfo(root + "JaxoNCfg.ini").isDir());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(started, QStringList{root + "BakUp.Exe"});
 }
 
 TEST_F(UpdateWindow, CancelEndsWithoutUnpackingOrStarting)

@@ -254,7 +254,7 @@ TEST_F(Bulk, AFailureHalfwayLeavesEveryRowAsItWas)
     WorkModified = false;   // the rows seeded above changed the document
     EXPECT_EQ(BulkAdjust(rq), BulkOutcome::Failed);
     EXPECT_FALSE(WorkModified);
-    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts, QStringList{"금액 일괄 조정에 실패했습니다.\n데이타베이스 작업에 실패했습니다."});
     for (const auto &[name, price] : values(Page::Boq, &ChangeRow::PCST11))
         if (name.startsWith('M')) continue;
         else EXPECT_DOUBLE_EQ(price, 1000) << name.toStdString();

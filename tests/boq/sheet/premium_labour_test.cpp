@@ -255,7 +255,8 @@ TEST_F(Premium, RefusalsAndFailuresLeaveTheListAsItWas)
     PremiumRequest rq;
     rq.list = list;
     EXPECT_EQ(ApplyPremiumRate(base, rq), PremiumOutcome::Failed);
-    EXPECT_EQ(messages.texts.size(), 2);
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts[1], "공량 산출에 실패했습니다.\n데이타베이스 작업에 실패했습니다.");
     EXPECT_EQ(tagged("M").size(), 1u);
     EXPECT_EQ(tagged("L").size(), 1u);
     EXPECT_EQ(CountHeadCountRows(Page::Boq, list), 1);

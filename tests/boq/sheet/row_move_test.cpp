@@ -188,6 +188,42 @@ TEST_F(Move, AFailedWriteKeepsTheRowsInTheList)
     QDir(RowMover::TransferFilePath()).removeRecursively();
 }
 
+TEST_F(Move, AWorkDatabaseGoneIsToldOnceUnderTheStepItStopped)
+{
+    fill(Page::Boq, 3);
+    const QString dbFailed = QStringLiteral("데이타베이스 작업에 실패했습니다.");
+    struct Case {
+        const char *what;
+        bool marking;   // the step starts in marking mode
+        std::function<bool(RowMover &)> step;
+        QString told;
+        RowMover::Mode after;
+    };
+    const Case cases[] = {
+        {"entering move mode", false, [](RowMover &m) { return m.toggleMoveMode(); }, dbFailed, RowMover::Normal},
+        {"marking a row", true, [](RowMover &m) { return m.toggleMark(2); },
+         QStringLiteral("표시를 바꾸지 못했습니다.\n") + dbFailed, RowMover::Marking},
+        {"cutting the marked rows", true, [](RowMover &m) { return m.cut(); },
+         QStringLiteral("자료를 읽지 못했습니다.\n") + dbFailed, RowMover::Marking},
+        {"leaving move mode", true, [](RowMover &m) { return m.toggleMoveMode(); },
+         QStringLiteral("표시를 지우지 못했습니다.\n") + dbFailed, RowMover::Marking},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RowMover mover(Page::Boq, list);
+        if (c.marking) {
+            ASSERT_TRUE(mover.toggleMoveMode());
+        }
+        messages.texts.clear();
+        work.disconnect();
+        EXPECT_FALSE(c.step(mover));
+        work.connect();
+        EXPECT_EQ(messages.texts, QStringList{c.told});
+        EXPECT_EQ(mover.mode(), c.after);
+        EXPECT_EQ(names(Page::Boq), QStringList({"1", "2", "3"}));
+    }
+}
+
 TEST_F(Move, APlacingThatCannotReadTheFileKeepsTheRowsWaiting)
 {
     fill(Page::Boq, 3);

@@ -63,6 +63,18 @@ TEST_F(Repair, ListWithoutDuplicatesIsLeftAsItIs)
     EXPECT_TRUE(WorkModified);
 }
 
+TEST_F(Repair, AWorkDatabaseGoneIsToldOnceAndNothingIsRemoved)
+{
+    put(Page::Boq, row("철근", 1, 5));
+    put(Page::Boq, row("철근", 1, 7));
+    commit();
+    work.disconnect();
+    EXPECT_EQ(RepairDuplicateRows(list), std::nullopt);
+    work.connect();
+    EXPECT_EQ(messages.texts, QStringList{"자료를 복구하지 못했습니다.\n데이타베이스 작업에 실패했습니다."});
+    EXPECT_EQ(quantities("철근"), std::vector<double>({5, 7}));
+}
+
 TEST(SheetHelp, PageByTheSheetPageAndTheFormulaMode)
 {
     EXPECT_EQ(SheetHelpPage(Page::Boq, false), "slst01.htm");

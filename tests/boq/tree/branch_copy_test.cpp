@@ -211,9 +211,9 @@ TEST_F(BranchCopy, FailedPasteLeavesTheDocumentAndTheCopy)
                                                    "CHECK (ACODE < 4 OR NOADD IS NULL OR NOADD <> '포장')"));
     });
     const int before = count(QStringLiteral("1 = 1"));
-    const PasteResult r = PasteBranch(work(), T(u"신축공사"), file);
-    EXPECT_EQ(r.outcome, PasteOutcome::Failed);
-    EXPECT_FALSE(r.message.isEmpty());
+    // The engine's failure goes on to the command's edge, which tells it in
+    // the user's words.
+    EXPECT_THROW(PasteBranch(work(), T(u"신축공사"), file), db::Error);
     EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
     EXPECT_EQ(count(QStringLiteral("ACODE = 4")), 0);
     std::vector<BoqRow> still;

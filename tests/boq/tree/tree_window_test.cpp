@@ -254,6 +254,32 @@ TEST_F(TreeWindow, WorkTypeBeyondCode99TakesNoCommand)
     EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
 }
 
+TEST_F(TreeWindow, APasteTheDatabaseRefusesIsToldOnceInKoreanAndTheCopyStays)
+{
+    // As the program does: a failed command's message reaches a box.
+    const MessageHandler previous = SetMessageHandler(&ShowMsgBox);
+    TTreVewf &w = open();
+    choose(QStringLiteral("01} 토목"));
+    w.gCopy->click();
+    ASSERT_TRUE(w.copyPending());
+    // The database refuses every row of a third top-level work type.
+    boq::InTransaction(work(), [&](db::Transaction &tr) {
+        work().executeImmediate(tr, QStringLiteral("ALTER TABLE NDTAIL ADD CONSTRAINT NO_THIRD_TOP CHECK (ACODE < 3)"));
+    });
+    choose(QStringLiteral("신축공사"));
+    const int before = count(QStringLiteral("1 = 1"));
+    boxes.clear();
+    const int beepsBefore = beeps;
+    w.gPast->click();
+    SetMessageHandler(previous);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("데이타베이스 작업에 실패했습니다.")});
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    EXPECT_TRUE(w.copyPending());
+    EXPECT_TRUE(w.gCopy->isChecked());
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), before);
+    EXPECT_EQ(topNodes(), (QStringList{"01} 토목", "02] 가설"}));
+}
+
 TEST_F(TreeWindow, CopyOverwrittenByAnItemMoveEndsThePendingCopy)
 {
     TTreVewf &w = open();

@@ -89,6 +89,17 @@ TEST(BreakdownRules, TransferRecordKeepsItsValues)
     EXPECT_EQ(back.tag, QStringLiteral("P"));
 }
 
+TEST_F(BreakdownDb, AWorkDatabaseThatCannotBeOpenedIsToldOnceAndTheBaseIsLeftClosed)
+{
+    const QString path = WorkDbPath();
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away")));
+    const bool opened = module.Open(testing_support::baseDbPath());
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".away"), path));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("데이타베이스 작업에 실패했습니다.")});
+    EXPECT_FALSE(module.iDatabase().connected());
+}
+
 TEST_F(BreakdownDb, OpeningAnExistingBreakdownPricesNamesAndTotals)
 {
     WriteIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("자료선택"), QStringLiteral("Kind"), 1);
@@ -237,8 +248,9 @@ TEST_F(BreakdownDb, AFailedSaveLeavesTheBaseDatabaseAsItWas)
     execOn(testing_support::baseDbPath(), "create trigger TEST_REFUSE for DETAIL before insert as "
                                           "begin if (NEW.TAG = 'R') then exception TEST_REFUSED; end");
     auto e = open(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"));
+    const qsizetype toldBefore = messages.texts.size();
     EXPECT_EQ(e->Save(QStringLiteral("바뀐것"), QStringLiteral("M2")), SaveResult::Failed);
-    EXPECT_EQ(messages.texts.last(), QStringLiteral("수정에 실패했습니다. 다시 시도해 주세요."));
+    EXPECT_EQ(messages.texts.mid(toldBefore), QStringList{QStringLiteral("수정에 실패했습니다. 다시 시도해 주세요.")});
     EXPECT_EQ(messages.captions.last(), QStringLiteral("수정실패"));
     EXPECT_EQ(base("select PSTAN from PSTAN where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 1").value(0).value(0),
               QVariant(QStringLiteral("기존")));

@@ -2,6 +2,7 @@
 // and names, the cascades of the deletes, the order of the kinds, the
 // specification list of a name and the standard labour quantities.
 #include "base_data.h"
+#include "base_edit.h"
 #include "breakdown_call.h"
 #include "insertion.h"
 #include "labour_quantity.h"
@@ -54,6 +55,37 @@ protected:
 };
 
 } // namespace
+
+TEST_F(BaseData, ARefusedBaseEditIsTakenBackAndToldOnceInItsOwnWords)
+{
+    const QString countSql = QStringLiteral("select count(*) from PNOMU");
+    const int before = BaseScalar(countSql);
+    ASSERT_GT(before, 0);
+    struct Case {
+        BaseOp op;
+        QString text, caption;
+    };
+    const Case cases[] = {
+        {BaseOp::Save, QStringLiteral("저장에 실패했습니다. 다시 시도해 주세요."), QStringLiteral("저장실패")},
+        {BaseOp::Delete, QStringLiteral("삭제에 실패했습니다. 다시 시도해 주세요."), QStringLiteral("삭제실패")},
+        {BaseOp::Move, QStringLiteral("자료이동에 실패했습니다. 다시 시도해 주세요."), QStringLiteral("자료이동실패")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        MessageRecorder told;
+        EXPECT_EQ(RunBaseEdit(c.op,
+                              [](db::Query &q) {
+                                  q.setSql(QStringLiteral("delete from PNOMU"));
+                                  q.execute();
+                                  throw db::Error(QStringLiteral("violation of FOREIGN KEY constraint"));
+                              }),
+                  BaseEditResult::Failed);
+        EXPECT_EQ(told.texts, QStringList{c.text});
+        EXPECT_EQ(told.captions, QStringList{c.caption});
+        EXPECT_EQ(told.beeps, 0);
+        EXPECT_EQ(BaseScalar(countSql), before);
+    }
+}
 
 TEST_F(BaseData, TradesGetTheNextCodeAndKeepUnitAndCodeWhenEdited)
 {

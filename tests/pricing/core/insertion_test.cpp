@@ -156,6 +156,8 @@ TEST_F(PricingDb, FailedInsertTakesBackTheShiftAndSaysSo)
     EXPECT_EQ(InsertLabourRow(p, tradeOf(9)), PickResult::Failed);
     EXPECT_FALSE(WorkModified);
     EXPECT_EQ(messages.texts, QStringList{FailedChangeText()});
+    EXPECT_EQ(messages.captions, QStringList{QStringLiteral("처리실패!!")});
+    EXPECT_EQ(messages.beeps, 1);
     EXPECT_EQ(rows("select NAME, ODRF from NDTAIL"), (QVector<QVariantList>{{QStringLiteral("하나"), 1}}));
 }
 
@@ -202,6 +204,18 @@ TEST_F(PricingDb, EquipmentIsPricedAsExpenseAndTheChangeBoqTakesPricesAfterTheCh
     EXPECT_EQ(messages.texts.value(0), QStringLiteral("이미 투입되어 있는 자료입니다."));
     EXPECT_EQ(rows("select ACODE, BCODE, SCODE, ICD1, ICD2, ICD3 from NDTAIL where ABFS = 'X'"),
               (QVector<QVariantList>{{4, 1, 1, 3, 1, 1}}));
+}
+
+TEST_F(PricingDb, BaseBreakdownsThatCannotBeReadAreToldOnceAndTheCopyIsKept)
+{
+    const NameEntry name = nameOf(3, 3);
+    ASSERT_TRUE(LoadBaseBreakdowns(name, 0));
+    const auto copy = rows("select PCODE3, ODRF, PNAME from DETAIL order by PCODE3, ODRF");
+    ASSERT_FALSE(copy.isEmpty());
+    base.Disconnect();
+    EXPECT_FALSE(LoadBaseBreakdowns(name, 0));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("데이타베이스 작업에 실패했습니다.")});
+    EXPECT_EQ(rows("select PCODE3, ODRF, PNAME from DETAIL order by PCODE3, ODRF"), copy);
 }
 
 TEST_F(PricingDb, BaseBreakdownsArePricedExactlyInTheWorkingCopy)

@@ -196,6 +196,38 @@ TEST_F(Ratio, AFailedWriteTakesBackEveryStepAndKeepsTheMarks)
     EXPECT_EQ(rows("select ODRF from NDTAIL where MVE = 'T' order by ODRF"), (QVector<QVariantList>{{1}, {3}}));
 }
 
+TEST_F(Ratio, AWorkDatabaseGoneIsToldOnceAsAFailedChange)
+{
+    putRow("NDTAIL", 1, 2, 0, 4, "R", "잡  자  재  비");
+    ASSERT_TRUE(ToggleRatioMark(place, 1));
+    ASSERT_TRUE(CommitWork());
+    struct Case {
+        const char *what;
+        std::function<bool()> step;   // true when the step answered a failure
+    };
+    const Case cases[] = {
+        {"marking a row", [&] { return !ToggleRatioMark(place, 2); }},
+        {"clearing the marks", [&] { return !ClearRatioMarks(place.target); }},
+        {"counting the marked rows",
+         [&] {
+             return ApplyRatio(place, {QStringLiteral("잡  자  재  비"), QStringLiteral("재료비의 %"), *Money::parse("3"),
+                                       RatioColumn::Material}) == RatioResult::Failed;
+         }},
+        {"reading the ratio row to edit", [&] { return !PrepareRatioEdit(place, 4).has_value(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRecorder told;
+        work.disconnect();
+        EXPECT_TRUE(c.step());
+        work.connect();
+        EXPECT_EQ(told.texts, QStringList{FailedChangeText()});
+        EXPECT_EQ(told.captions, QStringList{QStringLiteral("처리실패!!")});
+        EXPECT_EQ(told.beeps, 1);
+    }
+    EXPECT_EQ(rows("select ODRF from NDTAIL where MVE = 'T' order by ODRF"), (QVector<QVariantList>{{1}}));
+}
+
 TEST_F(Ratio, LeavingFormulaModeTakesTheQuantitiesOfTheFormulas)
 {
     struct Case {

@@ -2,7 +2,9 @@
 #include "price_comparison_export.h"
 #include "cost_statement_export.h"
 #include "labour_summary_export.h"
+#include "workbench_export.h"
 
+#include "firebird.h"
 #include "test_support.h"
 #include "user_message.h"
 #include "workbench_fixture.h"
@@ -19,6 +21,7 @@ namespace {
 // The desktop's side of an export: the workbooks handed over and the messages.
 struct Desktop {
     QStringList opened, messages;
+    bool opens = true;
     ExportHooks oldHooks;
     MessageHandler oldMessages;
     excel::Application::Opener oldOpener;
@@ -33,7 +36,7 @@ struct Desktop {
         });
         oldOpener = excel::Application::SetDesktopOpener([this](const QString &p) {
             opened << p;
-            return true;
+            return opens;
         });
         QDir(testing_support::programFolder() + "Temp").removeRecursively();
     }
@@ -238,4 +241,45 @@ TEST(LabourSummaryExport, ZerosLeaveTheTestedColumnsEmpty)
     EXPECT_EQ(s.cells["G3"].text, "10.5");
     EXPECT_FALSE(s.cells["H3"].text.isEmpty());
     for (const char *cell : {"E4", "F4", "G4", "H4"}) EXPECT_TRUE(s.cells[cell].text.isEmpty()) << cell;
+}
+
+TEST(WorkbenchExport, AFailureIsToldOnceUnderTheTransferThatStopped)
+{
+    const QString failed = QStringLiteral("엑셀 전송에 실패했습니다.\n");
+    struct Case {
+        const char *what;
+        std::function<void(ExcelExport &)> body;
+        bool opens;
+        bool exported;
+        QString told;   // empty: nothing told
+    };
+    const Case cases[] = {
+        {"a sheet name the application refuses",
+         [](ExcelExport &ex) { ex.FirstSheet(QStringLiteral("인건비/산출표")); }, true, false,
+         failed + QStringLiteral("시트 이름으로 쓸 수 없습니다: 인건비/산출표")},
+        {"an engine error while the sheet is filled",
+         [](ExcelExport &) { throw db::Error(QStringLiteral("connection lost to database")); }, true, false,
+         failed + QStringLiteral("데이타베이스 작업에 실패했습니다.")},
+        {"a workbook no program opens: the transfer itself is done",
+         [](ExcelExport &ex) { ex.FirstSheet(QStringLiteral(" 인건비산출표")); }, false, true,
+         QStringLiteral("엑셀 파일을 열 수 없습니다.\n통합 문서를 보여 줄 프로그램을 찾지 못했습니다.\n")},
+        {"a finished transfer", [](ExcelExport &ex) { ex.FirstSheet(QStringLiteral(" 인건비산출표")); }, true, true,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Desktop desk;
+        desk.opens = c.opens;
+        EXPECT_EQ(RunWorkbenchExport(c.body), c.exported);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(desk.messages.isEmpty()) << desk.messages.join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(desk.messages.size(), 1) << desk.messages.join(u'|').toStdString();
+        // The saved workbook's place follows the fixed opening of the message.
+        EXPECT_TRUE(desk.messages[0].startsWith(c.told)) << desk.messages[0].toStdString();
+        if (c.opens) {
+            EXPECT_EQ(desk.messages[0], c.told);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "workbench_fixture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -349,6 +350,24 @@ TEST_F(CostStatementDb, AFailingStoreLeavesTheStoredStatementAsItWas)
     ASSERT_EQ(stored.size(), 29u);
     EXPECT_EQ(stored[1].NAME, QString());
     EXPECT_FALSE(messages.isEmpty());
+}
+
+TEST_F(CostStatementDb, ATemplateThatCannotBeWrittenIsToldOnceAndTheStatementStaysStored)
+{
+    CostStatementGrid grid(Page::Boq);
+    ASSERT_TRUE(LoadCostStatement(grid, totals));
+    grid.setCell(1, 2, QStringLiteral("간접재료비"));
+    QFile::remove(ConfigFilePath());
+    // A configuration file that cannot be read is never written over.
+    ASSERT_TRUE(QDir().mkpath(ConfigFilePath()));
+    EXPECT_FALSE(StoreCostStatement(grid));
+    QDir(ConfigFilePath()).removeRecursively();
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("설정 파일을 읽을 수 없습니다: ") + ConfigFilePath() + u'\n'))
+        << messages[0].toStdString();
+    const auto stored = rows(QStringLiteral("ABFS = 'W'"));
+    ASSERT_EQ(stored.size(), 29u);
+    EXPECT_EQ(stored[1].NAME, QStringLiteral("간접재료비"));
 }
 
 // The built-in change statement worked through by hand: a by-product larger

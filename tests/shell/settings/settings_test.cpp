@@ -10,6 +10,7 @@
 #include "program_values.h"
 #include "settings_dialog.h"
 #include "settings_logic.h"
+#include "test_sql.h"
 #include "test_support.h"
 #include "text_helpers.h"
 
@@ -253,6 +254,25 @@ TEST_F(SettingsTest, BackupAsksNothingAndHandsTheListOver)
     EXPECT_EQ(ini(QStringLiteral("백업폴더"), QStringLiteral("fbPath")), folder);
 }
 
+TEST_F(SettingsTest, SettingsThatCannotBeWrittenStopTheBackupAndAreToldOnce)
+{
+    const QString folder = testing_support::programFolder() + QStringLiteral("Bak/");
+    QFile::remove(ConfigFilePath());
+    // A configuration file that cannot be read is never written over.
+    ASSERT_TRUE(QDir().mkpath(ConfigFilePath()));
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Answerer answers;
+        ZipRecorder zip;
+        EXPECT_EQ(RunBackupOrRestore(mode, folder, zip.hooks()), BackupOutcome::SettingsNotWritten);
+        ASSERT_EQ(answers.told.size(), 1);
+        EXPECT_TRUE(answers.told[0].startsWith(QStringLiteral("설정 파일을 읽을 수 없습니다: ") + ConfigFilePath() + u'\n'))
+            << answers.told[0].toStdString();
+        EXPECT_TRUE(zip.calls.isEmpty());
+    }
+    QDir(ConfigFilePath()).removeRecursively();
+}
+
 TEST_F(SettingsTest, RestoreAsksTwiceAndClosesTheBaseDatabaseFirst)
 {
     const QString folder = testing_support::programFolder() + QStringLiteral("Bak/");
@@ -330,6 +350,25 @@ TEST_F(SettingsTest, ResetEmptiesTheChosenPartOnlyAfterConfirmation)
     }
     for (const char *table : {"PNOMU", "DETAIL", "PNAME", "PKIND", "PSTAN", "PCOSTA"})
         EXPECT_EQ(count(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))), 0) << table;
+}
+
+TEST_F(SettingsTest, AResetThatFailsTakesEveryDeletionBackAndIsToldOnce)
+{
+    const int stanAll = count(QStringLiteral("select count(*) from PSTAN"));
+    const int pnomu = count(QStringLiteral("select count(*) from PNOMU"));
+    ASSERT_GT(pnomu, 0);
+    if (conn.iTranstion().active()) conn.iTranstion().commit();
+    // PNOMU goes first; the refusal comes after it.
+    test_sql::FailOn(conn.iDatabase(), QStringLiteral("PSTAN"), QStringLiteral("DELETE"), QStringLiteral("1 = 1"));
+    {
+        Answerer yes;
+        yes.answers = {true};
+        EXPECT_FALSE(ConfirmAndResetBaseData(1, &conn));
+        EXPECT_EQ(yes.told, (QStringList{ResetConfirmMsg, ResetFailedMsg}));
+        EXPECT_EQ(yes.captions.constLast(), ResetFailedCaption);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PNOMU")), pnomu);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PSTAN")), stanAll);
 }
 
 TEST(SettingsKeys, TelephoneKeysAndByteWidths)
