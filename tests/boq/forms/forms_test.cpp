@@ -606,6 +606,22 @@ protected:
         dMf->TSlst.setRecNo(row);
         s->GrdSlst->setCurrentIndex(s->GrdSlst->model()->index(row, column));
     }
+    // Seeds the document afresh, opens the first work type's sheet with its
+    // five rows, and runs `step` with the grid focused on (row, column).
+    void inFreshSheet(int direction, int row, int column, const std::function<void(TSlstFm *, Dataset &)> &step)
+    {
+        RunSql(true, QStringLiteral("delete from NDTAIL"));
+        ASSERT_TRUE(CommitWork());
+        OpenSeeded(form, false);
+        inSheet([&](TSlstFm *s) {
+            Dataset &items = module->TSlst;
+            ASSERT_EQ(items.rowCount(), 5);
+            s->SetEnterDirection(direction);
+            select(s, row, column);
+            s->GrdSlst->setFocus();
+            step(s, items);
+        });
+    }
     // True while a cell editor of the grid is open.
     static bool editing(TSlstFm *s)
     {
@@ -1003,15 +1019,7 @@ TEST_F(SheetCommandsTest, TypedValuesAreKeptWhicheverWayTheEditEnds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        RunSql(true, QStringLiteral("delete from NDTAIL"));
-        ASSERT_TRUE(CommitWork());
-        OpenSeeded(form, false);
-        inSheet([&](TSlstFm *s) {
-            Dataset &items = module->TSlst;
-            ASSERT_EQ(items.rowCount(), 5);
-            s->SetEnterDirection(c.direction);
-            select(s, c.row, c.column);
-            s->GrdSlst->setFocus();
+        inFreshSheet(c.direction, c.row, c.column, [&](TSlstFm *s, Dataset &items) {
             if (QString::fromUtf8(c.typed).at(0).unicode() > 127) {
                 // Hangul arrives by composition; the name column opens on it.
                 s->GrdSlst->edit(s->GrdSlst->currentIndex());
@@ -1097,15 +1105,7 @@ TEST_F(SheetCommandsTest, FifteenDigitPricesAndAmountsShowWhole)
     const QString price = QStringLiteral("456,789,012,345,678");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        RunSql(true, QStringLiteral("delete from NDTAIL"));
-        ASSERT_TRUE(CommitWork());
-        OpenSeeded(form, false);
-        inSheet([&](TSlstFm *s) {
-            Dataset &items = module->TSlst;
-            ASSERT_EQ(items.rowCount(), 5);
-            s->SetEnterDirection(2);
-            select(s, 0, c.column);
-            s->GrdSlst->setFocus();
+        inFreshSheet(2, 0, c.column, [&](TSlstFm *s, Dataset &items) {
             TypeIntoCell(s->GrdSlst, QStringLiteral("456789012345678"));
             QLineEdit *editor = CellEditor(s->GrdSlst);
             ASSERT_NE(editor, nullptr);
