@@ -58,12 +58,6 @@ inline void preferLargePages(void *data, size_t bytes)
 #endif
 }
 
-inline QString truncated(const QString &path, qint64 announced, qint64 held)
-{
-    return QStringLiteral("%1\n파일이 잘려 있어 열 수 없습니다. (자료 %2개 중 %3개만 남아 있음)")
-        .arg(shown(path)).arg(announced).arg(held);
-}
-
 // The most rows a document file may hold. A file is read whole into memory
 // and checked before its rows go into the work table in one transaction, so
 // a file many times the largest real document would take the memory and
@@ -72,6 +66,12 @@ inline constexpr qint64 kMaxDocumentRows = 500'000;
 
 // A count or size as the messages show figures: "500,000".
 inline QString figure(qint64 n) { return GroupedNumber(QString::number(n)); }
+
+inline QString truncated(const QString &path, qint64 announced, qint64 held)
+{
+    return QStringLiteral("%1\n파일이 잘려 있어 열 수 없습니다. (자료 %2개 중 %3개만 남아 있음)")
+        .arg(shown(path), figure(announced), figure(held));
+}
 
 template <class Rec>
 QString tooLarge(const QString &path, qint64 bytes)

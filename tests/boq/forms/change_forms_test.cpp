@@ -1177,7 +1177,10 @@ TEST_F(ChangeForms, OversizedOrCutDocumentsAreRefusedUnderTheWaitWindow)
     };
     const QString cutJaxo = Path(QStringLiteral("잘림.Jaxo")), cutCms = Path(QStringLiteral("잘림.Cms"));
     const QString hugeJaxo = Path(QStringLiteral("큰.Jaxo")), hugeCms = Path(QStringLiteral("큰.Cms"));
+    // Figures of four digits and more read with their thousands separated.
+    const QString cutLongJaxo = Path(QStringLiteral("많이잘림.Jaxo"));
     cut(TBoqFileRec::header(QStringLiteral("X"), 3), TBoqFileRec{}, cutJaxo);
+    cut(TBoqFileRec::header(QStringLiteral("X"), 1200), TBoqFileRec{}, cutLongJaxo);
     cut(TChangeFileRec::header(QStringLiteral("X"), 3), TChangeFileRec{}, cutCms);
     huge(TBoqFileRec::kSize, hugeJaxo);
     huge(TChangeFileRec::kSize, hugeCms);
@@ -1190,6 +1193,8 @@ TEST_F(ChangeForms, OversizedOrCutDocumentsAreRefusedUnderTheWaitWindow)
         const char *message;
     } cases[] = {
         {"BOQ open, cut", false, "OpnBtn0", cutJaxo, "파일이 잘려 있어 열 수 없습니다. (자료 3개 중 2개만 남아 있음)"},
+        {"BOQ open, cut, 1,200 rows announced", false, "OpnBtn0", cutLongJaxo,
+         "파일이 잘려 있어 열 수 없습니다. (자료 1,200개 중 2개만 남아 있음)"},
         {"BOQ open, too large", false, "OpnBtn0", hugeJaxo, "파일이 너무 커서 열 수 없습니다."},
         {"change BOQ open, cut", true, "OpnBtn2", cutCms, "파일이 잘려 있어 열 수 없습니다. (자료 3개 중 2개만 남아 있음)"},
         {"change BOQ open, too large", true, "OpnBtn2", hugeCms, "문서 파일은 자료 500,000개"},
