@@ -202,7 +202,7 @@ QVector<ColumnFit> ItemColumnFits(bool formula, const ItemColumnWidths &widths);
 void ShowItemColumns(QTableView *grid, bool formula, bool orderColumn, const ItemColumnWidths &widths);
 
 // A project name typed into `field`: upper case, cut to the 30 bytes the
-// document's header keeps; the document counts as changed.
+// document's header keeps.
 void ProjectNameEdited(QLineEdit *field, const QString &text);
 
 // A whole-unit amount as the totals bars show it ("1,234", "-1,234").

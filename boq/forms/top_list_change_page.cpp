@@ -142,7 +142,7 @@ void TAlstFm::NewBtncClick()
     cfName->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
     ShowChangeTotals();
     page1->syncGrid();
-    dMf->MarkDocumentSaved();
+    markDocumentSaved();
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
@@ -171,7 +171,7 @@ void TAlstFm::OpnBtn2Click()
     cfName->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
     ShowChangeTotals();
     page1->syncGrid();
-    dMf->MarkDocumentSaved();
+    markDocumentSaved();
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 

@@ -60,7 +60,6 @@ void boqforms::ProjectNameEdited(QLineEdit *field, const QString &text)
         field->setText(fixed);
         field->setCursorPosition(caret);
     }
-    dMf->MarkDocumentChanged();
 }
 
 namespace {
@@ -282,7 +281,7 @@ void TAlstFm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    dMf->MarkDocumentSaved();
+    markDocumentSaved();
     InsertMode = false;
     if (changePageShown()) {
         RunCommand([&] { page1->openRows(); });
@@ -310,7 +309,7 @@ bool TAlstFm::writeDocument()
     RunCommand([] { SaveWorkFolder(WorkFileName, kIni); });
     QThread::msleep(150);
     HideWait();
-    dMf->MarkDocumentSaved();
+    markDocumentSaved();
     return true;
 }
 
@@ -318,6 +317,10 @@ boqfile::DocumentKind TAlstFm::documentKind() const
 {
     return changePageShown() ? boqfile::DocumentKind::Change : boqfile::DocumentKind::Boq;
 }
+
+QLineEdit *TAlstFm::projectNameField() const { return changePageShown() ? cGongSa : dGongSa; }
+
+void TAlstFm::markDocumentSaved() { dMf->MarkDocumentSaved(projectNameField()->text()); }
 
 bool TAlstFm::SavBtn0Click()
 {
@@ -352,7 +355,7 @@ bool TAlstFm::SavAs0Click()
 
 bool TAlstFm::saveChangedDocument()
 {
-    return !WorkModified || SavBtn0Click();
+    return !dMf->DocumentChanged(projectNameField()->text()) || SavBtn0Click();
 }
 
 void TAlstFm::OpnBtn0Click()
@@ -390,7 +393,7 @@ void TAlstFm::OpnBtn0Click()
     filName->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
     ShowTotals();
     page0->syncGrid();
-    dMf->MarkDocumentSaved();
+    markDocumentSaved();
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
@@ -409,7 +412,7 @@ void TAlstFm::NewBtn0Click()
     filName->clear();
     dGongSa->clear();
     dGongSa->setFocus();
-    dMf->MarkDocumentSaved();
+    markDocumentSaved();
 }
 
 bool TAlstFm::confirmQuit()

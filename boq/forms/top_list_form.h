@@ -120,6 +120,10 @@ private:
     bool confirmQuit();
     // The kind of document the page shown holds.
     boqfile::DocumentKind documentKind() const;
+    // The project name of the document the page shown holds.
+    QLineEdit *projectNameField() const;
+    // The page's document was started, read or written: it is as its file.
+    void markDocumentSaved();
     bool writeDocument();
     void openChild(int sub);
     // Runs `window` with QuitBtn shown flat meanwhile.

@@ -328,9 +328,16 @@ void TdMf::Connect(const QString &path)
     SQLConect.connect(path.isEmpty() ? WorkDbPath() : path);
 }
 
-void TdMf::MarkDocumentChanged() { WorkModified = true; }
+void TdMf::MarkDocumentSaved(const QString &projectName)
+{
+    WorkModified = false;
+    savedProjectName_ = projectName;
+}
 
-void TdMf::MarkDocumentSaved() { WorkModified = false; }
+bool TdMf::DocumentChanged(const QString &projectName) const
+{
+    return WorkModified || projectName != savedProjectName_;
+}
 
 void TdMf::Disconnect()
 {

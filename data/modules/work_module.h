@@ -43,11 +43,13 @@ public:
     // (MarkDocumentSaved). Committed changing writes so far: a step tells
     // whether it changed the document by comparing the count before and after.
     quint64 DocumentChanges() const { return SQLConect.documentChanges(); }
-    // What the document keeps outside its rows (the project name of its
-    // header) changed.
-    void MarkDocumentChanged();
-    // The document was created, read or written: nothing of it is unsaved.
-    void MarkDocumentSaved();
+    // The document was created, read or written with `projectName`, which
+    // its header keeps outside the rows: nothing of it is unsaved.
+    void MarkDocumentSaved(const QString &projectName);
+    // The document differs from its file: a committed change of its rows, or
+    // a project name other than the one it was read or written with, however
+    // the name came to change.
+    bool DocumentChanged(const QString &projectName) const;
     db::Database &database() { return SQLConect.database(); }
     db::Query &sQTmp() { return SQLConect.sQTmp(); }
     FirebirdStore &store() { return store_; }
@@ -115,6 +117,7 @@ private:
 
     FirebirdStore store_;
     std::unique_ptr<DatasetModel> dDList_;
+    QString savedProjectName_;
 };
 
 // The one work data module of the program (set while it exists).

@@ -148,13 +148,15 @@ void TdMf::Connect(const QString &path)
     SQLConect.database().watchTables({kTable}, [] { WorkModified = true; });
 }
 
-void TdMf::MarkDocumentSaved() { WorkModified = false; }
-
-void TdMf::MarkDocumentChanged() { WorkModified = true; }
-
-bool TdMf::DocumentChanged() const
+void TdMf::MarkDocumentSaved(const QString &projectName)
 {
-    if (WorkModified) return true;
+    WorkModified = false;
+    savedProjectName_ = projectName;
+}
+
+bool TdMf::DocumentChanged(const QString &projectName) const
+{
+    if (WorkModified || projectName != savedProjectName_) return true;
     for (const Dataset *ds : {&TAmst, &TBmst, &TFmst, &TSmst})
         if (ds->isOpen() && ds->hasPendingChanges()) return true;
     return false;

@@ -26,15 +26,14 @@ public:
     // Closes every dataset and detaches; never throws.
     void Disconnect();
     bool Connected() const { return SQLConect.connected(); }
-    // The document was created, read, imported, saved or rolled forward:
-    // nothing of it is unsaved.
-    void MarkDocumentSaved();
-    // A change of the document kept outside its rows (the project name of
-    // its header record).
-    void MarkDocumentChanged();
+    // The document was created, read, imported, saved or rolled forward with
+    // `projectName`, which its header keeps outside the rows: nothing of it
+    // is unsaved.
+    void MarkDocumentSaved(const QString &projectName);
     // The document differs from its file: a committed change (WorkModified),
-    // or a value typed into a list that could not be stored yet.
-    bool DocumentChanged() const;
+    // a value typed into a list that could not be stored yet, or a project
+    // name other than the one it was read or written with.
+    bool DocumentChanged(const QString &projectName) const;
     db::Database &database() { return SQLConect.database(); }
     // The rows of the work database, for datasets of the print runs and exports.
     DatasetStore &store() { return store_; }
@@ -51,6 +50,7 @@ public:
 
 private:
     FirebirdStore store_;
+    QString savedProjectName_;
 };
 
 // The open progress document changed since it was created, opened,

@@ -83,8 +83,6 @@ TfmstUntf::TfmstUntf(QWidget *parent) : TProgressListWindow(parent, dMf->TAmst, 
         // Upper case, and at most 48 bytes however it was typed or pasted.
         const QString fitted = cp949::cutToWidth(text.toUpper(), 48);
         if (fitted != text) mGongSa->setText(fitted);
-        // The name is saved in the file's header, not in a row.
-        dMf->MarkDocumentChanged();
     });
     nl->addWidget(mGongSa, 1);
     mfName = new QLabel(nameRow);
@@ -143,7 +141,7 @@ void TfmstUntf::showEvent(QShowEvent *event)
     TProgressListWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    dMf->MarkDocumentSaved();
+    dMf->MarkDocumentSaved(mGongSa->text());
     InsertMode = false;
     RunCommand(
         [] {
@@ -259,7 +257,7 @@ void TfmstUntf::loadRows(const progressfile::ProgressDocument &doc)
 
 void TfmstUntf::OpnBtmClick()
 {
-    if (dMf->DocumentChanged() && !SaveBtmClick()) return;
+    if (dMf->DocumentChanged(mGongSa->text()) && !SaveBtmClick()) return;
     const QString name = AskFileName(this, false, QStringLiteral("파일명을 확인하세요."), GetWorkFolder(kIni), {},
                                      QStringLiteral("기성내역서 (*.Mcs)"));
     if (name.isEmpty()) return;
@@ -273,13 +271,13 @@ void TfmstUntf::OpnBtmClick()
     loadRows(doc);
     setDocumentName(name);
     ShowProgressTotals();
-    dMf->MarkDocumentSaved();
+    dMf->MarkDocumentSaved(mGongSa->text());
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TfmstUntf::NewBtnmClick()
 {
-    if (dMf->DocumentChanged() && !SaveBtmClick()) return;
+    if (dMf->DocumentChanged(mGongSa->text()) && !SaveBtmClick()) return;
     const QString name = AskFileName(this, false, QStringLiteral("파일명을 확인하세요."), GetWorkFolder(kIni), {},
                                      QStringLiteral("내역서파일 (*.Jaxo)"));
     if (name.isEmpty()) return;
@@ -293,7 +291,7 @@ void TfmstUntf::NewBtnmClick()
     loadRows(doc);
     setDocumentName(kUntitled);
     ShowProgressTotals();
-    dMf->MarkDocumentSaved();
+    dMf->MarkDocumentSaved(mGongSa->text());
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
@@ -315,7 +313,7 @@ bool TfmstUntf::SaveBtmClick()
         return false;
     }
     SaveWorkFolder(docName_, kIni);
-    dMf->MarkDocumentSaved();
+    dMf->MarkDocumentSaved(mGongSa->text());
     return true;
 }
 
@@ -357,7 +355,7 @@ void TfmstUntf::AmstCalcClick()
 
 void TfmstUntf::mGiSungClick()
 {
-    if (dMf->DocumentChanged() && !SaveBtmClick()) return;
+    if (dMf->DocumentChanged(mGongSa->text()) && !SaveBtmClick()) return;
     if (!ConfirmMsg(QStringLiteral("자료변경을 시도하시겠습니까? (금회기성->전회기성)"))) return;
     if (list().isEmpty()) {
         QApplication::beep();
@@ -373,7 +371,7 @@ void TfmstUntf::mGiSungClick()
     list().first();
     setDocumentName(kUntitled);
     AmstCalcClick();
-    dMf->MarkDocumentSaved();
+    dMf->MarkDocumentSaved(mGongSa->text());
 }
 
 void TfmstUntf::ExcelBtnClick()
@@ -398,7 +396,7 @@ void TfmstUntf::QuitBtnClick()
 {
     if (!ConfirmMsg(QStringLiteral(" 작업을 종료하겠습니까 ??"))) return;
     // A document that cannot be saved is not dropped unasked.
-    if (dMf->DocumentChanged() && !SaveBtmClick() && list().isOpen() && !list().isEmpty()
+    if (dMf->DocumentChanged(mGongSa->text()) && !SaveBtmClick() && list().isOpen() && !list().isEmpty()
         && !ConfirmMsg(QStringLiteral("저장하지 않았습니다. 그래도 종료하겠습니까?")))
         return;
     closeNow();

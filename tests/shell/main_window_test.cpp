@@ -487,7 +487,7 @@ TEST_F(MainWindow, BoqListOpensTheTreeWindowExcelAndPrint)
     QTest::mouseClick(AlstFm->page0->prtBtn0, Qt::LeftButton);
     EXPECT_EQ(printed, QStringLiteral("신축공사"));
 
-    WorkModified = false;
+    dMf->MarkDocumentSaved(AlstFm->dGongSa->text());
     confirm = true;
     EXPECT_TRUE(AlstFm->QuitBtnClick());
     QApplication::processEvents();

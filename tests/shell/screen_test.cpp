@@ -260,7 +260,8 @@ TEST_F(Screens, EveryWindowFitsTheScreenAndShowsItsNumbersWhole)
     list->page0->dataset().setRecNo(1);
     checkModal(QStringLiteral("middle-list"), [&] { list->GrdAlstDblClick(); }, kMiddleList);
 
-    WorkModified = false;
+    // What the walk changed is dropped: the quit has nothing to save.
+    dMf->MarkDocumentSaved(list->dGongSa->text());
     EXPECT_TRUE(list->QuitBtnClick());
     QApplication::processEvents();
     w.close();

@@ -145,7 +145,7 @@ protected:
     void TearDown() override
     {
         if (AlstFm) {
-            WorkModified = false;
+            dMf->MarkDocumentSaved(AlstFm->dGongSa->text());
             AlstFm->QuitBtnClick();
             QApplication::processEvents();
         }
@@ -298,7 +298,7 @@ TEST_F(Wiring, MainWindowButtons)
     // back when the list closes, with every main button enabled once the
     // work database is connected.
     EXPECT_FALSE(main->mColBar->isVisible());
-    WorkModified = false;
+    dMf->MarkDocumentSaved(AlstFm->dGongSa->text());
     ASSERT_TRUE(AlstFm->QuitBtnClick());
     QApplication::processEvents();
     ASSERT_EQ(AlstFm, nullptr);

@@ -46,6 +46,7 @@
 #include "work_table_file.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -142,6 +143,22 @@ protected:
         openName = jaxo;
         QTest::mouseClick(AlstFm->NewBtnc, Qt::LeftButton);
         ASSERT_EQ(AlstFm->page1->dataset().rowCount(), 2) << messages.join(u'|').toStdString();
+    }
+
+    // Opens the BOQ window on the fixture's BOQ, or a change BOQ started from
+    // it whose first save is named `changeStem`.
+    void openDocument(bool change, const QString &changeStem)
+    {
+        if (change) {
+            startChangeFromBoq();
+            saveAs = Path(changeStem);
+            return;
+        }
+        QTest::mouseClick(window->mBtnA, Qt::LeftButton);
+        ASSERT_NE(AlstFm, nullptr);
+        openName = jaxo;
+        QTest::mouseClick(AlstFm->OpnBtn0, Qt::LeftButton);
+        ASSERT_EQ(WorkFileName, jaxo) << messages.join(u'|').toStdString();
     }
 
     // Opens the middle list of the first top work type (건축공사) on the BOQ
@@ -1090,16 +1107,7 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
         SCOPED_TRACE(c.name);
         const QString saved = c.change ? Path(QStringLiteral("변경원가.Cms")) : jaxo;
         QFile::remove(Path(QStringLiteral("변경원가.Cms")));
-        if (c.change) {
-            startChangeFromBoq();
-            saveAs = Path(QStringLiteral("변경원가"));
-        } else {
-            QTest::mouseClick(window->mBtnA, Qt::LeftButton);
-            ASSERT_NE(AlstFm, nullptr);
-            openName = jaxo;
-            QTest::mouseClick(AlstFm->OpnBtn0, Qt::LeftButton);
-            ASSERT_EQ(WorkFileName, jaxo) << messages.join(u'|').toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(openDocument(c.change, QStringLiteral("변경원가")));
         TAlstFm *form = AlstFm;
         ASSERT_FALSE(WorkModified);
 
@@ -1152,6 +1160,52 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
         EXPECT_EQ(statement.size(), 29u);
         EXPECT_EQ(std::find(statement.begin(), statement.end(), std::pair<int, double>{2, 5000}) != statement.end(), c.yes)
             << "a statement let go is not saved";
+    }
+}
+
+// The project name lives in the document's header, not in a row: changed
+// alone, however it was entered, it is still saved by the quit.
+TEST_F(ChangeForms, AProjectNameChangedAloneIsSavedByTheQuit)
+{
+    struct Case {
+        const char *name;
+        bool change;
+        bool pasted;
+    } cases[] = {
+        {"change BOQ, typed", true, false},
+        {"BOQ, typed", false, false},
+        {"BOQ, pasted", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString saved = c.change ? Path(QStringLiteral("이름만.Cms")) : jaxo;
+        QFile::remove(Path(QStringLiteral("이름만.Cms")));
+        ASSERT_NO_FATAL_FAILURE(openDocument(c.change, QStringLiteral("이름만")));
+        TAlstFm *form = AlstFm;
+        QLineEdit *field = c.change ? form->cGongSa : form->dGongSa;
+        const QString expected = field->text() + QStringLiteral("2");
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(QStringLiteral("2"));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(field, QStringLiteral("2"));
+        }
+        ASSERT_EQ(field->text(), expected);
+
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(AlstFm, nullptr) << messages.join(u'|').toStdString();
+        if (c.change) {
+            boqfile::ChangeDocumentFile doc;
+            ASSERT_TRUE(doc.load(saved)) << "the quit saved the change BOQ";
+            EXPECT_EQ(doc.projectName(), expected);
+        } else {
+            boqfile::BoqDocumentFile doc;
+            ASSERT_TRUE(doc.load(saved));
+            EXPECT_EQ(doc.projectName(), expected);
+        }
     }
 }
 
@@ -1261,9 +1315,9 @@ TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
     form->dGongSa->setFocus();
     QTest::keyClick(form->dGongSa, Qt::Key_End);
     QTest::keyClicks(form->dGongSa, QStringLiteral("2"));
-    ASSERT_TRUE(WorkModified);
+    ASSERT_TRUE(dMf->DocumentChanged(form->dGongSa->text()));
     QTest::mouseClick(form->SavBtn0, Qt::LeftButton);
-    EXPECT_FALSE(WorkModified) << messages.join(u'|').toStdString();
+    EXPECT_FALSE(dMf->DocumentChanged(form->dGongSa->text())) << messages.join(u'|').toStdString();
 
     boqfile::BoqDocumentFile saved;
     ASSERT_TRUE(saved.load(damaged));

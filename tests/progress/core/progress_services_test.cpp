@@ -365,12 +365,12 @@ TEST_F(ProgressWork, CommittedChangesOfTheDocumentMarkItChanged)
     module.Connect(testing_support::workDbPath());
     ASSERT_TRUE(ReplaceDocument(module.database(), {WorkType("A", 1, 0, 0, 1, 0), Item(1, 0, 0, 1, 100)}));
     EXPECT_TRUE(WorkModified);
-    module.MarkDocumentSaved();
+    module.MarkDocumentSaved({});
     Twelve totals{};
     ASSERT_TRUE(RollUpProgressDocument(module.database(), totals));
     EXPECT_TRUE(WorkModified) << "the work type took its item's amount";
 
-    module.MarkDocumentSaved();
+    module.MarkDocumentSaved({});
     ASSERT_TRUE(RollUpProgressDocument(module.database(), totals));
     EXPECT_FALSE(WorkModified) << "nothing to change";
 

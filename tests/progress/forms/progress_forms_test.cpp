@@ -1613,7 +1613,7 @@ TEST_F(ProgressForms, AProjectNameTypedAloneIsSavedByTheQuit)
     window->mGongSa->setFocus();
     window->mGongSa->selectAll();
     QTest::keyClicks(window->mGongSa, QStringLiteral("site"));
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(dMf->DocumentChanged(window->mGongSa->text()));
     messages.clear();
     QTest::mouseClick(window->QuitBtn, Qt::LeftButton);
     EXPECT_EQ(messages.value(0), kQuitQuestion);
