@@ -1757,6 +1757,27 @@ void ExpectConsistent(const SavedBranch &b, const char *when)
     EXPECT_EQ(Text(b.top), Text(b.items));
 }
 
+// Enter on the first top and then the first middle work type of the BOQ or
+// the change pages opens an item sheet; `step` runs in it and closes it with
+// its 닫기, then the middle list is closed with its own.
+void ThroughFirstSheet(TAlstFm *form, bool change, const std::function<void(TSlstFm *)> &step)
+{
+    const auto enterFirstRow = [change](auto *list) {
+        LevelListPage *page = change ? list->page1 : list->page0;
+        page->dataset().first();
+        page->syncGrid();
+        QTest::keyClick(page->grid(), Qt::Key_Return);
+    };
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        script.then<TSlstFm>(step);
+        enterFirstRow(b);
+        QTest::mouseClick(b->sClose, Qt::LeftButton);
+    });
+    enterFirstRow(form);
+    ASSERT_TRUE(script.done());
+}
+
 // How the user leaves the quantity typed into the sheet before Alt+S.
 struct TypedThenSaved {
     const char *name;
@@ -1816,24 +1837,13 @@ TEST_P(BoqTypedThenSaved, TheItemSheetsTotalsReachTheFileAtAltSAndAtTheQuit)
         ASSERT_FALSE(WorkModified);
 
         SavedBranch atAltS;
-        ModalScript script;
-        script.then<TBlstFm>([&](TBlstFm *b) {
-            script.then<TSlstFm>([&](TSlstFm *s) {
-                Dataset &items = workModule->TSlst;
-                ASSERT_TRUE(items.locate(u"NAME", QStringLiteral("철근")));
-                TypeQuantityAndSave(s->GrdSlst, items, c);
-                atAltS = SavedBoqBranch(jaxo);
-                QTest::mouseClick(s->sClose, Qt::LeftButton);
-            });
-            b->page0->dataset().first();
-            b->page0->syncGrid();
-            QTest::keyClick(b->page0->grid(), Qt::Key_Return);
-            QTest::mouseClick(b->sClose, Qt::LeftButton);
-        });
-        form->page0->dataset().first();
-        form->page0->syncGrid();
-        QTest::keyClick(form->page0->grid(), Qt::Key_Return);
-        ASSERT_TRUE(script.done());
+        ASSERT_NO_FATAL_FAILURE(ThroughFirstSheet(form, false, [&](TSlstFm *s) {
+            Dataset &items = workModule->TSlst;
+            ASSERT_TRUE(items.locate(u"NAME", QStringLiteral("철근")));
+            TypeQuantityAndSave(s->GrdSlst, items, c);
+            atAltS = SavedBoqBranch(jaxo);
+            QTest::mouseClick(s->sClose, Qt::LeftButton);
+        }));
         const QString shown = form->LCSTTAL->text();
         messages.clear();
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
@@ -1867,25 +1877,13 @@ TEST_P(ChangeTypedThenSaved, TheChangeSheetsTotalsReachTheFileAtAltSAndAtTheQuit
 
         SavedBranch atAltS;
         QString shownChange, shownDifference;
-        ModalScript script;
-        script.then<TBlstFm>([&](TBlstFm *b) {
-            script.then<TSlstFm>([&](TSlstFm *s) {
-                TChangeSheetPage *page = s->changePage;
-                Dataset &items = workModule->TScst;
-                items.first();
-                TypeQuantityAndSave(page->GrdScst, items, c);
-                atAltS = SavedChangeBranch(cms);
-                QTest::mouseClick(s->sClose, Qt::LeftButton);
-            });
-            b->page1->dataset().first();
-            b->page1->syncGrid();
-            QTest::keyClick(b->page1->grid(), Qt::Key_Return);
-            QTest::mouseClick(b->sClose, Qt::LeftButton);
-        });
-        form->page1->dataset().first();
-        form->page1->syncGrid();
-        QTest::keyClick(form->page1->grid(), Qt::Key_Return);
-        ASSERT_TRUE(script.done());
+        ASSERT_NO_FATAL_FAILURE(ThroughFirstSheet(form, true, [&](TSlstFm *s) {
+            Dataset &items = workModule->TScst;
+            items.first();
+            TypeQuantityAndSave(s->changePage->GrdScst, items, c);
+            atAltS = SavedChangeBranch(cms);
+            QTest::mouseClick(s->sClose, Qt::LeftButton);
+        }));
         shownChange = form->page1->changeTotals->cLCSTotB->text();
         shownDifference = form->page1->changeTotals->cLCSTBGo->text();
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);

@@ -20,6 +20,7 @@
 #include "change_sheet_page.h"
 #include "change_widgets.h"
 #include "current_row_grid.h"
+#include "bench_support.h"
 #include "databases.h"
 #include "document_file.h"
 #include "forms_common.h"
@@ -52,6 +53,8 @@
 #include <vector>
 
 namespace {
+
+using benchsupport::Settle;
 
 struct Options {
     QString document;
@@ -142,11 +145,6 @@ bool PlaceLists(const boq::SheetScope &scope, boq::DocTable table)
         if (!ds.locate(fields[level], codes[level])) return false;
     }
     return true;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 double Median(std::vector<double> v)
@@ -311,11 +309,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_item_sheet [--document FILE.Jaxo] [--rows N] [--runs N]\n");
         return 2;
     }
-    SetMsgBoxAnswerer([](MsgKind, const QString &text, const QString &) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return true;
-    });
-    testing_support::installDatabases();
+    benchsupport::PrepareDatabases();
     TdMf module;
     module.Connect(testing_support::workDbPath());
 

@@ -9,6 +9,7 @@
 // measured process holds nothing but what the window itself reads.
 #include "generated_boq.h"
 
+#include "bench_support.h"
 #include "databases.h"
 #include "document_file.h"
 #include "level_list.h"
@@ -30,6 +31,8 @@
 
 namespace {
 
+using benchsupport::Settle;
+
 long PeakKiB()
 {
     rusage u{};
@@ -45,11 +48,6 @@ long ResidentKiB()
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 template <class Step>
@@ -96,11 +94,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    SetMsgBoxAnswerer([](MsgKind, const QString &text, const QString &) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return true;
-    });
-    testing_support::installDatabases();
+    benchsupport::PrepareDatabases();
     TdMf module;
     module.Connect(testing_support::workDbPath());
     TAlstFm::fileChooser() = [source](bool, const QString &, const QString &, const QString &) { return source; };
