@@ -26,7 +26,7 @@ public:
     // Closes every dataset and detaches; never throws.
     void Disconnect();
     bool Connected() const { return SQLConect.connected(); }
-    // The document was created, read, imported, saved or rolled forward with
+    // The document was created, read, imported or saved with
     // `projectName`, which its header keeps outside the rows: nothing of it
     // is unsaved.
     void MarkDocumentSaved(const QString &projectName);
@@ -54,7 +54,7 @@ private:
 };
 
 // The open progress document changed since it was created, opened,
-// imported, saved or rolled forward. The module's connection keeps it: a
+// imported or saved. The module's connection keeps it: a
 // committed write that changes rows of NMINUS, from whatever window or
 // routine, marks it; a write that changes no row leaves it as it is.
 extern bool WorkModified;

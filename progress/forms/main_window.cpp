@@ -369,9 +369,10 @@ void TfmstUntf::mGiSungClick()
     if (!ok) return;
     reopenOn(0);
     list().first();
+    // The next payment exists in no file yet: what the roll-forward wrote
+    // leaves the document changed, so the quit asks for its new name.
     setDocumentName(kUntitled);
     AmstCalcClick();
-    dMf->MarkDocumentSaved(mGongSa->text());
 }
 
 void TfmstUntf::ExcelBtnClick()

@@ -1622,6 +1622,39 @@ TEST_F(ProgressForms, AProjectNameTypedAloneIsSavedByTheQuit)
     EXPECT_EQ(saved.projectName, QStringLiteral("SITE"));
 }
 
+// The roll-forward starts the next payment, which no file holds yet: the
+// quit asks for its name and saves it, and the finished payment's file stays.
+TEST_F(ProgressForms, ARolledForwardDocumentIsSavedByTheQuit)
+{
+    Import();
+    ASSERT_NO_FATAL_FAILURE(AddSmallList());
+    const QString finished = testing_support::programFolder() + QStringLiteral("pay1.Mcs");
+    nextFile = finished;
+    ASSERT_TRUE(window->SaveBtmClick());
+    const QByteArray before = [&] { QFile f(finished); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    messages.clear();
+    QTest::mouseClick(window->mGiSung, Qt::LeftButton);
+    ASSERT_EQ(messages.value(0), QStringLiteral("자료변경을 시도하시겠습니까? (금회기성->전회기성)"));
+    ASSERT_EQ(window->documentName(), kUntitled);
+
+    nextFile = testing_support::programFolder() + QStringLiteral("pay2.Mcs");
+    messages.clear();
+    QTest::mouseClick(window->QuitBtn, Qt::LeftButton);
+    EXPECT_EQ(messages.value(0), kQuitQuestion);
+    progressfile::ProgressDocument saved;
+    ASSERT_TRUE(progressfile::ReadProgressDocument(nextFile, saved)) << "the quit saved the next payment";
+    const auto item = std::find_if(saved.rows.begin(), saved.rows.end(), [](const ProgressRow &r) {
+        return r.ABFS.trimmed() == u"S" && r.ACODE == 2 && r.SCODE == 1;
+    });
+    ASSERT_NE(item, saved.rows.end());
+    EXPECT_EQ(item->PSTA12, 20);   // this payment's 20 is paid before the next one
+    EXPECT_EQ(item->PSTB12, 0);
+    QFile f(finished);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
 // A work database that never answers again still lets the program end: its
 // end leaves the item sheet that cannot write its totals, and the main
 // window's 종료 leaves the document unsaved once the user says so.
