@@ -146,19 +146,38 @@ protected:
     }
 
     // Opens the BOQ window on the fixture's BOQ, or a change BOQ started from
-    // it whose first save is named `changeStem`.
-    void openDocument(bool change, const QString &changeStem)
+    // it whose first save is named `changeStem` (no such file yet); `savedTo`
+    // is the file the document's saves reach.
+    void openDocument(bool change, const QString &changeStem, QString *savedTo)
     {
         if (change) {
+            *savedTo = Path(changeStem + QStringLiteral(".Cms"));
+            QFile::remove(*savedTo);
             startChangeFromBoq();
             saveAs = Path(changeStem);
             return;
         }
+        *savedTo = jaxo;
         QTest::mouseClick(window->mBtnA, Qt::LeftButton);
         ASSERT_NE(AlstFm, nullptr);
         openName = jaxo;
         QTest::mouseClick(AlstFm->OpnBtn0, Qt::LeftButton);
         ASSERT_EQ(WorkFileName, jaxo) << messages.join(u'|').toStdString();
+    }
+
+    // Reads the change BOQ or BOQ file at `path` and hands it to `check`.
+    template <class Check>
+    static void ReadSaved(bool change, const QString &path, Check &&check)
+    {
+        if (change) {
+            boqfile::ChangeDocumentFile doc;
+            ASSERT_TRUE(doc.load(path)) << "the quit saved the change BOQ";
+            check(doc);
+        } else {
+            boqfile::BoqDocumentFile doc;
+            ASSERT_TRUE(doc.load(path));
+            check(doc);
+        }
     }
 
     // Opens the middle list of the first top work type (건축공사) on the BOQ
@@ -1105,9 +1124,8 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
     // The change BOQ first: the BOQ's statement would come along.
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString saved = c.change ? Path(QStringLiteral("변경원가.Cms")) : jaxo;
-        QFile::remove(Path(QStringLiteral("변경원가.Cms")));
-        ASSERT_NO_FATAL_FAILURE(openDocument(c.change, QStringLiteral("변경원가")));
+        QString saved;
+        ASSERT_NO_FATAL_FAILURE(openDocument(c.change, QStringLiteral("변경원가"), &saved));
         TAlstFm *form = AlstFm;
         ASSERT_FALSE(WorkModified);
 
@@ -1148,15 +1166,7 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
                 if (row.ABFS == u"W" && row.TAG == u"E") statement.push_back({row.ODRF, row.CSTTAL});
             }
         };
-        if (c.change) {
-            boqfile::ChangeDocumentFile doc;
-            ASSERT_TRUE(doc.load(saved)) << "the quit saved the change BOQ";
-            collect(doc);
-        } else {
-            boqfile::BoqDocumentFile doc;
-            ASSERT_TRUE(doc.load(saved));
-            collect(doc);
-        }
+        ASSERT_NO_FATAL_FAILURE(ReadSaved(c.change, saved, collect));
         EXPECT_EQ(statement.size(), 29u);
         EXPECT_EQ(std::find(statement.begin(), statement.end(), std::pair<int, double>{2, 5000}) != statement.end(), c.yes)
             << "a statement let go is not saved";
@@ -1178,9 +1188,8 @@ TEST_F(ChangeForms, AProjectNameChangedAloneIsSavedByTheQuit)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString saved = c.change ? Path(QStringLiteral("이름만.Cms")) : jaxo;
-        QFile::remove(Path(QStringLiteral("이름만.Cms")));
-        ASSERT_NO_FATAL_FAILURE(openDocument(c.change, QStringLiteral("이름만")));
+        QString saved;
+        ASSERT_NO_FATAL_FAILURE(openDocument(c.change, QStringLiteral("이름만"), &saved));
         TAlstFm *form = AlstFm;
         QLineEdit *field = c.change ? form->cGongSa : form->dGongSa;
         const QString expected = field->text() + QStringLiteral("2");
@@ -1197,15 +1206,8 @@ TEST_F(ChangeForms, AProjectNameChangedAloneIsSavedByTheQuit)
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_EQ(AlstFm, nullptr) << messages.join(u'|').toStdString();
-        if (c.change) {
-            boqfile::ChangeDocumentFile doc;
-            ASSERT_TRUE(doc.load(saved)) << "the quit saved the change BOQ";
-            EXPECT_EQ(doc.projectName(), expected);
-        } else {
-            boqfile::BoqDocumentFile doc;
-            ASSERT_TRUE(doc.load(saved));
-            EXPECT_EQ(doc.projectName(), expected);
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            ReadSaved(c.change, saved, [&](const auto &doc) { EXPECT_EQ(doc.projectName(), expected); }));
     }
 }
 
