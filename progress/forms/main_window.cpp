@@ -141,7 +141,6 @@ void TfmstUntf::showEvent(QShowEvent *event)
     TProgressListWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    dMf->MarkDocumentSaved(mGongSa->text());
     InsertMode = false;
     RunCommand(
         [] {
@@ -154,6 +153,9 @@ void TfmstUntf::showEvent(QShowEvent *event)
         [](const db::Error &) {
             return FailureMessage(QStringLiteral("작업 데이터베이스에 연결하지 못했습니다."), MsgKind::Info);
         });
+    // The rows an earlier run left are gone with it: the empty document the
+    // window starts on is unchanged.
+    dMf->MarkDocumentSaved(mGongSa->text());
     // Without a port the program could not open its side of the link and
     // has told the user so: the window works without it.
     if (linkOn() && StatusLinkPort() == 0) linkFailed_ = true;
@@ -257,7 +259,7 @@ void TfmstUntf::loadRows(const progressfile::ProgressDocument &doc)
 
 void TfmstUntf::OpnBtmClick()
 {
-    if (dMf->DocumentChanged(mGongSa->text()) && !SaveBtmClick()) return;
+    if (!saveChangedDocument()) return;
     const QString name = AskFileName(this, false, QStringLiteral("파일명을 확인하세요."), GetWorkFolder(kIni), {},
                                      QStringLiteral("기성내역서 (*.Mcs)"));
     if (name.isEmpty()) return;
@@ -277,7 +279,7 @@ void TfmstUntf::OpnBtmClick()
 
 void TfmstUntf::NewBtnmClick()
 {
-    if (dMf->DocumentChanged(mGongSa->text()) && !SaveBtmClick()) return;
+    if (!saveChangedDocument()) return;
     const QString name = AskFileName(this, false, QStringLiteral("파일명을 확인하세요."), GetWorkFolder(kIni), {},
                                      QStringLiteral("내역서파일 (*.Jaxo)"));
     if (name.isEmpty()) return;
@@ -315,6 +317,13 @@ bool TfmstUntf::SaveBtmClick()
     SaveWorkFolder(docName_, kIni);
     dMf->MarkDocumentSaved(mGongSa->text());
     return true;
+}
+
+bool TfmstUntf::saveChangedDocument()
+{
+    // An empty list has nothing a file could hold: nothing is lost.
+    if (!dMf->DocumentChanged(mGongSa->text()) || !list().isOpen() || list().isEmpty()) return true;
+    return SaveBtmClick();
 }
 
 bool TfmstUntf::SaveAsmClick()
@@ -355,7 +364,7 @@ void TfmstUntf::AmstCalcClick()
 
 void TfmstUntf::mGiSungClick()
 {
-    if (dMf->DocumentChanged(mGongSa->text()) && !SaveBtmClick()) return;
+    if (!saveChangedDocument()) return;
     if (!ConfirmMsg(QStringLiteral("자료변경을 시도하시겠습니까? (금회기성->전회기성)"))) return;
     if (list().isEmpty()) {
         QApplication::beep();
@@ -397,9 +406,7 @@ void TfmstUntf::QuitBtnClick()
 {
     if (!ConfirmMsg(QStringLiteral(" 작업을 종료하겠습니까 ??"))) return;
     // A document that cannot be saved is not dropped unasked.
-    if (dMf->DocumentChanged(mGongSa->text()) && !SaveBtmClick() && list().isOpen() && !list().isEmpty()
-        && !ConfirmMsg(QStringLiteral("저장하지 않았습니다. 그래도 종료하겠습니까?")))
-        return;
+    if (!saveChangedDocument() && !ConfirmMsg(QStringLiteral("저장하지 않았습니다. 그래도 종료하겠습니까?"))) return;
     closeNow();
 }
 

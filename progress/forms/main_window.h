@@ -52,6 +52,9 @@ protected:
     bool filterEvent(QObject *watched, QEvent *event); // eventFilter's work, as one command
 
 private:
+    // Before a command that replaces the document: a changed document is
+    // saved; false when it could not be, and the command stops.
+    bool saveChangedDocument();
     bool linkOn() const;
     void sendWord(const QString &word);
     // The wait window of an open, shown before the file is read; loadRows

@@ -1622,6 +1622,54 @@ TEST_F(ProgressForms, AProjectNameTypedAloneIsSavedByTheQuit)
     EXPECT_EQ(saved.projectName, QStringLiteral("SITE"));
 }
 
+// 신규파일 and 파일열기 go on where the open document has nothing a file
+// could hold: the module started again over rows an earlier run left in the
+// work table, or a document whose every row was deleted.
+TEST_F(ProgressForms, ReplacingAnEmptyDocumentAsksNothingAndGoesOn)
+{
+    const struct Case {
+        const char *name;
+        bool restart;   // else every row deleted with 공종삭제
+    } cases[] = {{"started again over an earlier run's rows", true}, {"every row deleted", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Import();
+        ASSERT_EQ(dMf->TAmst.rowCount(), 2);
+        if (c.restart) {
+            window->close();
+            window = std::make_unique<TfmstUntf>();
+            window->show();
+            ASSERT_EQ(dMf->TAmst.rowCount(), 0);
+        } else {
+            answer = true;
+            for (int left = 2; left > 0 && !dMf->TAmst.isEmpty(); --left) {
+                dMf->TAmst.first();
+                QTest::mouseClick(window->DelBtnm, Qt::LeftButton);
+            }
+            ASSERT_TRUE(dMf->TAmst.isEmpty());
+        }
+        for (QToolButton *command : {window->NewBtnm, window->OpnBtm}) {
+            SCOPED_TRACE(command->text().toStdString());
+            const QString saved = testing_support::programFolder() + QStringLiteral("opened.Mcs");
+            if (command == window->OpnBtm) {
+                // The imported document as a file of its own, then emptied again.
+                nextFile = saved;
+                ASSERT_TRUE(window->SaveAsmClick());
+                ASSERT_TRUE(InOneTransaction(dMf->database(), [](db::Transaction &tr) {
+                    dMf->database().executeImmediate(tr, QStringLiteral("DELETE FROM NMINUS"));
+                }));
+                dMf->TAmst.refresh();
+                ASSERT_TRUE(dMf->TAmst.isEmpty());
+            }
+            nextFile = command == window->NewBtnm ? WriteBoq() : saved;
+            messages.clear();
+            QTest::mouseClick(command, Qt::LeftButton);
+            EXPECT_EQ(dMf->TAmst.rowCount(), 2) << messages.join(u'|').toStdString();
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        }
+    }
+}
+
 // The roll-forward starts the next payment, which no file holds yet: the
 // quit asks for its name and saves it, and the finished payment's file stays.
 TEST_F(ProgressForms, ARolledForwardDocumentIsSavedByTheQuit)
