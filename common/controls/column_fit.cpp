@@ -116,11 +116,17 @@ QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget
         probe.fontMetrics = QFontMetrics(f);
         return style->sizeFromContents(QStyle::CT_ItemViewItem, &probe, QSize(), widget).width() <= option.rect.width();
     };
-    if (option.text.isEmpty() || option.rect.width() <= 0 || fits(option.font)) return option.font;
-    QFont f = option.font;
+    if (option.text.isEmpty() || option.rect.width() <= 0) return option.font;
+    return FontFitting(option.font, fits);
+}
+
+QFont FontFitting(const QFont &font, const std::function<bool(const QFont &)> &fits)
+{
+    if (fits(font)) return font;
+    QFont f = font;
     const bool pixels = f.pixelSize() > 0;
     double size = pixels ? f.pixelSize() : f.pointSizeF();
-    const QFont floor = FloorFont(option.font);
+    const QFont floor = FloorFont(font);
     const double least = pixels ? floor.pixelSize() : floor.pointSizeF();
     while (size > least) {
         size -= pixels ? 1.0 : 0.5;
@@ -129,6 +135,23 @@ QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget
         if (fits(f)) break;
     }
     return f;
+}
+
+QFont NumberFitLabel::shownFont() const
+{
+    const QString shown = text();
+    const int room = contentsRect().width() - 2 * margin();
+    if (shown.isEmpty() || room <= 0) return font();
+    return FontFitting(font(), [&](const QFont &f) { return QFontMetrics(f).horizontalAdvance(shown) <= room; });
+}
+
+void NumberFitLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(shownFont());
+    painter.setPen(palette().color(foregroundRole()));
+    const int m = margin();
+    painter.drawText(contentsRect().adjusted(m, 0, -m, 0), int(alignment()) | Qt::TextSingleLine, text());
 }
 
 void NumberFitDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

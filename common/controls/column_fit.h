@@ -14,9 +14,12 @@
 // to show the widest value its field holds in that floor font.
 
 #include <QFont>
+#include <QLabel>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QVector>
+
+#include <functional>
 
 class QAbstractItemView;
 class QStyleOptionViewItem;
@@ -77,6 +80,24 @@ QFont FloorFont(const QFont &font);
 // set) shows its whole text on one line: the option's own font when it fits,
 // otherwise the largest smaller size that fits, never below FloorFont.
 QFont FontShowingWhole(const QStyleOptionViewItem &option, const QWidget *widget);
+
+// `font` when `fits` holds for it, otherwise the largest smaller size for
+// which it holds, never below FloorFont (the floor when none does).
+QFont FontFitting(const QFont &font, const std::function<bool(const QFont &)> &fits);
+
+// A label of one figure that shows it whole as the grids do: in its own
+// font when there is room, otherwise in a smaller one, down to the floor.
+class NumberFitLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // The font the text is drawn in at the label's present width.
+    QFont shownFont() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 // The item delegate of the program's grids: number texts are drawn without
 // the blanks that right-align them in fixed-width texts, and in a smaller

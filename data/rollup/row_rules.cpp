@@ -68,6 +68,17 @@ Money itemMaterialAmount(double unitPrice, double quantity)
 
 Money itemAmount(double unitPrice, double quantity) { return product(unitPrice, quantity, 0, Rounding::BiasTruncate); }
 
+Money itemAmountOfParts(double unit1, double qty1, double unit2, double qty2)
+{
+    // Each product is held far inside 128 bits, so is their sum.
+    return fromProduct(exactProduct(unit1, qty1) + exactProduct(unit2, qty2), 0, Rounding::BiasTruncate);
+}
+
+Money itemMaterialAmountOfParts(double unit1, double qty1, double unit2, double qty2)
+{
+    return itemAmountOfParts(m(unit1).roundedEven(0).toDouble(), qty1, m(unit2).roundedEven(0).toDouble(), qty2);
+}
+
 Money lineMaterialAmount(double unitPrice, double quantity)
 {
     return product(unitPrice, quantity, 2, Rounding::HalfAway).truncated(1);

@@ -17,6 +17,13 @@ inline const QString kSuppliedText = QStringLiteral("지   급     ");
 Money itemMaterialAmount(double unitPrice, double quantity);
 // Labour or expense amount of an item row: Truncate(unit × qty ± 0.001).
 Money itemAmount(double unitPrice, double quantity);
+// The amount of two quantities of one item, each at its own unit price (a
+// payment's cumulative part: what was paid before, at its price, and this
+// payment, at its): Truncate(unit1 × qty1 + unit2 × qty2 ± 0.001), exact.
+// With one price it is the amount of the summed quantity.
+Money itemAmountOfParts(double unit1, double qty1, double unit2, double qty2);
+// The same for material, each unit price rounded to whole units first.
+Money itemMaterialAmountOfParts(double unit1, double qty1, double unit2, double qty2);
 // Material amount of a breakdown line: unit × qty at two decimals (halves
 // away from zero), the second decimal then dropped.
 Money lineMaterialAmount(double unitPrice, double quantity);

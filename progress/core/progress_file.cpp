@@ -88,14 +88,6 @@ template class boqfile::DocumentFile<TProgressFileRec>;
 template class boqfile::RecordFileWriter<TProgressFileRec>;
 
 namespace progressfile {
-namespace {
-
-bool IsProgressLevel(const QString &abfs)
-{
-    return abfs == u"A" || abfs == u"B" || abfs == u"F" || abfs == u"S";
-}
-
-} // namespace
 
 FileResult ReadProgressDocument(const QString &path, ProgressDocument &doc, ProgressFn progress)
 {
@@ -113,11 +105,10 @@ FileResult ReadProgressDocument(const QString &path, ProgressDocument &doc, Prog
     out.projectName = file.projectName();
     out.announcedRows = file.announcedRows();
     out.rows.reserve(size_t(file.rowCount()));
-    for (qsizetype i = 0; i < file.rowCount(); ++i) {
-        ProgressRow row = file.row(i);
-        if (!IsProgressLevel(row.ABFS)) return FileResult::failure(foreign);
-        out.rows.push_back(std::move(row));
-    }
+    // Every row comes back, whatever its level: rows the module has no use
+    // for (the cost statement a BOQ brought along) are the document's too
+    // and go out again with the next save.
+    for (qsizetype i = 0; i < file.rowCount(); ++i) out.rows.push_back(file.row(i));
     boqfile::Gauge gauge(progress, file.gaugeTotal());
     gauge.step(qint64(out.rows.size()));
     doc = std::move(out);

@@ -63,10 +63,9 @@ struct ProgressDocument {
     int announcedRows = 0;
     std::vector<ProgressRow> rows;   // MVE "F"
 };
-// Refused: a file that cannot be read, one without a header record, a
-// record whose texts overrun their fields or that is not a progress row
-// (no level letter A, B, F or S), and one with fewer rows than its header
-// announces.
+// Every row record is kept as stored, of whatever level. Refused: a file
+// that cannot be read, one without a header record, a record whose texts
+// overrun their fields, and one with fewer rows than its header announces.
 FileResult ReadProgressDocument(const QString &path, ProgressDocument &doc, ProgressFn progress = {});
 // Writes the header and the rows (texts cut to their fields, amounts to four
 // decimals, MVE as stored) through a temporary file.

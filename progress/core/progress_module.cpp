@@ -171,7 +171,15 @@ void TdMf::Disconnect()
 void TdMf::TSmstBeforePost(Dataset &ds)
 {
     ProgressRow row = RowOf(ds);
-    progress_rules::BeforePostItem(row);
+    progress_rules::BeforePostItem(row, progress_rules::PreviousPart::AsPaid);
+    SetRow(ds, row);
+}
+
+void SetPreviousQuantity(Dataset &ds, double quantity)
+{
+    ProgressRow row = RowOf(ds);
+    row.NOA = quantity;
+    progress_rules::RestatePrevious(row);
     SetRow(ds, row);
 }
 

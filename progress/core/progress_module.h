@@ -67,6 +67,11 @@ extern TdMf *dMf;
 ProgressRow RowOf(const Dataset &ds);
 void SetRow(Dataset &ds, const ProgressRow &row);
 
+// The current item of `ds` (in edit) was paid `quantity` up to the previous
+// payment, at its previous unit prices: the quantity typed into the
+// previous strip, which states anew what was paid before.
+void SetPreviousQuantity(Dataset &ds, double quantity);
+
 // Calculated columns (shared with the report forms).
 void AddWorkTypeFields(Dataset &ds, bool withMark);
 void AddItemFields(Dataset &ds, bool withMark);

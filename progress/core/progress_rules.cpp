@@ -26,13 +26,6 @@ QString TenthsText(int64_t tenths)
     return text + QLatin1Char('%');
 }
 
-// Int(value ± 0.001), the bias taking the sign of `signOf`.
-Money BiasCut(Money value, Wide signOf)
-{
-    const Money bias = Money::fromRaw(signOf >= 0 ? 10 : -10);
-    return (value + bias).truncated();
-}
-
 } // namespace
 
 const QString &SuppliedText() { return row_rules::kSuppliedText; }
@@ -85,17 +78,19 @@ ItemFigures ItemFiguresOf(const ProgressRow &r)
         f.hasQuantity = true;
         f.mNO = m(r.NOA) + m(r.NOB);
         f.supplied = r.RECV != 0;
+        // What was paid before stays as paid; this payment is what the
+        // cumulative quantity comes to, less that. An item paid in full so
+        // reaches its contract amount, however its payments were cut.
         f.P[0] = row_rules::itemMaterialAmount(r.PCST11, r.INO);
-        f.P[1] = row_rules::itemMaterialAmount(r.PSTA11, r.NOA);
-        f.P[2] = row_rules::itemMaterialAmount(r.PSTB11, r.NOB);
-        const Money cumPrice = (m(r.PSTA11) + m(r.PSTB11)).roundedEven(0);
-        f.P[3] = BiasCut(m(r.PSTA12) + m(r.PSTB12), Money::wideProduct(cumPrice, f.mNO));
-        f.L = {row_rules::itemAmount(r.LCST11, r.INO), row_rules::itemAmount(r.LSTA11, r.NOA),
-               row_rules::itemAmount(r.LSTB11, r.NOB), Money()};
-        f.S = {row_rules::itemAmount(r.SCST11, r.INO), row_rules::itemAmount(r.SSTA11, r.NOA),
-               row_rules::itemAmount(r.SSTB11, r.NOB), Money()};
-        f.L[3] = f.L[1] + f.L[2];
-        f.S[3] = f.S[1] + f.S[2];
+        f.P[1] = m(r.PSTA12);
+        f.P[3] = row_rules::itemMaterialAmountOfParts(r.PSTA11, r.NOA, r.PSTB11, r.NOB);
+        f.P[2] = f.P[3] - f.P[1];
+        f.L = {row_rules::itemAmount(r.LCST11, r.INO), m(r.LSTA12), Money(),
+               row_rules::itemAmountOfParts(r.LSTA11, r.NOA, r.LSTB11, r.NOB)};
+        f.S = {row_rules::itemAmount(r.SCST11, r.INO), m(r.SSTA12), Money(),
+               row_rules::itemAmountOfParts(r.SSTA11, r.NOA, r.SSTB11, r.NOB)};
+        f.L[2] = f.L[3] - f.L[1];
+        f.S[2] = f.S[3] - f.S[1];
         f.PLSCST = m(r.PCST11) + m(r.LCST11) + m(r.SCST11);
         for (int g = 0; g < 4; ++g)
             f.materialText[size_t(g)] = f.supplied ? SuppliedText() : MoneyStr(13, f.P[size_t(g)]);
@@ -113,19 +108,30 @@ ItemFigures ItemFiguresOf(const ProgressRow &r)
     return f;
 }
 
-void BeforePostItem(ProgressRow &r)
+void RestatePrevious(ProgressRow &r)
+{
+    r.PSTA12 = r.RECV != 0 ? 0.0 : row_rules::itemMaterialAmount(r.PSTA11, r.NOA).toDouble();
+    r.LSTA12 = row_rules::itemAmount(r.LSTA11, r.NOA).toDouble();
+    r.SSTA12 = row_rules::itemAmount(r.SSTA11, r.NOA).toDouble();
+}
+
+void BeforePostItem(ProgressRow &r, PreviousPart previous)
 {
     if (r.isSumRow()) return;
+    bool restate = previous == PreviousPart::Restated;
     if (r.kind() == 'N' && r.ICD1 == 0 && r.ICD2 == 0) {
         // A typed-in row priced only for this payment takes those prices as
         // its contract and previous prices.
-        const auto takeOver = [](double &contract, double &previous, double current) {
-            if ((m(contract) + m(previous)).isZero()) contract = previous = current;
+        const auto takeOver = [&restate](double &contract, double &prior, double current) {
+            if (!(m(contract) + m(prior)).isZero()) return;
+            restate = restate || m(prior) != m(current);
+            contract = prior = current;
         };
         takeOver(r.PCST11, r.PSTA11, r.PSTB11);
         takeOver(r.LCST11, r.LSTA11, r.LSTB11);
         takeOver(r.SCST11, r.SSTA11, r.SSTB11);
     }
+    if (restate) RestatePrevious(r);
     const ItemFigures f = ItemFiguresOf(r);
     r.LCST12 = f.L[0].toDouble();
     r.SCST12 = f.S[0].toDouble();

@@ -56,9 +56,17 @@ struct ItemFigures {
 ItemFigures ItemFiguresOf(const ProgressRow &row);
 
 // What an item stores when it is posted: prices taken over by a typed-in
-// row, then every amount and total from its quantities and unit prices. Sum
-// rows stay as they are.
-void BeforePostItem(ProgressRow &row);
+// row, then the amounts and totals. The contract follows from its quantity
+// and prices; this payment is what the cumulative quantity comes to less
+// what was paid before. What was paid before is what its quantity and
+// prices come to (Restated: a row being made up) or stays as stored
+// (AsPaid: a row of a document, whose earlier payments paid what they
+// paid), unless a typed-in row took its previous prices over just now.
+// Sum rows stay as they are.
+enum class PreviousPart { Restated, AsPaid };
+void BeforePostItem(ProgressRow &row, PreviousPart previous = PreviousPart::Restated);
+// The previous part of an item as its quantity and prices come to.
+void RestatePrevious(ProgressRow &row);
 
 // ---- roll-up -------------------------------------------------------------
 // The nine sums an owner row is written from: contract, previous and this

@@ -253,7 +253,7 @@ bool FinalPayment(db::Database &work, const ItemScope &scope)
             if (row.row.isSumRow()) continue;
             const ProgressRow before = row.row;
             progress_rules::FinalPaymentRow(row.row);
-            progress_rules::BeforePostItem(row.row);
+            progress_rules::BeforePostItem(row.row, progress_rules::PreviousPart::AsPaid);
             if (!(row.row == before)) UpdateRow(work, tr, row);
         }
     });

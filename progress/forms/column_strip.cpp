@@ -1,5 +1,7 @@
 #include "column_strip.h"
 
+#include "column_fit.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -13,7 +15,8 @@ ColumnStrip::ColumnStrip(QTableView *grid, const QString &caption, const QVector
     : QWidget(parent), grid_(grid), columns_(columns), caption_(new QLabel(caption, this))
 {
     for (qsizetype i = 0; i < columns_.size(); ++i) {
-        auto *cell = new QLabel(this);
+        // Each figure shows every digit an amount may have, as the grid's cells do.
+        auto *cell = new NumberFitLabel(this);
         cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cells_ << cell;
     }

@@ -12,6 +12,7 @@
 #include "window_drag.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace progress {
@@ -66,8 +68,20 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("     >>>  기타내용 금액기성  <<<"));
     auto *outer = new QVBoxLayout(this);
+    // The title drags the frameless dialog; the close button stands at its right.
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
     TopTitle = new QLabel(windowTitle(), this);
-    outer->addWidget(DragsWindow(TopTitle));
+    head->addWidget(DragsWindow(TopTitle), 1);
+    mExit0 = new QToolButton(this);
+    mExit0->setObjectName(QStringLiteral("mExit0"));
+    mExit0->setText(QStringLiteral("×"));
+    mExit0->setAutoRaise(true);
+    mExit0->setFocusPolicy(Qt::NoFocus);
+    head->addWidget(mExit0);
+    outer->addLayout(head);
+    // Closed as by the window's own close: the sum menu keeps its place.
+    connect(mExit0, &QToolButton::clicked, this, &QWidget::close);
     pages_ = new QStackedWidget(this);
     outer->addWidget(pages_);
 

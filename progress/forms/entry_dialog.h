@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 
 namespace progress {
 
@@ -29,6 +30,7 @@ public:
     QLineEdit *EmCstrT1, *EmCstrT2, *EmCstrT3, *EmCstrT;
     QLineEdit *EmBiul = nullptr;
     QPushButton *OkBtn0, *VodeBt0, *BtnbSum1, *BtnbSum2, *BtnbSum3;
+    QToolButton *mExit0 = nullptr;   // closes, as 취소 does
 
     // Places page 0 centred in `frame`, 500 × 280 or as wide as its amounts need.
     void placeIn(const QRect &frame);

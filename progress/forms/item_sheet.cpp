@@ -612,7 +612,8 @@ void TSlstFm::quantityEntered(QLineEdit *edit, const char16_t *field)
     bool ok = false;
     const double value = edit->text().remove(u',').toDouble(&ok);
     if (!ok || value == ds.asDouble(field)) return;
-    ds.setValue(field, value);
+    if (QStringView(field) == u"NOA") SetPreviousQuantity(ds, value);
+    else ds.setValue(field, value);
     ds.post();
     RecalcItemTotals();
 }

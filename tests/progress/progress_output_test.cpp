@@ -340,3 +340,152 @@ TEST_F(ProgressOutput, ListAndItemSheetWorkbooks)
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(messages.isEmpty());
 }
+
+namespace {
+
+// A figure as a grid, a page or a sheet shows it ("1,234", "" for 0).
+Money FigureOf(QString text)
+{
+    text.remove(u',');
+    text = text.trimmed();
+    return text.isEmpty() ? Money() : Money::parse(text).value_or(Money::fromUnits(-1));
+}
+
+} // namespace
+
+// Three payments of fractional quantities: after each, the previous part and
+// this payment add up to the cumulative one for every item, work type and
+// the document, on the screen, on paper and in the workbook; what was paid
+// before is what the previous payments paid, and the last payment brings
+// every item, work type and the document to its contract amount.
+TEST_F(ProgressOutput, ThreePaymentsAddUpEverywhereAndReachTheContract)
+{
+    ProgressRow labour = Item(1, 1, 1, "거푸집", 'L', 45.5, 57491, 0, 0);
+    ProgressRow material = Item(1, 1, 2, "철근가공", 'P', 12.75, 1234.5, 0, 0);
+    material.SCST11 = material.SSTA11 = material.SSTB11 = 333.3;
+    progress_rules::BeforePostItem(material);
+    Load({WorkType(1, 0, 1, "골조공사", 1), WorkType(1, 1, 1, "철근", 0, "B"), labour, material});
+    db::Database &work = module->database();
+    const ItemScope scope{1, 1, 0};
+    Dataset &items = module->TSmst;
+    items.setTableSelect(QStringLiteral("NMINUS"), ItemListWhere(), ItemListParams(scope), QStringLiteral("ODRF"));
+
+    // This payment's quantities of the two items; 0 is "완료", the rest.
+    const double payments[3][2] = {{15.25, 3.5}, {20.25, 4.25}, {0, 0}};
+    // What the first two payments come to: labour 57,491 × 15.25 = 876,737.75
+    // and × 35.5 = 2,040,930.5 in all, so the second pays 1,164,193.
+    const int64_t labourThis[3] = {876737, 1164193, 574910};
+    Money paidBefore[2];
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(testing::Message() << "payment " << k + 1);
+        if (k == 2) {
+            ASSERT_TRUE(FinalPayment(work, scope));
+        } else {
+            items.open();
+            for (int i = 0; i < 2; ++i) {
+                items.setRecNo(i);
+                items.setValue(u"NOB", payments[k][i]);
+                items.post();
+            }
+            items.applyUpdates();
+        }
+        ASSERT_TRUE(RollUpProgressDocument(work, totals));
+
+        // The screen: every item's groups and totals, the work types above
+        // them and the document's totals.
+        items.open();
+        for (int i = 0; i < 2; ++i) {
+            items.setRecNo(i);
+            const auto shown = [&](const char16_t *f) { return FigureOf(items.displayText(i, items.requireField(f))); };
+            for (const auto &g : {std::array{u"PSTA22", u"PSTB22", u"PSTC22"}, std::array{u"LSTA22", u"LSTB22", u"LSTC22"},
+                                  std::array{u"SSTA22", u"SSTB22", u"SSTC22"}, std::array{u"TSTA32", u"TSTB32", u"TSTC32"}})
+                EXPECT_EQ(shown(g[0]) + shown(g[1]), shown(g[2])) << "item " << i << " " << QString::fromUtf16(g[2]).toStdString();
+            // What was paid before stays as the earlier payments stored it.
+            EXPECT_EQ(shown(u"TSTA32"), paidBefore[i]) << "item " << i;
+            if (i == 0) {
+                EXPECT_EQ(shown(u"LSTB22"), Money::fromUnits(labourThis[k]));
+            }
+            if (k == 2) {
+                EXPECT_EQ(shown(u"TSTC32"), shown(u"TCST32")) << "item " << i << " paid in full";
+                EXPECT_EQ(items.text(u"mCstrC"), QStringLiteral("100%"));
+            }
+        }
+        for (Dataset *list : {&module->TAmst, &module->TBmst}) {
+            list->open();
+            ASSERT_FALSE(list->isEmpty());
+            const auto shown = [&](const char16_t *f) { return FigureOf(list->displayText(0, list->requireField(f))); };
+            EXPECT_EQ(shown(u"CSTALA") + shown(u"CSTBLA"), shown(u"CSTCLA")) << list->name().toStdString();
+            if (k == 2) {
+                EXPECT_EQ(shown(u"CSTCLA"), shown(u"CSTTAL")) << list->name().toStdString();
+            }
+        }
+        const progress_rules::TotalLines lines = progress_rules::TotalLinesOf(totals);
+        EXPECT_EQ(lines.line[1][3] + lines.line[2][3], lines.line[3][3]);
+        if (k == 2) {
+            EXPECT_EQ(lines.line[3], lines.line[0]);
+            EXPECT_EQ(lines.ratioTenths[3], 1000);
+        }
+
+        // On paper, both forms: every item's three parts and the work
+        // types' as the screen shows them.
+        for (const int type : {0, 1}) {
+            const QString folder = testing_support::programFolder() + QStringLiteral("pay%1-%2/").arg(k).arg(type);
+            QDir().mkpath(folder);
+            report::PdfOutput out(folder);
+            report::PrintState state;
+            progress_report::ProgressPrintRun run(&module->store(), out, state);
+            run.pause = [](int) {};
+            progress_report::PrintChoice choice;
+            choice.type = type;
+            choice.printAll = true;
+            run.PrintSummary({QStringLiteral("본관 신축"), lines.line[0][3], lines.line[1][3], lines.line[2][3]}, choice);
+            QString text;
+            for (const QString &file : out.files()) text += PdfText(file);
+            for (int i = 0; i < 2; ++i)
+                for (const char16_t *f : {u"TSTA32", u"TSTB32", u"TSTC32"}) {
+                    const QString figure = items.displayText(i, items.requireField(f)).trimmed();
+                    EXPECT_TRUE(figure == u"0" || text.contains(figure))
+                        << "form " << type << " item " << i << " " << QString::fromUtf16(f).toStdString() << " " << figure.toStdString();
+                }
+            for (Dataset *list : {&module->TAmst, &module->TBmst})
+                for (const char16_t *f : {u"CSTALA", u"CSTBLA", u"CSTCLA"}) {
+                    const QString figure = list->displayText(0, list->requireField(f)).trimmed();
+                    EXPECT_TRUE(figure == u"0" || text.contains(figure))
+                        << "form " << type << " " << list->name().toStdString() << " " << figure.toStdString();
+                }
+        }
+
+        // The workbook: previous + this payment = cumulative on every row
+        // of the summary, the middle list and the item sheet.
+        opened.clear();
+        ASSERT_TRUE(progress_export::ExportProgressWorkbook(module->store(), QStringLiteral("본관 신축")));
+        const xlsx_test::Workbook book = LastBook();
+        const struct { const char *sheet; int row; const char *prev, *now, *cum, *contract; } rows[] = {
+            {"【기성내역서집계】", 3, "G", "I", "K", "F"}, {"01【중공종】", 3, "G", "I", "K", "F"},
+            {"0101기성내역서", 4, "I", "L", "O", "G"}, {"0101기성내역서", 5, "I", "L", "O", "G"}};
+        for (const auto &r : rows) {
+            const xlsx_test::Sheet &s = book.sheet(QString::fromUtf8(r.sheet));
+            const auto at = [&](const char *column) {
+                return FigureOf(s.cells.value(QLatin1String(column) + QString::number(r.row)).text);
+            };
+            EXPECT_NE(at(r.contract), Money()) << r.sheet << " row " << r.row;
+            EXPECT_EQ(at(r.prev) + at(r.now), at(r.cum)) << r.sheet << " row " << r.row;
+            if (k == 2) {
+                EXPECT_EQ(at(r.cum), at(r.contract)) << r.sheet << " row " << r.row;
+            }
+        }
+
+        // Saved, reopened and rolled forward: this payment joins what was
+        // paid before, as it was paid.
+        const QString file = testing_support::programFolder() + QStringLiteral("pay%1.Mcs").arg(k + 1);
+        std::vector<ProgressRow> rowsNow;
+        ASSERT_TRUE(ReadDocument(work, rowsNow));
+        ASSERT_TRUE(progressfile::WriteProgressDocument(file, QStringLiteral("본관 신축"), rowsNow));
+        progressfile::ProgressDocument reopened;
+        ASSERT_TRUE(progressfile::ReadProgressDocument(file, reopened));
+        EXPECT_EQ(reopened.rows, rowsNow);
+        for (int i = 0; i < 2; ++i) paidBefore[i] = FigureOf(items.displayText(i, items.requireField(u"TSTC32")));
+        items.close();
+        ASSERT_TRUE(RollForwardDocument(work));
+    }
+}

@@ -141,16 +141,12 @@ TEST(ProgressFile, BadFilesAreRefusedAndFailedSavesKeepTheOldFile)
     boqRow.NOADD = QStringLiteral("토공");
     ASSERT_TRUE(boqfile::writeBoqDocument(boq, QStringLiteral("p"), {boqRow, boqRow}));
     const QByteArray boqBytes = [&] { QFile f(boq); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    // A header followed by records of no level the document knows.
-    QByteArray foreign = good;
-    foreign[440 + 398 + 1] = 'X';
     const Case cases[] = {{"cut short", cut},
                           {"text overrun", overrun},
                           {"empty", QByteArray()},
                           {"zeros", QByteArray(3 * 440, '\0')},
                           {"rows without a header", good.mid(440)},
-                          {"a BOQ file", boqBytes},
-                          {"no progress rows", foreign}};
+                          {"a BOQ file", boqBytes}};
     for (const Case &c : cases) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -177,6 +173,69 @@ TEST(ProgressFile, BadFilesAreRefusedAndFailedSavesKeepTheOldFile)
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), good);
+}
+
+// Every kind of row a document holds comes back from the file it was saved
+// in: a BOQ from its .Jaxo, a change BOQ from its .Cms, and a progress
+// document imported from that BOQ (everything but breakdown lines and
+// head-count rows, the cost statement included) from its .Mcs.
+TEST(DocumentFiles, EveryRowKindComesBackFromItsFile)
+{
+    struct Kind { const char *abfs, *tag; };
+    // Level letters and row kinds of the document tables.
+    const Kind kinds[] = {{"A", "A"}, {"A", "E"}, {"A", "R"}, {"A", "T"}, {"B", "B"}, {"B", "E"}, {"B", "R"},
+                          {"B", "T"}, {"F", "F"}, {"F", "E"}, {"F", "R"}, {"F", "T"}, {"S", "P"}, {"S", "L"},
+                          {"S", "C"}, {"S", "N"}, {"S", "D"}, {"S", "R"}, {"S", "T"}, {"S", "M"}, {"X", "P"},
+                          {"X", "L"}, {"X", "C"}, {"X", "N"}, {"W", "E"}};
+    std::vector<BoqRow> boq;
+    std::vector<ChangeRow> change;
+    for (const Kind &k : kinds) {
+        BoqRow r;
+        r.ABFS = QString::fromLatin1(k.abfs);
+        r.TAG = QString::fromLatin1(k.tag);
+        r.MVE = QStringLiteral("F");
+        r.ACODE = int(boq.size()) + 1; r.BCODE = 2; r.SCODE = 3;
+        r.NAME = QStringLiteral("이름%1").arg(boq.size());
+        r.NOADD = QStringLiteral("공종");
+        r.ETC = QStringLiteral("비고");
+        r.UNIT = QStringLiteral("M3");
+        r.INO = 45.5; r.LCST11 = 57491; r.LCST12 = 2615840; r.CSTTAL = -922337203685477.0;
+        r.ICD1 = 1; r.ICD2 = 2; r.ICD3 = 3; r.SUB = 1; r.RECV = 0.5; r.LRTE = 12.5;
+        r.ODRF = int(boq.size()) + 1;
+        boq.push_back(r);
+        ChangeRow c;
+        static_cast<BoqRow &>(c) = r;
+        c.CNO = 2.25; c.LCTC11 = 3; c.CTCTAL = 7;
+        change.push_back(c);
+    }
+
+    const QString jaxo = TempPath(QStringLiteral("kinds.Jaxo"));
+    ASSERT_TRUE(boqfile::writeBoqDocument(jaxo, QStringLiteral("현장"), boq));
+    boqfile::BoqDocumentFile boqFile;
+    ASSERT_TRUE(boqFile.load(jaxo));
+    EXPECT_EQ(boqFile.rows(), boq);
+
+    const QString cms = TempPath(QStringLiteral("kinds.Cms"));
+    ASSERT_TRUE(boqfile::writeChangeDocument(cms, QStringLiteral("현장"), change));
+    boqfile::ChangeDocumentFile changeFile;
+    ASSERT_TRUE(changeFile.load(cms));
+    EXPECT_EQ(changeFile.rows(), change);
+
+    ProgressDocument imported;
+    ASSERT_TRUE(ReadBoqAsProgress(jaxo, imported));
+    QStringList importedKinds;
+    for (const ProgressRow &r : imported.rows) importedKinds << r.ABFS + r.TAG;
+    QStringList expectedKinds;
+    for (const Kind &k : kinds)
+        if (QLatin1String(k.abfs) != QLatin1String("X") && QLatin1String(k.tag) != QLatin1String("M"))
+            expectedKinds << QLatin1String(k.abfs) + QLatin1String(k.tag);
+    EXPECT_EQ(importedKinds, expectedKinds);
+    const QString mcs = TempPath(QStringLiteral("kinds.Mcs"));
+    ASSERT_TRUE(WriteProgressDocument(mcs, imported.projectName, imported.rows));
+    ProgressDocument reopened;
+    const FileResult read = ReadProgressDocument(mcs, reopened);
+    ASSERT_TRUE(read.ok) << read.message.toStdString();
+    EXPECT_EQ(reopened.rows, imported.rows);
 }
 
 TEST(ProgressFile, DocumentIsItsRecordsInOrder)

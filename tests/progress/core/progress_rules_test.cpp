@@ -254,6 +254,70 @@ TEST(ProgressFinalPayment, RemainderBecomesThisPayment)
     EXPECT_EQ(item.NOB, 6);
 }
 
+// Payments of fractional quantities: what was paid before stays as paid,
+// this payment is what the cumulative quantity comes to less that, so the
+// two add up to the cumulative part and the last payment reaches the
+// contract. A previous quantity typed anew is paid at what it comes to.
+TEST(ProgressPayments, PreviousAndThisPaymentMakeTheCumulativeAndReachTheContract)
+{
+    ProgressRow r = Item("P");
+    r.INO = 45.5;
+    r.PCST11 = r.PSTA11 = r.PSTB11 = 1234.5;
+    r.LCST11 = r.LSTA11 = r.LSTB11 = 57491;
+    r.SCST11 = r.SSTA11 = r.SSTB11 = 0.57;
+    BeforePostItem(r);
+    const ItemFigures contract = ItemFiguresOf(r);
+    EXPECT_EQ(contract.L[kContract], U(2615840));   // 2,615,840.5
+    struct Payment { double nob; int64_t labourThis, labourPaidBefore; };
+    const Payment payments[] = {
+        {15.25, 876737, 0},             // 876,737.75
+        {30.25, 1739103, 876737},       // 45.5 in all: 2,615,840, not 876,737 + 1,739,102
+        {0, 0, 2615840},                // nothing more: the contract is reached
+    };
+    for (const Payment &p : payments) {
+        SCOPED_TRACE(p.nob);
+        r.NOB = p.nob;
+        BeforePostItem(r, PreviousPart::AsPaid);
+        const ItemFigures f = ItemFiguresOf(r);
+        EXPECT_EQ(f.L[kThis], U(p.labourThis));
+        EXPECT_EQ(f.L[kPrevious], U(p.labourPaidBefore));
+        for (const auto *g : {&f.P, &f.L, &f.S, &f.T})
+            EXPECT_EQ((*g)[kPrevious] + (*g)[kThis], (*g)[kCumulative]);
+        // The stored amounts are the ones shown.
+        EXPECT_EQ(Money::fromDouble(r.LSTB12), f.L[kThis]);
+        EXPECT_EQ(Money::fromDouble(r.PSTB12), f.P[kThis]);
+        EXPECT_EQ(Money::fromDouble(r.CSTALA) + Money::fromDouble(r.CSTBLA), f.T[kCumulative]);
+        ASSERT_TRUE(RollForwardRow(r));
+        EXPECT_EQ(Money::fromDouble(r.CSTALA), f.T[kCumulative]);
+    }
+    const ItemFigures done = ItemFiguresOf(r);
+    EXPECT_EQ(done.P[kCumulative], contract.P[kContract]);
+    EXPECT_EQ(done.L[kCumulative], contract.L[kContract]);
+    EXPECT_EQ(done.S[kCumulative], contract.S[kContract]);
+    EXPECT_EQ(done.T[kCumulative], contract.T[kContract]);
+    EXPECT_EQ(done.ratio[2], QStringLiteral("100%"));
+
+    // Paid before under a rule that cut each payment: the payment that
+    // completes the item pays what remains, not the cut of its own quantity.
+    ProgressRow cut = Item("P");
+    cut.INO = 45.5;
+    cut.LCST11 = cut.LSTA11 = cut.LSTB11 = 57491;
+    cut.NOA = 45.5;
+    BeforePostItem(cut);
+    cut.LSTA12 = cut.CSTALA = 2615839;
+    BeforePostItem(cut, PreviousPart::AsPaid);
+    EXPECT_EQ(cut.LSTA12, 2615839);
+    EXPECT_EQ(cut.LSTB12, 1);
+    EXPECT_EQ(cut.CSTALA + cut.CSTBLA, cut.CSTTAL);
+
+    // A previous quantity typed anew is paid at what it comes to.
+    cut.NOA = 10;
+    RestatePrevious(cut);
+    BeforePostItem(cut, PreviousPart::AsPaid);
+    EXPECT_EQ(cut.LSTA12, 574910);
+    EXPECT_EQ(cut.CSTALA, 574910);
+}
+
 TEST(ProgressSumRowTitle, SpacedTitles)
 {
     EXPECT_EQ(SumRowTitle(QStringLiteral("계")), QString(11, u' ') + QStringLiteral("계"));

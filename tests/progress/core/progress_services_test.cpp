@@ -141,6 +141,9 @@ TEST_F(ProgressWork, RollForwardAndFinalPayment)
 {
     ProgressRow partial = Item(1, 0, 0, 1, 0);
     partial.INO = 10; partial.NOA = 3; partial.NOB = 2; partial.PCST11 = partial.PSTA11 = partial.PSTB11 = 100;
+    // Paid before as it was paid: what was paid stays so.
+    partial.PSTA12 = partial.CSTALA = 300;
+    partial.PSTB12 = partial.CSTBLA = 200;
     ProgressRow over = partial;
     over.ODRF = 2; over.NOA = 9;
     ProgressRow other = Row("B", "R", 1, 1, 0, 1);

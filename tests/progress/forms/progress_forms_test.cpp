@@ -1,5 +1,6 @@
 // The module's windows, headless, on a copy of the work database.
 #include "cell_text.h"
+#include "column_fit.h"
 #include "databases.h"
 #include "event_loop_guard.h"
 #include "db_grid.h"
@@ -377,6 +378,51 @@ TEST_F(ProgressForms, ImportSaveReopenAndRollForward)
     EXPECT_EQ(dMf->TAmst.rowCount(), 2);
 }
 
+// A BOQ whose cost statement was stored (rows of level W) starts payments
+// that each reopen from their file with every row as saved.
+TEST_F(ProgressForms, PaymentsOfABoqWithItsCostStatementReopen)
+{
+    BoqRow top = Boq("A", "A", 1, 0, 1);
+    top.NOADD = QStringLiteral("토공사");
+    BoqRow item = Boq("S", "L", 1, 0, 1);
+    item.NAME = QStringLiteral("터파기"); item.INO = 45.5; item.LCST11 = 57491; item.LCST12 = item.CSTTAL = 2615840;
+    std::vector<BoqRow> boq{top, item};
+    for (int i = 1; i <= 29; ++i) {
+        BoqRow w = Boq("W", "E", 0, 0, i);
+        w.NAME = QStringLiteral("원가항목%1").arg(i);
+        w.CSTTAL = 1000 * i;
+        boq.push_back(w);
+    }
+    const QString folder = testing_support::programFolder();
+    nextFile = folder + QStringLiteral("statement-day1.Jaxo");
+    ASSERT_TRUE(boqfile::writeBoqDocument(nextFile, QStringLiteral("도로공사"), boq));
+    window->NewBtnmClick();
+    ASSERT_EQ(ReadRows(dMf->database()).size(), 31u);
+
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        dMf->TSmst.setTableSelect(QStringLiteral("NMINUS"), ItemListWhere(), ItemListParams({1, 0, 0}),
+                                  QStringLiteral("ODRF"));
+        dMf->TSmst.open();
+        dMf->TSmst.setValue(u"NOB", 15.25);
+        dMf->TSmst.post();
+        dMf->TSmst.applyUpdates();
+        dMf->TSmst.close();
+        window->AmstCalcClick();
+        const QString order = QStringLiteral("ABFS, ACODE, BCODE, SCODE, ODRF");
+        const std::vector<ProgressRow> saved = ReadRows(dMf->database(), {}, {}, order);
+        nextFile = folder + QStringLiteral("statement-pay%1.Mcs").arg(k);
+        messages.clear();
+        ASSERT_TRUE(window->SaveBtmClick());
+        window->OpnBtmClick();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_EQ(window->documentName(), nextFile);
+        EXPECT_EQ(ReadRows(dMf->database(), {}, {}, order), saved);
+        EXPECT_EQ(dMf->TAmst.rowCount(), 1);
+        window->mGiSungClick();
+    }
+}
+
 TEST_F(ProgressForms, MoveModeOnTheTopList)
 {
     Import();
@@ -674,6 +720,68 @@ TEST_F(ProgressForms, StripFiguresStandUnderTheirGridColumns)
     check("scrolled to the right");
 }
 
+// The widest amounts of the money range stand whole in the strips of the
+// top and the middle list, at both screen sizes the program is used at.
+TEST_F(ProgressForms, StripsShowTheWidestAmountsWhole)
+{
+    UseProgramFonts();
+    Import();
+    const double widest = -922337203685477.0, wide = 456789012345678.0;
+    ASSERT_TRUE(InOneTransaction(dMf->database(), [&](db::Transaction &tr) {
+        for (KeyedRow &r : ReadRows(dMf->database(), tr, QStringLiteral("ABFS IN ('A', 'B')"), {})) {
+            r.row.PCST12 = r.row.PSTA12 = widest;
+            r.row.LCST12 = r.row.LSTA12 = wide;
+            r.row.SCST12 = r.row.SSTA12 = widest;
+            r.row.CSTTAL = r.row.CSTALA = widest;
+            UpdateRow(dMf->database(), tr, r);
+        }
+    }));
+    dMf->TAmst.open();
+    ASSERT_TRUE(dMf->TAmst.locate(u"ACODE", 2));
+    const QStringList expected{QStringLiteral("-922,337,203,685,477"), QStringLiteral("456,789,012,345,678")};
+    const auto check = [&](QWidget *list, QTableView *grid, const char *what) {
+        QApplication::processEvents();
+        QHeaderView *header = grid->horizontalHeader();
+        for (int column = 4; column <= 7; ++column) {
+            const int left = header->sectionViewportPosition(column);
+            EXPECT_GE(left, 0) << what << " column " << column;
+            EXPECT_LE(left + header->sectionSize(column), grid->viewport()->width()) << what << " column " << column;
+        }
+        for (const char *name : {"contractStrip", "previousStrip", "cumulativeStrip"}) {
+            auto *strip = list->findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_NE(strip, nullptr) << name;
+            int figures = 0;
+            for (NumberFitLabel *cell : strip->findChildren<NumberFitLabel *>()) {
+                if (!expected.contains(cell->text())) continue;
+                ++figures;
+                ASSERT_TRUE(cell->isVisible()) << what << " " << name;
+                const QFont shown = cell->shownFont();
+                EXPECT_LE(QFontMetrics(shown).horizontalAdvance(cell->text()), cell->contentsRect().width())
+                    << what << " " << name << " " << cell->text().toStdString();
+                EXPECT_GE(shown.pointSizeF(), FloorFont(cell->font()).pointSizeF());
+                EXPECT_GE(shown.pixelSize(), FloorFont(cell->font()).pixelSize());
+                EXPECT_LE(cell->mapTo(strip, QPoint(cell->width(), 0)).x(), strip->width()) << what << " " << name;
+            }
+            EXPECT_EQ(figures, 4) << what << " " << name;
+        }
+    };
+    const QSize screens[] = {QSize(1280, 1024), QSize(1024, 768)};
+    for (const QSize screen : screens) {
+        window->resize(screen);
+        check(window.get(), window->grid, screen.width() == 1280 ? "top list 1280" : "top list 1024");
+    }
+    // The middle list writes its totals into the top row when it closes.
+    script.then<TLevelListFm>([&](TLevelListFm *middle) {
+        for (const QSize screen : screens) {
+            middle->resize(screen.width(), screen.height() - 125);
+            check(middle, middle->grid, screen.width() == 1280 ? "middle list 1280" : "middle list 1024");
+        }
+        middle->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
+}
+
 TEST_F(ProgressForms, ItemSheetKeepsWhatIsTypedIntoTheCellEditor)
 {
     Import();
@@ -815,6 +923,45 @@ TEST_F(ProgressForms, SumMenuAndMoveMarkKeepTheirPlace)
     ASSERT_TRUE(window->moveMode());
     EXPECT_EQ(window->grid->mapTo(window.get(), QPoint(0, 0)), before);
     QTest::keyClick(window->grid, Qt::Key_F9);
+}
+
+// The close button of the entry dialog: at the top right of either page, it
+// closes without writing a row; the sum menu keeps the place it closed at.
+TEST_F(ProgressForms, EntryDialogCloseButtonClosesWithoutAdding)
+{
+    Import();
+    const size_t rowsBefore = ReadRows(dMf->database()).size();
+    const auto closeBox = [](TInPutf *dialog) {
+        ASSERT_NE(dialog->mExit0, nullptr);
+        ASSERT_TRUE(dialog->mExit0->isVisible());
+        const QRect box = dialog->mExit0->geometry();
+        EXPECT_TRUE(dialog->rect().contains(box));
+        EXPECT_LE(dialog->width() - box.right(), 30);
+        EXPECT_LE(box.top(), dialog->TopTitle->geometry().bottom());
+        QTest::mouseClick(dialog->mExit0, Qt::LeftButton);
+    };
+    script.then<TInPutf>([&](TInPutf *dialog) {
+        dialog->EmName->setText(QStringLiteral("가설비"));
+        dialog->EmCstr->setText(QStringLiteral("10,000"));
+        closeBox(dialog);
+    });
+    QTest::keyClick(window->grid, Qt::Key_F2);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(ReadRows(dMf->database()).size(), rowsBefore);
+
+    QPoint menuAt;
+    script.then<TInPutf>([&](TInPutf *menu) {
+        menu->move(menu->pos() + QPoint(7, 5));
+        menuAt = menu->pos();
+        closeBox(menu);
+    });
+    QTest::keyClick(window->grid, Qt::Key_F10);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(ReadRows(dMf->database()).size(), rowsBefore);
+    EXPECT_EQ(ReadIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("FormTopLft"), QStringLiteral("합계Top"), 0),
+              menuAt.y());
+    EXPECT_EQ(ReadIniInt(QStringLiteral("JaxoNCfg.ini"), QStringLiteral("FormTopLft"), QStringLiteral("합계Lft"), 0),
+              menuAt.x());
 }
 
 TEST_F(ProgressForms, BadMcsFilesAreRefusedAndTheDocumentStays)
