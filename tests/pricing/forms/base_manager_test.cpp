@@ -369,6 +369,29 @@ TEST_F(Manager, BreakdownsOfANameGoThroughTheBreakdownEditor)
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("자료를 정말 삭제하시겠습니까??")});
 }
 
+// The editor works on the working copy; closed without saving, what it
+// changed there must not come back at the next 수정 (nor be saved with it).
+TEST_F(Manager, ABreakdownClosedWithoutSavingLeavesTheWorkingCopyAsSaved)
+{
+    QFile::remove(ProgramPath(QStringLiteral("sumbro.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STAND_IN_SUMBRO), ProgramPath(QStringLiteral("sumbro.so"))));
+    QDir::setCurrent(ProgramFolder());
+    NameEntry name{3, 1, QStringLiteral("무근콘크리트 타설"), QString(), 1, 1, QStringLiteral("F")};
+    TStanUntf s;
+    s.setName(name);
+    s.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.breakdowns().size(), 1);
+    const QString lines = QStringLiteral("select ODRF, TAG, PNAME, PSTAN from DETAIL where PCODE3 = 1 order by ODRF");
+    const auto saved = rows(lines);
+    ASSERT_FALSE(saved.isEmpty());
+    // What an editor closed with × leaves: its lines moved and renamed.
+    RunSql(true, QStringLiteral("update DETAIL set ODRF = ODRF + 10, PNAME = 'x' where PCODE3 = 1"));
+    ASSERT_TRUE(CommitWork());
+    s.DtEditClick();
+    EXPECT_EQ(rows(lines), saved);
+}
+
 TEST_F(Manager, EditingANameFillsThePageAndF9WithoutKindsDoesNothing)
 {
     onManager = [this](TInBsDtf &f) {
