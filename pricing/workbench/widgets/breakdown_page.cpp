@@ -12,6 +12,7 @@
 #include "sheet_dialogs.h"
 #include "sheet_pages.h"
 #include "tool_launchers.h"
+#include "window_openers.h"
 #include "user_message.h"
 #include "work_module.h"
 
@@ -565,6 +566,12 @@ bool BreakdownPage::filterEvent(QObject *watched, QEvent *event)
     const bool alt = k->modifiers() & Qt::AltModifier;
     if (alt && k->key() == Qt::Key_C) {
         CallCalculator();
+        return true;
+    }
+    // The grid starts no line on Insert: it is the window's popup item that
+    // switches insert and append mode, which the grid would otherwise keep.
+    if (k->key() == Qt::Key_Insert) {
+        if (openers().toggleInsertMode) openers().toggleInsertMode();
         return true;
     }
     if (!editable_) {

@@ -110,6 +110,17 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
     HlpBtn1 = tool(labour_, "HlpBtn1", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."), true);
     HlpBtn4 = tool(cost_, "HlpBtn4", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."), true);
     HlpBtn5 = tool(changeCost_, "HlpBtn5", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."), true);
+    // The window's popup: Insert switches between inserting lines before the
+    // current one and appending them, as the main window's status panel does.
+    InStBtn = new QAction(QStringLiteral("자료추가삽입"), this);
+    InStBtn->setObjectName(QStringLiteral("InStBtn"));
+    InStBtn->setShortcut(Qt::Key_Insert);
+    InStBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(InStBtn, &QAction::triggered, this, [] {
+        if (openers().toggleInsertMode) openers().toggleInsertMode();
+    });
+    addAction(InStBtn);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     Help1 = pricing_forms::AddHelpKey(this, [this] { return HelpPage(nPage->currentIndex()); });
     for (QToolButton *b : {itemBreakdown_->HlpBtn0, HlpBtn1, HlpBtn4, HlpBtn5})
         connect(b, &QToolButton::clicked, Help1, &QAction::trigger);

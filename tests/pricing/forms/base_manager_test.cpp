@@ -14,6 +14,7 @@
 #include "record_navigator.h"
 #include "spec_editor_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -462,9 +463,16 @@ TEST_F(Manager, StandardQuantitiesAreCopiedAndPastedWithTheKeys)
     QCoreApplication::processEvents();
     key(c.PeoplG, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(c.rows().size(), 4);
+    // The grid's popup menu does the same, its keys shown beside its items.
+    EXPECT_EQ(c.PeoplG->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList items;
+    for (QAction *a : c.PeoplG->actions()) items << a->text() + u' ' + a->shortcut().toString();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("품셈⇒버퍼 복사 Ctrl+Y"), QStringLiteral("버퍼⇒품셈 복사 Ctrl+W")}));
+    c.TmpPaste->trigger();
+    EXPECT_EQ(c.rows().size(), 6);
     c.PeoplG->setCurrentCell(0, 0);
     key(c.PeoplG, Qt::Key_Delete);
-    EXPECT_EQ(c.rows().size(), 3);
+    EXPECT_EQ(c.rows().size(), 5);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("정말로 삭제하시겠습니까?")});
 }
 

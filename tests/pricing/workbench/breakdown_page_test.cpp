@@ -7,6 +7,7 @@
 #include "program_values.h"
 #include "arrow_button.h"
 #include "tool_test_support.h"
+#include "window_openers.h"
 #include "test_support.h"
 #include "work_module.h"
 #include "workbench_fixture.h"
@@ -199,6 +200,16 @@ TEST_F(BreakdownWindow, TheEnterDirectionShowsOnItsPanelAndTurnsByArrowOrPanel)
     // F2 turns it right for the typed line, and the panel says so.
     QTest::keyClick(page->GrdDetail, Qt::Key_F2);
     EXPECT_EQ(page->DrPnl->text(), QStringLiteral("    Right"));
+    // Insert is the window's popup item: it switches insert and append mode
+    // and starts no line.
+    int toggles = 0;
+    const auto oldToggle = std::exchange(openers().toggleInsertMode, [&toggles] { ++toggles; });
+    const int lines = dMf->Tdtail.rowCount();
+    QTest::keyClick(page->GrdDetail, Qt::Key_Insert);
+    openers().toggleInsertMode = oldToggle;
+    EXPECT_EQ(toggles, 1);
+    EXPECT_EQ(dMf->Tdtail.rowCount(), lines);
+    EXPECT_EQ(window.InStBtn->text(), QStringLiteral("자료추가삽입"));
     window.mExit0->click();
 }
 
