@@ -205,14 +205,9 @@ void BreakdownEditor::priceOpenedLines()
         Tdetaile.setRecNo(row);
         const QString tag = Tdetaile.text(u"TAG");
         if (tag == u"R") {
-            const auto text = baseRows(module_.iDatabase(),
-                                       QStringLiteral("SELECT PNAME, PSTAN FROM DETAIL WHERE PCODE1 = ? AND PCODE2 = ? "
-                                                      "AND PCODE3 = ? AND ODRF = ?"),
-                                       {args_.pcode1, args_.pcode2, args_.pcode3, Tdetaile.asInt(u"ODRF")});
-            if (!text.isEmpty()) {
-                Tdetaile.setValue(u"PNAME", text[0][0]);
-                Tdetaile.setValue(u"PSTAN", text[0][1]);
-            }
+            // A ratio line carries its own name and basis. They are not looked
+            // up by the line's order number: the lines opened may be an
+            // earlier edit's, moved and renumbered but never saved.
             Tdetaile.setValue(u"PUNIT", QStringLiteral("식"));
             Tdetaile.post();
         } else if (tag == u"P" || tag == u"C") {

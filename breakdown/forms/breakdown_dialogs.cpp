@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QToolButton>
 
 namespace sumbro {
 
@@ -312,7 +314,17 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     auto *layout = pricing_forms::FramelessLayout(this);
     const QString titles[3] = {QStringLiteral("      기초자료를 선택합니다"), QStringLiteral("      직종명을 선택합니다"),
                                QStringLiteral("      비율산 등록")};
-    layout->addWidget(pricing_forms::MakeTitle(titles[page], this));
+    auto *caption = new QHBoxLayout;
+    auto *title = pricing_forms::MakeTitle(titles[page], this);
+    title->setObjectName(QStringLiteral("TopTitle"));
+    mExit0 = new QToolButton(this);
+    mExit0->setObjectName(QStringLiteral("mExit0"));
+    mExit0->setText(QStringLiteral("×"));
+    mExit0->setToolTip(QStringLiteral("닫기"));
+    mExit0->setFocusPolicy(Qt::NoFocus);
+    caption->addWidget(title, 1);
+    caption->addWidget(mExit0);
+    layout->addLayout(caption);
     nPage = new QStackedWidget(this);
     layout->addWidget(nPage);
 
@@ -323,25 +335,41 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     search->addWidget(new QLabel(QStringLiteral("검색")));
     sName = new QLineEdit;
     sName->setMaxLength(30);
-    sName->setToolTip(QStringLiteral("입력된 검색어가 포함된 자재명을 필터합니다."));
+    sName->setToolTip(QStringLiteral("자재검색"));
+    sName->setStatusTip(QStringLiteral("입력된 검색어가 포함된 자재명을 필터합니다."));
     search->addWidget(sName);
+    sClose0 = new QPushButton(QStringLiteral("닫기"));
+    sClose0->setObjectName(QStringLiteral("sClose0"));
+    pricing_forms::NarrowButton(sClose0);
+    search->addWidget(sClose0);
     l0->addLayout(search);
     auto *kind = new QHBoxLayout;
     kind->addWidget(new QLabel(QStringLiteral("분류")));
     KindCmb = new QLineEdit;
     KindCmb->installEventFilter(new KindKeys(KindCmb));
-    auto *kindBtn = new QPushButton(QStringLiteral("…"));
+    KindCmbButton = new QPushButton(QStringLiteral("…"));
+    KindCmbButton->setObjectName(QStringLiteral("KindCmbButton"));
+    KindCmbButton->setToolTip(QStringLiteral("자재분류"));
+    KindCmbButton->setStatusTip(QStringLiteral("자재분류 목록을 호출합니다."));
+    pricing_forms::NarrowButton(KindCmbButton);
     GKndCmb = new QComboBox;
     GKndCmb->addItems({QStringLiteral("전체"), QStringLiteral("자재"), QStringLiteral("대가"), QStringLiteral("경비")});
     kind->addWidget(KindCmb);
-    kind->addWidget(kindBtn);
+    kind->addWidget(KindCmbButton);
     kind->addWidget(GKndCmb);
     l0->addLayout(kind);
     pNameG = new PickGrid({QStringLiteral("No"), QStringLiteral("자    재    명    칭  "), QStringLiteral("구분")});
     l0->addWidget(pNameG);
     KindPnl = new QWidget;
     auto *kp = new QVBoxLayout(KindPnl);
-    kp->addWidget(new QLabel(QStringLiteral("자 료 분 류 명")));
+    auto *kindHead = new QHBoxLayout;
+    kindHead->addWidget(new QLabel(QStringLiteral("자 료 분 류 명")), 1);
+    mNamExit = new QToolButton;
+    mNamExit->setObjectName(QStringLiteral("mNamExit"));
+    mNamExit->setText(QStringLiteral("×"));
+    mNamExit->setToolTip(QStringLiteral("닫기"));
+    kindHead->addWidget(mNamExit);
+    kp->addLayout(kindHead);
     pKindG = new PickGrid({QStringLiteral("자  료  분  류  명")});
     kp->addWidget(pKindG);
     KindPnl->hide();
@@ -354,7 +382,13 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     LaborG = new PickGrid({QStringLiteral("No"), QStringLiteral("직   종   명"), QStringLiteral("단   가"),
                            QStringLiteral("비    고")});
     l1->addWidget(LaborG);
-    l1->addWidget(new QLabel(QStringLiteral(" 직종명 선택은 DblClick 또는 Enter")));
+    auto *status = new QStatusBar;
+    status->setSizeGripEnabled(false);
+    auto *panel0 = new QLabel(QStringLiteral("직종명선택"));
+    panel0->setAlignment(Qt::AlignCenter);
+    status->addWidget(panel0);
+    status->addWidget(new QLabel(QStringLiteral(" 직종명 선택은 DblClick 또는 Enter")), 1);
+    l1->addWidget(status);
     nPage->addWidget(p1);
 
     // page 2: ratio
@@ -409,7 +443,7 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
         if (DelSpace(text).isEmpty() && KindFilter != 0) pricing_forms::RunCommand([this] { GKndCmbChange(); });
     });
     connect(GKndCmb, &QComboBox::currentIndexChanged, this, pricing_forms::Command(this, &TsInBsDtf::GKndCmbChange));
-    connect(kindBtn, &QPushButton::clicked, this, [this] { pricing_forms::RunCommand([this] {
+    connect(KindCmbButton, &QPushButton::clicked, this, [this] { pricing_forms::RunCommand([this] {
         kinds = pricing::LoadKinds();
         QVector<QStringList> rows;
         for (const auto &k : kinds) rows << QStringList{k.pkind};
@@ -424,10 +458,10 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
         KindCmb->setText(kinds[r].pkind);
         GKndCmbChange();
     };
-    pKindG->escape = [this] {
-        KindPnl->hide();
-        pNameG->setFocus();
-    };
+    pKindG->escape = [this] { mNamExitClick(); };
+    connect(mNamExit, &QToolButton::clicked, this, &TsInBsDtf::mNamExitClick);
+    connect(mExit0, &QToolButton::clicked, this, pricing_forms::Command(this, &TsInBsDtf::mExit0Click));
+    connect(sClose0, &QPushButton::clicked, this, pricing_forms::Command(this, &TsInBsDtf::mExit0Click));
     pNameG->pick = [this] { pNameGDblClick(); };
     pNameG->escape = [this] { reject(); };
     LaborG->pick = [this] { LaborGDblClick(); };
@@ -495,8 +529,39 @@ void TsInBsDtf::pNameGDblClick()
     TsInStanf dialog(editor_, names[r], this);
     const QWidget *editorWindow = parentWidget() ? parentWidget() : this;
     dialog.place(QRect(editorWindow->x(), editorWindow->y(), editorWindow->width(), editorWindow->height()));
-    dialog.exec();
+    // While the dialog is open the picker is closed by its title button
+    // only, which closes the dialog with it; nothing else of it acts.
+    sClose0->hide();
+    const QList<QWidget *> held{sName, KindCmb, KindCmbButton, GKndCmb, pNameG, KindPnl};
+    for (QWidget *w : held) w->setEnabled(false);
+    insertion_ = &dialog;
+    pricing_forms::RunOwnedDialog(dialog);
+    insertion_ = nullptr;
+    for (QWidget *w : held) w->setEnabled(true);
+    sClose0->show();
     pNameG->setFocus();
+}
+
+void TsInBsDtf::mNamExitClick()
+{
+    KindPnl->hide();
+    pNameG->setFocus();
+}
+
+void TsInBsDtf::mExit0Click()
+{
+    if (nPage->currentIndex() == 2) {
+        CancelRatio();
+        return;
+    }
+    if (nPage->currentIndex() == 0 && KindPnl->isVisible()) mNamExitClick();
+    reject();
+}
+
+void TsInBsDtf::done(int result)
+{
+    if (insertion_) insertion_->reject();
+    QDialog::done(result);
 }
 
 void TsInBsDtf::LaborGDblClick()

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <optional>
 
@@ -86,8 +87,13 @@ public:
     TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent = nullptr);
 
     QStackedWidget *nPage;
+    // The close button at the top right; page 0's beside the search field
+    // (hidden while the insertion dialog is open) and the kind panel's.
+    QToolButton *mExit0, *mNamExit;
+    QPushButton *sClose0;
     // page 0
     QLineEdit *sName, *KindCmb;
+    QPushButton *KindCmbButton;   // shows the kind panel
     QComboBox *GKndCmb;
     pricing_forms::PickGrid *pNameG, *pKindG;
     QWidget *KindPnl;
@@ -112,12 +118,19 @@ public:
     void PrepareRatio(std::optional<int> odrf);
     void mOk2Click();
     void CancelRatio();
+    // The close buttons: the ratio's cancel on page 2; on page 0 the kind
+    // panel is closed first; then the picker.
+    void mExit0Click();
+    void mNamExitClick();
+    // Closing the picker closes an insertion dialog open over it.
+    void done(int result) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void loadRatioLines();
+    QDialog *insertion_ = nullptr;
 
     BreakdownEditor &editor_;
 };

@@ -96,14 +96,16 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
     bar->addWidget(new QLabel(QStringLiteral("규격")));
     EdSpec = new QLineEdit(editor.args().spec);
     EdSpec->setObjectName(QStringLiteral("EdSpec"));
+    EdSpec->setToolTip(QStringLiteral("규격"));
     limitBytes(EdSpec, 20);
     bar->addWidget(EdSpec, 2);
     bar->addWidget(new QLabel(QStringLiteral("단위")));
     EdUnit = new QLineEdit(editor.args().unit);
     EdUnit->setObjectName(QStringLiteral("EdUnit"));
+    EdUnit->setToolTip(QStringLiteral("단위"));
     limitBytes(EdUnit, 4);
     bar->addWidget(EdUnit, 1);
-    rdtSum = toolButton(QStringLiteral("금액정렬"), {}, "rdtSum");
+    rdtSum = toolButton(QStringLiteral("금액정렬"), QStringLiteral("금액정렬"), "rdtSum");
     sF5Btn = toolButton(QStringLiteral("기초자료"), QStringLiteral("기초자료|기초자료 내용을 호출합니다. F5키와 동일..."), "sF5Btn");
     sF6Btn = toolButton(QStringLiteral("노무비"), QStringLiteral("노무비|기초자료인 노무자료를 호출합니다. F6키와 동일..."), "sF6Btn");
     sF8Btn = toolButton(QStringLiteral("비율산"), QStringLiteral("비율산|비율산 내용을  입력합니다. F8키와 동일..."), "sF8Btn");

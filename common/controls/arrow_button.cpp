@@ -1,5 +1,6 @@
 #include "arrow_button.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -112,4 +113,12 @@ void TArrowButton::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     // As with any button: the release must be over the control.
     if (rect().contains(event->position().toPoint())) Q_EMIT clicked();
+}
+
+void ShowEnterDirection(QLabel *panel, TArrowButton *arrow, int direction)
+{
+    const bool right = direction == 1;
+    arrow->setTag(right ? 1 : 2);
+    arrow->setDirection(right ? arwRIGHT : arwDOWN);
+    panel->setText(right ? QStringLiteral("    Right") : QStringLiteral("    Down"));
 }

@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <QWidget>
 
+class QLabel;
+
 enum TButtonDirection { arwUP, arwRIGHT, arwLEFT, arwDOWN };
 
 // The outer triangle (the hit area) and the inner, coloured one of a button
@@ -54,3 +56,8 @@ private:
     bool m_pressed = false;
     int m_tag = 0;
 };
+
+// The Enter direction of a grid shown on its panel and arrow: 1 right, any
+// other value down. The arrow's tag keeps 1 or 2; the panel reads
+// "    Right" or "    Down".
+void ShowEnterDirection(QLabel *panel, TArrowButton *arrow, int direction);

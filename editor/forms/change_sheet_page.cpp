@@ -271,12 +271,7 @@ QToolButton *TChangeSheetPage::toolButton(const char *name, const QString &capti
 
 int TChangeSheetPage::enterDirection() const { return ArrowBnc->tag(); }
 
-void TChangeSheetPage::SetEnterDirection(int dir)
-{
-    ArrowBnc->setTag(dir);
-    ArrowBnc->setDirection(dir == 1 ? arwRIGHT : arwDOWN);
-    DcPnl->setText(dir == 1 ? QStringLiteral("    Right") : QStringLiteral("    Down"));
-}
+void TChangeSheetPage::SetEnterDirection(int dir) { ShowEnterDirection(DcPnl, ArrowBnc, dir); }
 
 int TChangeSheetPage::mode() const { return TagLabeC->property("Tag").toInt(); }
 

@@ -213,8 +213,12 @@ void ItemListCommands::pickBaseData(int page)
     if (hooks_.enterDown) hooks_.enterDown();
     if (!hooks_.store()) return;
     DlgTag = 1;
+    const quint64 changes = dMf->DocumentChanges();
     pricing_forms::OpenBasePicker(window_, page, ListPlace(), ListRefresh());
     hooks_.reload(currentOrder());
+    // A picked row waits in its quantity column: a number typed next is its
+    // quantity, not its name.
+    if (dMf->DocumentChanges() != changes) SyncGridToRow(grid_, dMf->TSlst, 4);
 }
 
 void ItemListCommands::newRatioRow()

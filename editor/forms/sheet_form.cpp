@@ -257,12 +257,7 @@ void TSlstFm::setHeadings(const QString &lsNo, const QString &ljName)
 
 int TSlstFm::enterDirection() const { return ArrowBtn->tag(); }
 
-void TSlstFm::SetEnterDirection(int dir)
-{
-    ArrowBtn->setTag(dir);
-    ArrowBtn->setDirection(dir == 1 ? arwRIGHT : arwDOWN);
-    DrPnl->setText(dir == 1 ? QStringLiteral("    Right") : QStringLiteral("    Down"));
-}
+void TSlstFm::SetEnterDirection(int dir) { ShowEnterDirection(DrPnl, ArrowBtn, dir); }
 
 void TSlstFm::ArrowBtnClick() { SetEnterDirection(enterDirection() == 2 ? 1 : 2); }
 

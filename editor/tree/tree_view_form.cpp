@@ -457,12 +457,7 @@ bool TTreVewf::copyPending() const { return ToPnl1->property("Tag").toInt() == 1
 
 int TTreVewf::enterDirection() const { return ArrowBtn->tag(); }
 
-void TTreVewf::SetEnterDirection(int dir)
-{
-    ArrowBtn->setTag(dir == 1 ? 1 : 2);
-    ArrowBtn->setDirection(dir == 1 ? arwRIGHT : arwDOWN);
-    DrPnl->setText(dir == 1 ? QStringLiteral("    Right") : QStringLiteral("    Down"));
-}
+void TTreVewf::SetEnterDirection(int dir) { ShowEnterDirection(DrPnl, ArrowBtn, dir); }
 
 void TTreVewf::ArrowBtnClick() { SetEnterDirection(enterDirection() == 2 ? 1 : 2); }
 

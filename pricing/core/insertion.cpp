@@ -12,7 +12,6 @@
 #include "user_message.h"
 #include "work_database.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -163,7 +162,11 @@ bool LoadBaseBreakdowns(const NameEntry &name, int priceKind)
                 // Applied prices of the working copy are cut to tenths.
                 if (l.tag == u"P") pcstt = priceOr0(priceKind, l.pa, l.pb, l.pc).truncated(1);
                 else if (l.tag == u"C") scstt = priceOr0(priceKind, l.sa, l.sb, l.sc).truncated(1);
-                QVariantList v{name.pcode1, name.pcode2, l.pcode3, l.compName, l.compStan, l.compUnit,
+                // A ratio line has no component: its own name and basis go
+                // with it wherever the copy moves it.
+                const bool ratio = l.tag == u"R";
+                QVariantList v{name.pcode1, name.pcode2, l.pcode3, ratio ? l.linePname : l.compName,
+                               ratio ? l.linePstan : l.compStan, ratio ? QStringLiteral("식") : l.compUnit,
                                l.compEtc, l.ino.toDouble(), l.pa.toDouble(), l.pb.toDouble(),
                                l.pc.toDouble(), pcstt.toDouble(), l.lcost.toDouble(), l.sa.toDouble(),
                                l.sb.toDouble(), l.sc.toDouble(), scstt.toDouble()};
@@ -404,11 +407,6 @@ BreakdownView LoadBreakdownView(const NameEntry &name, int pcode3)
 {
     BreakdownView view;
     if (!RunChangeSteps([&] {
-            // The ratio lines are named by their own base lines.
-            QHash<int, std::pair<QString, QString>> ratioNames;
-            for (const BaseLine &l : readBaseLines(name, pcode3))
-                if (l.tag == u"R") ratioNames.insert(l.odrf, {l.linePname, l.linePstan});
-
             struct Work : ViewLine {
                 std::array<Money, 3> prt{}, lrt{}, srt{};
                 int nort = 0;
@@ -439,9 +437,6 @@ BreakdownView LoadBreakdownView(const NameEntry &name, int pcode3)
             for (Work &r : rows) {
                 if (r.tag != u"R" || r.nort < 1 || r.nort > 3) continue;
                 const int n = r.nort - 1;
-                const auto names = ratioNames.value(r.odrf);
-                r.pname = names.first;
-                r.pstan = names.second;
                 ExactSum gp, gl, gs;
                 for (const Work &o : rows) {
                     if (o.tag == u"R" || o.prt[n] != r.prt[n] || o.lrt[n] != r.lrt[n] || o.srt[n] != r.srt[n]) continue;
@@ -457,9 +452,9 @@ BreakdownView LoadBreakdownView(const NameEntry &name, int pcode3)
                 r.lcost = gl.toMoney();
                 r.scstt = gs.toMoney();
                 RunSql(true, QStringLiteral(
-                                 "UPDATE DETAIL SET PNAME = ?, PSTAN = ?, PUNIT = ?, INO = 1, PCSTT = ?, LCOST = ?, "
+                                 "UPDATE DETAIL SET PUNIT = ?, INO = 1, PCSTT = ?, LCOST = ?, "
                                  "SCSTT = ? WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ? AND ODRF = ? AND TAG = 'R'"),
-                       {r.pname, r.pstan, r.punit, r.pcstt.toDouble(), r.lcost.toDouble(), r.scstt.toDouble(),
+                       {r.punit, r.pcstt.toDouble(), r.lcost.toDouble(), r.scstt.toDouble(),
                         name.pcode1, name.pcode2, pcode3, r.odrf});
                 wrote = true;
             }

@@ -10,6 +10,7 @@
 #include "tool_launchers.h"
 #include "user_message.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -42,6 +43,9 @@ TinPutUntf::TinPutUntf(QWidget *parent) : QDialog(parent)
     nPage->addWidget(buildCopyPage());
     layout->addWidget(nPage, 1);
     connect(mExit, &QToolButton::clicked, this, &QDialog::close);
+    AddHelpKey(this, [this] {
+        return nPage->currentIndex() == 0 ? QStringLiteral("basdt04.htm") : QStringLiteral("basdt03.htm");
+    });
     // A typed cell is kept whichever button or key comes next.
     GridCommit::of(PeoplG)->guard(this);
 }
@@ -92,6 +96,20 @@ QWidget *TinPutUntf::buildLabourPage()
     sMsgbar->addWidget(sMsgPanel0);
     sMsgbar->addWidget(sMsgPanel1, 1);
     v->addWidget(sMsgbar);
+
+    // The grid's popup menu: the copy to the buffer file and the paste from it.
+    auto popup = [this](QAction *&action, const char *name, const QString &caption, QKeyCombination key,
+                        void (TinPutUntf::*slot)()) {
+        action = new QAction(caption, PeoplG);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        PeoplG->addAction(action);
+    };
+    popup(TmpCpy, "TmpCpy", QStringLiteral("품셈⇒버퍼 복사"), Qt::CTRL | Qt::Key_Y, &TinPutUntf::TmpCpyClick);
+    popup(TmpPaste, "TmpPaste", QStringLiteral("버퍼⇒품셈 복사"), Qt::CTRL | Qt::Key_W, &TinPutUntf::TmpPasteClick);
+    PeoplG->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(DtApp0, &QPushButton::clicked, this, &TinPutUntf::DtApp0Click);
     connect(DtDel0, &QPushButton::clicked, this, &TinPutUntf::DtDel0Click);

@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 
+class QAction;
 class QButtonGroup;
 class QTableWidget;
 
@@ -41,6 +42,8 @@ public:
     pricing_forms::PickGrid *LbrGrd;
     QStatusBar *sMsgbar;
     QLabel *sMsgPanel0, *sMsgPanel1;
+    // The grid's popup menu PpupMu: Ctrl+Y and Ctrl+W.
+    QAction *TmpCpy = nullptr, *TmpPaste = nullptr;
     // Page 1.
     QButtonGroup *sRdio, *tRdio;
     QLineEdit *mRct;

@@ -509,6 +509,13 @@ void TStanUntf::callEditor(int mode)
     const auto result = CallBreakdownEditor(args, clipboard, mode == 2, [] {
         SetMainStatus(2, QStringLiteral(" 자료호출F5 /노무호출F6 /비율산F8 /이동F9"));
     });
+    if (result == BreakdownCallResult::NotSaved) {
+        // The editor worked on the working copy: closed without saving, what
+        // it changed there is dropped, so that the next 수정 starts from the
+        // saved breakdown instead of the discarded edit.
+        LoadBaseBreakdowns(m_name, PriceKind);
+        return;
+    }
     if (result != BreakdownCallResult::Saved) return;
     restore();
     ReloadBreakdownList(mode == 1 ? int(m_breakdowns.size() + 1) : remembered);

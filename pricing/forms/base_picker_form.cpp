@@ -50,6 +50,11 @@ TInBsDtf::TInBsDtf(QWidget *parent) : QDialog(parent)
     buildPage1();
     buildRatioPage();
     connect(mExit0, &QToolButton::clicked, this, &TInBsDtf::mExit0Click);
+    AddHelpKey(this, [this] {
+        return m_page == 0 ? QStringLiteral("basdt01.htm")
+               : m_page == 1 ? QStringLiteral("basdt05.htm")
+                             : QStringLiteral("slst02.htm");
+    });
     openInsertion = [this](const NameEntry &name) { showInsertionDialog(name); };
     resize(400, 520);
 }
@@ -354,7 +359,12 @@ void TInBsDtf::pNameGDblClick()
     }
     DtApp0->hide();
     StanBtn->hide();
+    // While the dialog is open only the form's close buttons act: a name,
+    // kind or search chosen meanwhile would pick past the dialog.
+    const QList<QWidget *> held{mName, sNameButton, DtEdit0, DtDel0, TpPnl0, pNameG, KindPnl};
+    for (QWidget *w : held) w->setEnabled(false);
     openInsertion(m_names[row]);
+    for (QWidget *w : held) w->setEnabled(true);
     DtApp0->setVisible(SelKindCode != 0 || KindPnl->isVisible());
     StanBtn->show();
     pNameG->setFocus();
@@ -367,7 +377,9 @@ void TInBsDtf::showInsertionDialog(const NameEntry &name)
     dialog.placeSource = placeSource;
     dialog.onInserted = onInserted;
     dialog.setGeometry(x() + 1, y() + 95, 343, qMax(200, height() - 75));
-    pricing_forms::RunDialog(dialog);
+    m_insertion = &dialog;
+    pricing_forms::RunOwnedDialog(dialog);
+    m_insertion = nullptr;
 }
 
 void TInBsDtf::loadTrades()
@@ -449,6 +461,7 @@ void TInBsDtf::mExit0Click()
 
 void TInBsDtf::done(int result)
 {
+    if (m_insertion) m_insertion->reject();
     SetMainStatus(1, QStringLiteral("Kelmor소프트"));
     // Leaving the ratio page any other way than by applying clears the marks.
     if (m_page >= 2 && !m_ratioDone) {

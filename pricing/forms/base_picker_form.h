@@ -134,6 +134,9 @@ private:
     QVector<pricing::TradeEntry> m_trades;
     QVector<pricing::RatioCandidate> m_candidates;
     bool m_prepared = false;
+    // The insertion dialog while it is open over page 0; closing the form
+    // closes it first.
+    QDialog *m_insertion = nullptr;
     bool m_ratioDone = false;
     int m_page = 0;
 };

@@ -4,10 +4,13 @@
 #include "command_edge.h"
 #include "firebird.h"
 #include "program_values.h"
+#include "tool_launchers.h"
 #include "user_message.h"
 #include "window_drag.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -115,6 +118,18 @@ int RunDialog(QDialog &dialog)
     return runner() ? runner()(dialog) : dialog.exec();
 }
 
+int RunOwnedDialog(QDialog &dialog)
+{
+    if (runner()) return runner()(dialog);
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.setProperty("runsOverOwner", true);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    loop.exec(QEventLoop::DialogExec);
+    return dialog.result();
+}
+
 QString MoneyCell(Money value, int decimals)
 {
     const Money shown = value.rounded(decimals, Money::Rounding::HalfAway);
@@ -207,6 +222,21 @@ QWidget *MakeCaptionBar(QDialog *dialog, const QList<QWidget *> &widgets, int st
     QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
     row->addWidget(close);
     return bar;
+}
+
+QAction *AddHelpKey(QWidget *window, std::function<QString()> page)
+{
+    auto *help = new QAction(QStringLiteral("도움말(Help)"), window);
+    help->setObjectName(QStringLiteral("Help1"));
+    help->setShortcut(Qt::Key_F1);
+    help->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(help, &QAction::triggered, window, [page = std::move(page)] {
+        const QString name = page ? page() : QString();
+        if (name.isEmpty()) Beep();
+        else ShowHelpPage(name);
+    });
+    window->addAction(help);
+    return help;
 }
 
 } // namespace pricing_forms

@@ -58,6 +58,12 @@ private:
 using DialogRunner = std::function<int(QDialog &dialog)>;
 DialogRunner SetDialogRunner(DialogRunner runner);
 int RunDialog(QDialog &dialog);
+// Shows a dialog over the modal window that owns it and waits until it
+// closes, without blocking the owner: the owner's close buttons stay live
+// (the owner closes the dialog with itself), so the caller must keep the
+// owner's other controls from acting meanwhile. Goes through the same
+// replaceable runner as RunDialog.
+int RunOwnedDialog(QDialog &dialog);
 
 // Money with thousands separators, no decimals unless it has some
 // (up to `decimals`).
@@ -81,5 +87,10 @@ QString LocalBaseMarkText();
 // room left) and at its right end the close button `mExit0`, which rejects
 // the dialog as Esc does: a mouse-only user can always close it.
 QWidget *MakeCaptionBar(QDialog *dialog, const QList<QWidget *> &widgets, int stretch);
+
+// The window's hidden help item "도움말(Help)": F1 anywhere in `window` shows
+// the help page `page` names at that moment; a window part without a page
+// (an empty name) beeps. Returns the item, to wire a help button to it.
+QAction *AddHelpKey(QWidget *window, std::function<QString()> page);
 
 } // namespace pricing_forms

@@ -51,6 +51,7 @@ struct Line {
     int icd1, icd2, icd3;
     double prt1 = 0;
     int nort = 0;
+    const char *stan = "";
 };
 
 class BreakdownDb : public ::testing::Test {
@@ -95,6 +96,7 @@ protected:
         const stored_rows::TableRow row{.tag = QString::fromLatin1(l.tag), .a = 9, .b = 1, .s = l.pcode3,
                                         .odrf = l.odrf, .name = QString::fromUtf8(l.name), .ino = l.ino,
                                         .p11 = l.pcsta, .l11 = l.lcost, .unit = QStringLiteral("EA"),
+                                        .stan = QString::fromUtf8(l.stan),
                                         .icd1 = l.icd1, .icd2 = l.icd2, .icd3 = l.icd3, .nort = l.nort,
                                         .prt1 = l.prt1, .pcstb = l.pcstb, .pcstc = l.pcstc};
         db::Database d;
@@ -106,7 +108,7 @@ protected:
     {
         putLine({1, "P", 1, "테스트철물", 2, 500, 0, 450, 0, 9, 2, 1, 0.03});
         putLine({1, "L", 2, "인    건    비      [품]", 0.5, 0, 0, 0, 100000, 0, 1, 1, 0.03});
-        putLine({1, "R", 3, "", 1, 0, 0, 0, 0, 0, 0, 0, 0.03, 1});
+        putLine({1, "R", 3, "공  구  손  료", 1, 0, 0, 0, 0, 0, 0, 0, 0.03, 1, "인건비의 %"});
     }
 
     std::unique_ptr<sumbro::BreakdownEditor> open(sumbro::EditorMode mode, int pcode3, const QString &spec = {},

@@ -15,6 +15,16 @@
 #include <functional>
 #include <memory>
 
+// The window a command waits on: the active modal window, or else a dialog
+// shown over its owner without blocking it (RunOwnedDialog marks it).
+inline QWidget *WaitedOnWindow()
+{
+    if (QWidget *w = QApplication::activeModalWidget()) return w;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->property("runsOverOwner").toBool()) return w;
+    return nullptr;
+}
+
 // Acts on the next modal window of class T once it is up. Steps queue up,
 // so a test can lay out what happens in nested dialogs before it starts
 // the first one. A step counts as done once it has started; a script that ends
@@ -57,7 +67,7 @@ private:
         timer_ = new QTimer;
         timer_->setInterval(5);
         QObject::connect(timer_, &QTimer::timeout, [this] {
-            QWidget *w = QApplication::activeModalWidget();
+            QWidget *w = WaitedOnWindow();
             if (!w || !w->isVisible() || w->property("scripted").toBool()) {
                 waited_ = 0;
                 return;
@@ -107,7 +117,7 @@ bool OpensModal(const std::function<void()> &trigger, const std::function<void(T
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *w = QApplication::activeModalWidget();
+        QWidget *w = WaitedOnWindow();
         if (!w || !w->isVisible() || w->property("looked").toBool()) return;
         auto *t = qobject_cast<T *>(w);
         if (!t) {

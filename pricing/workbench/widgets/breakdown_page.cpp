@@ -1,5 +1,6 @@
 #include "breakdown_page.h"
 
+#include "arrow_button.h"
 #include "breakdown_sheet_export.h"
 #include "column_fit.h"
 #include "command_edge.h"
@@ -10,6 +11,8 @@
 #include "record_navigator.h"
 #include "sheet_dialogs.h"
 #include "sheet_pages.h"
+#include "tool_launchers.h"
+#include "window_openers.h"
 #include "user_message.h"
 #include "work_module.h"
 
@@ -99,6 +102,25 @@ BreakdownPage::BreakdownPage(bool editable, QWidget *parent) : QWidget(parent), 
     bar->addStretch();
     DBNav = new TDBNavigator(this, editable_ ? QStringLiteral("DBNav0") : QStringLiteral("DBNav3"));
     bar->addWidget(DBNav);
+    if (editable_) {
+        HlpBtn0 = add("HlpBtn0", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."));
+        const QString hint = QStringLiteral("진행방향");
+        const QString status = QStringLiteral("작업 그리드에서 Enter키를 쳤을 때 커서의 진행방향을 설정합니다. ");
+        DrPnl = new QLabel(this);
+        DrPnl->setObjectName(QStringLiteral("DrPnl"));
+        DrPnl->setToolTip(hint);
+        DrPnl->setStatusTip(status);
+        DrPnl->installEventFilter(this);
+        bar->addWidget(DrPnl);
+        ArrowBtn = new TArrowButton(this);
+        ArrowBtn->setObjectName(QStringLiteral("ArrowBtn"));
+        ArrowBtn->setToolTip(hint);
+        ArrowBtn->setStatusTip(status);
+        ArrowBtn->setMinimumSize(22, 22);
+        bar->addWidget(ArrowBtn);
+        connect(ArrowBtn, &TArrowButton::clicked, this, &BreakdownPage::ArrowBtnClick);
+        SetArrowDirection(arrowTag_);
+    }
     sClose = add(editable_ ? "sClose0" : "sClose3", QStringLiteral("닫기"), QString());
     connect(sClose, &QToolButton::clicked, this, [this] {
         if (!editable_) {
@@ -275,6 +297,14 @@ void BreakdownPage::EnterWalk()
     Lines().setRecNo(row);
     GrdDetail->setCurrentIndex(GrdDetail->model()->index(row, column));
 }
+
+void BreakdownPage::SetArrowDirection(int direction)
+{
+    arrowTag_ = direction == 1 ? 1 : 2;
+    if (ArrowBtn) ShowEnterDirection(DrPnl, ArrowBtn, arrowTag_);
+}
+
+void BreakdownPage::ArrowBtnClick() { SetArrowDirection(arrowTag_ == 2 ? 1 : 2); }
 
 void BreakdownPage::AppDt0Click()
 {
@@ -526,9 +556,24 @@ bool BreakdownPage::eventFilter(QObject *watched, QEvent *event)
 
 bool BreakdownPage::filterEvent(QObject *watched, QEvent *event)
 {
+    // The panel reads as part of the arrow: a press on either turns the direction.
+    if (watched == DrPnl && event->type() == QEvent::MouseButtonPress) {
+        ArrowBtnClick();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);
     const bool alt = k->modifiers() & Qt::AltModifier;
+    if (alt && k->key() == Qt::Key_C) {
+        CallCalculator();
+        return true;
+    }
+    // The grid starts no line on Insert: it is the window's popup item that
+    // switches insert and append mode, which the grid would otherwise keep.
+    if (k->key() == Qt::Key_Insert) {
+        if (openers().toggleInsertMode) openers().toggleInsertMode();
+        return true;
+    }
     if (!editable_) {
         // Page 3 is read only: Down stops at the last line, nothing edits.
         if (k->key() == Qt::Key_Down) return !empty() && Lines().recNo() >= Lines().rowCount() - 1;

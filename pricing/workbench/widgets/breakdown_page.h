@@ -11,6 +11,7 @@
 
 class QLabel;
 class QToolButton;
+class TArrowButton;
 class TDBNavigator;
 class THDBGrid;
 
@@ -45,9 +46,15 @@ public:
     // sClose0: stores the lines, writes the totals into the items; true when
     // the window may close.
     bool WriteBackBreakdown();
-    // The Enter direction of the line grid: 1 right, 2 down (any other value: down).
-    void SetArrowDirection(int direction) { arrowTag_ = direction == 1 ? 1 : 2; }
+    // The Enter direction of the line grid: 1 right, 2 down (any other value:
+    // down), shown on page 0 by DrPnl and ArrowBtn, which toggle it.
+    void SetArrowDirection(int direction);
     int arrowDirection() const { return arrowTag_; }
+    void ArrowBtnClick();
+    QLabel *DrPnl = nullptr;
+    TArrowButton *ArrowBtn = nullptr;
+    // Page 0's help button; the window shows the page's help.
+    QToolButton *HlpBtn0 = nullptr;
     // Enter in the line grid: stores the line, recalculates after a quantity
     // or price and moves on by the column and the Enter direction.
     void EnterWalk();

@@ -5,6 +5,7 @@
 #include "ini_access.h"
 #include "cost_statement_export.h"
 #include "cost_statement_page.h"
+#include "form_helpers.h"
 #include "page_frame.h"
 #include "print_dialogs.h"
 #include "window_openers.h"
@@ -16,6 +17,7 @@
 #include "labour_summary_page.h"
 #include "price_comparison_page.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -30,6 +32,19 @@ TSudetaif *Sudetaif = nullptr;
 namespace {
 
 CostTotals Ask(const std::function<CostTotals()> &f) { return f ? f() : CostTotals{}; }
+
+// The help page of each page of the window; the comparison and the list's
+// breakdown have none.
+QString HelpPage(int page)
+{
+    switch (page) {
+    case TSudetaif::kItemBreakdown: return QStringLiteral("slst06.htm");
+    case TSudetaif::kLabourSummary: return QStringLiteral("slst03.htm");
+    case TSudetaif::kCostStatement:
+    case TSudetaif::kChangeCostStatement: return QStringLiteral("slst05.htm");
+    default: return {};
+    }
+}
 
 } // namespace
 
@@ -92,6 +107,23 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
     connect(slExl4, &QToolButton::clicked, this, Command(this, &TSudetaif::slExl4Click));
     connect(prtBn5, &QToolButton::clicked, this, Command(this, &TSudetaif::prtBn5Click));
     connect(slExl5, &QToolButton::clicked, this, Command(this, &TSudetaif::slExl5Click));
+    HlpBtn1 = tool(labour_, "HlpBtn1", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."), true);
+    HlpBtn4 = tool(cost_, "HlpBtn4", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."), true);
+    HlpBtn5 = tool(changeCost_, "HlpBtn5", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."), true);
+    // The window's popup: Insert switches between inserting lines before the
+    // current one and appending them, as the main window's status panel does.
+    InStBtn = new QAction(QStringLiteral("자료추가삽입"), this);
+    InStBtn->setObjectName(QStringLiteral("InStBtn"));
+    InStBtn->setShortcut(Qt::Key_Insert);
+    InStBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(InStBtn, &QAction::triggered, this, [] {
+        if (openers().toggleInsertMode) openers().toggleInsertMode();
+    });
+    addAction(InStBtn);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    Help1 = pricing_forms::AddHelpKey(this, [this] { return HelpPage(nPage->currentIndex()); });
+    for (QToolButton *b : {itemBreakdown_->HlpBtn0, HlpBtn1, HlpBtn4, HlpBtn5})
+        connect(b, &QToolButton::clicked, Help1, &QAction::trigger);
     connect(cost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
     connect(changeCost_, &CostStatementPage::closeRequested, this, &QDialog::accept);
 

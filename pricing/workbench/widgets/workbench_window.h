@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -73,6 +74,12 @@ public:
     void prtBn4Click();
     void prtBn5Click();
     QToolButton *prtBn1 = nullptr, *prtBn2 = nullptr, *prtBn4 = nullptr, *prtBn5 = nullptr;
+    // Help (F1 and the help buttons of pages 0, 1, 4 and 5): the shown page's
+    // help page; pages 2 and 3 have none and beep.
+    QAction *Help1 = nullptr;
+    // Popup item (Insert): insert or append mode.
+    QAction *InStBtn = nullptr;
+    QToolButton *HlpBtn1 = nullptr, *HlpBtn4 = nullptr, *HlpBtn5 = nullptr;
 
     // However the window closes, breakdown lines cut and not pasted go back.
     void done(int result) override;

@@ -383,6 +383,45 @@ TEST_F(BreakdownDb, MovingLines)
     QFile::remove(file);
 }
 
+// The lines the editor opens may be an earlier edit's, moved and renumbered
+// but not saved: a ratio line keeps its own name and basis through that,
+// through the save and when the saved breakdown is opened again.
+TEST_F(BreakdownDb, AMovedRatioLineKeepsItsName)
+{
+    putBreakdownOne();
+    const QString file = QDir::temp().filePath(QStringLiteral("TmPeople.Tmp"));
+    const QStringList moved{QStringLiteral("공  구  손  료"), QStringLiteral("테스트철물"),
+                            QStringLiteral("인    건    비      [품]")};
+    auto ratioText = [](BreakdownEditor &e) {
+        EXPECT_TRUE(e.Tdetaile.locate(u"TAG", QStringLiteral("R")));
+        return QStringList{e.Tdetaile.text(u"PNAME"), e.Tdetaile.text(u"PSTAN"), e.Tdetaile.text(u"PUNIT")};
+    };
+    const QStringList own{QStringLiteral("공  구  손  료"), QStringLiteral("인건비의 %"), QStringLiteral("식")};
+    {
+        auto e = open(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"));
+        e->StartMove();
+        e->Tdetaile.setRecNo(2);
+        e->ToggleMoveMark();
+        ASSERT_TRUE(e->CutMarked(file));
+        e->Tdetaile.setRecNo(0);
+        ASSERT_TRUE(e->PasteCut(file));
+        ASSERT_EQ(names(*e), moved);
+    }   // closed without saving: base line 1 is the material, not the ratio
+    {
+        auto e = open(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"));
+        EXPECT_EQ(names(*e), moved);
+        EXPECT_EQ(ratioText(*e), own);
+        EXPECT_DOUBLE_EQ(e->Tdetaile.asDouble(u"PCSTT"), 1530);   // 3 % of 2 x 500 and 0.5 x 100000
+        ASSERT_EQ(e->Save(QStringLiteral("기존"), QStringLiteral("M2")), SaveResult::Saved);
+    }
+    EXPECT_EQ(base("select ODRF, PNAME, PSTAN from DETAIL where PCODE1 = 9 and PCODE2 = 1 and PCODE3 = 1 "
+                   "and TAG = 'R'"),
+              (QVector<QVariantList>{{1, own[0], own[1]}}));
+    auto e = open(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"));
+    EXPECT_EQ(ratioText(*e), own);
+    QFile::remove(file);
+}
+
 // A work database that cannot be attached is told in Korean by its kind;
 // the engine's own text goes to the log only.
 TEST_F(BreakdownDb, AWorkDatabaseThatCannotBeAttachedIsToldInKorean)

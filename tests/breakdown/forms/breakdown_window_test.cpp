@@ -444,6 +444,54 @@ TEST_F(BreakdownWindow, InsertionDialogShowsEveryColumnBesideTheEditor)
     EXPECT_EQ(closedByButton, 2);
 }
 
+// With the mouse alone the picker closes: its button at the top right, the
+// one beside the search field, the kind panel's (which closes the panel
+// only), also while the insertion dialog is open over it (closing both).
+TEST_F(BreakdownWindow, ThePickerClosesByItsButtons)
+{
+    putBreakdownOne();
+    auto e = editor(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("M2"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    {
+        TsInBsDtf labour(*e, 1, &w);
+        QStringList panels;
+        for (QLabel *l : labour.nPage->widget(1)->findChildren<QLabel *>()) panels << l->text();
+        EXPECT_EQ(panels, (QStringList{QStringLiteral("직종명선택"), QStringLiteral(" 직종명 선택은 DblClick 또는 Enter")}));
+        labour.show();
+        QTest::mouseClick(labour.mExit0, Qt::LeftButton);
+        EXPECT_FALSE(labour.isVisible());
+    }
+    TsInBsDtf picker(*e, 0, &w);
+    EXPECT_EQ(picker.KindCmbButton->toolTip(), QStringLiteral("자재분류"));
+    picker.show();
+    QTest::mouseClick(picker.KindCmbButton, Qt::LeftButton);
+    ASSERT_TRUE(picker.KindPnl->isVisible());
+    QTest::mouseClick(picker.mNamExit, Qt::LeftButton);
+    EXPECT_FALSE(picker.KindPnl->isVisible());
+    EXPECT_TRUE(picker.isVisible());
+    QTest::mouseClick(picker.sClose0, Qt::LeftButton);
+    EXPECT_FALSE(picker.isVisible());
+
+    // The insertion dialog over it: the picker's title button closes both.
+    picker.show();
+    pricing::NameEntry bd;
+    bd.pcode1 = 9; bd.pcode2 = 1; bd.ctg = 1; bd.pname = QStringLiteral("테스트대가");
+    picker.names = {bd};
+    picker.pNameG->setRows({{QStringLiteral("1"), bd.pname, QStringLiteral("대가")}});
+    picker.pNameG->setCurrentRowIndex(0);
+    ModalScript script;
+    script.then<TsInStanf>([&](TsInStanf *d) {
+        EXPECT_FALSE(picker.sClose0->isVisible());
+        EXPECT_FALSE(picker.pNameG->isEnabled());
+        QTest::mouseClick(picker.mExit0, Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+    });
+    picker.pNameGDblClick();
+    EXPECT_TRUE(script.done());
+    EXPECT_FALSE(picker.isVisible());
+}
+
 TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)
 {
     putLine({6, "P", 1, "a", 1, 1000, 0, 0, 0, 9, 2, 1});

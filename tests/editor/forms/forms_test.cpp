@@ -689,6 +689,10 @@ TEST_F(SheetCommandsTest, PricingKeysRatioRowsAndFormulaMode)
         EXPECT_EQ(items.text(u"TAG"), QStringLiteral("L"));
         EXPECT_EQ(items.text(u"STAN"), QStringLiteral("보통인부"));
         EXPECT_EQ(s->enterDirection(), 2);
+        // The picked row waits in its quantity column: a number typed next
+        // is its quantity, not its name.
+        EXPECT_EQ(s->GrdSlst->currentIndex().row(), 5);
+        EXPECT_EQ(s->GrdSlst->currentIndex().column(), 4);
 
         // F8: 10 % of the material of rows 1 and 3 (100 each).
         onPicker = [](TInBsDtf &f) {

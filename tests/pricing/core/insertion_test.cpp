@@ -226,6 +226,10 @@ TEST_F(PricingDb, BaseBreakdownsArePricedExactlyInTheWorkingCopy)
     // 1,234.56 is kept as 1,234.5 in the copy.
     EXPECT_EQ(rows("select PCSTT, PNAME, PSTAN, LCOST from DETAIL where TAG = 'P'"),
               (QVector<QVariantList>{{1234.5, QStringLiteral("테스트자재"), QStringLiteral("B"), 0.0}}));
+    // A ratio line, which has no component, carries its own texts, so that
+    // they stay with it when the breakdown editor moves it.
+    EXPECT_EQ(rows("select PNAME, PSTAN, PUNIT from DETAIL where TAG = 'R' and PCODE3 = 1"),
+              (QVector<QVariantList>{{QStringLiteral("공구손료"), QStringLiteral("인력품의 3%"), QStringLiteral("식")}}));
     const auto list = LoadBreakdownList(name);
     ASSERT_EQ(list.size(), 1); // the breakdown of ratio lines only is not offered
     const BreakdownEntry &b = list[0];

@@ -14,6 +14,7 @@
 #include "record_navigator.h"
 #include "spec_editor_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -369,6 +370,29 @@ TEST_F(Manager, BreakdownsOfANameGoThroughTheBreakdownEditor)
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("자료를 정말 삭제하시겠습니까??")});
 }
 
+// The editor works on the working copy; closed without saving, what it
+// changed there must not come back at the next 수정 (nor be saved with it).
+TEST_F(Manager, ABreakdownClosedWithoutSavingLeavesTheWorkingCopyAsSaved)
+{
+    QFile::remove(ProgramPath(QStringLiteral("sumbro.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STAND_IN_SUMBRO), ProgramPath(QStringLiteral("sumbro.so"))));
+    QDir::setCurrent(ProgramFolder());
+    NameEntry name{3, 1, QStringLiteral("무근콘크리트 타설"), QString(), 1, 1, QStringLiteral("F")};
+    TStanUntf s;
+    s.setName(name);
+    s.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.breakdowns().size(), 1);
+    const QString lines = QStringLiteral("select ODRF, TAG, PNAME, PSTAN from DETAIL where PCODE3 = 1 order by ODRF");
+    const auto saved = rows(lines);
+    ASSERT_FALSE(saved.isEmpty());
+    // What an editor closed with × leaves: its lines moved and renamed.
+    RunSql(true, QStringLiteral("update DETAIL set ODRF = ODRF + 10, PNAME = 'x' where PCODE3 = 1"));
+    ASSERT_TRUE(CommitWork());
+    s.DtEditClick();
+    EXPECT_EQ(rows(lines), saved);
+}
+
 TEST_F(Manager, EditingANameFillsThePageAndF9WithoutKindsDoesNothing)
 {
     onManager = [this](TInBsDtf &f) {
@@ -439,9 +463,16 @@ TEST_F(Manager, StandardQuantitiesAreCopiedAndPastedWithTheKeys)
     QCoreApplication::processEvents();
     key(c.PeoplG, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(c.rows().size(), 4);
+    // The grid's popup menu does the same, its keys shown beside its items.
+    EXPECT_EQ(c.PeoplG->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList items;
+    for (QAction *a : c.PeoplG->actions()) items << a->text() + u' ' + a->shortcut().toString();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("품셈⇒버퍼 복사 Ctrl+Y"), QStringLiteral("버퍼⇒품셈 복사 Ctrl+W")}));
+    c.TmpPaste->trigger();
+    EXPECT_EQ(c.rows().size(), 6);
     c.PeoplG->setCurrentCell(0, 0);
     key(c.PeoplG, Qt::Key_Delete);
-    EXPECT_EQ(c.rows().size(), 3);
+    EXPECT_EQ(c.rows().size(), 5);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("정말로 삭제하시겠습니까?")});
 }
 

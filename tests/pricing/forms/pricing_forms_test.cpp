@@ -6,12 +6,16 @@
 #include "ini_access.h"
 #include "modal_script.h"
 #include "insertion_form.h"
+#include "labour_qty_form.h"
+#include "tool_test_support.h"
 #include "pricing_fixture.h"
 #include "pricing_values.h"
 #include "sheet_dialogs.h"
 #include "work_module.h"
 
 #include <QClipboard>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace pricing;
@@ -127,6 +131,36 @@ TEST_F(Forms, F5PicksABaseBreakdownAndShowsItsLines)
     EXPECT_EQ(rows("select TAG, PCST11, LCST11, SCST11 from NDTAIL where ABFS = 'S'"),
               (QVector<QVariantList>{{"D", 999.0, 131009.0, 3930.0}}));
     EXPECT_EQ(count("select count(*) from NDTAIL where ABFS = 'X'"), 3);
+}
+
+// Over the picker the breakdown list leaves the picker's own close buttons
+// live: either closes the list with the picker. Nothing else of the picker
+// acts meanwhile.
+TEST_F(Forms, ThePickerClosesByItsButtonsWhileTheBreakdownListIsOpen)
+{
+    for (const char *button : {"mClose0", "mExit0"}) {
+        TInBsDtf *picker = nullptr;
+        TInStanf *list = nullptr;
+        onPicker = [&](TInBsDtf &f) {
+            picker = &f;
+            f.GKndCmb->setCurrentIndex(2);
+            enterOn(f.pNameG, rowOf(f.pNameG, 1, QStringLiteral("테스트 대가")));
+        };
+        onInsertion = [&](TInStanf &s) {
+            list = &s;
+            EXPECT_FALSE(picker->pNameG->isEnabled());
+            EXPECT_FALSE(picker->mName->isEnabled());
+            QAbstractButton *close = button == std::string("mClose0") ? static_cast<QAbstractButton *>(picker->mClose0)
+                                                                      : picker->mExit0;
+            EXPECT_TRUE(close->isEnabled()) << button;
+            QTest::mouseClick(close, Qt::LeftButton);
+            EXPECT_FALSE(s.isVisible()) << button;
+            EXPECT_FALSE(picker->isVisible()) << button;
+        };
+        OpenBasePicker(nullptr, 0, placeOf(sheet(1)), [this](int o) { inserted << o; });
+        EXPECT_NE(list, nullptr) << button;
+    }
+    EXPECT_TRUE(inserted.isEmpty());
 }
 
 TEST_F(Forms, MergeAsksThenTakesTheAppliedQuantityAndKeepsTheTarget)
@@ -333,4 +367,33 @@ TEST_F(Forms, TheWorkModuleNamesTheSheetAndShowsThePickedRows)
                                      {QStringLiteral("둘"), QVariant(), 3},
                                      {QStringLiteral("인    건    비      [품]"), QStringLiteral("보통인부"), 4}}));
     EXPECT_EQ(dm.TSlst.rowCount(), 4);
+}
+
+// F1 anywhere in the picker and in the specification editor's companion
+// window shows the help page of the page shown.
+TEST_F(Forms, F1ShowsTheHelpPageOfThePageShown)
+{
+    tool_test::install(tool_test::fixturePath(), QStringLiteral("PageView.so"));
+    tool_test::setWebServer(QString());
+    struct Case {
+        int page;
+        const char *help;
+    };
+    auto shown = [](QDialog &d, QWidget *focus, const char *help) {
+        tool_test::clearCall();
+        d.show();
+        QCoreApplication::processEvents();
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_TRUE(tool_test::lastCall().endsWith(QLatin1String(help))) << help << " " << tool_test::lastCall().toStdString();
+    };
+    for (const Case &c : {Case{0, "basdt01.htm"}, Case{1, "basdt05.htm"}, Case{2, "slst02.htm"}, Case{3, "slst02.htm"}}) {
+        TInBsDtf f;
+        f.setPage(c.page);
+        shown(f, c.page == 0 ? static_cast<QWidget *>(f.pNameG) : c.page == 1 ? f.LaborG : f.detaileR, c.help);
+    }
+    for (const Case &c : {Case{0, "basdt04.htm"}, Case{1, "basdt03.htm"}}) {
+        TinPutUntf companion;
+        companion.nPage->setCurrentIndex(c.page);
+        shown(companion, c.page == 0 ? static_cast<QWidget *>(companion.PeoplG) : companion.mRct, c.help);
+    }
 }

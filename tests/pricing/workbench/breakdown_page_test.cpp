@@ -5,6 +5,9 @@
 
 #include "program_folder.h"
 #include "program_values.h"
+#include "arrow_button.h"
+#include "tool_test_support.h"
+#include "window_openers.h"
 #include "test_support.h"
 #include "work_module.h"
 #include "workbench_fixture.h"
@@ -168,6 +171,86 @@ TEST_F(BreakdownWindow, EnterMovesByColumnAndDirection)
     QTest::keyClick(page->GrdDetail, Qt::Key_Return);
     EXPECT_EQ(page->GrdDetail->currentIndex().row(), 2);
     EXPECT_EQ(page->GrdDetail->currentIndex().column(), 4);
+}
+
+// The Enter direction reads on its panel; the arrow and the panel turn it.
+TEST_F(BreakdownWindow, TheEnterDirectionShowsOnItsPanelAndTurnsByArrowOrPanel)
+{
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+    window.show();
+    BreakdownPage *page = window.itemBreakdownPage();
+    ASSERT_TRUE(page->DrPnl && page->ArrowBtn);
+    EXPECT_TRUE(page->DrPnl->isVisibleTo(&window));
+    EXPECT_EQ(page->ArrowBtn->toolTip(), QStringLiteral("진행방향"));
+    page->SetArrowDirection(7);   // a value the setting should not hold: down
+    EXPECT_EQ(page->DrPnl->text(), QStringLiteral("    Down"));
+    QTest::mouseClick(page->ArrowBtn, Qt::LeftButton);
+    EXPECT_EQ(page->DrPnl->text(), QStringLiteral("    Right"));
+    EXPECT_EQ(page->ArrowBtn->direction(), arwRIGHT);
+    // Enter in the quantity now goes right, to the material price.
+    dMf->Tdtail.setRecNo(0);
+    page->GrdDetail->setCurrentIndex(page->GrdDetail->model()->index(0, 4));
+    QTest::keyClick(page->GrdDetail, Qt::Key_Return);
+    EXPECT_EQ(page->GrdDetail->currentIndex().column(), 5);
+    QTest::mouseClick(page->DrPnl, Qt::LeftButton);
+    EXPECT_EQ(page->DrPnl->text(), QStringLiteral("    Down"));
+    EXPECT_EQ(page->arrowDirection(), 2);
+    EXPECT_EQ(page->ArrowBtn->direction(), arwDOWN);
+    // F2 turns it right for the typed line, and the panel says so.
+    QTest::keyClick(page->GrdDetail, Qt::Key_F2);
+    EXPECT_EQ(page->DrPnl->text(), QStringLiteral("    Right"));
+    // Insert is the window's popup item: it switches insert and append mode
+    // and starts no line.
+    int toggles = 0;
+    const auto oldToggle = std::exchange(openers().toggleInsertMode, [&toggles] { ++toggles; });
+    const int lines = dMf->Tdtail.rowCount();
+    QTest::keyClick(page->GrdDetail, Qt::Key_Insert);
+    openers().toggleInsertMode = oldToggle;
+    EXPECT_EQ(toggles, 1);
+    EXPECT_EQ(dMf->Tdtail.rowCount(), lines);
+    EXPECT_EQ(window.InStBtn->text(), QStringLiteral("자료추가삽입"));
+    window.mExit0->click();
+}
+
+// F1 and the help buttons show the help page of the page shown; the price
+// comparison and the list's breakdown have none.
+TEST_F(BreakdownWindow, HelpShowsThePageOfThePageShown)
+{
+    tool_test::install(tool_test::fixturePath(), QStringLiteral("PageView.so"));
+    tool_test::setWebServer(QString());
+    struct Case {
+        int page;
+        const char *help;   // "": none
+    };
+    const Case cases[] = {{TSudetaif::kItemBreakdown, "slst06.htm"}, {TSudetaif::kLabourSummary, "slst03.htm"},
+                          {TSudetaif::kPriceComparison, ""},          {TSudetaif::kListBreakdown, ""},
+                          {TSudetaif::kCostStatement, "slst05.htm"},  {TSudetaif::kChangeCostStatement, "slst05.htm"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        TSudetaif window({});
+        window.nPage->setCurrentIndex(c.page);
+        window.show();
+        QApplication::processEvents();
+        tool_test::clearCall();
+        QWidget *focus = window.nPage->currentWidget()->focusWidget();
+        QTest::keyClick(focus ? focus : window.nPage->currentWidget(), Qt::Key_F1);
+        const QString help = QString::fromLatin1(c.help);
+        if (help.isEmpty()) {
+            EXPECT_TRUE(tool_test::lastCall().isEmpty()) << tool_test::lastCall().toStdString();
+        } else {
+            EXPECT_TRUE(tool_test::lastCall().endsWith(help)) << tool_test::lastCall().toStdString();
+            QToolButton *button = c.page == TSudetaif::kItemBreakdown ? window.itemBreakdownPage()->HlpBtn0
+                                  : c.page == TSudetaif::kLabourSummary ? window.HlpBtn1
+                                  : c.page == TSudetaif::kCostStatement ? window.HlpBtn4
+                                                                        : window.HlpBtn5;
+            tool_test::clearCall();
+            ASSERT_TRUE(button->isVisibleTo(&window));
+            button->click();
+            EXPECT_TRUE(tool_test::lastCall().endsWith(help)) << tool_test::lastCall().toStdString();
+        }
+        window.mExit0->click();
+    }
 }
 
 TEST_F(BreakdownWindow, F2StartsALineWhoseNameAndSpecificationAreTypedAtOnce)
