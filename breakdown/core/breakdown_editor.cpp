@@ -345,19 +345,20 @@ SaveResult BreakdownEditor::Save(const QString &spec, const QString &unit)
     const QString caption = lines.isEmpty() ? QStringLiteral("삭제실패")
                             : isNew         ? QStringLiteral("저장실패")
                                             : QStringLiteral("수정실패");
+    const QString lostText = lines.isEmpty() ? pricing::ServerLostDeleteText() : pricing::ServerLostSaveText();
     // A server that went away since the editor opened is attached again;
     // while it does not answer nothing is written and the lines stay.
     if (!module_.base().connection().EnsureAlive()) {
         Beep();
-        tell(pricing::ServerLostSaveText(), caption, MsgKind::Warning);
+        tell(lostText, caption, MsgKind::Warning);
         return SaveResult::Failed;
     }
     db::Database &base = module_.iDatabase();
     db::Transaction t(base);
     // A failure is told under the save's caption; a lost server in its own words.
-    const auto told = [&caption](const QString &otherwise) {
-        return [&caption, otherwise](const db::Error &e) {
-            return FailureMessage(pricing::BaseServerFault(e) ? pricing::ServerLostSaveText() : otherwise,
+    const auto told = [&caption, &lostText](const QString &otherwise) {
+        return [&caption, &lostText, otherwise](const db::Error &e) {
+            return FailureMessage(pricing::BaseServerFault(e) ? lostText : otherwise,
                                   MsgKind::Warning, caption);
         };
     };

@@ -125,6 +125,22 @@ void BaseConnection::RequireAlive()
     throw db::Error(QStringLiteral("the base database is not attached"));
 }
 
+void BaseConnection::RunRead(const std::function<void()> &read)
+{
+    RequireAlive();
+    try {
+        read();
+        return;
+    } catch (const db::Error &e) {
+        // A server that restarted has forgotten the attachment: only the
+        // first call finds out, and the server answers the next attach.
+        if (!m_base.lost() || m_base.stalled() || m_lastPath.isEmpty()) throw;
+        qWarning("base database: %s; attaching again", qPrintable(e.message()));
+        if (!AttachQuietly(m_lastPath)) throw BaseServerLostError();
+    }
+    read();
+}
+
 db::Error BaseServerLostError()
 {
     return db::Error(QStringLiteral("the base database's server does not answer"), {isc_network_error, isc_net_read_err});

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Base database in the program folder (the local location).
 QString LocalBaseDbPath();
 
@@ -63,6 +65,12 @@ public:
     // throws db::Error, a lost connection when the database is a server's,
     // when there is still none to read from.
     void RequireAlive();
+    // Runs the read `read` as RequireAlive allows it. When it fails because
+    // the connection broke (the server restarted since the last call), the
+    // database is attached again and `read` runs once more before its
+    // failure is let out: `read` must start from nothing each time. A
+    // stalled server is not asked a second time.
+    void RunRead(const std::function<void()> &read);
     // Whether the database last attached is reached through the network.
     bool UsesServer() const;
     // True when the base database has no user table named `name`.

@@ -399,6 +399,9 @@ public:
         if (!attachment || !attachment->remote || t_currentCall) return;
         m_attachment = attachment;
         t_currentCall = attachment;
+        // Only this call's overrun counts: an earlier one the server
+        // answered after all says nothing of this one.
+        attachment->overran = false;
         if (g_waitHook) g_waitHook(true);
         m_it = Watchdog::instance().arm(attachment, CurrentNetworkLimits());
     }
@@ -1022,6 +1025,8 @@ bool Database::connected() const { return m_state->att != nullptr; }
 bool Database::remote() const { return m_state->remote; }
 
 bool Database::lost() const { return m_state->att && m_state->lost; }
+
+bool Database::stalled() const { return lost() && m_state->overran; }
 
 bool Database::ping(bool *stalled)
 {

@@ -165,6 +165,9 @@ public:
     // Attached, but a call found the connection gone: it only waits to be
     // detached.
     bool lost() const;
+    // Lost because a call passed its time limit: the server is there but
+    // stalls (rather than gone, or restarted and forgetting the attachment).
+    bool stalled() const;
     // Asks the server whether the attachment still lives (within the time
     // limit); false, and the attachment counts as lost, when it does not.
     // `stalled` tells, on false, that the server did not answer within the

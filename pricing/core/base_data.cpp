@@ -13,6 +13,13 @@ QString EmptyKindNameText() { return QStringLiteral("분류명이 입력되지 �
 QString EmptyMaterialNameText() { return QStringLiteral("자재명이 입력되지 않았습니다"); }
 QString NoKindChosenText() { return QStringLiteral("분류명이 선택되지 않았습니다"); }
 
+QString DeletedMeanwhileText() { return QStringLiteral("다른 사용자가 삭제한 자료입니다."); }
+
+QString EditOfDeletedText()
+{
+    return QStringLiteral("다른 사용자가 삭제한 자료라 수정한 내용을 저장하지 못했습니다.");
+}
+
 QString DeleteQuestion() { return QStringLiteral("자료를 정말 삭제하시겠습니까??"); }
 QString TradeOrNameInUseQuestion()
 {
@@ -63,6 +70,28 @@ EntryResult entryResult(BaseEditResult r)
 
 bool blank(const QString &s) { return DelSpace(s).isEmpty(); }
 
+// Whether the record `where` selects in `table` is still there.
+bool present(db::Query &q, const QString &table, const QString &where, const QVariantList &params)
+{
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where));
+    q.open(params);
+    const bool there = !q.eof() && q.toInt(0) > 0;
+    q.close();
+    return there;
+}
+
+// Runs `steps`, the edit of a record, as one change; `steps` answers false
+// when another user deleted the record meanwhile (nothing written then),
+// which is told.
+EntryResult editRecord(const std::function<bool(db::Query &q)> &steps)
+{
+    bool gone = false;
+    const EntryResult r = entryResult(RunBaseEdit(BaseOp::Edit, [&](db::Query &q) { gone = !steps(q); }));
+    if (r != EntryResult::Written || !gone) return r;
+    UserMessage(MsgKind::Warning, EditOfDeletedText());
+    return EntryResult::Gone;
+}
+
 EntryResult refuse(const QString &text)
 {
     UserMessage(MsgKind::Info, text);
@@ -87,15 +116,21 @@ EntryResult AddLabourTrade(const TradeInput &in, int *code)
     }));
 }
 
-EntryResult EditLabourTrade(int code, const TradeInput &in)
+EntryResult EditLabourTrade(int code, const TradeInput &was, const TradeInput &in)
 {
     if (blank(in.name)) return refuse(EmptyTradeNameText());
-    return entryResult(RunBaseEdit(BaseOp::Edit, [&](db::Query &q) {
-        exec(q, QStringLiteral("UPDATE PSTAN SET PSTAN = ?, PETC = ? WHERE PCODE1 = 0 AND PCODE2 = 1 AND PCODE3 = ?"),
-             {in.name, in.remark, code});
-        exec(q, QStringLiteral("UPDATE PCOSTA SET LCOST = ? WHERE PCODE1 = 0 AND PCODE2 = 1 AND PCODE3 = ?"),
-             {in.dayRate.toDouble(), code});
-    }));
+    return editRecord([&](db::Query &q) {
+        const QString key = QStringLiteral("PCODE1 = 0 AND PCODE2 = 1 AND PCODE3 = ?");
+        if (!present(q, QStringLiteral("PSTAN"), key, {code})) return false;
+        ChangedColumns texts;
+        texts.note(QStringLiteral("PSTAN"), in.name, was.name, in.name);
+        texts.note(QStringLiteral("PETC"), in.remark, was.remark, in.remark);
+        if (!texts.empty()) exec(q, QStringLiteral("UPDATE PSTAN") + texts.setClause() + QStringLiteral(" WHERE ") + key,
+                                 texts.values + QVariantList{code});
+        if (in.dayRate != was.dayRate)
+            exec(q, QStringLiteral("UPDATE PCOSTA SET LCOST = ? WHERE ") + key, {in.dayRate.toDouble(), code});
+        return true;
+    });
 }
 
 EntryResult AddKind(const QString &name, int *code)
@@ -109,12 +144,14 @@ EntryResult AddKind(const QString &name, int *code)
     }));
 }
 
-EntryResult EditKind(int code, const QString &name)
+EntryResult EditKind(int code, const QString &was, const QString &name)
 {
     if (blank(name)) return refuse(EmptyKindNameText());
-    return entryResult(RunBaseEdit(BaseOp::Edit, [&](db::Query &q) {
-        exec(q, QStringLiteral("UPDATE PKIND SET PKIND = ? WHERE PCODE1 = ?"), {name, code});
-    }));
+    return editRecord([&](db::Query &q) {
+        if (!present(q, QStringLiteral("PKIND"), QStringLiteral("PCODE1 = ?"), {code})) return false;
+        if (name != was) exec(q, QStringLiteral("UPDATE PKIND SET PKIND = ? WHERE PCODE1 = ?"), {name, code});
+        return true;
+    });
 }
 
 int KindCodeOfName(const QString &kindName)
@@ -163,37 +200,48 @@ EntryResult AddMaterialName(const NameInput &in, int *kind, int *code)
     }));
 }
 
-EntryResult EditMaterialName(int k0, int c0, const NameInput &in, int *kind, int *code)
+EntryResult EditMaterialName(int k0, int c0, const NameInput &was, const NameInput &in, int *kind, int *code)
 {
     if (blank(in.name)) return refuse(EmptyMaterialNameText());
-    EntryResult failure = EntryResult::Refused;
-    const auto k = chosenKind(in, BaseOp::Edit, failure);
-    if (!k) return failure;
-    return entryResult(RunBaseEdit(BaseOp::Edit, [&](db::Query &q) {
-        NewCode c;
-        if (*k == k0) {
-            c.code = c0;
-            q.setSql(QStringLiteral("SELECT ODRF FROM PNAME WHERE PCODE1 = ? AND PCODE2 = ?"));
-            q.open({k0, c0});
-            c.order = q.eof() ? 1 : q.toInt(0);
-            q.close();
-        } else {
-            c = nextCode(q, QStringLiteral("PCODE2"), QStringLiteral("PNAME"), QStringLiteral("PCODE1 = ?"), {*k});
-        }
-        const QVariantList rekey{*k, c.code, k0, c0};
-        exec(q, QStringLiteral("UPDATE DETAIL SET PCODE1 = ?, PCODE2 = ? WHERE PCODE1 = ? AND PCODE2 = ?"), rekey);
-        exec(q, QStringLiteral("UPDATE DETAIL SET ICD1 = ?, ICD2 = ? WHERE ICD1 = ? AND ICD2 = ? AND TAG = 'P'"),
-             rekey);
-        for (const char *table : {"PSTAN", "PNOMU", "PCOSTA"})
-            exec(q, QStringLiteral("UPDATE %1 SET PCODE1 = ?, PCODE2 = ? WHERE PCODE1 = ? AND PCODE2 = ?")
-                        .arg(QLatin1String(table)),
+    // The kind shown stays the name's own, whichever kind of the same name
+    // comes first.
+    int k = k0;
+    if (blank(in.kindName) || in.kindName != was.kindName) {
+        EntryResult failure = EntryResult::Refused;
+        const auto chosen = chosenKind(in, BaseOp::Edit, failure);
+        if (!chosen) return failure;
+        k = *chosen;
+    }
+    return editRecord([&](db::Query &q) {
+        const QVariantList key{k0, c0};
+        if (!present(q, QStringLiteral("PNAME"), QStringLiteral("PCODE1 = ? AND PCODE2 = ?"), key)) return false;
+        ChangedColumns columns;
+        columns.note(QStringLiteral("PNAME"), in.name, was.name, in.name);
+        columns.note(QStringLiteral("CTG"), in.category, was.category, in.category);
+        columns.note(QStringLiteral("PINDX"), in.index, was.index, in.index);
+        int after = c0;
+        if (k != k0) {
+            const NewCode c =
+                nextCode(q, QStringLiteral("PCODE2"), QStringLiteral("PNAME"), QStringLiteral("PCODE1 = ?"), {k});
+            after = c.code;
+            const QVariantList rekey{k, c.code, k0, c0};
+            exec(q, QStringLiteral("UPDATE DETAIL SET PCODE1 = ?, PCODE2 = ? WHERE PCODE1 = ? AND PCODE2 = ?"), rekey);
+            exec(q, QStringLiteral("UPDATE DETAIL SET ICD1 = ?, ICD2 = ? WHERE ICD1 = ? AND ICD2 = ? AND TAG = 'P'"),
                  rekey);
-        exec(q, QStringLiteral("UPDATE PNAME SET PNAME = ?, CTG = ?, PCODE1 = ?, PCODE2 = ?, ODRF = ?, PINDX = ? "
-                               "WHERE PCODE1 = ? AND PCODE2 = ?"),
-             {in.name, in.category, *k, c.code, c.order, in.index, k0, c0});
-        if (kind) *kind = *k;
-        if (code) *code = c.code;
-    }));
+            for (const char *table : {"PSTAN", "PNOMU", "PCOSTA"})
+                exec(q, QStringLiteral("UPDATE %1 SET PCODE1 = ?, PCODE2 = ? WHERE PCODE1 = ? AND PCODE2 = ?")
+                            .arg(QLatin1String(table)),
+                     rekey);
+            columns.assignments << QStringLiteral("PCODE1 = ?") << QStringLiteral("PCODE2 = ?") << QStringLiteral("ODRF = ?");
+            columns.values << k << c.code << c.order;
+        }
+        if (!columns.empty())
+            exec(q, QStringLiteral("UPDATE PNAME") + columns.setClause() + QStringLiteral(" WHERE PCODE1 = ? AND PCODE2 = ?"),
+                 columns.values + key);
+        if (kind) *kind = k;
+        if (code) *code = after;
+        return true;
+    });
 }
 
 int TradeUses(int code)

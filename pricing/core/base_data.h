@@ -36,28 +36,41 @@ enum class EntryResult {
     Failed,        // rolled back, told
     ServerLost,    // the server could not be reached (told); nothing written,
                    // the entry stays open for another try
+    Gone,          // another user deleted the record meanwhile (told);
+                   // nothing written
 };
+
+// A record another user deleted meanwhile: found so when an edit dialog
+// was to open on it, and at the 확인 of its edit.
+QString DeletedMeanwhileText();
+QString EditOfDeletedText();
 
 // A new trade gets the largest trade code + 1 and the largest order + 1 of
 // the rows under (0, 1), whatever their TAG. `code` receives the trade's code.
 EntryResult AddLabourTrade(const TradeInput &in, int *code = nullptr);
+// The edits write only the fields the user changed: those where `in`, what
+// the dialog holds at 확인, differs from `was`, what it showed when it
+// opened. A field another user changed meanwhile keeps that user's value.
+
 // Name, remark and day rate of trade `code`; its unit and code stay. A trade
 // without a price row keeps having none.
-EntryResult EditLabourTrade(int code, const TradeInput &in);
+EntryResult EditLabourTrade(int code, const TradeInput &was, const TradeInput &in);
 
 EntryResult AddKind(const QString &name, int *code = nullptr);
-EntryResult EditKind(int code, const QString &name);
+EntryResult EditKind(int code, const QString &was, const QString &name);
 
 // The code of the first kind of that name (by order), 0 when none.
 int KindCodeOfName(const QString &kindName);
 // A new name of the chosen kind: next name code and order within the kind;
 // an empty index becomes the name without blanks.
 EntryResult AddMaterialName(const NameInput &in, int *kind = nullptr, int *code = nullptr);
-// Name (k0, c0): texts and category; moved to another kind it takes the next
-// code and order there, and its specifications, prices, standard labour
-// quantities, breakdowns and the material lines of other breakdowns that
-// use it follow under the new key. `kind`/`code` receive the key after.
-EntryResult EditMaterialName(int k0, int c0, const NameInput &in, int *kind = nullptr, int *code = nullptr);
+// Name (k0, c0): texts and category; moved to another kind (a kind name
+// other than the one shown) it takes the next code and order there, and its
+// specifications, prices, standard labour quantities, breakdowns and the
+// material lines of other breakdowns that use it follow under the new key.
+// `kind`/`code` receive the key after.
+EntryResult EditMaterialName(int k0, int c0, const NameInput &was, const NameInput &in, int *kind = nullptr,
+                             int *code = nullptr);
 
 // The base-breakdown lines that use a trade, a name or a kind.
 int TradeUses(int code);

@@ -39,6 +39,17 @@ QString ServerLostSaveText()
                           "서버가 다시 작동하면 다시 저장해 주세요.");
 }
 
+QString ServerLostDeleteText()
+{
+    return QStringLiteral("서버에 연결할 수 없어 삭제하지 못했습니다.\n아무것도 삭제되지 않았으니 "
+                          "서버가 다시 작동하면 다시 삭제해 주세요.");
+}
+
+QString ServerLostText(BaseOp op)
+{
+    return op == BaseOp::Delete ? ServerLostDeleteText() : ServerLostSaveText();
+}
+
 QString ServerLostReadText()
 {
     return QStringLiteral("서버에 연결할 수 없어 기초자료를 읽지 못했습니다.\n서버가 다시 작동하면 다시 시도해 주세요.");
@@ -87,7 +98,7 @@ FailureText describeFailure(BaseOp op, bool &lost, const QString &otherwise)
 {
     return [op, &lost, otherwise](const db::Error &e) {
         lost = BaseServerFault(e);
-        return FailureMessage(lost ? ServerLostSaveText() : otherwise, MsgKind::Warning, BaseFailCaption(op));
+        return FailureMessage(lost ? ServerLostText(op) : otherwise, MsgKind::Warning, BaseFailCaption(op));
     };
 }
 
@@ -96,7 +107,7 @@ FailureText describeFailure(BaseOp op, bool &lost, const QString &otherwise)
 BaseEditResult TellServerLost(BaseOp op)
 {
     Beep();
-    UserMessage(MsgKind::Warning, ServerLostSaveText(), BaseFailCaption(op));
+    UserMessage(MsgKind::Warning, ServerLostText(op), BaseFailCaption(op));
     return BaseEditResult::ServerLost;
 }
 
@@ -134,6 +145,20 @@ std::optional<BaseEditResult> ReadForBaseEdit(BaseOp op, const std::function<voi
         }))
         return std::nullopt;
     return lost ? BaseEditResult::ServerLost : BaseEditResult::Failed;
+}
+
+void ReadBase(const std::function<void(db::Query &q)> &read)
+{
+    BaseConnection *c = BaseConnection::shared();
+    if (!c) throw db::Error(QStringLiteral("The base database is not connected"));
+    c->RunRead([&] {
+        db::Transaction t(c->iDatabase(), {db::Isolation::ReadCommitted, true});
+        t.start();
+        db::Query q(c->iDatabase(), t);
+        read(q);
+        q.close();
+        t.commit();
+    });
 }
 
 int BaseScalar(const QString &sql, const QVariantList &params)

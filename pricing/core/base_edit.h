@@ -6,6 +6,7 @@
 // transaction the user is told so and nothing is written.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -29,6 +30,10 @@ QString NoTransactionText();
 // A change that could not reach the server: nothing was written, and what
 // the user entered stays in the window for another try.
 QString ServerLostSaveText();
+// A delete that could not reach the server: nothing was deleted.
+QString ServerLostDeleteText();
+// What the change `op` tells when it could not reach the server.
+QString ServerLostText(BaseOp op);
 // A read that could not reach the server.
 QString ServerLostReadText();
 // True when `error` came from the server's connection, not the statement.
@@ -47,7 +52,8 @@ enum class BaseEditResult {
     Declined,      // the user answered No; nothing written
 };
 
-// Beeps and tells that the change `op` could not reach the server.
+// Beeps and tells that the change `op` could not reach the server
+// (ServerLostText).
 BaseEditResult TellServerLost(BaseOp op);
 
 // Runs `read`, which the change `op` needs first; nothing when it ran. A
@@ -58,6 +64,31 @@ std::optional<BaseEditResult> ReadForBaseEdit(BaseOp op, const std::function<voi
 // Runs `steps` on the base scratch query inside the base-data transaction
 // and commits. `op` names the messages of a failure.
 BaseEditResult RunBaseEdit(BaseOp op, const std::function<void(db::Query &q)> &steps);
+
+// Runs `read` with a query of a read-only transaction of its own on the
+// base database, so it sees what other users committed up to now. A server
+// that restarted since the last call is attached again and `read` run once
+// more (it must start from nothing each time). Throws db::Error; a lost
+// connection when the server does not answer.
+void ReadBase(const std::function<void(db::Query &q)> &read);
+
+// The columns of one record that the user changed, with their new values:
+// only these are written, so a column another user changed meanwhile keeps
+// that user's value.
+struct ChangedColumns {
+    QStringList assignments;
+    QVariantList values;
+    template <typename T>
+    void note(const QString &column, const T &now, const T &was, const QVariant &value)
+    {
+        if (now == was) return;
+        assignments << column + QStringLiteral(" = ?");
+        values << value;
+    }
+    bool empty() const { return assignments.isEmpty(); }
+    // " SET A = ?, B = ?"
+    QString setClause() const { return QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")); }
+};
 
 // The single integer (or 0 for NULL / no row) that `sql` reads from the base
 // database, in the base-data transaction so that it sees pending changes.

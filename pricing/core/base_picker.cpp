@@ -1,8 +1,10 @@
 #include "base_picker.h"
 
+#include "base_edit.h"
 #include "base_module.h"
 #include "dataset.h"
 #include "field.h"
+#include "firebird.h"
 #include "text_helpers.h"
 #include "user_message.h"
 #include "work_database.h"
@@ -26,26 +28,24 @@ QString NameEntry::categoryText() const
 
 namespace {
 
-// The base-data module whose datasets the picker shows.
-TdBMf &module()
-{
-    if (!dBMf) throw db::Error(QStringLiteral("The base-data module does not exist"));
-    // A server that went away (or never answered this window) is attached
-    // again first; while it does not answer the read fails as a lost server.
-    dBMf->connection().RequireAlive();
-    return *dBMf;
-}
-
-// Runs `read` on the module's datasets, their failures reported as the
-// layer's own errors.
+// Runs `read` on the datasets of the base-data module, their failures
+// reported as the layer's own errors. A server that went away (or never
+// answered this window) is attached again first, and once more when the
+// read finds the connection broken; while it does not answer the read fails
+// as a lost server.
 template <typename F>
 auto viaModule(F read)
 {
-    try {
-        return read(module());
-    } catch (const DatasetError &e) {
-        throw db::Error(e.message());
-    }
+    if (!dBMf) throw db::Error(QStringLiteral("The base-data module does not exist"));
+    decltype(read(*dBMf)) out;
+    dBMf->connection().RunRead([&] {
+        try {
+            out = read(*dBMf);
+        } catch (const DatasetError &e) {
+            throw db::Error(e.message());
+        }
+    });
+    return out;
 }
 
 } // namespace
@@ -89,6 +89,46 @@ QVector<TradeEntry> LoadTrades()
         }
         return out;
     });
+}
+
+std::optional<KindEntry> CurrentKind(int pcode1)
+{
+    std::optional<KindEntry> out;
+    ReadBase([&](db::Query &q) {
+        out.reset();
+        q.setSql(QStringLiteral("SELECT PCODE1, PKIND, ODRF, MVE FROM PKIND WHERE PCODE1 = ?"));
+        q.open({pcode1});
+        if (!q.eof()) out = KindEntry{q.toInt(0), q.text(1), q.toInt(2), q.text(3)};
+    });
+    return out;
+}
+
+std::optional<NameEntry> CurrentName(int pcode1, int pcode2)
+{
+    std::optional<NameEntry> out;
+    ReadBase([&](db::Query &q) {
+        out.reset();
+        q.setSql(QStringLiteral("SELECT PCODE1, PCODE2, PNAME, PINDX, CTG, ODRF, TAG FROM PNAME "
+                                "WHERE PCODE1 = ? AND PCODE2 = ?"));
+        q.open({pcode1, pcode2});
+        if (!q.eof()) out = NameEntry{q.toInt(0), q.toInt(1), q.text(2), q.text(3), q.toInt(4), q.toInt(5), q.text(6)};
+    });
+    return out;
+}
+
+std::optional<TradeEntry> CurrentTrade(int code)
+{
+    std::optional<TradeEntry> out;
+    ReadBase([&](db::Query &q) {
+        out.reset();
+        q.setSql(QStringLiteral("SELECT S.PCODE3, S.PSTAN, S.PETC, S.MVE, S.ODRF, C.LCOST FROM PSTAN S "
+                                "LEFT JOIN PCOSTA C ON C.PCODE1 = S.PCODE1 AND C.PCODE2 = S.PCODE2 AND "
+                                "C.PCODE3 = S.PCODE3 WHERE S.PCODE1 = 0 AND S.PCODE2 = 1 AND S.PCODE3 = ? AND S.TAG = 'T'"));
+        q.open({code});
+        if (!q.eof())
+            out = TradeEntry{q.toInt(0), q.text(1), q.text(2), q.text(3), q.toInt(4), Money::fromDouble(q.toDouble(5))};
+    });
+    return out;
 }
 
 ChangeRow LabourRow(const ListPlace &place, const TradeEntry &trade)

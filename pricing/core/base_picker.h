@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 namespace pricing {
 
 struct KindEntry {
@@ -48,6 +50,13 @@ QVector<NameEntry> LoadNames(const QString &searchText, int kindCode, int catego
 
 // The labour trades (PSTAN TAG "T" under 0, 1) with their day rates, by name.
 QVector<TradeEntry> LoadTrades();
+
+// One kind, name or trade as the base database holds it now (what other
+// users saved meanwhile included): what an edit dialog opened on it shows.
+// Nothing when another user deleted it. Throws db::Error.
+std::optional<KindEntry> CurrentKind(int pcode1);
+std::optional<NameEntry> CurrentName(int pcode1, int pcode2);
+std::optional<TradeEntry> CurrentTrade(int code);
 
 // The labour row of `trade` for the list of `place` (order left 0).
 ChangeRow LabourRow(const ListPlace &place, const TradeEntry &trade);

@@ -46,28 +46,24 @@ bool sameSpec(const SpecKey &a, const SpecKey &b) { return a.p1 == b.p1 && a.p2 
 
 QVector<LabourQtyRow> LoadLabourQuantities(const SpecKey &spec)
 {
-    BaseConnection *c = BaseConnection::shared();
-    if (!c) throw db::Error(QStringLiteral("no base-data connection"));
-    c->RequireAlive();
-    db::Transaction read(c->iDatabase(), {db::Isolation::ReadCommitted, true});
-    read.start();
-    db::Query q(c->iDatabase(), read);
-    q.setSql(QStringLiteral("SELECT S.PCODE3, S.PSTAN, C.LCOST FROM PSTAN S "
-                            "LEFT JOIN PCOSTA C ON C.PCODE1 = S.PCODE1 AND C.PCODE2 = S.PCODE2 AND C.PCODE3 = S.PCODE3 "
-                            "WHERE S.PCODE1 = 0 AND S.PCODE2 = 1 AND S.TAG = 'T'"));
     QHash<int, std::pair<QString, Money>> trades;
-    for (q.open(); !q.eof(); q.next()) trades.insert(q.toInt(0), {q.text(1), Money::fromDouble(q.toDouble(2))});
-    q.close();
-    q.setSql(QStringLiteral("SELECT LCODE, INO FROM PNOMU WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ? ORDER BY LCODE"));
     QVector<LabourQtyRow> out;
-    for (q.open({spec.p1, spec.p2, spec.p3}); !q.eof(); q.next()) {
-        LabourQtyRow r;
-        r.lcode = q.toInt(0);
-        r.ino = q.toDouble(1);
-        out.push_back(r);
-    }
-    q.close();
-    read.commit();
+    ReadBase([&](db::Query &q) {
+        trades.clear();
+        out.clear();
+        q.setSql(QStringLiteral("SELECT S.PCODE3, S.PSTAN, C.LCOST FROM PSTAN S "
+                                "LEFT JOIN PCOSTA C ON C.PCODE1 = S.PCODE1 AND C.PCODE2 = S.PCODE2 AND C.PCODE3 = S.PCODE3 "
+                                "WHERE S.PCODE1 = 0 AND S.PCODE2 = 1 AND S.TAG = 'T'"));
+        for (q.open(); !q.eof(); q.next()) trades.insert(q.toInt(0), {q.text(1), Money::fromDouble(q.toDouble(2))});
+        q.close();
+        q.setSql(QStringLiteral("SELECT LCODE, INO FROM PNOMU WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ? ORDER BY LCODE"));
+        for (q.open({spec.p1, spec.p2, spec.p3}); !q.eof(); q.next()) {
+            LabourQtyRow r;
+            r.lcode = q.toInt(0);
+            r.ino = q.toDouble(1);
+            out.push_back(r);
+        }
+    });
 
     auto find = [&out](int lcode, double ino) {
         return std::find_if(out.begin(), out.end(), [&](const LabourQtyRow &r) { return r.lcode == lcode && r.ino == ino; });
@@ -136,6 +132,18 @@ void DropPendingLabourQuantities() { pendingChanges().clear(); }
 void DropPendingLabourQuantities(const SpecKey &spec)
 {
     std::erase_if(pendingChanges(), [&spec](const PendingChange &p) { return sameSpec(p.spec, spec); });
+}
+
+bool HasPendingLabourQuantities(const SpecKey &spec)
+{
+    return std::any_of(pendingChanges().begin(), pendingChanges().end(),
+                       [&spec](const PendingChange &p) { return sameSpec(p.spec, spec); });
+}
+
+void RenumberPendingLabourQuantities(int p1, int p2, const QHash<int, int> &codes)
+{
+    for (PendingChange &p : pendingChanges())
+        if (p.spec.p1 == p1 && p.spec.p2 == p2 && codes.contains(p.spec.p3)) p.spec.p3 = codes.value(p.spec.p3);
 }
 
 QString LabourBufferPath() { return ProgramPath(QStringLiteral("TmPeopl.Tmp")); }

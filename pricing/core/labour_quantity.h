@@ -12,6 +12,7 @@
 #include "money.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -53,6 +54,12 @@ void WritePendingLabourQuantities(db::Query &q);
 void DropPendingLabourQuantities();
 // Forgets those of one specification (its uses were deleted).
 void DropPendingLabourQuantities(const SpecKey &spec);
+// Whether the specification has changes waiting for the save.
+bool HasPendingLabourQuantities(const SpecKey &spec);
+// The pending changes of the new specifications of name (p1, p2) follow
+// them to the codes their save gave them (`codes`: the code each had before
+// to the one it has now, all at once).
+void RenumberPendingLabourQuantities(int p1, int p2, const QHash<int, int> &codes);
 
 // The buffer file in the program folder.
 QString LabourBufferPath();

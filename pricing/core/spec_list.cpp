@@ -6,6 +6,7 @@
 #include "firebird.h"
 #include "labour_quantity.h"
 #include "list_place.h"
+#include "user_message.h"
 
 #include <QHash>
 #include <QSet>
@@ -55,38 +56,46 @@ void SpecList::load(int p1, int p2, int category)
     read_rows_.clear();
     const QString prices = category == 2 ? QStringLiteral("C.SCSTA, C.SCSTB, C.SCSTC")
                                          : QStringLiteral("C.PCSTA, C.PCSTB, C.PCSTC");
-    // A server that went away and came back is attached again.
-    if (BaseConnection *c = BaseConnection::shared()) c->RequireAlive();
-    db::Query &q = BaseQuery();
-    q.transaction().ensureStarted();
-    q.setSql(QStringLiteral("SELECT S.PCODE1, S.PCODE2, S.PCODE3, S.PSTAN, S.PUNIT, S.PETC, S.MVE, S.TAG, S.ODRF, "
-                            "C.PAGEA, C.PAGEB, %1 FROM PSTAN S LEFT JOIN PCOSTA C ON C.PCODE1 = S.PCODE1 AND "
-                            "C.PCODE2 = S.PCODE2 AND C.PCODE3 = S.PCODE3 WHERE S.PCODE1 = ? AND S.PCODE2 = ? AND "
-                            "(S.TAG IS NULL OR S.TAG <> 'M') ORDER BY S.ODRF")
-                 .arg(prices));
-    for (q.open({p1, p2}); !q.eof(); q.next()) {
-        SpecRow r;
-        r.pcode1 = q.toInt(0);
-        r.pcode2 = q.toInt(1);
-        r.pcode3 = q.toInt(2);
-        r.pstan = q.text(3);
-        r.punit = q.text(4);
-        r.petc = q.text(5);
-        r.mve = q.text(6);
-        r.tag = q.text(7);
-        r.odrf = q.toInt(8);
-        r.pagea = q.text(9);
-        r.pageb = q.text(10);
-        r.a = Money::fromDouble(q.toDouble(11));
-        r.b = Money::fromDouble(q.toDouble(12));
-        r.c = Money::fromDouble(q.toDouble(13));
-        rows_.push_back(r);
+    BaseConnection *c = BaseConnection::shared();
+    if (!c) throw db::Error(QStringLiteral("The base database is not connected"));
+    try {
+        c->RunRead([&] {
+            rows_.clear();
+            db::Query &q = c->iBQury();
+            q.transaction().ensureStarted();
+            q.setSql(QStringLiteral("SELECT S.PCODE1, S.PCODE2, S.PCODE3, S.PSTAN, S.PUNIT, S.PETC, S.MVE, S.TAG, S.ODRF, "
+                                    "C.PAGEA, C.PAGEB, %1 FROM PSTAN S LEFT JOIN PCOSTA C ON C.PCODE1 = S.PCODE1 AND "
+                                    "C.PCODE2 = S.PCODE2 AND C.PCODE3 = S.PCODE3 WHERE S.PCODE1 = ? AND S.PCODE2 = ? AND "
+                                    "(S.TAG IS NULL OR S.TAG <> 'M') ORDER BY S.ODRF")
+                         .arg(prices));
+            for (q.open({p1, p2}); !q.eof(); q.next()) {
+                SpecRow r;
+                r.pcode1 = q.toInt(0);
+                r.pcode2 = q.toInt(1);
+                r.pcode3 = q.toInt(2);
+                r.pstan = q.text(3);
+                r.punit = q.text(4);
+                r.petc = q.text(5);
+                r.mve = q.text(6);
+                r.tag = q.text(7);
+                r.odrf = q.toInt(8);
+                r.pagea = q.text(9);
+                r.pageb = q.text(10);
+                r.a = Money::fromDouble(q.toDouble(11));
+                r.b = Money::fromDouble(q.toDouble(12));
+                r.c = Money::fromDouble(q.toDouble(13));
+                rows_.push_back(r);
+            }
+            q.close();
+            q.setSql(QStringLiteral("SELECT COALESCE(MAX(PCODE3), 0) FROM PSTAN WHERE PCODE1 = ? AND PCODE2 = ? AND TAG = 'M'"));
+            q.open({p1, p2});
+            hiddenHighest_ = q.eof() ? 0 : q.toInt(0);
+            q.close();
+        });
+    } catch (const db::Error &) {
+        rows_.clear(); // none of a list read in part is shown
+        throw;
     }
-    q.close();
-    q.setSql(QStringLiteral("SELECT COALESCE(MAX(PCODE3), 0) FROM PSTAN WHERE PCODE1 = ? AND PCODE2 = ? AND TAG = 'M'"));
-    q.open({p1, p2});
-    hiddenHighest_ = q.eof() ? 0 : q.toInt(0);
-    q.close();
     read_rows_ = rows_;
     read_ = true;
 }
@@ -175,26 +184,18 @@ void SpecList::removeAt(int i)
     if (i >= 0 && i < size()) rows_.removeAt(i);
 }
 
-namespace {
 
-// The columns of one row that the user changed, with their new values:
-// only these are written, so a column another user changed meanwhile keeps
-// that user's value.
-struct ChangedColumns {
-    QStringList assignments;
-    QVariantList values;
-    template <typename T>
-    void note(const QString &column, const T &now, const T &was, const QVariant &value)
-    {
-        if (now == was) return;
-        assignments << column + QStringLiteral(" = ?");
-        values << value;
-    }
-    bool empty() const { return assignments.isEmpty(); }
-    QString setClause() const { return QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")); }
-};
+QString SpecDeletedMeanwhileText(const QStringList &specs)
+{
+    return QStringLiteral("다른 사용자가 삭제한 규격이라 입력한 내용을 저장하지 못했습니다.\n삭제된 규격: %1\n"
+                          "나머지 내용은 저장했습니다.")
+        .arg(specs.join(QStringLiteral(", ")));
+}
 
-} // namespace
+QString NameDeletedMeanwhileText()
+{
+    return QStringLiteral("다른 사용자가 이 자료명을 삭제하여 규격을 저장하지 못했습니다.");
+}
 
 BaseEditResult SpecList::save()
 {
@@ -204,19 +205,55 @@ BaseEditResult SpecList::save()
     const QString key = QStringLiteral(" WHERE PCODE1 = ? AND PCODE2 = ? AND PCODE3 = ?");
     const QString prices = category_ == 2 ? QStringLiteral("SCSTA, SCSTB, SCSTC") : QStringLiteral("PCSTA, PCSTB, PCSTC");
     const QStringList priceColumns = prices.split(QStringLiteral(", "));
+    // What another user deleted meanwhile: the name, or specifications this
+    // user changed (their codes and how the user knows them).
+    bool nameGone = false;
+    QSet<int> goneCodes;
+    QStringList gone;
     const BaseEditResult result = RunBaseEdit(BaseOp::Save, [&](db::Query &q) {
+        nameGone = false;
+        goneCodes.clear();
+        gone.clear();
+        // The name is locked till the commit: two users saving new
+        // specifications of it take their codes one after the other.
+        q.setSql(QStringLiteral("SELECT PCODE1 FROM PNAME WHERE PCODE1 = ? AND PCODE2 = ? WITH LOCK"));
+        q.open({p1_, p2_});
+        nameGone = q.eof();
+        q.close();
+        if (nameGone) return;
+        // The codes the server holds now, hidden rows included.
+        QSet<int> onServer;
+        q.setSql(QStringLiteral("SELECT PCODE3 FROM PSTAN WHERE PCODE1 = ? AND PCODE2 = ?"));
+        for (q.open({p1_, p2_}); !q.eof(); q.next()) onServer.insert(q.toInt(0));
+        q.close();
+        // A code no row of the server or of this list (as read or as it
+        // stands) has.
+        const auto freeCode = [&] {
+            int m = 0;
+            for (int c : onServer) m = std::max(m, c);
+            for (const SpecRow &r : rows_) m = std::max(m, r.pcode3);
+            for (const SpecRow &r : read_rows_) m = std::max(m, r.pcode3);
+            return m + 1;
+        };
+        QHash<int, int> renumbered;
         QSet<int> kept;
-        for (const SpecRow &r : rows_) {
-            const QVariantList codes{r.pcode1, r.pcode2, r.pcode3};
+        for (SpecRow &r : rows_) {
             const SpecRow *old = before.value(r.pcode3);
-            kept.insert(r.pcode3);
             if (!old) {
-                // Another session may have taken the code since the list was read.
-                q.setSql(QStringLiteral("SELECT COUNT(*) FROM PSTAN") + key);
-                q.open(codes);
-                const bool taken = !q.eof() && q.toInt(0) > 0;
-                q.close();
-                if (taken) throw db::Error(QStringLiteral("specification code taken meanwhile"));
+                // Another user may have taken the code since the list was
+                // read: the row takes the next one the server has free.
+                if (onServer.contains(r.pcode3)) {
+                    const int code = freeCode();
+                    renumbered.insert(r.pcode3, code);
+                    r.pcode3 = code;
+                }
+                onServer.insert(r.pcode3);
+                kept.insert(r.pcode3);
+                const QVariantList codes{r.pcode1, r.pcode2, r.pcode3};
+                // A price row without its specification (left by a save
+                // that ran over one deleted meanwhile) is not taken over.
+                q.setSql(QStringLiteral("DELETE FROM PCOSTA") + key);
+                q.execute(codes);
                 q.setSql(QStringLiteral("INSERT INTO PSTAN (PCODE1, PCODE2, PCODE3, PSTAN, PUNIT, PETC, TAG, MVE, ODRF) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
                 q.execute(codes + QVariantList{r.pstan, r.punit, r.petc, r.tag, r.mve, r.odrf});
@@ -230,6 +267,8 @@ BaseEditResult SpecList::save()
                                                r.pagea, r.pageb, QString()});
                 continue;
             }
+            kept.insert(r.pcode3);
+            const QVariantList codes{r.pcode1, r.pcode2, r.pcode3};
             ChangedColumns texts;
             texts.note(QStringLiteral("PSTAN"), r.pstan, old->pstan, r.pstan);
             texts.note(QStringLiteral("PUNIT"), r.punit, old->punit, r.punit);
@@ -237,25 +276,37 @@ BaseEditResult SpecList::save()
             texts.note(QStringLiteral("TAG"), r.tag, old->tag, r.tag);
             texts.note(QStringLiteral("MVE"), r.mve, old->mve, r.mve);
             texts.note(QStringLiteral("ODRF"), r.odrf, old->odrf, r.odrf);
-            if (!texts.empty()) {
-                q.setSql(QStringLiteral("UPDATE PSTAN") + texts.setClause() + key);
-                q.execute(texts.values + codes);
-            }
             ChangedColumns costs;
             costs.note(priceColumns[0], r.a, old->a, r.a.toDouble());
             costs.note(priceColumns[1], r.b, old->b, r.b.toDouble());
             costs.note(priceColumns[2], r.c, old->c, r.c.toDouble());
             costs.note(QStringLiteral("PAGEA"), r.pagea, old->pagea, r.pagea);
             costs.note(QStringLiteral("PAGEB"), r.pageb, old->pageb, r.pageb);
+            if (!onServer.contains(r.pcode3)) {
+                // Deleted by another user: nothing of it is written, and
+                // the user hears of what was entered for it.
+                const SpecKey spec{r.pcode1, r.pcode2, r.pcode3};
+                if (!texts.empty() || !costs.empty() || HasPendingLabourQuantities(spec)) {
+                    goneCodes.insert(r.pcode3);
+                    gone << (r.pstan.trimmed().isEmpty() ? QStringLiteral("%1번").arg(r.odrf) : r.pstan.trimmed());
+                }
+                DropPendingLabourQuantities(spec);
+                continue;
+            }
+            if (!texts.empty()) {
+                q.setSql(QStringLiteral("UPDATE PSTAN") + texts.setClause() + key);
+                q.execute(texts.values + codes);
+            }
             if (costs.empty()) continue;
             q.setSql(QStringLiteral("UPDATE PCOSTA") + costs.setClause() + key);
             q.execute(costs.values + codes);
             if (q.affectedRows() > 0) continue;
             // A specification without its price row gets one.
-            q.setSql(QStringLiteral("UPDATE OR INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, %1, PAGEA, PAGEB) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?) MATCHING (PCODE1, PCODE2, PCODE3)").arg(prices));
+            q.setSql(QStringLiteral("INSERT INTO PCOSTA (PCODE1, PCODE2, PCODE3, %1, PAGEA, PAGEB) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(prices));
             q.execute(codes + QVariantList{r.a.toDouble(), r.b.toDouble(), r.c.toDouble(), r.pagea, r.pageb});
         }
+        RenumberPendingLabourQuantities(p1_, p2_, renumbered);
         for (const SpecRow &old : read_rows_) {
             if (kept.contains(old.pcode3)) continue;
             const QVariantList codes{old.pcode1, old.pcode2, old.pcode3};
@@ -266,10 +317,20 @@ BaseEditResult SpecList::save()
         }
         WritePendingLabourQuantities(q);
     });
-    if (result == BaseEditResult::Done) {
+    if (result != BaseEditResult::Done) return result;
+    if (nameGone) {
+        // Nothing was written: the name's specifications went with it.
+        UserMessage(MsgKind::Warning, NameDeletedMeanwhileText());
+        rows_.clear();
         DropPendingLabourQuantities();
-        read_rows_ = rows_;
+    } else {
+        DropPendingLabourQuantities();
+        rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
+                                   [&](const SpecRow &r) { return goneCodes.contains(r.pcode3); }),
+                    rows_.end());
+        if (!gone.isEmpty()) UserMessage(MsgKind::Warning, SpecDeletedMeanwhileText(gone));
     }
+    read_rows_ = rows_;
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "money.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace pricing {
@@ -75,6 +76,12 @@ public:
     // not touched. The pending standard labour quantities go in the same
     // transaction. A list that was not read writes nothing. After a save
     // the list counts as read as it stands.
+    // What other users did meanwhile is kept: a new row whose code another
+    // user took takes the next code the server has free; a row another user
+    // deleted is not written again (nor its price row or labour quantities),
+    // leaves the list and, when the user had changed it, is told
+    // (SpecDeletedMeanwhileText); a name deleted meanwhile writes nothing
+    // and is told (NameDeletedMeanwhileText).
     BaseEditResult save();
 
 private:
@@ -88,6 +95,11 @@ private:
     bool moving_ = false;
     SpecRow buffer_;
 };
+
+// What a save tells of specifications (as the user knows them) or of the
+// name another user deleted meanwhile.
+QString SpecDeletedMeanwhileText(const QStringList &specs);
+QString NameDeletedMeanwhileText();
 
 // The base-breakdown lines that use specification (p1, p2, p3).
 int SpecUses(int p1, int p2, int p3);

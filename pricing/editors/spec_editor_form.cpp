@@ -535,8 +535,9 @@ void TStanUntf::DtDelClick()
     const int row = dStang->currentRowIndex();
     if (row < 0 || row >= m_breakdowns.size()) return;
     if (!UserMessage(MsgKind::Confirm, QStringLiteral("자료를 정말 삭제하시겠습니까??"))) return;
-    if (DeleteBaseBreakdown(m_name.pcode1, m_name.pcode2, m_breakdowns[row].pcode3) == BaseEditResult::NoTransaction)
-        return;
+    // Nothing was deleted when it failed (told): the lists stand as they
+    // were, and reading them from a lost server would only say so again.
+    if (DeleteBaseBreakdown(m_name.pcode1, m_name.pcode2, m_breakdowns[row].pcode3) != BaseEditResult::Done) return;
     restore();
     ReloadBreakdownList(row + 1);
 }

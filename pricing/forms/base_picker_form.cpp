@@ -609,9 +609,19 @@ void TInBsDtf::DtEdit0Click()
     if (KindPnl->isVisible()) {
         const int kindRow = pKindG->currentRowIndex(), nameRow = pNameG->currentRowIndex();
         if (kindRow < 0 || kindRow >= m_kinds.size()) return;
-        const KindEntry kind = m_kinds[kindRow];
+        // The dialog shows the kind as the server holds it now.
+        std::optional<KindEntry> now;
+        if (!pricing_forms::RunCommand([&] { now = CurrentKind(m_kinds[kindRow].pcode1); })) return;
+        if (!now) {
+            UserMessage(MsgKind::Warning, DeletedMeanwhileText());
+            reloadKindsAt(kindRow);
+            reloadNamesAt(nameRow);
+            return;
+        }
+        const KindEntry kind = *now;
         auto *page = new TKindPage;
         page->KindEdit->setText(kind.pkind);
+        page->rememberShown();
         BaseEntryTarget t;
         t.dlgTag = 2;
         t.code = kind.pcode1;
@@ -633,7 +643,15 @@ void TInBsDtf::DtEdit0Click()
     }
     const int row = pNameG->currentRowIndex();
     if (row < 0 || row >= m_names.size()) return;
-    const NameEntry name = m_names[row];
+    // The dialog shows the name as the server holds it now.
+    std::optional<NameEntry> now;
+    if (!pricing_forms::RunCommand([&] { now = CurrentName(m_names[row].pcode1, m_names[row].pcode2); })) return;
+    if (!now) {
+        UserMessage(MsgKind::Warning, DeletedMeanwhileText());
+        reloadNamesAt(row);
+        return;
+    }
+    const NameEntry name = *now;
     auto *page = new TMaterialNamePage;
     page->NameEdit->setText(RTrimStr(name.pname));
     page->IndxEdit->setText(RTrimStr(name.pindx));
@@ -644,6 +662,7 @@ void TInBsDtf::DtEdit0Click()
             if (k.pcode1 == name.pcode1) kindName = k.pkind;
     });
     fillKindCombo(page->pKndCmb, kindName);
+    page->rememberShown();
     BaseEntryTarget t;
     t.dlgTag = 2;
     t.kind = name.pcode1;
@@ -694,13 +713,27 @@ void TInBsDtf::DtEdit1Click()
 {
     const int row = LaborG->currentRowIndex();
     if (row < 0 || row >= m_trades.size()) return;
-    const TradeEntry trade = m_trades[row];
+    // The dialog shows the trade as the server holds it now, and so does
+    // the list when another user changed it since it was read.
+    const int code = m_trades[row].pcode3;
+    std::optional<TradeEntry> now;
+    if (!pricing_forms::RunCommand([&] { now = CurrentTrade(code); })) return;
+    if (!now) {
+        UserMessage(MsgKind::Warning, DeletedMeanwhileText());
+        loadTrades();
+        LaborG->setCurrentRowIndex(qMin(row, LaborG->model()->rowCount() - 1));
+        return;
+    }
+    const TradeEntry trade = *now;
+    const TradeEntry &listed = m_trades[row];
+    if (trade.pstan != listed.pstan || trade.petc != listed.petc || trade.lcost != listed.lcost) reloadTradesOn(code);
     boq::DialogContext ctx;
     ctx.owner = entryOwner();
     auto *page = new TLabourTradePage;
     page->EdtLName->setText(RTrimStr(trade.pstan));
     page->EdtCost->setText(MoneyCell(trade.lcost, 4));
     page->EdtLEtc->setText(RTrimStr(trade.petc));
+    page->rememberShown();
     BaseEntryTarget t;
     t.dlgTag = 2;
     t.code = trade.pcode3;

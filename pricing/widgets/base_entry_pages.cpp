@@ -119,6 +119,11 @@ TLabourTradePage::TLabourTradePage(QWidget *parent) : TBaseEntryPage(parent)
     connect(mVode5, &QPushButton::clicked, this, &TBaseEntryPage::closeRequested);
 }
 
+void TLabourTradePage::rememberShown()
+{
+    m_shown = {EdtLName->text(), CurrencyEditValue(EdtCost->text()).value_or(Money()), EdtLEtc->text()};
+}
+
 void TLabourTradePage::mOk5Click()
 {
     const auto rate = CurrencyEditValue(EdtCost->text());
@@ -129,7 +134,7 @@ void TLabourTradePage::mOk5Click()
     }
     const TradeInput in{EdtLName->text(), *rate, EdtLEtc->text()};
     int code = target().code;
-    const EntryResult r = target().dlgTag == 1 ? AddLabourTrade(in, &code) : EditLabourTrade(code, in);
+    const EntryResult r = target().dlgTag == 1 ? AddLabourTrade(in, &code) : EditLabourTrade(code, m_shown, in);
     if (r == EntryResult::Refused || r == EntryResult::ServerLost) {
         EdtLName->setFocus();
         return;
@@ -152,10 +157,13 @@ TKindPage::TKindPage(QWidget *parent) : TBaseEntryPage(parent)
     connect(mVode6, &QPushButton::clicked, this, &TBaseEntryPage::closeRequested);
 }
 
+void TKindPage::rememberShown() { m_shown = KindEdit->text(); }
+
 void TKindPage::mOk6Click()
 {
     int code = target().code;
-    const EntryResult r = target().dlgTag == 1 ? AddKind(KindEdit->text(), &code) : EditKind(code, KindEdit->text());
+    const EntryResult r =
+        target().dlgTag == 1 ? AddKind(KindEdit->text(), &code) : EditKind(code, m_shown, KindEdit->text());
     if (r == EntryResult::Refused || r == EntryResult::ServerLost) {
         KindEdit->setFocus();
         return;
@@ -222,12 +230,19 @@ void TMaterialNamePage::IndxEditDblClick()
     IndxEdit->setCursorPosition(int(IndxEdit->text().size()));
 }
 
+NameInput TMaterialNamePage::fields() const
+{
+    return {NameEdit->text(), IndxEdit->text(), pKndCmb->currentText(), qMax(0, GbnRadio->checkedId())};
+}
+
+void TMaterialNamePage::rememberShown() { m_shown = fields(); }
+
 void TMaterialNamePage::mOk7Click()
 {
-    const NameInput in{NameEdit->text(), IndxEdit->text(), pKndCmb->currentText(), qMax(0, GbnRadio->checkedId())};
+    const NameInput in = fields();
     int kind = target().kind, code = target().name;
     const EntryResult r = target().dlgTag == 1 ? AddMaterialName(in, &kind, &code)
-                                               : EditMaterialName(kind, code, in, &kind, &code);
+                                               : EditMaterialName(kind, code, m_shown, in, &kind, &code);
     if (r == EntryResult::ServerLost) {
         NameEdit->setFocus();
         return;

@@ -58,6 +58,12 @@ public:
     QLineEdit *EdtLName, *EdtCost, *EdtLEtc;
     QPushButton *mOk5, *mVode5;
     void mOk5Click();
+    // What the fields hold now is what the edit dialog opened with: 확인
+    // writes only what differs from it.
+    void rememberShown();
+
+private:
+    pricing::TradeInput m_shown;
 };
 
 // Page 6 ("Shet6"): a kind.
@@ -68,6 +74,10 @@ public:
     QLineEdit *KindEdit;
     QPushButton *mOk6, *mVode6;
     void mOk6Click();
+    void rememberShown(); // as the trade page's
+
+private:
+    QString m_shown;
 };
 
 // Page 7 ("Shet7"): a name with its search text, category and kind.
@@ -81,9 +91,14 @@ public:
     QPushButton *mOk7, *mVode7;
     void IndxEditDblClick(); // IndxEdit := the name without blanks
     void mOk7Click();
+    void rememberShown(); // as the trade page's
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    pricing::NameInput fields() const;
+    pricing::NameInput m_shown;
 };
 
 // How the base-data window shows a page: the line-entry dialog hosts it as

@@ -105,7 +105,8 @@ TEST_F(BaseData, TradesGetTheNextCodeAndKeepUnitAndCodeWhenEdited)
     EXPECT_EQ(baseCount("SELECT LCOST FROM PCOSTA WHERE PCODE1 = 0 AND PCODE2 = 1 AND PCODE3 = 1"), 250000);
 
     // The edit stores what was typed, trailing blanks included.
-    ASSERT_EQ(EditLabourTrade(1, {QStringLiteral("비계공 "), Money::fromUnits(260000), QStringLiteral("야간 ")}),
+    ASSERT_EQ(EditLabourTrade(1, {QStringLiteral("비계공"), Money::fromUnits(250000), QString()},
+                              {QStringLiteral("비계공 "), Money::fromUnits(260000), QStringLiteral("야간 ")}),
               EntryResult::Written);
     EXPECT_EQ(inBase("SELECT PCODE3, PSTAN, PUNIT, PETC FROM PSTAN WHERE PCODE1 = 0 AND PCODE2 = 1"),
               (QVector<QVariantList>{{1, QStringLiteral("비계공 "), QStringLiteral("인"), QStringLiteral("야간 ")}}));
@@ -134,7 +135,7 @@ TEST_F(BaseData, KindsAndNamesTakeTheNextCodeOfTheirGroup)
     ASSERT_EQ(AddKind(QStringLiteral("마감자재"), &kind), EntryResult::Written);
     EXPECT_EQ(inBase("SELECT PCODE1, ODRF, MVE FROM PKIND WHERE PKIND = ?", {QStringLiteral("마감자재")}),
               (QVector<QVariantList>{{5, 5, "F"}}));
-    ASSERT_EQ(EditKind(kind, QStringLiteral("마감재")), EntryResult::Written);
+    ASSERT_EQ(EditKind(kind, QStringLiteral("마감자재"), QStringLiteral("마감재")), EntryResult::Written);
 
     // An empty search text becomes the name without its blanks.
     ASSERT_EQ(AddMaterialName({QStringLiteral("고무 바닥 타일"), QStringLiteral("  "), QStringLiteral("마감재"), 2},
@@ -159,8 +160,8 @@ TEST_F(BaseData, MovingANameToAnotherKindReKeysWhatBelongsToIt)
         q.execute();
     });
     int kind = 0, code = 0;
-    ASSERT_EQ(EditMaterialName(1, 2, {QStringLiteral("철근"), QStringLiteral("철근"), QStringLiteral("건축자재"), 0},
-                               &kind, &code),
+    ASSERT_EQ(EditMaterialName(1, 2, {QStringLiteral("이형철근"), QStringLiteral("이형철근"), QStringLiteral("토목자재"), 0},
+                               {QStringLiteral("철근"), QStringLiteral("철근"), QStringLiteral("건축자재"), 0}, &kind, &code),
               EntryResult::Written);
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(code, 3);
@@ -177,7 +178,8 @@ TEST_F(BaseData, MovingANameToAnotherKindReKeysWhatBelongsToIt)
               (QVector<QVariantList>{{"P", 2, 3}, {"C", 1, 2}}));
 
     // Unchanged kind: texts and category only.
-    ASSERT_EQ(EditMaterialName(2, 3, {QStringLiteral("이형철근"), QString(), QStringLiteral("건축자재"), 2}),
+    ASSERT_EQ(EditMaterialName(2, 3, {QStringLiteral("철근"), QStringLiteral("철근"), QStringLiteral("건축자재"), 0},
+                               {QStringLiteral("이형철근"), QString(), QStringLiteral("건축자재"), 2}),
               EntryResult::Written);
     EXPECT_EQ(inBase("SELECT PCODE2, PNAME, PINDX, CTG, ODRF FROM PNAME WHERE PCODE1 = 2 AND PNAME = ?",
                    {QStringLiteral("이형철근")}),

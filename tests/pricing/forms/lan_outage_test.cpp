@@ -2,9 +2,10 @@
 // comes back and stalls while the program uses it: every window tells the
 // user and shows no base data while the server is gone, returns to the server
 // when it is back, keeps an edit made while it was gone, writes nothing over
-// rows it did not show, and never waits longer than the time limit. No
-// exception leaves an event handler, and the open BOQ document is never
-// touched.
+// rows it did not show, and never waits longer than the time limit. A second
+// attachment plays another user of the same server: what that user saved is
+// kept, or the user here is told what became of the edit. No exception
+// leaves an event handler, and the open BOQ document is never touched.
 #include "base_data.h"
 #include "base_db_locator.h"
 #include "base_edit.h"
@@ -18,10 +19,12 @@
 #include "firebird_server.h"
 #include "insertion.h"
 #include "labour_qty_form.h"
+#include "labour_quantity.h"
 #include "message_recorder.h"
 #include "program_values.h"
 #include "sheet_pages.h"
 #include "spec_editor_form.h"
+#include "spec_list.h"
 #include "test_support.h"
 #include "work_database.h"
 #include "work_table_file.h"
@@ -189,6 +192,34 @@ protected:
         OpenBaseDataManager(nullptr, page);
         onWindow = nullptr;
         return seen;
+    }
+
+    // Opens the manager on `page` (0 names, 1 trades) with `shown` current in
+    // its list, runs `meanwhile` (another user's change after the list was
+    // read), presses F3 and hands the edit dialog's page to `edit`. Answers
+    // whether the dialog opened; `listed`, whether the list shows `shown`
+    // afterwards.
+    bool editInManager(int page, const QString &shown, const std::function<void()> &meanwhile,
+                       const std::function<void(TBaseEntryPage &)> &edit, bool *listed = nullptr)
+    {
+        bool opened = false;
+        onWindow = [&](TInBsDtf &f) {
+            PickGrid *grid = page == 0 ? f.pNameG : f.LaborG;
+            const int row = rowOf(grid, 1, shown);
+            ASSERT_GE(row, 0);
+            grid->setCurrentRowIndex(row);
+            meanwhile();
+            onEntry = [&](TBaseEntryPage &p) {
+                opened = true;
+                edit(p);
+            };
+            QTest::keyClick(grid, Qt::Key_F3);
+            onEntry = nullptr;
+            if (listed) *listed = rowOf(grid, 1, shown) >= 0;
+        };
+        OpenBaseDataManager(nullptr, page);
+        onWindow = nullptr;
+        return opened;
     }
 
     // The server's own value of a trade's day rate, read without the program.
@@ -640,6 +671,274 @@ TEST_F(LanOutage, WithTheServerKilledEachPlaceTellsThatTheServerCannotBeReached)
         EXPECT_EQ(messages.texts, QStringList{p.told});
         ASSERT_TRUE(server->start());
         EXPECT_EQ(serverRows(), before);
+    }
+}
+
+TEST_F(LanOutage, ALabourTradeEditShowsTheServersRowAndWritesOnlyWhatItsDialogChanged)
+{
+    MessageRecorder messages;
+    const QString trade = QStringLiteral("PCODE1 = 0 and PCODE2 = 1 and PCODE3 = 77");
+    QString shownRate;
+    // Another user saves a day rate after this list was read, and another
+    // while the dialog is open; here only 비고 changes.
+    const bool opened = editInManager(
+        1, ServerTrade, [&] { changeOnServer(QStringLiteral("update PCOSTA set LCOST = 260000 where ") + trade); },
+        [&](TBaseEntryPage &p) {
+            auto &page = static_cast<TLabourTradePage &>(p);
+            shownRate = page.EdtCost->text();
+            changeOnServer(QStringLiteral("update PCOSTA set LCOST = 270000 where ") + trade);
+            page.EdtLEtc->setFocus();
+            page.EdtLEtc->insert(QStringLiteral("야간")); // as the input method commits it
+            QTest::keyClick(page.EdtLEtc, Qt::Key_Return);
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(CurrencyEditValue(shownRate), Money::fromUnits(260000)) << shownRate.toStdString();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+    EXPECT_EQ(serverDayRate(ServerTrade), 270000.0);
+    EXPECT_EQ(serverField(QStringLiteral("select PETC from PSTAN where ") + trade).toString(), QStringLiteral("야간"));
+    EXPECT_EQ(serverField(QStringLiteral("select PSTAN from PSTAN where ") + trade).toString(), ServerTrade);
+}
+
+TEST_F(LanOutage, AMaterialNameEditShowsTheServersRowAndWritesOnlyWhatItsDialogChanged)
+{
+    MessageRecorder messages;
+    const QString readyMix = QStringLiteral("PCODE1 = 1 and PCODE2 = 1");
+    QString shownIndex;
+    // Another user changes 검색어 after this list was read, and 구분 while the
+    // dialog is open; here only 명칭 changes.
+    const bool opened = editInManager(
+        0, QStringLiteral("레미콘"),
+        [&] { changeOnServer(QStringLiteral("update PNAME set PINDX = '레미콘 25MPa' where ") + readyMix); },
+        [&](TBaseEntryPage &p) {
+            auto &page = static_cast<TMaterialNamePage &>(p);
+            shownIndex = page.IndxEdit->text();
+            changeOnServer(QStringLiteral("update PNAME set CTG = 2 where ") + readyMix);
+            page.NameEdit->setText(QStringLiteral("레미콘(현장)"));
+            page.mOk7->click();
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(shownIndex, QStringLiteral("레미콘 25MPa"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+    const QString name = QStringLiteral("select %1 from PNAME where ") + readyMix;
+    EXPECT_EQ(serverField(name.arg(QStringLiteral("PNAME"))).toString(), QStringLiteral("레미콘(현장)"));
+    EXPECT_EQ(serverField(name.arg(QStringLiteral("PINDX"))).toString(), QStringLiteral("레미콘 25MPa"));
+    EXPECT_EQ(serverValue(name.arg(QStringLiteral("CTG"))), 2.0);
+    EXPECT_EQ(serverValue(name.arg(QStringLiteral("ODRF"))), 1.0);
+}
+
+TEST_F(LanOutage, AnEditOfARecordAnotherUserDeletedIsToldAndWritesNothing)
+{
+    MessageRecorder messages;
+    QStringList deleted;
+    const auto deleteTrade = [&deleted](int code) {
+        for (const char *table : {"PCOSTA", "PSTAN"})
+            changeOnServer(QStringLiteral("delete from %1 where PCODE1 = 0 and PCODE2 = 1 and PCODE3 = ?")
+                               .arg(QLatin1String(table)),
+                           {code});
+        deleted = serverRows();
+    };
+    struct Case {
+        const char *when;
+        QString trade;
+        int code;
+        bool beforeOpening;
+        QString told;
+    };
+    const Case cases[] = {
+        {"deleted before 수정", ServerTrade, 77, true, DeletedMeanwhileText()},
+        {"deleted while the dialog is open", QStringLiteral("조적공"), 4, false, EditOfDeletedText()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.when);
+        messages.texts.clear();
+        bool listed = true;
+        const bool opened = editInManager(
+            1, c.trade, [&] { if (c.beforeOpening) deleteTrade(c.code); },
+            [&](TBaseEntryPage &p) {
+                auto &page = static_cast<TLabourTradePage &>(p);
+                deleteTrade(c.code);
+                page.EdtCost->setText(QStringLiteral("300,000"));
+                page.mOk5->click();
+            },
+            &listed);
+        EXPECT_EQ(opened, !c.beforeOpening);
+        EXPECT_EQ(messages.texts, QStringList{c.told});
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(serverRows(), deleted);
+    }
+}
+
+TEST_F(LanOutage, TwoUsersAddingSpecificationsToOneNameBothKeepTheirRows)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    TStanUntf s;
+    ASSERT_NO_FATAL_FAILURE(showRebar(s));
+    s.pStang->setCurrentCell(1, 1);
+    guard.run([&] { s.AppDt->click(); });
+    const int first = s.pStang->currentRow();
+    typeCell(s.pStang, first, 1, QStringLiteral("A-1"));
+    const SpecRow taken = s.specs().rows()[first];
+    // Its standard labour quantity, entered in 품셈, waits for the save too.
+    AddLabourQuantity({taken.pcode1, taken.pcode2, taken.pcode3}, 1, 0.5);
+    guard.run([&] { s.AppDt->click(); });
+    const int second = s.pStang->currentRow();
+    typeCell(s.pStang, second, 1, QStringLiteral("A-2"));
+    typeCell(s.pStang, second, 5, QStringLiteral("1,000"));
+
+    // Another user saved a new specification of the same name meanwhile,
+    // under the code the first new row has here.
+    changeOnServer(QStringLiteral("insert into PSTAN values (1, 2, ?, 'B-1', 'TON', '', 'F', 'F', 3)"), {taken.pcode3});
+    changeOnServer(QStringLiteral("insert into PCOSTA (PCODE1, PCODE2, PCODE3, PCSTB) values (1, 2, ?, 500)"),
+                   {taken.pcode3});
+    guard.run([&] { s.sClose0->click(); });
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+
+    // Every specification once, each with one price row; the other user's
+    // row as that user saved it.
+    const QString ofRebar = QStringLiteral(" where PCODE1 = 1 and PCODE2 = 2");
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from PSTAN") + ofRebar), 5.0);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(distinct PCODE3) from PSTAN") + ofRebar), 5.0);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from PCOSTA") + ofRebar), 5.0);
+    const QString byName = QStringLiteral("select %1 from PSTAN S left join PCOSTA C on C.PCODE1 = S.PCODE1 and "
+                                          "C.PCODE2 = S.PCODE2 and C.PCODE3 = S.PCODE3 where S.PCODE1 = 1 and "
+                                          "S.PCODE2 = 2 and S.PSTAN = ?");
+    EXPECT_EQ(serverValue(byName.arg(QStringLiteral("S.PCODE3")), {QStringLiteral("B-1")}), double(taken.pcode3));
+    EXPECT_EQ(serverValue(byName.arg(QStringLiteral("C.PCSTB")), {QStringLiteral("B-1")}), 500.0);
+    EXPECT_EQ(serverValue(byName.arg(QStringLiteral("C.PCSTB")), {QStringLiteral("A-2")}), 1000.0);
+    // The labour quantity went with its specification to the code it got.
+    const double code = serverValue(byName.arg(QStringLiteral("S.PCODE3")), {QStringLiteral("A-1")});
+    EXPECT_NE(code, double(taken.pcode3));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from PNOMU") + ofRebar + QStringLiteral(" and PCODE3 = ?"),
+                          {int(code)}),
+              1.0);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from PNOMU") + ofRebar + QStringLiteral(" and PCODE3 = ?"),
+                          {taken.pcode3}),
+              0.0);
+}
+
+TEST_F(LanOutage, SavingASpecificationAnotherUserDeletedIsToldAndWritesNothingOfIt)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    TStanUntf s;
+    ASSERT_NO_FATAL_FAILURE(showRebar(s));
+    ASSERT_EQ(s.specs().rows()[1].pstan, QStringLiteral("SD400 D13"));
+    typeCell(s.pStang, 1, 5, QStringLiteral("800,000")); // D13's 가격정보
+
+    // Another user deletes D13 and saves.
+    const QString d13 = QStringLiteral(" where PCODE1 = 1 and PCODE2 = 2 and PCODE3 = 2");
+    changeOnServer(QStringLiteral("delete from PCOSTA") + d13);
+    changeOnServer(QStringLiteral("delete from PSTAN") + d13);
+    const QStringList deleted = serverRows();
+    guard.run([&] { s.sClose0->click(); });
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(messages.texts, QStringList{SpecDeletedMeanwhileText({QStringLiteral("SD400 D13")})});
+    EXPECT_EQ(serverRows(), deleted);
+
+    // The next new specification is listed once, without the deleted one's price.
+    messages.texts.clear();
+    TStanUntf next;
+    next.setName(kRebar);
+    next.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(next.specs().size(), 1);
+    next.pStang->setCurrentCell(0, 1);
+    guard.run([&] { next.AppDt->click(); });
+    typeCell(next.pStang, 1, 1, QStringLiteral("SD400 D16"));
+    guard.run([&] { next.sClose0->click(); });
+    TStanUntf again;
+    again.setName(kRebar);
+    again.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(again.specs().size(), 2);
+    EXPECT_EQ(again.specs().rows()[1].pstan, QStringLiteral("SD400 D16"));
+    EXPECT_EQ(again.specs().rows()[1].b, Money());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+}
+
+TEST_F(LanOutage, DeletingABreakdownDuringAStallWaitsOnceTellsOnceAndKeepsTheList)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    db::SetNetworkLimits({kLongAttachSeconds, kCallMs, kGraceMs});
+    ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
+    const NameEntry concrete{3, 1, QStringLiteral("무근콘크리트 타설"), QStringLiteral("무근콘크리트타설"), 1, 1,
+                             QStringLiteral("F")};
+    TStanUntf s;
+    int listReads = 0;
+    s.restoreLists = [&listReads] { ++listReads; };
+    s.setName(concrete);
+    s.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.dStang->model()->rowCount(), 1);
+    s.dStang->setCurrentRowIndex(0);
+    const QStringList before = serverRows();
+
+    server->pause();
+    messages.texts.clear();
+    QElapsedTimer clock;
+    clock.start();
+    guard.run([&] { s.DtDel->click(); });
+    EXPECT_LT(clock.elapsed(), kLongAttachSeconds * 1000) << "the delete waited for the stalled server twice";
+    EXPECT_EQ(messages.texts, (QStringList{DeleteQuestion(), ServerLostDeleteText()}));
+    EXPECT_EQ(s.dStang->model()->rowCount(), 1);
+    EXPECT_EQ(listReads, 0);
+    server->resume();
+    EXPECT_EQ(serverRows(), before);
+}
+
+TEST_F(LanOutage, TheFirstReadAfterAServerRestartAttachesAgainAndReads)
+{
+    NoExceptionLeavesHandlers guard;
+    MessageRecorder messages;
+    const auto restart = [] {
+        server->stop();
+        ASSERT_TRUE(server->start());
+    };
+    struct Read {
+        const char *what;
+        // Restarts the server with `restart` and reads; true when the
+        // server's rows were shown.
+        std::function<bool()> step;
+    };
+    const Read reads[] = {
+        {"찾기 in 기초자료관리",
+         [&] {
+             Source seen = Source::None;
+             onWindow = [&](TInBsDtf &f) {
+                 restart();
+                 guard.run([&] { f.sNameButton->click(); });
+                 seen = shownBy(f, 0);
+             };
+             OpenBaseDataManager(nullptr, 0);
+             onWindow = nullptr;
+             return seen == Source::Server;
+         }},
+        {"the specifications of a name",
+         [&] {
+             restart();
+             TStanUntf s;
+             s.setName(kRebar);
+             s.show();
+             QCoreApplication::processEvents();
+             return s.specs().size() == 2;
+         }},
+        {"the standard labour quantities of a specification",
+         [&] {
+             restart();
+             TinPutUntf c;
+             guard.run([&] { c.showLabour({1, 2, 1}); });
+             return c.rows().size() == 2;
+         }},
+    };
+    for (const Read &r : reads) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(base.OpenBaseDb(BaseDbPath));
+        messages.texts.clear();
+        EXPECT_TRUE(r.step());
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
     }
 }
 
