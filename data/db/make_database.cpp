@@ -18,6 +18,9 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The engine's locks of a build stay in the build tree: a build never
+    // writes into a user's data folder.
+    qputenv("JAXO_HOME", QFile::encodeName(app.applicationDirPath()));
     QStringList args = app.arguments().mid(1);
     db::CreateOptions options;
     if (!args.isEmpty() && args.first() == QStringLiteral("--scratch")) {

@@ -138,7 +138,7 @@ void DropPendingLabourQuantities(const SpecKey &spec)
     std::erase_if(pendingChanges(), [&spec](const PendingChange &p) { return sameSpec(p.spec, spec); });
 }
 
-QString LabourBufferPath() { return ProgramPath(QStringLiteral("TmPeopl.Tmp")); }
+QString LabourBufferPath() { return DataPath(QStringLiteral("TmPeopl.Tmp")); }
 
 QByteArray EncodeLabourBuffer(const QVector<LabourQtyRow> &rows)
 {
