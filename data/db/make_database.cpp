@@ -57,5 +57,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "jaxo_makedb: cannot write %s\n", qPrintable(output));
         return 1;
     }
+    // The engine makes a database for its owner and group alone; a template
+    // is copied by every user who starts the program.
+    QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return 0;
 }

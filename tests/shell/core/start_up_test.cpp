@@ -180,6 +180,7 @@ TEST(DataFolder, AFirstStartFillsItARebuildAndTheNextStartLeaveItAsItIs)
     const auto entered = snapshot(data);
 
     remakeTemplates(program);
+    EXPECT_TRUE(QFileInfo(program + BaseDbTemplateName).permissions() & QFile::ReadOther);
     EXPECT_EQ(snapshot(data), entered);
     const StartUpReport next = PrepareDataFolder(QDate(2026, 3, 4));
     EXPECT_FALSE(next.wroteDefaults);
