@@ -129,7 +129,7 @@ StartClaim SingleInstance::claim()
         m_holder = holder.name;
         return StartClaim::InUseByAnother;
     }
-    m_unwritable = writable ? FirstUnwritablePath(m_folder) : QString::fromLocal8Bit(path);
+    m_unwritable = writable ? FirstUnwritablePath(m_folder) : m_folder;
     if (!m_unwritable.isEmpty()) {
         ::close(fd);
         return StartClaim::NotWritable;
