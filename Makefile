@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench clean
+.PHONY: run test build program deps configure bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,7 +15,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# What the program needs and no test.
+program: configure
+	@cmake --build $(BUILD_DIR) --target program -j $(JOBS)
+
+run: program
 	@$(BUILD_DIR)/bin/JaxoWnt
 
 test: build
@@ -27,5 +31,6 @@ bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	@bash scripts/bench.sh $(BUILD_DIR) $(DOC)
 
+# Removes the build only: the user's data folder (see README) stays.
 clean:
 	@rm -rf $(BUILD_DIR)

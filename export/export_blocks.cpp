@@ -34,7 +34,7 @@ ExportHooks SetExportHooks(ExportHooks h)
     return old;
 }
 
-void RemoveOldExports() { Application::RemoveOldWorkbooks(ProgramPath(QStringLiteral("Temp"))); }
+void RemoveOldExports() { Application::RemoveOldWorkbooks(DataPath(QStringLiteral("Temp"))); }
 
 ExcelExport::ExcelExport() = default;
 
@@ -48,7 +48,7 @@ bool ExcelExport::StartExcel()
 {
     return RunReportedAs(ExcelStartFailure(), [this] {
         // The export holds an application only once it has its workbook.
-        auto xl = std::make_unique<Application>(ProgramPath(QStringLiteral("Temp")));
+        auto xl = std::make_unique<Application>(DataPath(QStringLiteral("Temp")));
         xl->AddWorkbook();
         xl_ = std::move(xl);
     });

@@ -1,4 +1,4 @@
-// The estimating program: one running copy per user and program folder, a
+// The estimating program: one running copy per data folder, a
 // start bar while the main window and the data connections are made, then
 // the message loop.
 #include "base_entry_pages.h"
@@ -38,14 +38,14 @@ int main(int argc, char *argv[])
     InstallExportHooks();
     SetEntryDialogHost(&HostEntryPageInLineDialog);
 
-    SingleInstance instance(SingleInstanceKey());
+    SingleInstance instance(DataFolder());
     if (RefuseSecondStart(instance)) return 0;
-    // Only this copy writes into the program folder from here on.
+    // Only this copy writes into the data folder from here on.
     RemoveOldExports();
     // A restore or an update ended half-way (a shutdown, a kill) left its
     // temporary files in the folder it unpacked into.
     zip_layer::RemoveLeftovers(ProgramFolder());
-    zip_layer::RemoveLeftovers(ProgramPath(QStringLiteral("DbData")));
+    zip_layer::RemoveLeftovers(DataPath(QStringLiteral("DbData")));
     TerminationSignals termination;
 
     ShowWaitBar(QColor(26, 27, 22), QStringLiteral("Kelmor소프트 견적관리시스템을 시작합니다. 잠시만..."),

@@ -382,7 +382,7 @@ void Tmainf::FormShow()
         setGeometry(s.x() + 1, s.y(), s.width() - 2, s.height() - 34);
     }
 
-    const StartUpReport report = PrepareProgramFolder(QDate::currentDate());
+    const StartUpReport report = PrepareDataFolder(QDate::currentDate());
     if (!report.problems.isEmpty()) InfoMsg(report.problems.join(u'\n'));
 
     setMainButtonsEnabled(false);
@@ -543,9 +543,20 @@ void Tmainf::QuitBtnClick()
 
 bool RefuseSecondStart(SingleInstance &instance)
 {
-    if (instance.acquire()) return false;
-    ShowMsgBox(MsgKind::Info, AlreadyRunningMsg, AlreadyRunningCaption);
-    instance.notifyFirst();
+    switch (instance.claim()) {
+    case StartClaim::Ours:
+        return false;
+    case StartClaim::RunningForThisUser:
+        ShowMsgBox(MsgKind::Info, AlreadyRunningMsg, AlreadyRunningCaption);
+        instance.notifyFirst();
+        return true;
+    case StartClaim::InUseByAnother:
+        ShowMsgBox(MsgKind::Info, DataFolderInUseMsg(instance.folder(), instance.holder()), AlreadyRunningCaption);
+        return true;
+    case StartClaim::NotWritable:
+        ShowMsgBox(MsgKind::Info, DataFolderNotWritableMsg(instance.unwritable()), AlreadyRunningCaption);
+        return true;
+    }
     return true;
 }
 

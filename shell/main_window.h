@@ -1,6 +1,6 @@
 #pragma once
 // The main window: the frame of the whole program. At its first show it
-// prepares the program folder, finds the base database and, 700 ms later,
+// prepares the data folder, finds the base database and, 700 ms later,
 // connects the work database and enables the main buttons; it offers the
 // main buttons, the small title-row buttons, the status bar shared by every
 // window and the shortcut commands, and closes the databases at the end.
@@ -143,7 +143,9 @@ void HostEntryPageInLineDialog(const boq::DialogPageSetup &setup, TBaseEntryPage
 
 
 class SingleInstance;
-// The single-instance rule of the program start: true when another start of
-// this program folder runs; the user is then told " 프로그램이 이미
-// 실행중입니다." and that start comes to the front.
+// The single-instance rule of the program start: true when this start may
+// not go on. The same user's program on this data folder: the user is told
+// " 프로그램이 이미 실행중입니다." and that program comes to the front.
+// Another user's program on it, or a folder this user cannot write: the
+// user is told so.
 bool RefuseSecondStart(SingleInstance &instance);

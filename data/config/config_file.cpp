@@ -25,12 +25,12 @@ QString ConfigFilePath()
 
 QString DefaultWorkFolder()
 {
-    return ProgramPath(QStringLiteral("Work/"));
+    return DataPath(QStringLiteral("Work/"));
 }
 
 QString DefaultBackupFolder()
 {
-    return ProgramPath(QStringLiteral("BakUp/"));
+    return DataPath(QStringLiteral("BakUp/"));
 }
 
 void WriteDefaultConfig(const QDate &today)

@@ -1,12 +1,13 @@
 #pragma once
-// The configuration file `JaxoNCfg.ini` of the program folder: its first-start
+// The configuration file `JaxoNCfg.ini` of the data folder: its first-start
 // contents, the update note `JaxoNUpdt.ini` and the stored form of nameplate
 // line 3. Keys are read and written with ReadIniStr/WriteIniStr and kin.
 
 #include <QDate>
 #include <QString>
 
-// File names, relative to the program folder.
+// File names: the configuration file in the data folder, the update note,
+// which an update brings, in the program folder.
 inline const QString ConfigIniName = QStringLiteral("JaxoNCfg.ini");
 inline const QString UpdateNoteIniName = QStringLiteral("JaxoNUpdt.ini");
 
@@ -19,9 +20,9 @@ inline const QString DefaultPriceSourceC = QStringLiteral("시중단가");
 // The full path of the configuration file (also the read default of
 // [서브PC] fSerDv: in local mode the file names itself).
 QString ConfigFilePath();
-// The document folder when none is set: program folder + "Work/".
+// The document folder when none is set: data folder + "Work/".
 QString DefaultWorkFolder();
-// The backup folder when none is set ([백업폴더] fbPath): program folder + "BakUp/".
+// The backup folder when none is set ([백업폴더] fbPath): data folder + "BakUp/".
 QString DefaultBackupFolder();
 
 // Writes the settings of a first start into the configuration file, in one

@@ -1,6 +1,7 @@
 #include "ini_access.h"
 
 #include "config_error.h"
+#include "config_file.h"
 #include "ini_file.h"
 #include "program_folder.h"
 
@@ -39,7 +40,10 @@ QString IniFilePath(const QString &fileName)
     QString name = fileName;
     name.replace(u'\\', u'/');
     if (QDir::isAbsolutePath(name)) return name;
-    return ProgramPath(name);
+    // The update note comes with the program's files; every other file is
+    // the user's.
+    if (name.compare(UpdateNoteIniName, Qt::CaseInsensitive) == 0) return ProgramPath(name);
+    return DataPath(name);
 }
 
 QString ReadIniStr(const QString &fileName, const QString &section, const QString &key,

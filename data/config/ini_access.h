@@ -3,7 +3,7 @@
 // write rewrites it whole and safely (IniFile::save), so several programs of
 // one installation can share the file without holding it open.
 //
-// `fileName` is relative to the program folder ("JaxoNCfg.ini"); an absolute
+// `fileName` is relative to the data folder ("JaxoNCfg.ini"); an absolute
 // path (another installation's file in LAN mode) is used as it stands. "\"
 // and "/" both separate folders.
 
@@ -13,7 +13,8 @@
 
 class IniFile;
 
-// The full path behind a configuration file name.
+// The full path behind a configuration file name: an absolute name as it
+// is; the update note in the program folder; any other in the data folder.
 QString IniFilePath(const QString &fileName);
 
 // The trimmed value; `defaultValue` when the file, the section or the key is

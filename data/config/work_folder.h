@@ -5,9 +5,9 @@
 #include <QString>
 
 // The document folder stored in `iniName` (with a trailing "/"). When none is
-// stored (or the stored one is no absolute path on this system), the program
+// stored (or the stored one is no absolute path on this system), the data
 // folder + "Work/" is stored and used. A missing folder is created with its
-// parents; when that fails the program folder + "Work/" is returned without
+// parents; when that fails the data folder + "Work/" is returned without
 // storing or creating it.
 QString GetWorkFolder(const QString &iniName);
 

@@ -11,7 +11,9 @@
 
 #include <vector>
 
-QString LocalBaseDbPath() { return ProgramPath(QStringLiteral("DbData/JAXOWDATA.GDB")); }
+QString LocalBaseDbPath() { return DataPath(QStringLiteral("DbData/JAXOWDATA.GDB")); }
+
+bool PrepareLocalBaseDb() { return CopyTemplateIfMissing(ProgramPath(BaseDbTemplateName), LocalBaseDbPath()); }
 
 CompanyRecord ReadCompanyRecord()
 {

@@ -8,8 +8,12 @@
 
 #include <functional>
 
-// Base database in the program folder (the local location).
+// Base database in the data folder (the local location).
 QString LocalBaseDbPath();
+// Start-up step: a data folder without its base database gets a copy of the
+// program folder's template; one that has it keeps it, whatever the build
+// or an update did to the template. True when the base database exists.
+bool PrepareLocalBaseDb();
 
 // The user's company data that a new PUSER row takes, as the configuration
 // file holds it.

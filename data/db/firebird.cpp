@@ -160,10 +160,9 @@ QString LikeContains(const QString &text)
 
 namespace detail {
 
-// The program folder's lock folder, made when missing: for the owner, and
-// for the group as well when the program folder is the group's to write in
-// (members who share the databases share their locks); never for others,
-// who could otherwise plant or alter locks of databases they cannot open.
+// The data folder's lock folder, made when missing, for its owner alone: a
+// data folder is one user's, and no one else may plant or alter locks of
+// databases they cannot open.
 void keepLockFolder()
 {
     const QString folder = EngineLockFolder();
@@ -172,16 +171,13 @@ void keepLockFolder()
         qWarning("cannot make the database lock folder %s", qPrintable(folder));
         return;
     }
-    QFileDevice::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (QFileInfo(ProgramFolder()).permissions() & QFile::WriteGroup)
-        rights |= QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
-    QFile::setPermissions(folder, rights);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // What the engine reads of the process once, when the client library first
 // starts it. Its default lock folder belongs to the server package's group,
-// and a lock folder inherited from the environment may be another program
-// folder's: the lock folder is always this program folder's own. It converts
+// and a lock folder inherited from the environment may be another data
+// folder's: the lock folder is always this data folder's own. It converts
 // a database path to the locale's character set, which in the C or POSIX
 // locale holds no Hangul, while Qt names files in UTF-8 whatever the locale:
 // the character set is made UTF-8 as well.

@@ -18,6 +18,9 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The engine's locks of a build stay in the build tree: a build never
+    // writes into a user's data folder.
+    qputenv("JAXO_HOME", QFile::encodeName(app.applicationDirPath()));
     QStringList args = app.arguments().mid(1);
     db::CreateOptions options;
     if (!args.isEmpty() && args.first() == QStringLiteral("--scratch")) {
@@ -54,5 +57,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "jaxo_makedb: cannot write %s\n", qPrintable(output));
         return 1;
     }
+    // The engine makes a database for its owner and group alone; a template
+    // is copied by every user who starts the program.
+    QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return 0;
 }

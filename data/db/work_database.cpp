@@ -11,20 +11,11 @@
 
 #include <vector>
 
-QString WorkDbPath() { return ProgramPath(QStringLiteral("Temp/JAXOTMP.GDB")); }
+QString WorkDbPath() { return DataPath(QStringLiteral("Temp/JAXOTMP.GDB")); }
 
 QString WorkDbTemplatePath() { return ProgramPath(QStringLiteral("jaxotmp.dll")); }
 
-bool PrepareWorkDb()
-{
-    const QString path = WorkDbPath();
-    if (QFileInfo::exists(path)) return true;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!QFile::copy(WorkDbTemplatePath(), path)) return false;
-    // The template may be read-only in an installed program folder.
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-    return true;
-}
+bool PrepareWorkDb() { return CopyTemplateIfMissing(WorkDbTemplatePath(), WorkDbPath()); }
 
 namespace {
 // Live connection objects, latest last.

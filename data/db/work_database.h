@@ -1,6 +1,6 @@
 #pragma once
-// The work database: "Temp/JAXOTMP.GDB" in the program folder, made from the
-// template "jaxotmp.dll" when missing. It holds the open document and the
+// The work database: "Temp/JAXOTMP.GDB" in the data folder, made from the
+// program folder's template "jaxotmp.dll" when missing. It holds the open document and the
 // scratch tables; nothing in it outlives the program run except through the
 // document files.
 
@@ -10,7 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
-// Full path of the work database and of its template.
+// Full path of the work database (data folder) and of its template
+// (program folder).
 QString WorkDbPath();
 QString WorkDbTemplatePath();
 

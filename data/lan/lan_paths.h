@@ -10,7 +10,7 @@
 
 #include <QString>
 
-// The base database inside a program folder (this installation's own is
+// The base database inside a data folder (this installation's own is
 // LocalBaseDbPath()).
 inline const QString BaseDbRelativePath = QStringLiteral("DbData/JAXOWDATA.GDB");
 
@@ -18,7 +18,7 @@ inline const QString BaseDbRelativePath = QStringLiteral("DbData/JAXOWDATA.GDB")
 // installation's own configuration file; Latin letters compare without case.
 bool IsLanSetting(const QString &fSerDv, const QString &ownIniPath);
 
-// The server's program folder from its [작업폴더] dBase: the right-trimmed
+// The server's data folder from its [작업폴더] dBase: the right-trimmed
 // text up to and including its last "\" or "/"; empty when it has none.
 QString ServerFolderPart(const QString &dBase);
 

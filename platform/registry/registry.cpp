@@ -121,7 +121,7 @@ Registry::Registry(const QString &filePath) : path_(filePath) {}
 
 QString Registry::defaultFilePath()
 {
-    return ProgramPath(QStringLiteral("JaxoReg.json"));
+    return DataPath(QStringLiteral("JaxoReg.json"));
 }
 
 bool Registry::keyExists(RegRoot root, const QString &key) const

@@ -1,9 +1,9 @@
 #pragma once
 // A small hierarchical key-value store in place of the system registry.
 //
-// Where it lives: one file, "JaxoReg.json", in the program folder
-// (ProgramPath("JaxoReg.json")). The estimating program and the updater run
-// from the same folder, so they share it; a test with its own program folder
+// Where it lives: one file, "JaxoReg.json", in the data folder
+// (DataPath("JaxoReg.json")). The estimating program and the updater find
+// the same data folder, so they share it; a test with its own data folder
 // has its own store.
 //
 // Layout: a JSON object whose members are full key paths, the root first and
@@ -28,7 +28,7 @@ enum class RegRoot { LocalMachine, CurrentUser };
 
 class Registry {
 public:
-    // The store of the program folder.
+    // The store of the data folder.
     Registry();
     // A store in another file (tests, tools).
     explicit Registry(const QString &filePath);

@@ -73,7 +73,7 @@ private:
 
 JAXO_EXPORT void BrowseData(int top, int left, int height, int width)
 {
-    const QString path = ProgramPath(QString::fromUtf8("Temp/JAXOTMP.GDB"));
+    const QString path = DataPath(QString::fromUtf8("Temp/JAXOTMP.GDB"));
     if (!QFileInfo(path).isFile()) {
         ShowToolMessage(QString::fromUtf8("작업 데이터베이스가 없습니다: ") + path);
         return;

@@ -146,7 +146,7 @@ void RenumberPendingLabourQuantities(int p1, int p2, const QHash<int, int> &code
         if (p.spec.p1 == p1 && p.spec.p2 == p2 && codes.contains(p.spec.p3)) p.spec.p3 = codes.value(p.spec.p3);
 }
 
-QString LabourBufferPath() { return ProgramPath(QStringLiteral("TmPeopl.Tmp")); }
+QString LabourBufferPath() { return DataPath(QStringLiteral("TmPeopl.Tmp")); }
 
 QByteArray EncodeLabourBuffer(const QVector<LabourQtyRow> &rows)
 {

@@ -5,7 +5,7 @@
 // (so a server lost and back between the entry and the save loses none of
 // them), and they go when the list is dropped.
 //
-// The buffer file "TmPeopl.Tmp" of the program folder carries the rows of
+// The buffer file "TmPeopl.Tmp" of the data folder carries the rows of
 // one specification to another: 16-byte records, no header; LCODE (32-bit),
 // four spare bytes, INO x 10000 (64-bit), all little-endian.
 
@@ -61,7 +61,7 @@ bool HasPendingLabourQuantities(const SpecKey &spec);
 // to the one it has now, all at once).
 void RenumberPendingLabourQuantities(int p1, int p2, const QHash<int, int> &codes);
 
-// The buffer file in the program folder.
+// The buffer file in the data folder.
 QString LabourBufferPath();
 // One record per row: INO x 10000 rounded to the nearest integer, ties to even.
 QByteArray EncodeLabourBuffer(const QVector<LabourQtyRow> &rows);

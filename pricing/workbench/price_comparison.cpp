@@ -136,7 +136,7 @@ std::vector<PriceRow> ReadMaterials(const QString &abfs, const QString &codes)
 
 } // namespace
 
-QString PriceListPath() { return ProgramPath(QStringLiteral("Temp/PcstLst.cds")); }
+QString PriceListPath() { return DataPath(QStringLiteral("Temp/PcstLst.cds")); }
 
 bool SavePriceList(const QString &path, std::span<const PriceRow> rows, QString *error)
 {

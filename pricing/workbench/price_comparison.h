@@ -4,7 +4,7 @@
 // breakdown, with the three source prices, their page references and the
 // price applied. Rows may be removed from the comparison; the BOQ never
 // changes. The comparison reaches the price report through the file
-// "Temp/PcstLst.cds" of the program folder, written when the user prints.
+// "Temp/PcstLst.cds" of the data folder, written when the user prints.
 //
 // The file is a UTF-8 text of our own: a first line "JaxoPriceList<TAB>1",
 // then one line per row with the twelve fields NAME, STAN, UNIT, PCST11,
@@ -33,7 +33,7 @@ struct PriceRow {
     bool operator==(const PriceRow &) const = default;
 };
 
-// The comparison file of the program folder.
+// The comparison file of the data folder.
 QString PriceListPath();
 
 // Writes `rows` to `path` (whole, replacing the file only when it is

@@ -1,5 +1,6 @@
 #include "start_up.h"
 
+#include "base_database.h"
 #include "config_error.h"
 #include "config_file.h"
 #include "ini_access.h"
@@ -36,9 +37,10 @@ bool OnRemovableDrive(const QString &path, const QString &sysRoot)
     return BlockDeviceRemovable(sysRoot, ::major(st.st_dev), ::minor(st.st_dev));
 }
 
-StartUpReport PrepareProgramFolder(const QDate &today)
+StartUpReport PrepareDataFolder(const QDate &today)
 {
     StartUpReport report;
+    QDir().mkpath(DataFolder());
     if (!QFile::exists(ConfigFilePath())) {
         try {
             WriteDefaultConfig(today);
@@ -48,10 +50,12 @@ StartUpReport PrepareProgramFolder(const QDate &today)
         }
     }
 
-    QDir().mkpath(ProgramPath(QStringLiteral("Temp")));
+    QDir().mkpath(DataPath(QStringLiteral("Temp")));
 
     const bool hadWorkDb = QFile::exists(WorkDbPath());
     report.copiedWorkDb = PrepareWorkDb() && !hadWorkDb;
+    const bool hadBaseDb = QFile::exists(LocalBaseDbPath());
+    report.copiedBaseDb = PrepareLocalBaseDb() && !hadBaseDb;
 
     try {
         UpdateIni(ConfigIniName, [](IniFile &ini) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the main window does when it is first shown and when its start-up
 // timer fires, as steps without windows: the removable-drive refusal, the
-// configuration file, the Temp folder, the work database from its template,
-// this PC's entries in the configuration file, the texts of the start-up
+// configuration file, the Temp folder, the work and base databases from
+// their templates, this PC's entries in the configuration file, the texts of the start-up
 // failures, and the two outside starts of the main window (home page,
 // download program).
 
@@ -32,16 +32,18 @@ bool OnRemovableDrive(const QString &path, const QString &sysRoot = QStringLiter
 struct StartUpReport {
     bool wroteDefaults = false;   // a first start: the configuration file was new
     bool copiedWorkDb = false;    // the work database was made from its template
+    bool copiedBaseDb = false;    // the base database was made from its template
     // Korean texts of steps that failed (the program goes on without them; a
     // missing work database shows up as the connection failure later).
     QStringList problems;
 };
 
-// The steps that prepare the program folder, in order: the first-start
+// The steps that prepare the data folder, in order: the first-start
 // configuration file when none exists, the Temp folder, the work database
-// from its template when missing, then this PC's name, its addresses and
-// the configuration file's own path written into the configuration file.
-StartUpReport PrepareProgramFolder(const QDate &today);
+// and the base database from their templates when missing, then this PC's
+// name, its addresses and the configuration file's own path written into
+// the configuration file. Nothing that is there is replaced.
+StartUpReport PrepareDataFolder(const QDate &today);
 
 // ---- Timer step ---------------------------------------------------------------
 

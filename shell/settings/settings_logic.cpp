@@ -33,9 +33,9 @@ BaseConnection *connectionOr(BaseConnection *conn)
     return conn ? conn : BaseConnection::shared();
 }
 
-// The program folder's database folder, where backups come from and
+// The data folder's database folder, where backups come from and
 // restores go to.
-QString dbDataFolder() { return ProgramPath(QStringLiteral("DbData/")); }
+QString dbDataFolder() { return DataPath(QStringLiteral("DbData/")); }
 
 } // namespace
 

@@ -39,7 +39,7 @@ struct CfgFields {
 
 // The fields from the configuration file (empty defaults, except the three
 // price-source names, the own file's path for the server path and the
-// program folder's BakUp/ for the backup folder).
+// data folder's BakUp/ for the backup folder).
 CfgFields ReadCfgFields();
 
 // The entries of the price-kind list: the three source names, then

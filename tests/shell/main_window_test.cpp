@@ -35,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -43,6 +44,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,7 +213,7 @@ TEST_F(MainWindow, RemovableDriveRefusalTouchesNothing)
     EXPECT_EQ(messages, QStringList{RemovableDriveMsg});
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(QFile::exists(ConfigFilePath()));
-    EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("Temp"))));
+    EXPECT_FALSE(QFile::exists(DataPath(QStringLiteral("Temp"))));
     EXPECT_FALSE(w.SprTimer->isActive());
 }
 
@@ -234,8 +239,7 @@ TEST_F(MainWindow, CommandsReachTheirToolsAndALaterStartRestoresTheWindow)
 
 TEST_F(MainWindow, ASecondStartIsToldAndBringsTheFirstForward)
 {
-    const QString key = SingleInstanceKey(testing_support::programFolder(), QStringLiteral("test"));
-    SingleInstance first(key);
+    SingleInstance first(testing_support::programFolder(), QStringLiteral("test"));
     ASSERT_FALSE(RefuseSecondStart(first));
     Tmainf w;
     QObject::connect(&first, &SingleInstance::activationRequested, &w, &Tmainf::BringToFront);
@@ -247,7 +251,7 @@ TEST_F(MainWindow, ASecondStartIsToldAndBringsTheFirstForward)
         captions << caption;
         return true;
     });
-    SingleInstance second(key);
+    SingleInstance second(testing_support::programFolder(), QStringLiteral("test"));
     QSignalSpy asked(&first, &SingleInstance::activationRequested);
     EXPECT_TRUE(RefuseSecondStart(second));
     EXPECT_EQ(messages, QStringList{QStringLiteral(" 프로그램이 이미 실행중입니다.")});
@@ -255,6 +259,66 @@ TEST_F(MainWindow, ASecondStartIsToldAndBringsTheFirstForward)
     ASSERT_TRUE(asked.wait(5000));
     EXPECT_FALSE(w.isMinimized());
     w.close();
+}
+
+// Another user's program has the data folder: its lock file names that
+// user, and this start is refused until that program ends.
+TEST_F(MainWindow, AStartOnAFolderAnotherUserHasIsRefusedWithTheirName)
+{
+    const QString folder = testing_support::programFolder();
+    const int other = ::open(QFile::encodeName(folder + DataFolderLockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const QByteArray record = QByteArray::number(1) + ' ' + QByteArray::number(::getuid() + 1) + " 이웃\n";
+    ASSERT_EQ(::write(other, record.constData(), size_t(record.size())), record.size());
+
+    SingleInstance start(folder, QStringLiteral("test"));
+    EXPECT_TRUE(RefuseSecondStart(start));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], DataFolderInUseMsg(start.folder(), QStringLiteral("이웃")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("다른 사용자(이웃)의 프로그램이 사용하고 있습니다"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(start.folder())) << messages[0].toStdString();
+
+    ::close(other);
+    SingleInstance next(folder, QStringLiteral("test"));
+    EXPECT_FALSE(RefuseSecondStart(next));
+    EXPECT_EQ(messages.size(), 1);
+}
+
+// A data folder this user cannot make or write is told as such before
+// anything else runs, not later as a database that does not work.
+TEST_F(MainWindow, AFolderThisUserCannotWriteIsToldAsSuch)
+{
+    const QString root = testing_support::programFolder();
+    QFile file(root + QStringLiteral("a file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QDir().mkpath(root + QStringLiteral("read-only config"));
+    QFile ini(root + QStringLiteral("read-only config/JaxoNCfg.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    ini.setPermissions(QFile::ReadOwner);
+    QDir().mkpath(root + QStringLiteral("read-only folder"));
+    QFile::setPermissions(root + QStringLiteral("read-only folder"), QFile::ReadOwner | QFile::ExeOwner);
+
+    const struct { const char *folder; const char *told; bool anyUser; } cases[] = {
+        // Below a file no one can make a folder, whoever runs the test.
+        {"a file/jaxo", "a file/jaxo", true},
+        // The rights of files and folders bind every user but the superuser.
+        {"read-only config", "read-only config/JaxoNCfg.ini", false},
+        {"read-only folder", "read-only folder", false},
+    };
+    for (const auto &c : cases) {
+        if (!c.anyUser && ::geteuid() == 0) continue;
+        SCOPED_TRACE(c.folder);
+        messages.clear();
+        SingleInstance start(root + QString::fromUtf8(c.folder), QStringLiteral("test"));
+        EXPECT_TRUE(RefuseSecondStart(start));
+        EXPECT_EQ(start.unwritable(), root + QString::fromUtf8(c.told));
+        EXPECT_EQ(messages, QStringList{DataFolderNotWritableMsg(root + QString::fromUtf8(c.told))});
+    }
+    EXPECT_TRUE(DataFolderNotWritableMsg(QStringLiteral("/x")).startsWith(QStringLiteral("데이터 폴더에 쓸 수 없습니다.")));
+    QFile::setPermissions(root + QStringLiteral("read-only folder"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(MainWindow, BoqWorkStartsEmptyAndGivesTheButtonBarBackWhenItCloses)

@@ -53,3 +53,14 @@ TEST(ProgramFolder, ProgramsAreBuilt)
         EXPECT_TRUE(fi.isExecutable()) << exe;
     }
 }
+
+// Every user who starts the program copies the database templates into a
+// data folder of their own: whoever built them, all may read them.
+TEST(ProgramFolder, DatabaseTemplatesAreForEveryUserToRead)
+{
+    for (const char *file : {"jaxotmp.dll", "Templates/JAXOWDATA.GDB"}) {
+        const QFileInfo fi(testing_support::buildBinFolder() + QString::fromLatin1(file));
+        ASSERT_TRUE(fi.isFile()) << file;
+        EXPECT_TRUE(fi.permissions() & QFile::ReadOther) << file;
+    }
+}

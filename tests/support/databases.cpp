@@ -1,5 +1,6 @@
 #include "databases.h"
 
+#include "program_folder.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,8 @@ void installDatabases()
 {
     install(QStringLiteral("jaxotmp.dll"), QStringLiteral("jaxotmp.dll"));
     install(QStringLiteral("jaxotmp.dll"), QStringLiteral("Temp/JAXOTMP.GDB"));
-    install(QStringLiteral("DbData/JAXOWDATA.GDB"), QStringLiteral("DbData/JAXOWDATA.GDB"));
+    install(BaseDbTemplateName, BaseDbTemplateName);
+    install(BaseDbTemplateName, QStringLiteral("DbData/JAXOWDATA.GDB"));
 }
 
 QString workDbPath() { return programFolder() + QStringLiteral("Temp/JAXOTMP.GDB"); }

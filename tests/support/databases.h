@@ -9,8 +9,9 @@
 namespace testing_support {
 
 // Copies the work-database template (as "jaxotmp.dll" and as
-// "Temp/JAXOTMP.GDB") and the base database ("DbData/JAXOWDATA.GDB") from the
-// build's program folder, replacing earlier copies. Throws
+// "Temp/JAXOTMP.GDB") and the base database's (as "Templates/JAXOWDATA.GDB"
+// and as "DbData/JAXOWDATA.GDB") from the build's program folder, replacing
+// earlier copies. Throws
 // std::runtime_error when the build has not made them.
 void installDatabases();
 

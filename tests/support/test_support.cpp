@@ -29,7 +29,11 @@ QString programFolder()
     auto &dir = folder();
     if (!dir) {
         dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/jaxo-test-XXXXXX"));
-        qputenv("JAXO_HOME", dir->path().toUtf8());
+        // The test binary stands in for the program: its data folder and
+        // its program folder are the one temporary folder, so a test puts a
+        // template or a tool library where the code under test looks.
+        qputenv("JAXO_HOME", QFile::encodeName(dir->path()));
+        qputenv("JAXO_PROGRAM_DIR", QFile::encodeName(dir->path()));
     }
     return dir->path() + u'/';
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Every test binary runs in a program folder of its own, made empty at start
-// and named by JAXO_HOME, so tests never share configuration files or
-// databases and can run in parallel.
+// and named by JAXO_HOME (the data folder) and JAXO_PROGRAM_DIR (the program
+// folder) alike, so tests never share configuration files or databases and
+// can run in parallel. A test that starts the built program leaves
+// JAXO_PROGRAM_DIR out of its environment: the program loads its own files.
 
 #include <QString>
 

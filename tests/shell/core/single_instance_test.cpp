@@ -1,22 +1,21 @@
-// One running program per user and program folder.
+// One running program per data folder.
 #include "single_instance.h"
 
 #include <QSignalSpy>
-#include <QUuid>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(SingleInstance, ASecondStartAsksTheFirstToComeForward)
+TEST(SingleInstance, ASecondStartOfTheSameUserAsksTheFirstToComeForward)
 {
-    const QString key = SingleInstanceKey(QStringLiteral("/opt/jaxo-") + QUuid::createUuid().toString(QUuid::Id128),
-                                          QStringLiteral("1000"));
-    SingleInstance first(key);
-    ASSERT_TRUE(first.acquire());
+    QTemporaryDir folder;
+    SingleInstance first(folder.path());
+    ASSERT_EQ(first.claim(), StartClaim::Ours);
     QSignalSpy asked(&first, &SingleInstance::activationRequested);
 
-    SingleInstance second(key);
-    EXPECT_FALSE(second.acquire());
+    SingleInstance second(folder.path());
+    EXPECT_EQ(second.claim(), StartClaim::RunningForThisUser);
     EXPECT_TRUE(second.notifyFirst());
     EXPECT_TRUE(asked.wait(5000));
     EXPECT_EQ(asked.count(), 1);
@@ -24,17 +23,17 @@ TEST(SingleInstance, ASecondStartAsksTheFirstToComeForward)
 
 TEST(SingleInstance, TheFolderGoesFreeWithTheFirstStart)
 {
-    const QString key = SingleInstanceKey(QStringLiteral("/opt/jaxo-") + QUuid::createUuid().toString(QUuid::Id128),
-                                          QStringLiteral("1000"));
+    QTemporaryDir folder;
     {
-        SingleInstance first(key);
-        ASSERT_TRUE(first.acquire());
+        SingleInstance first(folder.path());
+        ASSERT_EQ(first.claim(), StartClaim::Ours);
     }
-    SingleInstance next(key);
-    EXPECT_TRUE(next.acquire());
-    // Another folder or another user is another program.
-    SingleInstance other(SingleInstanceKey(QStringLiteral("/opt/other"), QStringLiteral("1000")));
-    EXPECT_TRUE(other.acquire());
+    SingleInstance next(folder.path());
+    EXPECT_EQ(next.claim(), StartClaim::Ours);
+    // Another folder is another program; a missing one is made.
+    QTemporaryDir other;
+    SingleInstance elsewhere(other.path() + QStringLiteral("/새 폴더/jaxo"));
+    EXPECT_EQ(elsewhere.claim(), StartClaim::Ours);
     EXPECT_NE(SingleInstanceKey(QStringLiteral("/opt/a"), QStringLiteral("1000")),
               SingleInstanceKey(QStringLiteral("/opt/a"), QStringLiteral("1001")));
     EXPECT_EQ(SingleInstanceKey(QStringLiteral("/opt/a/"), QStringLiteral("1000")),

@@ -61,6 +61,7 @@ TEST(Termination, TheRunningProgramEndsOnSigtermAndLetsItsDatabasesGo)
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("JAXO_HOME"), folder);
+    env.remove(QStringLiteral("JAXO_PROGRAM_DIR"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);

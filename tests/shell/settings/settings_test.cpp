@@ -250,7 +250,7 @@ TEST_F(SettingsTest, BackupAsksNothingAndHandsTheListOver)
     EXPECT_EQ(zip.calls, QStringList{QStringLiteral("zip 0 JaxoNCfg.ini")});
     EXPECT_EQ(ini(QStringLiteral("ZipList"), QStringLiteral("ZiptDir")), folder);
     EXPECT_EQ(ini(QStringLiteral("ZipList"), QStringLiteral("ZipName")), QStringLiteral("JaxoWinDb.Zip"));
-    EXPECT_EQ(ini(QStringLiteral("ZipList"), QStringLiteral("ZipFiles")), ProgramPath(QStringLiteral("DbData/")) + QStringLiteral("*.gdb;"));
+    EXPECT_EQ(ini(QStringLiteral("ZipList"), QStringLiteral("ZipFiles")), DataPath(QStringLiteral("DbData/")) + QStringLiteral("*.gdb;"));
     EXPECT_EQ(ini(QStringLiteral("백업폴더"), QStringLiteral("fbPath")), folder);
 }
 
@@ -314,7 +314,7 @@ TEST_F(SettingsTest, RestoreAsksTwiceAndClosesTheBaseDatabaseFirst)
             EXPECT_EQ(answers.told.constLast(), RestoreConfirmAgainMsg);
         }
         EXPECT_EQ(ini(QStringLiteral("ZipList"), QStringLiteral("ZipsDir")),
-                  c.zipListWritten ? ProgramPath(QStringLiteral("DbData/")) : QStringLiteral("<none>"));
+                  c.zipListWritten ? DataPath(QStringLiteral("DbData/")) : QStringLiteral("<none>"));
     }
 }
 
