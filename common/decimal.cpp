@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace decimal {
 
@@ -77,6 +79,21 @@ std::optional<Wide> fromDouble(double value, int places, Money::Rounding mode)
 {
     if (!std::isfinite(value)) return std::nullopt;
     if (value == 0) return Wide(0);
+    // Nearly every amount a document holds is a whole count of the unit
+    // already, and the decimal text below costs more than the rest of a
+    // save. When the scaled double is a whole number under 2^50, it is the
+    // answer: the product is then within 1/16 of the exact one and the
+    // shortest decimal of `value` within 1/8 of it, so no rounding of that
+    // decimal can land anywhere else.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (places >= 0 && places < int(std::size(kPow10))) {
+        constexpr double kExactBelow = 1125899906842624.0;   // 2^50
+        const double scaled = value * kPow10[places];
+        if (scaled > -kExactBelow && scaled < kExactBelow) {
+            const auto whole = static_cast<int64_t>(scaled);
+            if (double(whole) == scaled) return Wide(whole);
+        }
+    }
     // Scientific form keeps the text short at any magnitude: "-d.dddde-XX".
     char buf[40];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);

@@ -144,13 +144,13 @@ QString ReadText(const unsigned char *field, int width)
 
 void WriteInt32(unsigned char *at, int32_t value) { qToLittleEndian<qint32>(value, at); }
 
-bool WriteMoney(unsigned char *at, double value, const QString &column, EncodeError *error)
+bool WriteMoney(unsigned char *at, double value, QAnyStringView column, EncodeError *error)
 {
     // 2^63 is exact in a double; anything at or beyond it has no int64 form.
     constexpr double kLimit = 9223372036854775808.0;
     const double scaled = value * double(Money::kScale);
     if (!std::isfinite(scaled) || scaled >= kLimit || scaled < -kLimit) {
-        if (error) *error = EncodeError{column, value};
+        if (error) *error = EncodeError{column.toString(), value};
         return false;
     }
     qToLittleEndian<qint64>(Money::fromDouble(value).raw(), at);

@@ -13,6 +13,7 @@
 
 #include "boq_row.h"
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
 
@@ -59,7 +60,8 @@ int64_t ReadMoneyRaw(const unsigned char *at);
 QString ReadText(const unsigned char *field, int width);
 void WriteInt32(unsigned char *at, int32_t value);
 // False, with `error` filled, when the value has no 64-bit ten-thousandths form.
-bool WriteMoney(unsigned char *at, double value, const QString &column, EncodeError *error);
+// The column's name becomes a string only then: a save writes millions.
+bool WriteMoney(unsigned char *at, double value, QAnyStringView column, EncodeError *error);
 // The text cut to `width` bytes (never inside a double-byte character),
 // zero-filled to the width. A text ReadText could not read, still as it was
 // read, gets back the bytes it was read from.
@@ -111,7 +113,7 @@ public:
 
 protected:
     void putInt32(int offset, int32_t value) { WriteInt32(bytes.data() + offset, value); }
-    bool putMoney(int offset, double value, const QString &column, EncodeError *error)
+    bool putMoney(int offset, double value, QAnyStringView column, EncodeError *error)
     {
         return WriteMoney(bytes.data() + offset, value, column, error);
     }

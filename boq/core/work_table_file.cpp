@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QStringList>
 
-#include <array>
 #include <utility>
 
 namespace boqfile {
@@ -54,13 +53,11 @@ QStringList columnNames()
     return names;
 }
 
-// Rows per round trip of a load: one EXECUTE BLOCK of this many INSERTs,
-// every value a bound parameter. Measured on the embedded engine: a few rows
-// per call save most of the per-call cost, while bigger blocks get slower
-// again (each execution sets up every variable of the block).
-constexpr int kLoadBatch = 4;
-
-// The one-row INSERT, parameters in column order.
+// The one-row INSERT, parameters in column order. A load runs it once per
+// row: measured on the embedded engine, an EXECUTE BLOCK of several rows
+// costs the engine more than the calls it saves, since every value is first
+// set into a variable of the block and only then into the row, and the
+// bigger the block the more it costs a row.
 template <class Row>
 QString insertSql(const QString &table)
 {
@@ -71,37 +68,10 @@ QString insertSql(const QString &table)
         .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
-// "EXECUTE BLOCK (P0_0 TYPE OF COLUMN T.ACODE = ?, ...) AS BEGIN
-// INSERT INTO T (...) VALUES (:P0_0, ...); ... END": `rows` rows per
-// execution. Each parameter takes the type of its column, so a value is
-// bound (and its text cut to the column's width) exactly as a one-row
-// INSERT would bind it.
 template <class Row>
-QString batchInsertSql(const QString &table, int rows)
+void bindRow(db::Statement &st, const Row &row)
 {
-    const QStringList names = columnNames<Row>();
-    QStringList params, inserts;
-    for (int r = 0; r < rows; ++r) {
-        QStringList values;
-        for (qsizetype c = 0; c < names.size(); ++c) {
-            const QString p = QStringLiteral("P%1_%2").arg(r).arg(c);
-            params << QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(p, table, names[c]);
-            values << u':' + p;
-        }
-        inserts << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
-                       .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-    }
-    return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2 END")
-        .arg(params.join(QStringLiteral(", ")), inserts.join(u' '));
-}
-
-// Binds `row` as the `slot`-th row of a batch statement (slot 0 of the
-// one-row INSERT).
-template <class Row>
-void bindRow(db::Statement &st, int slot, const Row &row)
-{
-    static const int columns = int(columnNames<Row>().size());
-    int i = slot * columns;
+    int i = 0;
     forEachColumn(row, [&](const char *, const auto &value) { st.bind(i++, value); });
 }
 
@@ -241,8 +211,7 @@ private:
 };
 
 // Replaces `table` with the rows `doc` gives through `convert` (which may
-// skip a row by returning false), in one transaction, kLoadBatch rows per
-// round trip.
+// skip a row by returning false), in one transaction.
 template <class Doc, class Row, class Convert>
 FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc,
                         const ProgressFn &progress, Convert convert)
@@ -253,34 +222,19 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
     try {
         tr.start();
         work.executeImmediate(tr, QStringLiteral("DELETE FROM %1").arg(table));
-        db::Statement full;
-        std::array<Row, kLoadBatch> batch;
-        int pending = 0;
-        const auto send = [&](db::Statement &st) {
-            for (int i = 0; i < pending; ++i) bindRow(st, i, batch[size_t(i)]);
-            st.execute(tr);
-            pending = 0;
-        };
+        db::Statement insert(work, tr, insertSql<Row>(table));
+        Row converted;
         qsizetype done = 0;
         const FileResult read = doc.forEachRow([&](auto &&row) {
-            if (convert(std::move(row), batch[size_t(pending)]) && ++pending == kLoadBatch) {
-                if (!full.prepared()) full.prepare(work, tr, batchInsertSql<Row>(table, kLoadBatch));
-                send(full);
+            if (convert(std::move(row), converted)) {
+                bindRow(insert, converted);
+                insert.execute(tr);
             }
             gauge.step(++done);
         });
         if (!read) {
             tr.rollbackQuietly();
             return read;
-        }
-        // The last few rows one at a time: preparing a block of their own
-        // would cost more than the round trips it saves.
-        if (pending > 0) {
-            db::Statement single(work, tr, insertSql<Row>(table));
-            for (int i = 0; i < pending; ++i) {
-                bindRow(single, 0, batch[size_t(i)]);
-                single.execute(tr);
-            }
         }
         tr.commit();
     } catch (const db::Error &e) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 Money M(const char *s) { return *Money::parse(QString::fromLatin1(s)); }
@@ -63,6 +66,32 @@ TEST(Money, FifteenDigitAmountsEnterAndLeaveExactly)
     }
     for (const char *whole : {"473731512566543", "922337203685477", "-562949953421311", "12345678901234.5"})
         EXPECT_EQ(M(whole).toDouble(), QString::fromLatin1(whole).toDouble()) << whole;
+}
+
+// Whatever way a double is turned into money, it must give the decimal the
+// double shows, rounded half to even: amounts read back from the tables
+// (whole ten-thousandths, most of them) and their neighbours one step off,
+// near the 2^50 ten-thousandths where the exactness of a plain product ends,
+// and values with a fifth decimal.
+TEST(Money, EveryDoubleEntersAsTheDecimalItShows)
+{
+    std::mt19937_64 random(42);
+    std::vector<double> values = {0.03, -0.03, 0.1 + 0.2, 2047500.5, 1e-5, 112589990684.2624, -112589990684.2623,
+                                  112589990684.2625, 112589990684.26245, 0.00005, 0.00015, 12345.67895};
+    for (int i = 0; i < 20000; ++i) {
+        // Raw counts of every size, past 2^50 far into the doubles that are no counts.
+        const int64_t raw = int64_t(random() >> (2 + i % 60)) * (i % 2 ? 1 : -1);
+        const double v = Money::fromRaw(raw).toDouble();
+        values.insert(values.end(), {v, std::nextafter(v, HUGE_VAL), std::nextafter(v, -HUGE_VAL)});
+        values.push_back(double(int64_t(random() >> 20)) / 100000.0);
+    }
+    for (const double v : values) {
+        char text[400];
+        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr;
+        const auto expected = Money::parse(QString::fromLatin1(text, end - text));
+        ASSERT_TRUE(expected) << std::string(text, end);
+        EXPECT_EQ(Money::fromDouble(v), *expected) << std::string(text, end);
+    }
 }
 
 TEST(Money, RoundingModes)

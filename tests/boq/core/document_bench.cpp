@@ -16,7 +16,9 @@
 //   - the floor: the engine inserting the same number of rows by itself
 //     (one EXECUTE BLOCK loop, one transaction) and a full fetch of them.
 // The figures are medians of N runs (3 by default); each is printed with its
-// ratio to the floor of the same run.
+// ratio to the floor of the same run. The cycle and the floor are printed in
+// processor time as well, which other work on the machine stretches far less
+// than the wall clock.
 #include "generated_boq.h"
 #include "work_table_file.h"
 #include "work_type_list.h"
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <map>
 #include <vector>
 
@@ -52,10 +55,23 @@ double peakMiB()
 
 bool isChange(const QString &path) { return path.endsWith(QStringLiteral(".Cms"), Qt::CaseInsensitive); }
 
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The processor time, every thread of the process (the embedded engine's
+// included), of the step last timed: on a machine busy with other work the
+// wall-clock figures stretch with the load, this one far less.
+double g_lastCpuMs = 0;
+
 // Milliseconds `step` took; a failed step ends the process with its reason.
 template <class Step>
 double timed(const char *what, Step &&step)
 {
+    const double cpuBefore = cpuMs();
     QElapsedTimer t;
     t.start();
     QString failure;
@@ -68,7 +84,17 @@ double timed(const char *what, Step &&step)
         std::fprintf(stderr, "%s failed: %s\n", what, qPrintable(failure));
         std::exit(2);
     }
-    return double(t.nsecsElapsed()) / 1e6;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    g_lastCpuMs = cpuMs() - cpuBefore;
+    return ms;
+}
+
+// Times `step` into f[key], its processor time into f[key + "cpu"].
+template <class Step>
+void timedInto(Figures &f, const char *key, const char *what, Step &&step)
+{
+    f[QString::fromLatin1(key)] = timed(what, std::forward<Step>(step));
+    f[QString::fromLatin1(key) + QStringLiteral("cpu")] = g_lastCpuMs;
 }
 
 // The project name of the document last opened: a save writes it back.
@@ -116,9 +142,9 @@ int runCycle(const QString &source)
     QTemporaryDir dir;
     const QString target = dir.filePath(QFileInfo(source).fileName());
     Figures f;
-    f[QStringLiteral("open")] = timed("open", [&] { return openDocument(work, source); });
-    f[QStringLiteral("recalc")] = timed("recalculation", [&] { return recalculate(work, source); });
-    f[QStringLiteral("save")] = timed("save", [&] { return saveDocument(work, target); });
+    timedInto(f, "open", "open", [&] { return openDocument(work, source); });
+    timedInto(f, "recalc", "recalculation", [&] { return recalculate(work, source); });
+    timedInto(f, "save", "save", [&] { return saveDocument(work, target); });
     f[QStringLiteral("same")] = sameBytes(source, target) ? 1 : 0;
     f[QStringLiteral("open2")] = timed("second open", [&] { return openDocument(work, source); });
     f[QStringLiteral("recalc2")] = timed("second recalculation", [&] { return recalculate(work, source); });
@@ -175,7 +201,7 @@ int runFloor(const QString &source)
         return n;
     }();
     Figures f;
-    f[QStringLiteral("insert")] = timed("engine insert", [&] {
+    timedInto(f, "insert", "engine insert", [&] {
         db::Transaction tr(work);
         tr.start();
         work.executeImmediate(tr, insert, {int(rows)});
@@ -183,7 +209,7 @@ int runFloor(const QString &source)
         return QString();
     });
     qint64 fetched = 0;
-    f[QStringLiteral("fetch")] = timed("engine fetch", [&] {
+    timedInto(f, "fetch", "engine fetch", [&] {
         db::Transaction tr(work, {db::Isolation::Snapshot, true, 10});
         tr.start();
         db::Statement select(work, tr, QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table));
@@ -267,6 +293,14 @@ void report(const QString &name, qint64 rows, int runs, const QString &source)
     line("its recalculation (vs first)", m("recalc3"), m("recalc"));
     line("third open over the read (vs first)", m("open5"), m("open"));
     line("its recalculation (vs first)", m("recalc5"), m("recalc"));
+    // The same cycle in processor time: the figure to trust while other
+    // work loads the machine.
+    const double floorCpu = m("insertcpu") + m("fetchcpu");
+    line("processor time: engine floor", floorCpu, floorCpu);
+    line("processor time: open (vs insert)", m("opencpu"), m("insertcpu"));
+    line("processor time: recalculation", m("recalccpu"), floorCpu);
+    line("processor time: save (vs fetch)", m("savecpu"), m("fetchcpu"));
+    line("processor time: the cycle", m("opencpu") + m("recalccpu") + m("savecpu"), floorCpu);
     std::printf("  %-34s %9.1f MiB\n", "peak memory (max RSS)", m("peak"));
     std::printf("  %-34s %9.1f MiB\n", "work database after the cycle", m("workdb"));
     // A document saved before its last recalculation may differ, rightly.
