@@ -261,7 +261,7 @@ TEST_F(Screens, EveryWindowFitsTheScreenAndShowsItsNumbersWhole)
     checkModal(QStringLiteral("middle-list"), [&] { list->GrdAlstDblClick(); }, kMiddleList);
 
     // What the walk changed is dropped: the quit has nothing to save.
-    dMf->MarkDocumentSaved(list->dGongSa->text());
+    BoqDocument().markSaved(list->dGongSa->text());
     EXPECT_TRUE(list->QuitBtnClick());
     QApplication::processEvents();
     w.close();

@@ -75,7 +75,7 @@ TEST_F(Pages, LabourRatesAreTypedInWholePercentAndWrittenBackOnClose)
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(grid->cell(6, 0), QStringLiteral("    0.5    5.00"));
 
-    WorkModified = false;
+    BoqDocument().setModified(false);
     grid->setFocus();
     grid->setCurrentCell(0, LabourSummaryPage::kRateColumn);
     Keys(grid, "2.0");   // the point is refused: 20 per cent
@@ -85,7 +85,7 @@ TEST_F(Pages, LabourRatesAreTypedInWholePercentAndWrittenBackOnClose)
     EXPECT_EQ(grid->cell(6, 2), QStringLiteral("    6.00"));   // 5.999 + 0.004
     EXPECT_EQ(grid->currentRow(), 1);
     // The rate waits in the summary until the page writes it back.
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     EXPECT_EQ(scalar(QStringLiteral("SELECT LNO1 FROM PELTMP WHERE TAG = 'T'")), 6);
     ExpectNavigates(page, "DBNav1", grid);
 
