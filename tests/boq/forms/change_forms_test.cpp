@@ -78,7 +78,7 @@ protected:
         InstallMsgBoxes();
         oldAnswerer = SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
             messages << text;
-            return answer;
+            return text.startsWith(QStringLiteral("저장하지 않았습니다.")) ? goOn : answer;
         });
         oldChooser = TAlstFm::fileChooser();
         TAlstFm::fileChooser() = [this](bool save, const QString &, const QString &, const QString &) {
@@ -253,6 +253,7 @@ protected:
     QStringList messages, filters, workbooks;
     int saveDialogs = 0;
     bool answer = true;   // to every question
+    bool goOn = true;     // but "저장하지 않았습니다. 그래도 ...?"
     MessageHandler oldAnswerer;
     TAlstFm::FileChooser oldChooser;
     excel::Application::Opener oldOpener;
@@ -1048,11 +1049,15 @@ TEST_F(ChangeForms, QuittingANewChangeBoqNeverWritesOverItsSourceBoq)
     ASSERT_TRUE(script.done());
     ASSERT_TRUE(WorkModified());
 
-    // 종료 -> 예: the untitled change BOQ asks for a name; cancelled, the
-    // window stays and nothing is written.
+    // 종료 -> 예: the untitled change BOQ asks for a name; cancelled, it asks
+    // whether to quit unsaved: on No the window stays and nothing is written.
     saveAs.clear();
+    messages.clear();
+    goOn = false;
     QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
     QApplication::processEvents();
+    goOn = true;
+    EXPECT_EQ(messages.value(1), UnsavedGoOnQuestion(Replacing::Quit));
     EXPECT_EQ(saveDialogs, 1);
     EXPECT_EQ(filters.last(), QStringLiteral("변경내역서 (*.Cms)"));
     ASSERT_EQ(AlstFm, form);
@@ -2026,14 +2031,16 @@ TEST_F(BoqInProgram, ASumRowAddedInAListIsSavedByTheQuit)
 }
 
 // Every command that replaces the open change BOQ saves it first when it
-// changed: 신규 and 열기 offer the save-as dialog of an untitled one, and
-// while it is cancelled the changed rows stay.
+// changed: 신규 and 열기 offer the save-as dialog of an untitled one; when
+// it is cancelled they ask whether to go on unsaved, and on No the changed
+// rows stay.
 TEST_F(ChangeForms, CommandsReplacingAChangedChangeBoqSaveItFirst)
 {
     const struct Case {
         const char *name;
         QToolButton *TAlstFm::*button;
-    } cases[] = {{"신규", &TAlstFm::NewBtnc}, {"열기", &TAlstFm::OpnBtn2}};
+        Replacing command;
+    } cases[] = {{"신규", &TAlstFm::NewBtnc, Replacing::New}, {"열기", &TAlstFm::OpnBtn2, Replacing::Open}};
     const QString cms = Path(QStringLiteral("변경.Cms"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -2047,11 +2054,15 @@ TEST_F(ChangeForms, CommandsReplacingAChangedChangeBoqSaveItFirst)
         ASSERT_TRUE(WorkModified());
         const int rows = Count(QStringLiteral("1 = 1"));
 
-        // The save-as dialog cancelled: nothing replaced.
+        // The save-as dialog cancelled, and No to going on: nothing replaced.
         saveAs.clear();
         saveDialogs = 0;
+        messages.clear();
+        goOn = false;
         openName = c.button == &TAlstFm::NewBtnc ? jaxo : cms;
         QTest::mouseClick(form->*c.button, Qt::LeftButton);
+        goOn = true;
+        EXPECT_EQ(messages, QStringList{UnsavedGoOnQuestion(c.command)});
         EXPECT_EQ(saveDialogs, 1);
         EXPECT_EQ(Count(QStringLiteral("1 = 1")), rows);
         EXPECT_EQ(Count(QStringLiteral("ABFS = 'A' AND TAG = 'T'")), 1);
