@@ -2,8 +2,6 @@
 
 int32_t DlgTag = 0;
 bool InsertMode = false;
-bool WorkModified = false;
-QString WorkFileName;
 QString BaseDbPath;
 int32_t PriceKind = 0;
 uint8_t CaptionAdjust = 0;

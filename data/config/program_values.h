@@ -4,6 +4,8 @@
 // a shared library of their own, so the module libraries the program loads
 // read and set the program's instance.
 
+#include "work_document.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -13,12 +15,13 @@
 // settings or the line-entry dialog confirmed a change; 999: the breakdown
 // lines were confirmed); also a scratch counter.
 extern int32_t DlgTag;
+// The open BOQ or change-BOQ document's state by the names the windows know
+// it by: changed since it was created, opened or saved; the full name of its
+// file ("이름없음.Jaxo" / "이름없음.Cms" while untitled).
+inline bool WorkModified() { return BoqDocument().WorkModified(); }
+inline QString WorkFileName() { return BoqDocument().WorkFileName(); }
 // True: new rows go before the current row; false: they are appended.
 extern bool InsertMode;
-// The open BOQ or change-BOQ document changed since it was created, opened or saved.
-extern bool WorkModified;
-// Full name of the open document; "이름없음.Jaxo" / "이름없음.Cms" while untitled.
-extern QString WorkFileName;
 // Connection path of the base database.
 extern QString BaseDbPath;
 // Which base price applies: 0/1/2 price source A/B/C, 3 lowest, 4 highest.

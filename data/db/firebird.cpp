@@ -8,7 +8,6 @@
 #include <signal.h>
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -281,9 +280,8 @@ struct AttachmentState {
     std::atomic<bool> overran{false};
     std::vector<TransactionState *> transactions;
     std::vector<StatementState *> statements;
-    // The tables of Database::watchTables (upper case) and whom to tell.
-    QStringList watchedTables;
-    std::function<void()> watchedChanged;
+    // Whom Database::onCommit tells.
+    std::function<void()> committed;
 
     ~AttachmentState() { detach(); }
     void detach();
@@ -426,8 +424,8 @@ struct TransactionState {
     std::weak_ptr<AttachmentState> owner;
     ITransaction *tra = nullptr;
     std::vector<CursorState *> cursors;
-    // A statement of this transaction changed rows of a watched table.
-    bool changedWatched = false;
+    // Started read-write: its commit is told to Database::onCommit.
+    bool writable = false;
 
     ~TransactionState();
     void closeCursors();
@@ -452,8 +450,6 @@ struct StatementState {
     IStatement *stmt = nullptr;
     QString sql;
     unsigned type = 0;
-    // The table an INSERT, UPDATE, DELETE or MERGE writes (upper case).
-    QString target;
     IMessageMetadata *inMeta = nullptr;
     IMessageMetadata *outMeta = nullptr;
     std::vector<unsigned char> inBuf;
@@ -534,9 +530,7 @@ void TransactionState::end(bool commit)
     else tra->rollback(&st);
     if (st.failed()) st.raise(commit ? "Commit" : "Rollback");
     tra = nullptr;
-    const bool told = commit && changedWatched;
-    changedWatched = false;
-    if (told && o && o->watchedChanged) o->watchedChanged();
+    if (commit && writable && o && o->committed) o->committed();
 }
 
 void TransactionState::rollbackQuietly()
@@ -549,7 +543,6 @@ void TransactionState::rollbackQuietly()
     tra->rollback(&st);
     if (st.failed()) tra->release();
     tra = nullptr;
-    changedWatched = false;
 }
 
 StatementState::~StatementState()
@@ -868,20 +861,6 @@ std::shared_ptr<AttachmentState> ownerOf(const StatementState &s)
     return o;
 }
 
-// The table a data-changing statement writes: the name after INSERT INTO,
-// UPDATE OR INSERT INTO, UPDATE, DELETE FROM or MERGE INTO (quotes taken
-// off, upper case unless quoted); empty for any other statement.
-QString writtenTable(const QString &sql)
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(?:INSERT\s+INTO|UPDATE\s+OR\s+INSERT\s+INTO|UPDATE|DELETE\s+FROM|MERGE\s+INTO)\s+("[^"]+"|[A-Za-z0-9_$]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(sql);
-    if (!m.hasMatch()) return {};
-    const QString name = m.captured(1);
-    return name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper();
-}
-
 TransactionState &activeState(Transaction &t)
 {
     TransactionState *ts = t.state();
@@ -1049,12 +1028,7 @@ void Database::executeImmediate(Transaction &transaction, const QString &sql,
     s.execute(transaction, params);
 }
 
-void Database::watchTables(const QStringList &tables, std::function<void()> changed)
-{
-    m_state->watchedTables.clear();
-    for (const QString &t : tables) m_state->watchedTables << t.trimmed().toUpper();
-    m_state->watchedChanged = tables.isEmpty() ? std::function<void()>() : std::move(changed);
-}
+void Database::onCommit(std::function<void()> committed) { m_state->committed = std::move(committed); }
 
 bool Database::relationExists(Transaction &transaction, const QString &name)
 {
@@ -1110,6 +1084,7 @@ void Transaction::start()
     st.check("Start transaction");
 
     m_state->tra = tra;
+    m_state->writable = !m_options.readOnly;
 }
 
 void Transaction::ensureStarted()
@@ -1131,10 +1106,7 @@ void Transaction::commitRetaining()
     Status st;
     m_state->tra->commitRetaining(&st);
     st.check("Commit");
-    if (m_state->changedWatched) {
-        m_state->changedWatched = false;
-        if (o && o->watchedChanged) o->watchedChanged();
-    }
+    if (m_state->writable && o && o->committed) o->committed();
 }
 
 void Transaction::rollbackQuietly() { m_state->rollbackQuietly(); }
@@ -1172,7 +1144,6 @@ void Statement::prepare(Database &database, Transaction &transaction, const QStr
         st.raise();
     }
     state->type = state->stmt->getType(&st);
-    state->target = detail::writtenTable(sql);
     IMessageMetadata *in = state->stmt->getInputMetadata(&st);
     st.check();
     state->inMeta = detail::layout(in, true, state->inSlots, state->params, state->inBuf);
@@ -1300,11 +1271,6 @@ void Statement::execute(Transaction &transaction)
                            m_state->columns.isEmpty() ? nullptr : m_state->outMeta,
                            m_state->columns.isEmpty() ? nullptr : m_state->outBuf.data());
     st.check();
-    if (!tra.changedWatched && !m_state->target.isEmpty() && att->watchedTables.contains(m_state->target)) {
-        const ISC_UINT64 n = m_state->stmt->getAffectedRecords(&st);
-        st.check();
-        tra.changedWatched = n > 0;
-    }
 }
 
 void Statement::execute(Transaction &transaction, const QVariantList &values)

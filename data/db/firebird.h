@@ -182,12 +182,11 @@ public:
     // True when the database has a user table or view of that name.
     bool relationExists(Transaction &transaction, const QString &name);
 
-    // Calls `changed` after each commit of a transaction in which an INSERT,
-    // UPDATE, DELETE or MERGE into one of `tables` changed at least one row
-    // (through any statement, query or transaction of this attachment). A
-    // transaction rolled back, or whose statements touched no row of them,
-    // tells nothing. Replaces an earlier watch; empty `tables` ends it.
-    void watchTables(const QStringList &tables, std::function<void()> changed);
+    // Calls `committed` after each commit (or commit retaining) of a
+    // read-write transaction of this attachment, so a watcher can ask the
+    // database what changed; read-only transactions tell nothing. Replaces
+    // an earlier hook; an empty function ends it.
+    void onCommit(std::function<void()> committed);
 
     const std::shared_ptr<detail::AttachmentState> &state() const { return m_state; }
 

@@ -4,9 +4,11 @@
 //
 // The file is built under a temporary name and renamed when complete, so an
 // interrupted build never leaves a half-made database behind. --scratch
-// turns synchronous writes off (a work database rebuilt from documents).
+// makes the work-database template: synchronous writes off (a work database
+// is rebuilt from documents), and the document tables' changes counted.
 #include "firebird.h"
 #include "sql_script.h"
+#include "work_database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,8 +25,10 @@ int main(int argc, char **argv)
     qputenv("JAXO_HOME", QFile::encodeName(app.applicationDirPath()));
     QStringList args = app.arguments().mid(1);
     db::CreateOptions options;
+    bool work = false;
     if (!args.isEmpty() && args.first() == QStringLiteral("--scratch")) {
         options.forcedWrites = false;
+        work = true;
         args.removeFirst();
     }
     if (args.size() < 2) {
@@ -46,6 +50,7 @@ int main(int argc, char **argv)
             }
             db::RunSqlScript(database, QString::fromUtf8(f.readAll()));
         }
+        if (work) PrepareDocumentChanges(database);
         database.detach();
     } catch (const db::Error &e) {
         std::fprintf(stderr, "jaxo_makedb: %s\n", e.message().toLocal8Bit().constData());

@@ -7,6 +7,8 @@
 #include <functional>
 #include "firebird.h"
 
+class WorkDocument;
+
 #include <QString>
 #include <QVariantList>
 
@@ -19,6 +21,16 @@ QString WorkDbTemplatePath();
 // it (making the Temp folder first). A failed copy is not reported here; it
 // shows up when the connection fails. True when the work database exists.
 bool PrepareWorkDb();
+
+// Lets the work database count the changes of the documents' rows, whatever
+// makes them: a trigger on each document table (NDTAIL and NCHNUS for the
+// BOQ document, NMINUS for the progress document) notes each transaction
+// that inserts or deletes a row, or updates one so that a value differs, as
+// one row of DOCUMENT_CHANGES; a rolled-back transaction notes nothing. Made
+// when missing or no longer covering every column of its table (a work
+// database from an older template, a table that gained a column). Throws
+// db::Error.
+void PrepareDocumentChanges(db::Database &database);
 
 // The work data module's connection to the work database (`SQLConect`), its
 // transaction (read committed, started on demand) and the scratch query
@@ -33,7 +45,10 @@ bool PrepareWorkDb();
 // start and which never holds the collection back.
 class WorkConnection {
 public:
-    WorkConnection();
+    // While connected, the connection counts the committed changes of
+    // `document` (see PrepareDocumentChanges) and tells it of each commit.
+    explicit WorkConnection(WorkDocument &document);
+    WorkConnection();   // counts the BOQ document's (BoqDocument)
     ~WorkConnection();
     WorkConnection(const WorkConnection &) = delete;
     WorkConnection &operator=(const WorkConnection &) = delete;
@@ -56,17 +71,15 @@ public:
     // The connection the shared services use; nullptr when none lives.
     static WorkConnection *shared();
 
-    // Committed transactions that changed rows of the open document (NDTAIL,
-    // NCHNUS) since the connection was made; each also marks the document
-    // changed (WorkModified).
-    quint64 documentChanges() const { return m_documentChanges; }
 
 private:
+    void countDocumentChanges();
+
     db::Database m_database;
     db::Transaction m_transaction;
     db::Transaction m_read;
     db::Query m_scratch;
-    quint64 m_documentChanges = 0;
+    WorkDocument &m_document;
 };
 
 // Closes the scratch query, gives it `sql` and its parameters, then executes

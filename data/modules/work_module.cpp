@@ -328,17 +328,6 @@ void TdMf::Connect(const QString &path)
     SQLConect.connect(path.isEmpty() ? WorkDbPath() : path);
 }
 
-void TdMf::MarkDocumentSaved(const QString &projectName)
-{
-    WorkModified = false;
-    savedProjectName_ = projectName;
-}
-
-bool TdMf::DocumentChanged(const QString &projectName) const
-{
-    return WorkModified || projectName != savedProjectName_;
-}
-
 void TdMf::Disconnect()
 {
     CloseDatasets();

@@ -9,6 +9,7 @@
 #include "firebird.h"
 #include "firebird_store.h"
 #include "work_database.h"
+#include "work_document.h"
 
 #include <QObject>
 
@@ -35,21 +36,12 @@ public:
     void CloseDatasets();
     bool Connected() const { return SQLConect.connected(); }
 
-    // ---- the open document's changed state ----------------------------------
-    // The module's connection keeps it: every committed write that changes a
-    // row of the document's tables, from whatever window or routine, marks
-    // the document changed (WorkModified); a write that changes no row leaves
-    // it as it is. Only opening, starting and saving a document clear it
-    // (MarkDocumentSaved). Committed changing writes so far: a step tells
-    // whether it changed the document by comparing the count before and after.
-    quint64 DocumentChanges() const { return SQLConect.documentChanges(); }
-    // The document was created, read or written with `projectName`, which
-    // its header keeps outside the rows: nothing of it is unsaved.
-    void MarkDocumentSaved(const QString &projectName);
-    // The document differs from its file: a committed change of its rows, or
-    // a project name other than the one it was read or written with, however
-    // the name came to change.
-    bool DocumentChanged(const QString &projectName) const;
+    // ---- the open document (BoqDocument) ------------------------------------
+    // The module's connection counts its changes: every committed write that
+    // changes a value of the document's tables marks it changed. Committed
+    // changing writes so far: a step tells whether it changed the document by
+    // comparing the count before and after.
+    quint64 DocumentChanges() const { return BoqDocument().changeCount(); }
     db::Database &database() { return SQLConect.database(); }
     db::Query &sQTmp() { return SQLConect.sQTmp(); }
     FirebirdStore &store() { return store_; }
@@ -117,7 +109,6 @@ private:
 
     FirebirdStore store_;
     std::unique_ptr<DatasetModel> dDList_;
-    QString savedProjectName_;
 };
 
 // The one work data module of the program (set while it exists).

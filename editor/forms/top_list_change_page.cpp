@@ -120,7 +120,7 @@ void TAlstFm::ShowChangeTotals() { page1->ShowTotals(); }
 void TAlstFm::NewBtncClick()
 {
     // A changed change BOQ is saved (or kept) before another replaces it.
-    if (!saveChangedDocument()) return;
+    if (!saveChangedDocument(Replacing::New)) return;
     QString folder;
     RunCommand([&] { folder = GetWorkFolder(kIni); });
     fileFilter_ = BoqStartFileFilter();
@@ -138,8 +138,8 @@ void TAlstFm::NewBtncClick()
         page1->openRows();
         if (!page1->dataset().isEmpty()) page1->dataset().first();
     });
-    WorkFileName = UntitledChangeName();
-    cfName->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
+    BoqDocument().setWorkFileName(UntitledChangeName());
+    cfName->setText(QStringLiteral(" ") + WorkFileName() + QStringLiteral("  "));
     ShowChangeTotals();
     page1->syncGrid();
     markDocumentSaved();
@@ -148,7 +148,7 @@ void TAlstFm::NewBtncClick()
 
 void TAlstFm::OpnBtn2Click()
 {
-    if (!saveChangedDocument()) return;
+    if (!saveChangedDocument(Replacing::Open)) return;
     QString folder;
     RunCommand([&] { folder = GetWorkFolder(kIni); });
     fileFilter_ = ChangeFileFilter();
@@ -162,13 +162,13 @@ void TAlstFm::OpnBtn2Click()
         InfoMsg(opened.file.message);
         return;
     }
-    WorkFileName = name;
+    BoqDocument().setWorkFileName(name);
     cGongSa->setText(opened.projectName);
     RunCommand([&] {
         page1->openRows();
         if (!page1->dataset().isEmpty()) page1->dataset().first();
     });
-    cfName->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
+    cfName->setText(QStringLiteral(" ") + WorkFileName() + QStringLiteral("  "));
     ShowChangeTotals();
     page1->syncGrid();
     markDocumentSaved();
@@ -189,7 +189,7 @@ void TAlstFm::rAcstCostClick()
     // Earlier changes count too: the document is recalculated whenever it
     // is not saved, its item lists first (their ratio and sum rows follow
     // the new prices), then the levels above them.
-    if (!WorkModified) return;
+    if (!WorkModified()) return;
     RunCommand([] { RecalcChangeSheets(WorkDb()); });
     AcstCalcClick();
 }

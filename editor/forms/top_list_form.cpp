@@ -259,14 +259,15 @@ TAlstFm *TAlstFm::startWork(QWidget *mainWindow, int page)
         form->setGeometry(form->x(), main.top() + 90, form->width(), std::max(400, main.height() - 100));
     }
     form->nPage->setCurrentIndex(page);
+    BoqDocument().setKind(page == 0 ? WorkDocument::Kind::Boq : WorkDocument::Kind::Change);
     if (page == 0) {
         form->mLabel->setText(QStringLiteral("견적관리시스템 [내역서작업] "));
-        WorkFileName = kUntitled;
+        BoqDocument().setWorkFileName(kUntitled);
         form->filName->clear();
         form->dGongSa->clear();
     } else {
         form->mLabel->setText(QStringLiteral("견적관리시스템 [변경내역서] "));
-        WorkFileName = UntitledChangeName();
+        BoqDocument().setWorkFileName(UntitledChangeName());
         form->page1->changeTotals->setTotals({});
         form->cfName->clear();
         form->cGongSa->clear();
@@ -299,14 +300,14 @@ bool TAlstFm::writeDocument()
     ShowWaitGauge(30, QColor(0, 107, 159), Qt::white, QStringLiteral("자료를 저장합니다. 잠시만..."));
     const auto progress = [](int percent) { SetWaitProgress(percent); };
     const boqfile::SaveResult result = changePageShown()
-                                           ? SaveChangeBoq(WorkDb(), WorkFileName, cGongSa->text(), progress)
-                                           : boqfile::saveBoqDocument(WorkDb(), WorkFileName, dGongSa->text(), progress);
+                                           ? SaveChangeBoq(WorkDb(), WorkFileName(), cGongSa->text(), progress)
+                                           : boqfile::saveBoqDocument(WorkDb(), WorkFileName(), dGongSa->text(), progress);
     if (!result) {
         HideWait();
         if (result.status == boqfile::SaveStatus::Failed) InfoMsg(result.message);
         return result.status == boqfile::SaveStatus::NothingToSave;
     }
-    RunCommand([] { SaveWorkFolder(WorkFileName, kIni); });
+    RunCommand([] { SaveWorkFolder(WorkFileName(), kIni); });
     QThread::msleep(150);
     HideWait();
     markDocumentSaved();
@@ -320,15 +321,15 @@ boqfile::DocumentKind TAlstFm::documentKind() const
 
 QLineEdit *TAlstFm::projectNameField() const { return changePageShown() ? cGongSa : dGongSa; }
 
-void TAlstFm::markDocumentSaved() { dMf->MarkDocumentSaved(projectNameField()->text()); }
+void TAlstFm::markDocumentSaved() { BoqDocument().markSaved(projectNameField()->text()); }
 
 bool TAlstFm::SavBtn0Click()
 {
     if (!HasTopRows(changePageShown())) return true;
-    if (WorkFileName == (changePageShown() ? UntitledChangeName() : kUntitled)) return SavAs0Click();
+    if (WorkFileName() == (changePageShown() ? UntitledChangeName() : kUntitled)) return SavAs0Click();
     // A name that is not one of this page's documents (the BOQ a change BOQ
     // was started from, say) is never written over: the user names the file.
-    if (boqfile::DocumentSaveName(WorkFileName, documentKind(), nullptr) != WorkFileName) return SavAs0Click();
+    if (boqfile::DocumentSaveName(WorkFileName(), documentKind(), nullptr) != WorkFileName()) return SavAs0Click();
     return writeDocument();
 }
 
@@ -339,28 +340,31 @@ bool TAlstFm::SavAs0Click()
     QString folder;
     RunCommand([&] { folder = GetWorkFolder(kIni); });
     fileFilter_ = change ? ChangeFileFilter() : BoqStartFileFilter();
-    const QString chosen = fileChooser()(true, QStringLiteral("다른 이름으로 저장"), folder, WorkFileName);
+    const QString chosen = fileChooser()(true, QStringLiteral("다른 이름으로 저장"), folder, WorkFileName());
     if (chosen.isEmpty()) return false;
-    const QString name = boqfile::SaveAsTarget(chosen, documentKind(), WorkFileName, &ShowMsgBox);
+    const QString name = boqfile::SaveAsTarget(chosen, documentKind(), WorkFileName(), &ShowMsgBox);
     if (name.isEmpty()) return false;
-    const QString previous = WorkFileName;
-    WorkFileName = name;
+    const QString previous = WorkFileName();
+    BoqDocument().setWorkFileName(name);
     if (!writeDocument()) {
-        WorkFileName = previous;
+        BoqDocument().setWorkFileName(previous);
         return false;
     }
-    (change ? cfName : filName)->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
+    (change ? cfName : filName)->setText(QStringLiteral(" ") + WorkFileName() + QStringLiteral("  "));
     return true;
 }
 
-bool TAlstFm::saveChangedDocument()
+bool TAlstFm::saveChangedDocument(Replacing command)
 {
-    return !dMf->DocumentChanged(projectNameField()->text()) || SavBtn0Click();
+    if (!BoqDocument().differsFromFile(projectNameField()->text()) || SavBtn0Click()) return true;
+    // An untitled document whose save-as was cancelled must not hold the
+    // user: going on without it is the user's choice.
+    return ConfirmMsg(UnsavedGoOnQuestion(command));
 }
 
 void TAlstFm::OpnBtn0Click()
 {
-    if (!saveChangedDocument()) return;
+    if (!saveChangedDocument(Replacing::Open)) return;
     QString folder;
     RunCommand([&] { folder = GetWorkFolder(kIni); });
     fileFilter_ = BoqStartFileFilter();
@@ -384,13 +388,13 @@ void TAlstFm::OpnBtn0Click()
         InfoMsg(loaded.message);
         return;
     }
-    WorkFileName = name;
+    BoqDocument().setWorkFileName(name);
     if (doc.hasHeader()) dGongSa->setText(doc.projectName());
     RunCommand([&] {
         page0->openRows();
         if (!page0->dataset().isEmpty()) page0->dataset().first();
     });
-    filName->setText(QStringLiteral(" ") + WorkFileName + QStringLiteral("  "));
+    filName->setText(QStringLiteral(" ") + WorkFileName() + QStringLiteral("  "));
     ShowTotals();
     page0->syncGrid();
     markDocumentSaved();
@@ -399,7 +403,7 @@ void TAlstFm::OpnBtn0Click()
 
 void TAlstFm::NewBtn0Click()
 {
-    if (!saveChangedDocument()) return;
+    if (!saveChangedDocument(Replacing::New)) return;
     page0->LPCST11->setText(QStringLiteral("0"));
     page0->LLCST11->setText(QStringLiteral("0"));
     page0->LSCST11->setText(QStringLiteral("0"));
@@ -408,7 +412,7 @@ void TAlstFm::NewBtn0Click()
         InTransaction(WorkDb(), [](db::Transaction &tr) { WorkDb().executeImmediate(tr, QStringLiteral("DELETE FROM NDTAIL")); });
         page0->openRows();
     });
-    WorkFileName = kUntitled;
+    BoqDocument().setWorkFileName(kUntitled);
     filName->clear();
     dGongSa->clear();
     dGongSa->setFocus();
@@ -419,8 +423,9 @@ bool TAlstFm::confirmQuit()
 {
     if (!ConfirmMsg(QStringLiteral(" 작업을 종료하겠습니까 ??"))) return false;
     // A changed document is saved first; when it cannot be (the save-as
-    // dialog was cancelled or the save failed) the window stays open.
-    return saveChangedDocument();
+    // dialog was cancelled or the save failed) the user chooses whether to
+    // quit without it.
+    return saveChangedDocument(Replacing::Quit);
 }
 
 bool TAlstFm::QuitBtnClick()
@@ -528,7 +533,7 @@ void TAlstFm::AlstCostClick()
     // Earlier changes count too: the document is recalculated whenever it
     // is not saved, its item lists first (their ratio and sum rows follow
     // the new prices), then the levels above them.
-    if (!WorkModified) return;
+    if (!WorkModified()) return;
     RunCommand([] { RecalcEveryBoqSheet(WorkDb()); });
     page0->RecalcClick();
 }

@@ -7,6 +7,7 @@
 
 #include "document_file.h"
 #include "rollup_rules.h"
+#include "work_document.h"
 
 #include <QRect>
 #include <QWidget>
@@ -113,9 +114,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Saves a changed document before it is replaced or closed; false when
-    // that could not be done (the replacing step is then cancelled).
-    bool saveChangedDocument();
+    // Saves a changed document before `command` replaces or closes it; when
+    // it could not be saved, asks whether to go on without; false when the
+    // command stops there.
+    bool saveChangedDocument(Replacing command);
     // The quit question and the save before it; false when the window stays.
     bool confirmQuit();
     // The kind of document the page shown holds.

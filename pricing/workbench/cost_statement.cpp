@@ -402,7 +402,25 @@ std::optional<CostFormulaError> RecalcCostStatement(CostStatementGrid &grid)
 
 // ---- page 4 ----------------------------------------------------------------
 
-bool BuildCostStatement(CostStatementGrid &grid, const CostTotals &totals)
+namespace {
+
+// A row of the grid as storing it and reading it back would show it: its
+// texts in their stored form, its amount as a plain number.
+void ShowAsStored(CostStatementGrid &grid, int row)
+{
+    grid.setRowTexts(row, grid.rowTexts(row));
+    for (int column : grid.amountColumns())
+        grid.setCell(column, row, CostCellAmount(grid, column, row).toPlainText());
+}
+
+void InsertStatementRows(const CostStatementGrid &grid)
+{
+    RunSql(true, QStringLiteral("DELETE FROM NDTAIL WHERE ") + kStatementWhere);
+    for (int row = 1; row <= kCostRows; ++row) InsertBoqRow(StatementRow(grid, row));
+}
+
+// Page 4's statement as the template and `totals` make it, in the grid only.
+void FillCostTemplate(CostStatementGrid &grid, const CostTotals &totals)
 {
     const CostTemplate texts = ReadCostTemplate();
     for (int row = 1; row <= kCostRows; ++row) {
@@ -416,10 +434,14 @@ bool BuildCostStatement(CostStatementGrid &grid, const CostTotals &totals)
             grid.setCell(2, row, MoneyStr(13, FixedTotal(row, totals)));
         }
     }
-    return RunWorkChange([&] {
-        RunSql(true, QStringLiteral("DELETE FROM NDTAIL WHERE ") + kStatementWhere);
-        for (int row = 1; row <= kCostRows; ++row) InsertBoqRow(StatementRow(grid, row));
-    });
+}
+
+} // namespace
+
+bool BuildCostStatement(CostStatementGrid &grid, const CostTotals &totals)
+{
+    FillCostTemplate(grid, totals);
+    return RunWorkChange([&] { InsertStatementRows(grid); });
 }
 
 bool LoadCostStatement(CostStatementGrid &grid, const CostTotals &totals)
@@ -427,7 +449,15 @@ bool LoadCostStatement(CostStatementGrid &grid, const CostTotals &totals)
     grid.clear();
     int stored = 0;
     if (!RunWorkRead([&] { stored = StoredRowCount(QStringLiteral("NDTAIL")); })) return false;
-    if (stored == 0 && !BuildCostStatement(grid, totals)) return false;
+    if (stored == 0) {
+        // Looking is no change of the document: the statement it has not got
+        // is shown as it would be stored, and stored once it is edited,
+        // recalculated or reset.
+        FillCostTemplate(grid, totals);
+        for (int row = 1; row <= kCostRows; ++row) ShowAsStored(grid, row);
+        ShowRecalcFailure(RecalcCostStatement(grid));
+        return true;
+    }
     const bool read = RunWorkRead([&] {
         for (db::Query &q = RunSql(false,
                                    QStringLiteral("SELECT ODRF, NAME, CSTTAL, STAN, ETC, NOADD FROM NDTAIL WHERE ") +
@@ -446,11 +476,7 @@ bool LoadCostStatement(CostStatementGrid &grid, const CostTotals &totals)
 
 bool StoreCostStatement(const CostStatementGrid &grid)
 {
-    const bool stored = ReplaceStatement(QStringLiteral("NDTAIL"), [&] {
-        RunSql(true, QStringLiteral("DELETE FROM NDTAIL WHERE ") + kStatementWhere);
-        for (int row = 1; row <= kCostRows; ++row) InsertBoqRow(StatementRow(grid, row));
-    });
-    if (!stored) return false;
+    if (!ReplaceStatement(QStringLiteral("NDTAIL"), [&] { InsertStatementRows(grid); })) return false;
     CostTemplate texts;
     for (int row = 1; row <= kCostRows; ++row) texts[size_t(row - 1)] = grid.rowTexts(row);
     return RunReported([&] { WriteCostTemplate(texts); });
@@ -459,6 +485,13 @@ bool StoreCostStatement(const CostStatementGrid &grid)
 bool ApplyCostTotals(CostStatementGrid &grid, const CostTotals &totals)
 {
     const bool stored = ReplaceStatement(QStringLiteral("NDTAIL"), [&] {
+        if (StoredRowCount(QStringLiteral("NDTAIL")) == 0) {
+            // A statement only looked at so far is stored whole with them.
+            CostStatementGrid next = grid;
+            for (int row : {1, 5, 9}) next.setCell(2, row, FixedTotal(row, totals).toPlainText());
+            InsertStatementRows(next);
+            return;
+        }
         for (int row : {1, 5, 9})
             RunSql(true, QStringLiteral("UPDATE NDTAIL SET CSTTAL = ? WHERE ") + kStatementWhere +
                              QStringLiteral(" AND ODRF = ?"),
@@ -477,6 +510,15 @@ bool ResetCostStatement(CostStatementGrid &grid, const CostTotals &totals)
 
 // ---- page 5 ----------------------------------------------------------------
 
+namespace {
+int StoredChangeRows()
+{
+    int stored = -1;
+    RunWorkRead([&] { stored = StoredRowCount(QStringLiteral("NCHNUS")); });
+    return stored;
+}
+} // namespace
+
 bool BuildChangeCostStatement(const CostTotals &before, const CostTotals &after)
 {
     const CostTemplate &layout = ChangeCostLayout();
@@ -491,9 +533,20 @@ bool BuildChangeCostStatement(const CostTotals &before, const CostTotals &after)
 bool LoadChangeCostStatement(CostStatementGrid &grid, const CostTotals &before, const CostTotals &after)
 {
     grid.clear();
-    int stored = 0;
-    if (!RunWorkRead([&] { stored = StoredRowCount(QStringLiteral("NCHNUS")); })) return false;
-    if (stored == 0 && !BuildChangeCostStatement(before, after)) return false;
+    const int stored = StoredChangeRows();
+    if (stored < 0) return false;
+    if (stored == 0) {
+        // Shown, not stored, as on page 4.
+        const CostTemplate &layout = ChangeCostLayout();
+        for (int row = 1; row <= kCostRows; ++row) {
+            grid.setRowTexts(row, layout[size_t(row - 1)]);
+            grid.setCell(2, row, FixedTotal(row, before).toPlainText());
+            grid.setCell(3, row, FixedTotal(row, after).toPlainText());
+            ShowAsStored(grid, row);
+        }
+        ShowRecalcFailure(RecalcCostStatement(grid));
+        return true;
+    }
     const bool read = RunWorkRead([&] {
         for (db::Query &q = RunSql(false,
                                    QStringLiteral("SELECT ODRF, NAME, CSTTAL, CTCTAL, STAN, ETC, NOADD FROM NCHNUS "
@@ -524,6 +577,8 @@ bool StoreChangeCostStatement(const CostStatementGrid &grid)
 
 bool ResetChangeCostStatement(CostStatementGrid &grid, const CostTotals &before, const CostTotals &after)
 {
+    const int stored = StoredChangeRows();
+    if (stored < 0 || (stored == 0 && !BuildChangeCostStatement(before, after))) return false;
     return LoadChangeCostStatement(grid, before, after);
 }
 

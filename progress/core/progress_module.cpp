@@ -138,25 +138,14 @@ TdMf::~TdMf()
     if (dMf == this) dMf = nullptr;
 }
 
-bool WorkModified = false;
-
 void TdMf::Connect(const QString &path)
 {
     SQLConect.connect(path.isEmpty() ? WorkDbPath() : path);
-    // The module's document lives in NMINUS alone; the estimating program's
-    // document is not changed by what this connection writes.
-    SQLConect.database().watchTables({kTable}, [] { WorkModified = true; });
-}
-
-void TdMf::MarkDocumentSaved(const QString &projectName)
-{
-    WorkModified = false;
-    savedProjectName_ = projectName;
 }
 
 bool TdMf::DocumentChanged(const QString &projectName) const
 {
-    if (WorkModified || projectName != savedProjectName_) return true;
+    if (ProgressDocument().differsFromFile(projectName)) return true;
     for (const Dataset *ds : {&TAmst, &TBmst, &TFmst, &TSmst})
         if (ds->isOpen() && ds->hasPendingChanges()) return true;
     return false;

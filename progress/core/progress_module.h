@@ -9,6 +9,7 @@
 #include "firebird_store.h"
 #include "progress_row.h"
 #include "work_database.h"
+#include "work_document.h"
 
 #include <QObject>
 
@@ -20,19 +21,16 @@ public:
     explicit TdMf(QObject *parent = nullptr);
     ~TdMf() override;
 
-    WorkConnection SQLConect;
+    WorkConnection SQLConect{ProgressDocument()};
     // Attaches SQLConect (to WorkDbPath() when `path` is empty). Throws db::Error.
     void Connect(const QString &path = {});
     // Closes every dataset and detaches; never throws.
     void Disconnect();
     bool Connected() const { return SQLConect.connected(); }
-    // The document was created, read, imported or saved with
-    // `projectName`, which its header keeps outside the rows: nothing of it
-    // is unsaved.
-    void MarkDocumentSaved(const QString &projectName);
-    // The document differs from its file: a committed change (WorkModified),
-    // a value typed into a list that could not be stored yet, or a project
-    // name other than the one it was read or written with.
+    // The document (ProgressDocument) differs from its file: a committed
+    // change (WorkModified), a value typed into a list that could not be
+    // stored yet, or a project name other than the one it was read or
+    // written with.
     bool DocumentChanged(const QString &projectName) const;
     db::Database &database() { return SQLConect.database(); }
     // The rows of the work database, for datasets of the print runs and exports.
@@ -50,14 +48,8 @@ public:
 
 private:
     FirebirdStore store_;
-    QString savedProjectName_;
 };
 
-// The open progress document changed since it was created, opened,
-// imported or saved. The module's connection keeps it: a
-// committed write that changes rows of NMINUS, from whatever window or
-// routine, marks it; a write that changes no row leaves it as it is.
-extern bool WorkModified;
 
 // The module's one data module while the module runs.
 extern TdMf *dMf;

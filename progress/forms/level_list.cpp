@@ -168,7 +168,7 @@ void TLevelListFm::OpenNextLevel()
         child.LjName->setText(name);
         child.exec();
     }
-    if (WorkModified) ShowTotals();
+    if (ProgressDocument().WorkModified()) ShowTotals();
 }
 
 } // namespace progress

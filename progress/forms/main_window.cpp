@@ -132,7 +132,7 @@ bool TfmstUntf::linkOn() const { return mLabel->property("tag").toInt() != 0; }
 
 void TfmstUntf::setDocumentName(const QString &name)
 {
-    docName_ = name;
+    ProgressDocument().setWorkFileName(name);
     mfName->setText(QStringLiteral(" ") + QFileInfo(name).fileName() + QStringLiteral("  "));
 }
 
@@ -153,9 +153,10 @@ void TfmstUntf::showEvent(QShowEvent *event)
         [](const db::Error &) {
             return FailureMessage(QStringLiteral("작업 데이터베이스에 연결하지 못했습니다."), MsgKind::Info);
         });
-    // The rows an earlier run left are gone with it: the empty document the
-    // window starts on is unchanged.
-    dMf->MarkDocumentSaved(mGongSa->text());
+    // The rows and the name an earlier run left are gone with it: the empty
+    // document the window starts on is unchanged.
+    ProgressDocument().setWorkFileName({});
+    ProgressDocument().markSaved(mGongSa->text());
     // Without a port the program could not open its side of the link and
     // has told the user so: the window works without it.
     if (linkOn() && StatusLinkPort() == 0) linkFailed_ = true;
@@ -225,7 +226,7 @@ void TfmstUntf::OpenNextLevel()
         child.exec();
     }
     QuitBtn->setAutoRaise(false);
-    if (WorkModified) ShowProgressTotals();
+    if (ProgressDocument().WorkModified()) ShowProgressTotals();
 }
 
 void TfmstUntf::ShowProgressTotals()
@@ -259,7 +260,7 @@ void TfmstUntf::loadRows(const progressfile::ProgressDocument &doc)
 
 void TfmstUntf::OpnBtmClick()
 {
-    if (!saveChangedDocument()) return;
+    if (!saveChangedDocument() && !ConfirmMsg(UnsavedGoOnQuestion(Replacing::Open))) return;
     const QString name = AskFileName(this, false, QStringLiteral("파일명을 확인하세요."), GetWorkFolder(kIni), {},
                                      QStringLiteral("기성내역서 (*.Mcs)"));
     if (name.isEmpty()) return;
@@ -273,13 +274,13 @@ void TfmstUntf::OpnBtmClick()
     loadRows(doc);
     setDocumentName(name);
     ShowProgressTotals();
-    dMf->MarkDocumentSaved(mGongSa->text());
+    ProgressDocument().markSaved(mGongSa->text());
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TfmstUntf::NewBtnmClick()
 {
-    if (!saveChangedDocument()) return;
+    if (!saveChangedDocument() && !ConfirmMsg(UnsavedGoOnQuestion(Replacing::New))) return;
     const QString name = AskFileName(this, false, QStringLiteral("파일명을 확인하세요."), GetWorkFolder(kIni), {},
                                      QStringLiteral("내역서파일 (*.Jaxo)"));
     if (name.isEmpty()) return;
@@ -293,29 +294,29 @@ void TfmstUntf::NewBtnmClick()
     loadRows(doc);
     setDocumentName(kUntitled);
     ShowProgressTotals();
-    dMf->MarkDocumentSaved(mGongSa->text());
+    ProgressDocument().markSaved(mGongSa->text());
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
 }
 
 bool TfmstUntf::SaveBtmClick()
 {
     if (!list().isOpen() || list().isEmpty()) return false;
-    if (docName_.isEmpty() || QFileInfo(docName_).fileName() == kUntitled
-        || boqfile::DocumentSaveName(docName_, boqfile::DocumentKind::Progress, nullptr) != docName_)
+    if (documentName().isEmpty() || QFileInfo(documentName()).fileName() == kUntitled
+        || boqfile::DocumentSaveName(documentName(), boqfile::DocumentKind::Progress, nullptr) != documentName())
         return SaveAsmClick();
     if (list().hasPendingChanges()) list().applyUpdates();
     std::vector<ProgressRow> rows;
     if (!ReadDocument(dMf->database(), rows)) return false;
     ShowWaitGauge(30, kGaugeColour, Qt::white, QStringLiteral("자료를 저장합니다. 잠시만..."));
-    const auto r = progressfile::WriteProgressDocument(docName_, mGongSa->text(), rows,
+    const auto r = progressfile::WriteProgressDocument(documentName(), mGongSa->text(), rows,
                                                        [](int percent) { SetWaitProgress(percent); });
     HideWait();
     if (!r) {
         InfoMsg(r.message);
         return false;
     }
-    SaveWorkFolder(docName_, kIni);
-    dMf->MarkDocumentSaved(mGongSa->text());
+    SaveWorkFolder(documentName(), kIni);
+    ProgressDocument().markSaved(mGongSa->text());
     return true;
 }
 
@@ -329,19 +330,19 @@ bool TfmstUntf::saveChangedDocument()
 bool TfmstUntf::SaveAsmClick()
 {
     if (!list().isOpen() || list().isEmpty()) return false;
-    const QString start = docName_.isEmpty() ? kUntitled : QFileInfo(docName_).fileName();
+    const QString start = documentName().isEmpty() ? kUntitled : QFileInfo(documentName()).fileName();
     QString name = AskFileName(this, true, QStringLiteral("다른 이름으로 저장"), GetWorkFolder(kIni), start,
                                QStringLiteral("기성내역서 (*.Mcs)"));
     if (name.isEmpty()) return false;
     // A BOQ or change BOQ is never written over with progress records.
-    name = boqfile::SaveAsTarget(name, boqfile::DocumentKind::Progress, docName_, &ShowMsgBox);
+    name = boqfile::SaveAsTarget(name, boqfile::DocumentKind::Progress, documentName(), &ShowMsgBox);
     if (name.isEmpty()) return false;
     // The untitled name is never written: it would be taken for untitled again.
     if (QFileInfo(name).fileName() == kUntitled) {
         InfoMsg(QStringLiteral("파일명을 확인하세요."));
         return false;
     }
-    const QString previous = docName_;
+    const QString previous = documentName();
     setDocumentName(name);
     if (!SaveBtmClick()) {
         setDocumentName(previous.isEmpty() ? kUntitled : previous);
@@ -406,7 +407,7 @@ void TfmstUntf::QuitBtnClick()
 {
     if (!ConfirmMsg(QStringLiteral(" 작업을 종료하겠습니까 ??"))) return;
     // A document that cannot be saved is not dropped unasked.
-    if (!saveChangedDocument() && !ConfirmMsg(QStringLiteral("저장하지 않았습니다. 그래도 종료하겠습니까?"))) return;
+    if (!saveChangedDocument() && !ConfirmMsg(UnsavedGoOnQuestion(Replacing::Quit))) return;
     closeNow();
 }
 

@@ -5,6 +5,7 @@
 // program.
 #include "list_window.h"
 #include "status_link_client.h"
+#include "work_document.h"
 
 class QLineEdit;
 class QToolButton;
@@ -23,7 +24,7 @@ public:
         *mGiSung, *ExcelBtn, *prtBtn, *QuitBtn;
 
     ListScope scope() const override { return {0, 0, 0, 0}; }
-    QString documentName() const { return docName_; }
+    QString documentName() const { return ProgressDocument().WorkFileName(); }
     void setDocumentName(const QString &name);
 
     void OpnBtmClick();
@@ -64,7 +65,6 @@ private:
     StatusLinkClient link_;
     bool linkFailed_ = false;
     bool shown_ = false;
-    QString docName_;
 };
 
 // The untitled document's name.

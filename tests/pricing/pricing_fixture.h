@@ -47,7 +47,7 @@ protected:
         work.connect();
         ASSERT_TRUE(base.OpenBaseDb(testing_support::baseDbPath()));
         test_sql::ExecAll(base.iDatabase(), kBaseFixture);
-        WorkModified = false;
+        BoqDocument().setModified(false);
         InsertMode = false;
     }
 

@@ -92,7 +92,7 @@ TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
 
     QRect seen;
     QStringList words;
-    QStringList unexpected;
+    QStringList unexpected, asked;
     bool closed = false;
     std::function<void()> step = [&] {
         QWidget *w = QApplication::activeModalWidget();
@@ -115,17 +115,15 @@ TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
             QTest::keyClick(grid, Qt::Key_Insert);
             words << server.readWord();
         }
-        // Closing goes through the quit path, which asks first: yes.
-        std::function<void()> yes = [&yes] {
+        // Closing goes through the quit path, which asks first, from the
+        // box's own loop: the answer runs there, or the question never came.
+        QTimer::singleShot(0, [&asked] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box) {
-                QTimer::singleShot(20, yes);
-                return;
-            }
+            if (!box) return;
+            asked << box->text();
             for (QAbstractButton *b : box->buttons())
                 if (box->buttonRole(b) == QMessageBox::YesRole) b->click();
-        };
-        QTimer::singleShot(0, yes);
+        });
         w->close();
         closed = !w->isVisible();
     };
@@ -133,6 +131,7 @@ TEST(ProgressEntry, ShowsTheWindowModallyAndReturnsWhenItCloses)
     entry(40, 30, 600, 1000);
 
     EXPECT_TRUE(closed);
+    EXPECT_EQ(asked, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")});
     EXPECT_EQ(seen, QRect(30, 40, 1000, 600));
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u',').toStdString();
     EXPECT_EQ(words, (QStringList{QStringLiteral("삽입"), QStringLiteral("추가")}));

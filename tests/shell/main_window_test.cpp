@@ -339,7 +339,7 @@ TEST_F(MainWindow, BoqWorkStartsEmptyAndGivesTheButtonBarBackWhenItCloses)
     EXPECT_EQ(w.Msgbar->panelText(0), QStringLiteral("[추가]"));
     EXPECT_FALSE(InsertMode);
     EXPECT_TRUE(w.TmpBtn->isChecked());
-    EXPECT_EQ(WorkFileName, QStringLiteral("이름없음.Jaxo"));
+    EXPECT_EQ(WorkFileName(), QStringLiteral("이름없음.Jaxo"));
     auto count = [](const char *table) {
         db::Query &q = RunSql(false, QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
         const int n = q.toInt(0);
@@ -551,7 +551,7 @@ TEST_F(MainWindow, BoqListOpensTheTreeWindowExcelAndPrint)
     QTest::mouseClick(AlstFm->page0->prtBtn0, Qt::LeftButton);
     EXPECT_EQ(printed, QStringLiteral("신축공사"));
 
-    dMf->MarkDocumentSaved(AlstFm->dGongSa->text());
+    BoqDocument().markSaved(AlstFm->dGongSa->text());
     confirm = true;
     EXPECT_TRUE(AlstFm->QuitBtnClick());
     QApplication::processEvents();

@@ -33,8 +33,10 @@ TEST(ProgramFolder, ModuleLibrariesUseTheProgramsValues)
 {
     const std::pair<const char *, const void *> values[] = {
         {"LanMode", &LanMode}, {"BaseDbPath", &BaseDbPath}, {"LocalBaseStandsIn", &LocalBaseStandsIn},
-        {"WorkFileName", &WorkFileName}, {"WorkModified", &WorkModified}, {"ServerIp", &ServerIp},
-        {"PriceKind", &PriceKind},
+        {"ServerIp", &ServerIp}, {"PriceKind", &PriceKind},
+        // The open documents: the program's own objects, not a copy per module.
+        {"_Z11BoqDocumentv", reinterpret_cast<const void *>(&BoqDocument)},
+        {"_Z16ProgressDocumentv", reinterpret_cast<const void *>(&ProgressDocument)},
     };
     for (const char *file : {"jaxofmst.so", "sumbro.so"}) {
         SCOPED_TRACE(file);

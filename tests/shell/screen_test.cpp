@@ -168,6 +168,7 @@ protected:
             if (found || !w || w == before || !w->isVisible()) return;
             found = true;
             poll.stop();
+            w->setProperty("scripted", true);   // a dialog this test answers
             QTest::qWait(50);
             check(name, w, columns);
             if (inside) inside(w);
@@ -244,6 +245,9 @@ TEST_F(Screens, EveryWindowFitsTheScreenAndShowsItsNumbersWhole)
     checkModal(QStringLiteral("tree"), [&] { list->TreVewDirClick(); }, kTreeItems);
     checkModal(QStringLiteral("breakdown-list"), [&] { list->DtailBtnClick(); });
     checkModal(QStringLiteral("print"), [&] { list->prtBtn0Click(); });
+    // Unchanged, the document goes straight to the open dialog (a changed
+    // one would offer its save-as first).
+    BoqDocument().markSaved(list->dGongSa->text());
     checkModal(QStringLiteral("open-file"), [&] { list->OpnBtn0Click(); });
 
     // The first top work type holds items; the second, middle work types.
@@ -261,7 +265,7 @@ TEST_F(Screens, EveryWindowFitsTheScreenAndShowsItsNumbersWhole)
     checkModal(QStringLiteral("middle-list"), [&] { list->GrdAlstDblClick(); }, kMiddleList);
 
     // What the walk changed is dropped: the quit has nothing to save.
-    dMf->MarkDocumentSaved(list->dGongSa->text());
+    BoqDocument().markSaved(list->dGongSa->text());
     EXPECT_TRUE(list->QuitBtnClick());
     QApplication::processEvents();
     w.close();

@@ -145,7 +145,7 @@ protected:
     void TearDown() override
     {
         if (AlstFm) {
-            dMf->MarkDocumentSaved(AlstFm->dGongSa->text());
+            BoqDocument().markSaved(AlstFm->dGongSa->text());
             AlstFm->QuitBtnClick();
             QApplication::processEvents();
         }
@@ -202,7 +202,7 @@ protected:
                                                    line(0, 0, "P", 1, QStringLiteral("합판"), 1, 5000),
                                                    line(1, 2, "L", 2, QStringLiteral("형틀목공"), 0.1, 0, 150000),
                                                    ratio});
-        WorkModified = true;
+        BoqDocument().setModified(true);
     }
 
     // Opens the child of top row `order` (its middle list or its item sheet).
@@ -298,7 +298,7 @@ TEST_F(Wiring, MainWindowButtons)
     // back when the list closes, with every main button enabled once the
     // work database is connected.
     EXPECT_FALSE(main->mColBar->isVisible());
-    dMf->MarkDocumentSaved(AlstFm->dGongSa->text());
+    BoqDocument().markSaved(AlstFm->dGongSa->text());
     ASSERT_TRUE(AlstFm->QuitBtnClick());
     QApplication::processEvents();
     ASSERT_EQ(AlstFm, nullptr);
@@ -358,7 +358,7 @@ TEST_F(Wiring, MainWindowButtons)
             EXPECT_EQ(AlstFm->nPage->currentIndex(), c.page);
             EXPECT_TRUE(AlstFm->mLabel->text().contains(QString::fromUtf8(c.title)));
             EXPECT_FALSE(main->mColBar->isVisible());
-            WorkModified = false;
+            BoqDocument().setModified(false);
             confirm = true;
             EXPECT_TRUE(AlstFm->QuitBtnClick());
             confirm = false;

@@ -90,6 +90,8 @@ bool CostStatementPage::Load()
 
 bool CostStatementPage::Store()
 {
+    // A statement only looked at is not stored: looking changes no document.
+    if (!edited()) return true;
     const bool ok = statement_.isChange() ? StoreChangeCostStatement(statement_) : StoreCostStatement(statement_);
     if (ok) stored_ = statement_;
     return ok;

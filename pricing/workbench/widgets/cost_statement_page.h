@@ -24,7 +24,7 @@ public:
 
     // Loads (and when needed builds) the stored statement.
     bool Load();
-    // Stores the statement (page 4 with its template).
+    // Stores the statement (page 4 with its template) when it was edited.
     bool Store();
     // Typed into since it was loaded or last stored.
     bool edited() const { return !(statement_ == stored_); }

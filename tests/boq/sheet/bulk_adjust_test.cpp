@@ -112,16 +112,16 @@ protected:
 
 TEST_F(Bulk, RateZeroChangesNothing)
 {
-    WorkModified = false;   // the rows seeded above changed the document
+    BoqDocument().setModified(false);   // the rows seeded above changed the document
     EXPECT_EQ(run(AdjustScope::ItemList, AdjustColumn::Material, "0"), BulkOutcome::NothingToDo);
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     EXPECT_DOUBLE_EQ(values(Page::Boq, &ChangeRow::PCST11)["P"], 1000);
 }
 
 TEST_F(Bulk, WholeListAdjustsPricedKindsOnlyAndOneMarkCountsAsNone)
 {
     ASSERT_EQ(run(AdjustScope::ItemList, AdjustColumn::Material, "10", {1}), BulkOutcome::Done);
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
     const auto v = values(Page::Boq, &ChangeRow::PCST11);
     for (const char *tag : {"P", "C", "L", "N", "L2"}) EXPECT_DOUBLE_EQ(v.at(tag), 1100) << tag;
     for (const char *tag : {"R", "T", "D", "E"}) EXPECT_DOUBLE_EQ(v.at(tag), 1000) << tag;
@@ -251,9 +251,9 @@ TEST_F(Bulk, AFailureHalfwayLeavesEveryRowAsItWas)
     rq.progress = [](int p) {
         if (p >= 50) throw db::Error("gauge failed");
     };
-    WorkModified = false;   // the rows seeded above changed the document
+    BoqDocument().setModified(false);   // the rows seeded above changed the document
     EXPECT_EQ(BulkAdjust(rq), BulkOutcome::Failed);
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     EXPECT_EQ(messages.texts, QStringList{"금액 일괄 조정에 실패했습니다.\n데이타베이스 작업에 실패했습니다."});
     for (const auto &[name, price] : values(Page::Boq, &ChangeRow::PCST11))
         if (name.startsWith('M')) continue;

@@ -69,7 +69,7 @@ TEST_F(Move, CutAndPlaceFollowTheOrderArithmetic)
 
     EXPECT_EQ(mover.place(3), 4);
     EXPECT_EQ(mover.mode(), RowMover::Normal);
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
     EXPECT_EQ(names(Page::Boq), QStringList({"1", "3", "2", "4", "5"}));
     EXPECT_EQ(orders(Page::Boq), std::vector<int>({1, 2, 3, 4, 5}));
     const auto moved = rows(Page::Boq, "NAME='2'");

@@ -48,7 +48,7 @@ protected:
         work.connect();
         base.attach(testing_support::baseDbPath());
         DlgTag = 0;
-        WorkModified = false;
+        BoqDocument().setModified(false);
     }
     void TearDown() override { base.detach(); }
 

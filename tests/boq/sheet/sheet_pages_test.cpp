@@ -84,7 +84,7 @@ TEST_F(Pages, PremiumCancelChangesNothing)
 
 TEST_F(Pages, BulkPageAdjustsTheChosenColumn)
 {
-    WorkModified = false;   // the rows seeded above changed the document
+    BoqDocument().setModified(false);   // the rows seeded above changed the document
     TBulkPage page;
     BulkRequest target;
     target.list = list;
@@ -95,24 +95,24 @@ TEST_F(Pages, BulkPageAdjustsTheChosenColumn)
     page.EdtBiul->setText("0");
     QTest::mouseClick(page.mOk2, Qt::LeftButton);
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
 
     page.BulGrupItems->button(1)->click();
     page.EdtBiul->setText("10");
     QTest::mouseClick(page.mOk2, Qt::LeftButton);
     EXPECT_EQ(closed.count(), 2);
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
     EXPECT_DOUBLE_EQ(rows(Page::Boq, "TAG='P'")[0].LCST11, 1100);
 }
 
 TEST_F(Pages, BulkPageWithAnUnknownModeChangesNothing)
 {
-    WorkModified = false;   // the rows seeded above changed the document
+    BoqDocument().setModified(false);   // the rows seeded above changed the document
     TBulkPage page;
     page.setTarget(AdjustScopeFor(3, false), {});
     page.EdtBiul->setText("10");
     QTest::mouseClick(page.mOk2, Qt::LeftButton);
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     EXPECT_DOUBLE_EQ(rows(Page::Boq, "TAG='P'")[0].LCST11, 1000);
 }
 
@@ -137,7 +137,7 @@ TEST_F(Pages, ATerminationRequestStopsAWholeDocumentRunAndKeepsTheRows)
 {
     testing_support::PendingTerminationRequest request;
 
-    WorkModified = false;   // the rows seeded above changed the document
+    BoqDocument().setModified(false);   // the rows seeded above changed the document
     TBulkPage page;
     int recalcs = 0;
     page.setRecalcBreakdowns([&] { ++recalcs; return true; });
@@ -152,7 +152,7 @@ TEST_F(Pages, ATerminationRequestStopsAWholeDocumentRunAndKeepsTheRows)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(SprSfm, nullptr);
     EXPECT_EQ(recalcs, 0);
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_DOUBLE_EQ(rows(Page::Boq, "TAG='P'")[0].LCST11, 1000);
     EXPECT_TRUE(stillWaiting);

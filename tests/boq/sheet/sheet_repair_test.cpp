@@ -43,7 +43,7 @@ TEST_F(Repair, KeepsTheFirstOfRowsEqualInTheEightFields)
     put(Page::Boq, row("모래", 2, 4));
 
     EXPECT_EQ(RepairDuplicateRows(list), 3);
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
     EXPECT_EQ(quantities("철근"), std::vector<double>({3, 5}));
     EXPECT_EQ(quantities("모래"), std::vector<double>({1, 1}));
     EXPECT_EQ(RunSql(false, "select count(*) from DGADEL").toInt(0), 1);
@@ -60,7 +60,7 @@ TEST_F(Repair, ListWithoutDuplicatesIsLeftAsItIs)
     commit();
     EXPECT_EQ(RepairDuplicateRows(list), 0);
     EXPECT_EQ(rows(Page::Boq, "ABFS='S'").size(), 4u);
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
 }
 
 TEST_F(Repair, AWorkDatabaseGoneIsToldOnceAndNothingIsRemoved)

@@ -28,7 +28,7 @@ protected:
         });
         oldBeep = SetBeepHandler([this](int, int) { ++beeps; });
         InsertMode = false;
-        WorkModified = false;
+        BoqDocument().setModified(false);
     }
     void TearDown() override
     {

@@ -94,7 +94,7 @@ TEST_F(BaseFormsAfterBoq, TheSpecificationEditorShowsEachNamesOwnBreakdownsAfter
     ASSERT_NE(boqWindow, nullptr);
     boqWindow->show();
     QApplication::processEvents();
-    WorkModified = false;
+    BoqDocument().setModified(false);
     boqWindow->close();
     QApplication::processEvents();
     EXPECT_TRUE(work.Connected());

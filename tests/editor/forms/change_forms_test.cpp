@@ -78,7 +78,7 @@ protected:
         InstallMsgBoxes();
         oldAnswerer = SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
             messages << text;
-            return answer;
+            return text.startsWith(QStringLiteral("저장하지 않았습니다.")) ? goOn : answer;
         });
         oldChooser = TAlstFm::fileChooser();
         TAlstFm::fileChooser() = [this](bool save, const QString &, const QString &, const QString &) {
@@ -104,7 +104,7 @@ protected:
     void TearDown() override
     {
         if (AlstFm) {
-            WorkModified = false;
+            BoqDocument().setModified(false);
             AlstFm->QuitBtnClick();
         }
         QApplication::processEvents();
@@ -162,7 +162,7 @@ protected:
         ASSERT_NE(AlstFm, nullptr);
         openName = jaxo;
         QTest::mouseClick(AlstFm->OpnBtn0, Qt::LeftButton);
-        ASSERT_EQ(WorkFileName, jaxo) << messages.join(u'|').toStdString();
+        ASSERT_EQ(WorkFileName(), jaxo) << messages.join(u'|').toStdString();
     }
 
     // Reads the change BOQ or BOQ file at `path` and hands it to `check`.
@@ -253,6 +253,7 @@ protected:
     QStringList messages, filters, workbooks;
     int saveDialogs = 0;
     bool answer = true;   // to every question
+    bool goOn = true;     // but "저장하지 않았습니다. 그래도 ...?"
     MessageHandler oldAnswerer;
     TAlstFm::FileChooser oldChooser;
     excel::Application::Opener oldOpener;
@@ -272,7 +273,7 @@ TEST_F(ChangeForms, StartedFromABoqEditedDownToAnItemSavedAndOpenedAgain)
     EXPECT_EQ(form->nPage->currentIndex(), 1);
     EXPECT_EQ(form->mLabel->text(), QStringLiteral("견적관리시스템 [변경내역서] "));
     EXPECT_EQ(window->Msgbar->panelText(1), QStringLiteral("변경내역서"));
-    EXPECT_EQ(WorkFileName, QStringLiteral("이름없음.Cms"));
+    EXPECT_EQ(WorkFileName(), QStringLiteral("이름없음.Cms"));
     EXPECT_EQ(Count(QStringLiteral("1 = 1")), 0);
     db::Query &boq = RunSql(false, QStringLiteral("select count(*) from NDTAIL"));
     EXPECT_EQ(boq.toInt(0), 1);
@@ -284,14 +285,14 @@ TEST_F(ChangeForms, StartedFromABoqEditedDownToAnItemSavedAndOpenedAgain)
     QTest::mouseClick(form->NewBtnc, Qt::LeftButton);
     EXPECT_EQ(filters.value(0), QStringLiteral("내역서파일 (*.Jaxo)"));
     EXPECT_EQ(form->cGongSa->text(), QStringLiteral("APT"));
-    EXPECT_EQ(WorkFileName, QStringLiteral("이름없음.Cms"));
+    EXPECT_EQ(WorkFileName(), QStringLiteral("이름없음.Cms"));
     EXPECT_EQ(form->cfName->text(), QStringLiteral(" 이름없음.Cms  "));
     ASSERT_EQ(form->page1->dataset().rowCount(), 2);
     EXPECT_EQ(Count(QStringLiteral("ABFS = 'X'")), 0);
     EXPECT_EQ(Count(QStringLiteral("TAG = 'D'")), 0);
     EXPECT_EQ(Count(QStringLiteral("CNO = INO AND PCTC11 = PCST11")), 6);
     EXPECT_EQ(form->page1->changeTotals->cLCSTBGo->text(), QStringLiteral("0"));
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
 
     // Enter on "건축공사" opens its middle list on the change page, Enter
     // there the item sheet of "골조공사"; 3 typed over the changed quantity
@@ -322,7 +323,7 @@ TEST_F(ChangeForms, StartedFromABoqEditedDownToAnItemSavedAndOpenedAgain)
             EXPECT_EQ(page->totalsBar->cLCSTotA->text(), QStringLiteral("3,300"));
             EXPECT_EQ(page->totalsBar->cLCSTotB->text(), QStringLiteral("4,800"));
             EXPECT_EQ(page->totalsBar->cLCSTBGo->text(), QStringLiteral("1,500"));
-            EXPECT_TRUE(WorkModified);
+            EXPECT_TRUE(WorkModified());
             QTest::keyClick(page->GrdScst, Qt::Key_Escape);
         });
         b->page1->dataset().first();
@@ -353,7 +354,7 @@ TEST_F(ChangeForms, StartedFromABoqEditedDownToAnItemSavedAndOpenedAgain)
     ASSERT_TRUE(QFile::exists(cms)) << messages.join(u'|').toStdString();
     EXPECT_EQ(filters.last(), QStringLiteral("변경내역서 (*.Cms)"));
     EXPECT_EQ(form->cfName->text(), QStringLiteral(" ") + cms + QStringLiteral("  "));
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     const QStringList saved = Rows();
     EXPECT_TRUE(form->QuitBtnClick());
     QApplication::processEvents();
@@ -365,7 +366,7 @@ TEST_F(ChangeForms, StartedFromABoqEditedDownToAnItemSavedAndOpenedAgain)
     EXPECT_EQ(Count(QStringLiteral("1 = 1")), 0);
     openName = saveAs;   // typed without its extension
     QTest::mouseClick(form->OpnBtn2, Qt::LeftButton);
-    EXPECT_EQ(WorkFileName, cms);
+    EXPECT_EQ(WorkFileName(), cms);
     EXPECT_EQ(form->cGongSa->text(), QStringLiteral("APT"));
     EXPECT_EQ(Rows(), saved);
     EXPECT_EQ(form->page1->changeTotals->cLCSTotA->text(), QStringLiteral("3,300"));
@@ -611,7 +612,7 @@ TEST_F(ChangeForms, ChangeSheetCopiesRowsAndAppendsSpecialCharacters)
             EXPECT_EQ(items.asInt(u"ODRF"), c.sourceOrder);
             EXPECT_EQ(page->totalsBar->cLCSTotA->text(), totalBefore);
             EXPECT_EQ(page->totalsBar->cLCSTotB->text(), totalAfter);
-            EXPECT_TRUE(WorkModified);
+            EXPECT_TRUE(WorkModified());
         }
         InsertMode = false;
         // In move mode the key is refused.
@@ -827,7 +828,7 @@ TEST_F(ChangeForms, EnterOnTheChangeSheetStoresWhatTheWholeRecalculationStores)
             EXPECT_NE(items.valueAt(c.follows, followField).toDouble(), followBefore)
                 << "the ratio or sum row follows the value";
             EXPECT_FALSE(page->totalsBar->totals() == totalsBefore);
-            EXPECT_TRUE(WorkModified);
+            EXPECT_TRUE(WorkModified());
             ExpectWholeChangeRecalcAgrees(page, s->scope());
         }
         last = page->totalsBar->totals();
@@ -1046,13 +1047,17 @@ TEST_F(ChangeForms, QuittingANewChangeBoqNeverWritesOverItsSourceBoq)
     });
     QTest::mouseClick(form->rAcstCost, Qt::LeftButton);
     ASSERT_TRUE(script.done());
-    ASSERT_TRUE(WorkModified);
+    ASSERT_TRUE(WorkModified());
 
-    // 종료 -> 예: the untitled change BOQ asks for a name; cancelled, the
-    // window stays and nothing is written.
+    // 종료 -> 예: the untitled change BOQ asks for a name; cancelled, it asks
+    // whether to quit unsaved: on No the window stays and nothing is written.
     saveAs.clear();
+    messages.clear();
+    goOn = false;
     QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
     QApplication::processEvents();
+    goOn = true;
+    EXPECT_EQ(messages.value(1), UnsavedGoOnQuestion(Replacing::Quit));
     EXPECT_EQ(saveDialogs, 1);
     EXPECT_EQ(filters.last(), QStringLiteral("변경내역서 (*.Cms)"));
     ASSERT_EQ(AlstFm, form);
@@ -1083,21 +1088,21 @@ TEST_F(ChangeForms, QuittingANewChangeBoqNeverWritesOverItsSourceBoq)
         messages.clear();
         saveAs = c.chosen;
         answer = c.yes;
-        WorkModified = true;
+        BoqDocument().setModified(true);
         QTest::mouseClick(form->SaveAsc, Qt::LeftButton);
         answer = true;
         EXPECT_TRUE(messages.join(u'|').contains(QString::fromUtf8(c.message))) << messages.join(u'|').toStdString();
         EXPECT_EQ(FileBytes(jaxo), source);
         EXPECT_EQ(FileBytes(other) == "another document", !c.saved);
-        EXPECT_EQ(WorkFileName, c.saved ? other : boq::UntitledChangeName());
-        EXPECT_EQ(WorkModified, !c.saved);
+        EXPECT_EQ(WorkFileName(), c.saved ? other : boq::UntitledChangeName());
+        EXPECT_EQ(WorkModified(), !c.saved);
     }
     boqfile::ChangeDocumentFile written;
     ASSERT_TRUE(written.load(other));
     EXPECT_EQ(written.rowCount(), Count(QStringLiteral("1 = 1")));
 
     // Named now, the quit saves over the change BOQ's own file only.
-    WorkModified = true;
+    BoqDocument().setModified(true);
     QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(AlstFm, nullptr);
@@ -1107,19 +1112,22 @@ TEST_F(ChangeForms, QuittingANewChangeBoqNeverWritesOverItsSourceBoq)
 
 // Rows typed into the cost statement are part of the document: stored by
 // its close button, or on Yes when the window is closed otherwise, they are
-// saved with the rest by 종료 -> 예 on the list; on No the statement as the
-// window built it is saved.
+// saved with the rest by 종료 -> 예 on the list. A statement only looked at,
+// or let go on No, is no change: the document it was built for stays as its
+// file has it, and the quit writes nothing.
 TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
 {
     struct Case {
         const char *name;
         bool change;
+        bool typed;      // 5000 typed into row 2
         bool closeBox;   // closed with the window's own X, which asks
         bool yes;        // the answer to it
     } cases[] = {
-        {"change BOQ, close button", true, false, true},
-        {"BOQ, close box, No", false, true, false},
-        {"BOQ, close box, Yes", false, true, true},
+        {"change BOQ, close button", true, true, false, true},
+        {"BOQ, looked at, close button", false, false, false, true},
+        {"BOQ, close box, No", false, true, true, false},
+        {"BOQ, close box, Yes", false, true, true, true},
     };
     // The change BOQ first: the BOQ's statement would come along.
     for (const Case &c : cases) {
@@ -1127,22 +1135,25 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
         QString saved;
         ASSERT_NO_FATAL_FAILURE(openDocument(c.change, QStringLiteral("변경원가"), &saved));
         TAlstFm *form = AlstFm;
-        ASSERT_FALSE(WorkModified);
+        ASSERT_FALSE(WorkModified());
 
         // Row 2 (indirect material) gets 5000 typed in its amount column.
         ModalScript script;
         script.then<TSudetaif>([&](TSudetaif *w) {
             CostStatementPage *page = c.change ? w->changeCostPage() : w->costPage();
             THStringGrid *grid = page->grid();
-            grid->setFocus();
-            grid->setCurrentCell(1, 2);
-            QTest::keyClicks(grid, QStringLiteral("5"));
-            QWidget *editor = QApplication::focusWidget();
-            ASSERT_NE(editor, grid) << "typing opens the cell editor";
-            QTest::keyClicks(editor, QStringLiteral("000"));
-            QTest::keyClick(editor, Qt::Key_Return);
-            QApplication::processEvents();
-            EXPECT_EQ(page->statement().cell(2, 2).trimmed(), QStringLiteral("5,000"));
+            EXPECT_FALSE(WorkModified()) << "the statement built for the window is not stored by showing it";
+            if (c.typed) {
+                grid->setFocus();
+                grid->setCurrentCell(1, 2);
+                QTest::keyClicks(grid, QStringLiteral("5"));
+                QWidget *editor = QApplication::focusWidget();
+                ASSERT_NE(editor, grid) << "typing opens the cell editor";
+                QTest::keyClicks(editor, QStringLiteral("000"));
+                QTest::keyClick(editor, Qt::Key_Return);
+                QApplication::processEvents();
+                EXPECT_EQ(page->statement().cell(2, 2).trimmed(), QStringLiteral("5,000"));
+            }
             messages.clear();
             answer = c.yes;
             QTest::mouseClick(c.closeBox ? static_cast<QAbstractButton *>(w->mExit0) : page->closeButton(),
@@ -1152,12 +1163,19 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
         });
         QTest::mouseClick(c.change ? form->WgcBtn : form->WgaBtn, Qt::LeftButton);
         ASSERT_TRUE(script.done());
-        // The statement the window built for the document is new to it.
-        EXPECT_TRUE(WorkModified);
+        const bool stored = c.typed && c.yes;
+        EXPECT_EQ(WorkModified(), stored);
 
+        const QByteArray before = FileBytes(saved);
+        messages.clear();
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_EQ(AlstFm, nullptr) << messages.join(u'|').toStdString();
+        if (!stored) {
+            EXPECT_EQ(messages, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")});
+            EXPECT_EQ(FileBytes(saved), before) << "nothing changed, nothing written";
+            continue;
+        }
 
         std::vector<std::pair<int, double>> statement;   // ODRF, amount of the statement rows
         auto collect = [&](const auto &doc) {
@@ -1168,8 +1186,7 @@ TEST_F(ChangeForms, CostStatementTypedAndClosedIsSavedByTheQuit)
         };
         ASSERT_NO_FATAL_FAILURE(ReadSaved(c.change, saved, collect));
         EXPECT_EQ(statement.size(), 29u);
-        EXPECT_EQ(std::find(statement.begin(), statement.end(), std::pair<int, double>{2, 5000}) != statement.end(), c.yes)
-            << "a statement let go is not saved";
+        EXPECT_NE(std::find(statement.begin(), statement.end(), std::pair<int, double>{2, 5000}), statement.end());
     }
 }
 
@@ -1270,8 +1287,8 @@ TEST_F(ChangeForms, OversizedOrCutDocumentsAreRefusedUnderTheWaitWindow)
         EXPECT_EQ(messages[0], QStringLiteral("<wait>")) << "the wait window stands before the file is read";
         EXPECT_TRUE(messages[1].contains(QString::fromUtf8(c.message))) << messages[1].toStdString();
         EXPECT_EQ(SprSfm, nullptr);
-        EXPECT_EQ(WorkFileName, c.change ? boq::UntitledChangeName() : QStringLiteral("이름없음.Jaxo"));
-        WorkModified = false;
+        EXPECT_EQ(WorkFileName(), c.change ? boq::UntitledChangeName() : QStringLiteral("이름없음.Jaxo"));
+        BoqDocument().setModified(false);
         AlstFm->QuitBtnClick();
         QApplication::processEvents();
     }
@@ -1306,7 +1323,7 @@ TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
     TAlstFm *form = AlstFm;
     openName = damaged;
     QTest::mouseClick(form->OpnBtn0, Qt::LeftButton);
-    ASSERT_EQ(WorkFileName, damaged) << messages.join(u'|').toStdString();
+    ASSERT_EQ(WorkFileName(), damaged) << messages.join(u'|').toStdString();
     EXPECT_TRUE(messages.isEmpty()) << "kept bytes need no word";
     db::Query &q = RunSql(false, QStringLiteral("select NAME from NDTAIL where ODRF = 1 and ABFS = 'S' and ACODE = 1"));
     const QString shown = q.text(0).trimmed();
@@ -1317,9 +1334,9 @@ TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
     form->dGongSa->setFocus();
     QTest::keyClick(form->dGongSa, Qt::Key_End);
     QTest::keyClicks(form->dGongSa, QStringLiteral("2"));
-    ASSERT_TRUE(dMf->DocumentChanged(form->dGongSa->text()));
+    ASSERT_TRUE(BoqDocument().differsFromFile(form->dGongSa->text()));
     QTest::mouseClick(form->SavBtn0, Qt::LeftButton);
-    EXPECT_FALSE(dMf->DocumentChanged(form->dGongSa->text())) << messages.join(u'|').toStdString();
+    EXPECT_FALSE(BoqDocument().differsFromFile(form->dGongSa->text())) << messages.join(u'|').toStdString();
 
     boqfile::BoqDocumentFile saved;
     ASSERT_TRUE(saved.load(damaged));
@@ -1342,7 +1359,7 @@ TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
         f.write(other.data(), other.kSize);
     }
     messages.clear();
-    WorkModified = false;
+    BoqDocument().setModified(false);
     QTest::mouseClick(form->OpnBtn0, Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("원래 글자를 지킬 수 없습니다"))) << messages[0].toStdString();
@@ -1414,10 +1431,10 @@ TEST_F(ChangeForms, UnreadableTextsKeepTheBytesOfTheirOwnDocument)
         messages.clear();
         for (const QString &name : c.opened) {
             openName = name;
-            WorkModified = false;
+            BoqDocument().setModified(false);
             QTest::mouseClick(form->OpnBtn0, Qt::LeftButton);
         }
-        ASSERT_EQ(WorkFileName, c.saved) << messages.join(u'|').toStdString();
+        ASSERT_EQ(WorkFileName(), c.saved) << messages.join(u'|').toStdString();
         const QStringList told = messages.filter(QStringLiteral("읽을 수 없는 글자"));
         EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
         QTest::mouseClick(form->SavBtn0, Qt::LeftButton);
@@ -1472,7 +1489,7 @@ protected:
         if (!AlstFm) return nullptr;
         openName = jaxo;
         QTest::mouseClick(AlstFm->OpnBtn0, Qt::LeftButton);
-        return WorkFileName == jaxo ? AlstFm : nullptr;
+        return WorkFileName() == jaxo ? AlstFm : nullptr;
     }
     // The same with the items' amounts posted.
     TAlstFm *openBoq()
@@ -1482,7 +1499,7 @@ protected:
                                     "SCST12 = SCST11 * INO, CSTTAL = (PCST11 + LCST11 + SCST11) * INO "
                                     "where ABFS = 'S'"));
         if (!CommitWork()) return nullptr;
-        WorkModified = false;
+        BoqDocument().setModified(false);
         return AlstFm;
     }
     static Money Sum(const QString &where)
@@ -1625,7 +1642,7 @@ TEST_F(BoqInProgram, QuittingSavesWhatARecalculationChanged)
     form = openBoq();
     ASSERT_NE(form, nullptr);
     inMiddleList(form, pressRecalc);
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
 }
 
 // A document whose items store amounts that do not follow their quantities
@@ -1673,9 +1690,9 @@ TEST_F(BoqInProgram, QuittingSavesWhatAnItemListRecalculationChanged)
         SeedBoqFile(jaxo);
         TAlstFm *form = openSaved();
         ASSERT_NE(form, nullptr);
-        ASSERT_FALSE(WorkModified);
+        ASSERT_FALSE(WorkModified());
         c.recalc(form);
-        EXPECT_TRUE(WorkModified);
+        EXPECT_TRUE(WorkModified());
         messages.clear();
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         QApplication::processEvents();
@@ -1697,7 +1714,7 @@ TEST_F(BoqInProgram, QuittingSavesWhatAnItemListRecalculationChanged)
         form = openSaved();
         ASSERT_NE(form, nullptr);
         c.recalc(form);
-        EXPECT_FALSE(WorkModified);
+        EXPECT_FALSE(WorkModified());
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_EQ(AlstFm, nullptr);
@@ -1836,7 +1853,7 @@ TEST_P(BoqTypedThenSaved, TheItemSheetsTotalsReachTheFileAtAltSAndAtTheQuit)
         ASSERT_TRUE(form->SavBtn0Click());
         const SavedBranch opened = SavedBoqBranch(jaxo);
         ASSERT_EQ(Text(opened.middle), Text(opened.items));
-        ASSERT_FALSE(WorkModified);
+        ASSERT_FALSE(WorkModified());
 
         SavedBranch atAltS;
         ASSERT_NO_FATAL_FAILURE(ThroughFirstSheet(form, false, [&](TSlstFm *s) {
@@ -1875,7 +1892,7 @@ TEST_P(ChangeTypedThenSaved, TheChangeSheetsTotalsReachTheFileAtAltSAndAtTheQuit
         TAlstFm *form = AlstFm;
         saveAs = cms;
         QTest::mouseClick(form->SaveAsc, Qt::LeftButton);
-        ASSERT_EQ(WorkFileName, cms) << messages.join(u'|').toStdString();
+        ASSERT_EQ(WorkFileName(), cms) << messages.join(u'|').toStdString();
 
         SavedBranch atAltS;
         QString shownChange, shownDifference;
@@ -1944,15 +1961,15 @@ TEST_F(ChangeForms, ListsLeftAsTheyWereLeaveTheChangeBoqUnchanged)
         inItemSheet(form);
         saveAs = cms;
         QTest::mouseClick(form->SaveAsc, Qt::LeftButton);
-        ASSERT_EQ(WorkFileName, cms) << messages.join(u'|').toStdString();
-        ASSERT_FALSE(WorkModified);
+        ASSERT_EQ(WorkFileName(), cms) << messages.join(u'|').toStdString();
+        ASSERT_FALSE(WorkModified());
         const quint64 changes = workModule->DocumentChanges();
         const QStringList stored = Rows();
 
         c.view(form);
         EXPECT_EQ(Rows(), stored);
         EXPECT_EQ(workModule->DocumentChanges(), changes);
-        EXPECT_FALSE(WorkModified);
+        EXPECT_FALSE(WorkModified());
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         ASSERT_EQ(AlstFm, nullptr);
     }
@@ -1968,7 +1985,7 @@ TEST_F(BoqInProgram, AltSInAMiddleListSavesTheDocument)
         pressRecalc(b);
         QTest::keyClick(b->page0->grid(), Qt::Key_S, Qt::AltModifier);
     });
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     const SavedBranch saved = SavedBoqBranch(jaxo);
     EXPECT_FALSE(saved.items.isZero());
     EXPECT_EQ(Text(saved.middle), Text(saved.items));
@@ -1987,7 +2004,7 @@ TEST_F(BoqInProgram, ASumRowAddedInAListIsSavedByTheQuit)
         SeedBoqFile(jaxo);
         TAlstFm *form = openSaved();
         ASSERT_NE(form, nullptr);
-        ASSERT_FALSE(WorkModified);
+        ASSERT_FALSE(WorkModified());
         auto addSum = [](QTableView *grid) {
             ModalScript menu;
             menu.then<TInPutf>([](TInPutf *d) { QTest::mouseClick(d->BtnbSum3, Qt::LeftButton); });
@@ -1996,7 +2013,7 @@ TEST_F(BoqInProgram, ASumRowAddedInAListIsSavedByTheQuit)
         };
         if (c.middle) inMiddleList(form, [&](TBlstFm *b) { addSum(b->page0->grid()); });
         else addSum(form->page0->grid());
-        EXPECT_TRUE(WorkModified);
+        EXPECT_TRUE(WorkModified());
         messages.clear();
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         EXPECT_EQ(messages, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")});
@@ -2014,14 +2031,16 @@ TEST_F(BoqInProgram, ASumRowAddedInAListIsSavedByTheQuit)
 }
 
 // Every command that replaces the open change BOQ saves it first when it
-// changed: 신규 and 열기 offer the save-as dialog of an untitled one, and
-// while it is cancelled the changed rows stay.
+// changed: 신규 and 열기 offer the save-as dialog of an untitled one; when
+// it is cancelled they ask whether to go on unsaved, and on No the changed
+// rows stay.
 TEST_F(ChangeForms, CommandsReplacingAChangedChangeBoqSaveItFirst)
 {
     const struct Case {
         const char *name;
         QToolButton *TAlstFm::*button;
-    } cases[] = {{"신규", &TAlstFm::NewBtnc}, {"열기", &TAlstFm::OpnBtn2}};
+        Replacing command;
+    } cases[] = {{"신규", &TAlstFm::NewBtnc, Replacing::New}, {"열기", &TAlstFm::OpnBtn2, Replacing::Open}};
     const QString cms = Path(QStringLiteral("변경.Cms"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -2032,18 +2051,22 @@ TEST_F(ChangeForms, CommandsReplacingAChangedChangeBoqSaveItFirst)
         menu.then<TInPutf>([](TInPutf *d) { QTest::mouseClick(d->BtnbSum3, Qt::LeftButton); });
         QTest::keyClick(form->page1->grid(), Qt::Key_F10);
         ASSERT_TRUE(menu.done());
-        ASSERT_TRUE(WorkModified);
+        ASSERT_TRUE(WorkModified());
         const int rows = Count(QStringLiteral("1 = 1"));
 
-        // The save-as dialog cancelled: nothing replaced.
+        // The save-as dialog cancelled, and No to going on: nothing replaced.
         saveAs.clear();
         saveDialogs = 0;
+        messages.clear();
+        goOn = false;
         openName = c.button == &TAlstFm::NewBtnc ? jaxo : cms;
         QTest::mouseClick(form->*c.button, Qt::LeftButton);
+        goOn = true;
+        EXPECT_EQ(messages, QStringList{UnsavedGoOnQuestion(c.command)});
         EXPECT_EQ(saveDialogs, 1);
         EXPECT_EQ(Count(QStringLiteral("1 = 1")), rows);
         EXPECT_EQ(Count(QStringLiteral("ABFS = 'A' AND TAG = 'T'")), 1);
-        EXPECT_TRUE(WorkModified);
+        EXPECT_TRUE(WorkModified());
 
         // Named: saved, then replaced.
         saveAs = cms;
@@ -2054,7 +2077,7 @@ TEST_F(ChangeForms, CommandsReplacingAChangedChangeBoqSaveItFirst)
         for (qsizetype i = 0; i < saved.rowCount(); ++i)
             if (saved.row(i).TAG.trimmed() == u"T") ++sums;
         EXPECT_EQ(sums, 1);
-        EXPECT_FALSE(WorkModified);
+        EXPECT_FALSE(WorkModified());
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
         ASSERT_EQ(AlstFm, nullptr);
     }

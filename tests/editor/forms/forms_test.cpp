@@ -40,7 +40,9 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,10 +70,11 @@ protected:
         module->Connect(testing_support::workDbPath());
         previous = SetMsgBoxAnswerer([this](MsgKind, const QString &text, const QString &) {
             messages << text;
-            return answer;
+            return text.startsWith(QStringLiteral("저장하지 않았습니다.")) ? goOn : answer;
         });
         chooser = TAlstFm::fileChooser();
         TAlstFm::fileChooser() = [this](bool save, const QString &, const QString &, const QString &) {
+            (save ? saveAsks : openAsks) += 1;
             return save ? saveAs : openName;
         };
         start();
@@ -81,7 +84,7 @@ protected:
     {
         if (AlstFm) {
             answer = true;
-            WorkModified = false;
+            BoqDocument().setModified(false);
             AlstFm->QuitBtnClick();
         }
         QApplication::processEvents();
@@ -121,6 +124,8 @@ protected:
     TAlstFm *form = nullptr;
     QStringList messages;
     bool answer = true;
+    bool goOn = true;   // to "저장하지 않았습니다. 그래도 ...?"
+    int saveAsks = 0, openAsks = 0;
     QString saveAs, openName;
     MessageHandler previous;
     TAlstFm::FileChooser chooser;
@@ -205,7 +210,7 @@ TEST_F(BoqFormsTest, AThreeLevelBoqIsBuiltSavedAndOpenedAgain)
     EXPECT_EQ(form->LLCST11->text(), QStringLiteral("2,000"));
     EXPECT_EQ(form->LCSTTAL->text(), QStringLiteral("7,100"));
     EXPECT_EQ(form->LSCST11->text(), QStringLiteral("0"));
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
 
     // Save under a name, quit, start again and open it.
     saveAs = Path(QStringLiteral("Work/아파트"));
@@ -213,8 +218,8 @@ TEST_F(BoqFormsTest, AThreeLevelBoqIsBuiltSavedAndOpenedAgain)
     EXPECT_EQ(form->JaxoSave->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
     form->JaxoSave->trigger();
     EXPECT_TRUE(QFile::exists(saveAs + QStringLiteral(".Jaxo"))) << qPrintable(messages.join(u'|'));
-    EXPECT_EQ(WorkFileName, saveAs + QStringLiteral(".Jaxo"));
-    EXPECT_FALSE(WorkModified);
+    EXPECT_EQ(WorkFileName(), saveAs + QStringLiteral(".Jaxo"));
+    EXPECT_FALSE(WorkModified());
     EXPECT_TRUE(form->QuitBtnClick());
     QApplication::processEvents();
     EXPECT_EQ(AlstFm, nullptr);
@@ -227,25 +232,118 @@ TEST_F(BoqFormsTest, AThreeLevelBoqIsBuiltSavedAndOpenedAgain)
     EXPECT_EQ(top().rowCount(), 2);
     EXPECT_EQ(form->LCSTTAL->text(), QStringLiteral("7,100"));
     EXPECT_EQ(form->LPCST11->text(), QStringLiteral("5,100"));
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
 }
 
-TEST_F(BoqFormsTest, QuittingWithUnsavedWorkAndACancelledSaveAsKeepsTheWindow)
+// A changed untitled document whose save-as is cancelled does not hold its
+// user: 종료, 신규 and 열기 each ask whether to go on without saving, go on
+// on Yes and keep the document on No.
+TEST_F(BoqFormsTest, AChangedUntitledDocumentWhoseSaveAsIsCancelledAsksToGoOnWithoutIt)
 {
+    struct Case {
+        const char *name;
+        Replacing command;
+        bool yes;
+    } cases[] = {
+        {"quit, Yes", Replacing::Quit, true}, {"quit, No", Replacing::Quit, false},
+        {"new, Yes", Replacing::New, true},   {"new, No", Replacing::New, false},
+        {"open, Yes", Replacing::Open, true}, {"open, No", Replacing::Open, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!AlstFm) start();
+        form->dGongSa->setText(QStringLiteral("TEST"));
+        ModalScript script;
+        typeLine(script, QStringLiteral("토공사"), false);
+        QTest::keyClick(grid(), Qt::Key_F2);
+        ASSERT_TRUE(WorkModified());
+        const int rows = top().rowCount();
+        messages.clear();
+        saveAs.clear();   // the save-as dialog is cancelled
+        openName.clear(); // and so is the open dialog after it
+        saveAsks = openAsks = 0;
+        goOn = c.yes;
+        switch (c.command) {
+        case Replacing::Quit: form->QuitBtnClick(); break;
+        case Replacing::New: QTest::mouseClick(form->NewBtn0, Qt::LeftButton); break;
+        case Replacing::Open: QTest::mouseClick(form->OpnBtn0, Qt::LeftButton); break;
+        }
+        QApplication::processEvents();
+        goOn = true;
+        EXPECT_EQ(saveAsks, 1) << "the untitled document is offered its save-as first";
+        EXPECT_TRUE(messages.contains(UnsavedGoOnQuestion(c.command))) << messages.join(u'|').toStdString();
+        switch (c.command) {
+        case Replacing::Quit: EXPECT_EQ(AlstFm == nullptr, c.yes); break;
+        case Replacing::New:
+            EXPECT_EQ(top().rowCount(), c.yes ? 0 : rows);
+            EXPECT_EQ(WorkModified(), !c.yes);
+            break;
+        case Replacing::Open: EXPECT_EQ(openAsks, c.yes ? 1 : 0); break;
+        }
+
+    }
+}
+
+// Quitting a document as it was started, opened or saved asks only whether
+// to quit: no save question, no save dialog, and its file is not written.
+TEST_F(BoqFormsTest, QuittingAnUnchangedDocumentAsksOnlyWhetherToQuit)
+{
+    const QString file = Path(QStringLiteral("Work/그대로.Jaxo"));
+    struct Case {
+        const char *name;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"untitled, as started", [] {}},
+        {"untitled, a project name typed and taken back",
+         [&] {
+             TypeText(form->dGongSa, QStringLiteral("x"));
+             form->dGongSa->clear();
+         }},
+        {"opened from its file",
+         [&] {
+             openName = file;
+             form->OpnBtn0Click();
+             ASSERT_EQ(WorkFileName(), file);
+         }},
+        {"opened, every row's name set to itself",
+         [&] {
+             openName = file;
+             form->OpnBtn0Click();
+             RunSql(true, QStringLiteral("update NDTAIL set NAME = NAME"));
+             ASSERT_TRUE(CommitWork());
+         }},
+    };
+    // The file the opened cases read.
     form->dGongSa->setText(QStringLiteral("TEST"));
     ModalScript script;
     typeLine(script, QStringLiteral("토공사"), false);
     QTest::keyClick(grid(), Qt::Key_F2);
-    ASSERT_TRUE(WorkModified);
-    saveAs.clear();   // the save-as dialog is cancelled
-    EXPECT_FALSE(form->QuitBtnClick());
-    EXPECT_EQ(AlstFm, form);
-    EXPECT_FALSE(form->close());
-    EXPECT_EQ(AlstFm, form);
-    // Opening another document is cancelled too, and the rows stay.
-    openName = Path(QStringLiteral("none.Jaxo"));
-    form->OpnBtn0Click();
-    EXPECT_EQ(top().rowCount(), 1);
+    saveAs = file.chopped(5);
+    ASSERT_TRUE(form->SavBtn0Click());
+    ASSERT_TRUE(form->QuitBtnClick());
+    QApplication::processEvents();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const QDateTime written = QFileInfo(file).lastModified();
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        messages.clear();
+        saveAsks = 0;
+        EXPECT_TRUE(form->QuitBtnClick());
+        QApplication::processEvents();
+        EXPECT_EQ(AlstFm, nullptr);
+        EXPECT_EQ(messages, QStringList{QStringLiteral(" 작업을 종료하겠습니까 ??")});
+        EXPECT_EQ(saveAsks, 0);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+        f.close();
+        EXPECT_EQ(QFileInfo(file).lastModified(), written);
+    }
 }
 
 TEST_F(BoqFormsTest, LineDialogKeysAndKinds)
@@ -831,7 +929,7 @@ TEST_F(SheetCommandsTest, LabourCountBulkAdjustmentRepairAndHelp)
         QTest::mouseClick(s->rIndex, Qt::LeftButton);
         EXPECT_EQ(items.rowCount(), 5);
         EXPECT_EQ(count(QStringLiteral("select count(*) from DGADEL")), 1);
-        EXPECT_TRUE(WorkModified);
+        EXPECT_TRUE(WorkModified());
 
         // The print button waits for printing.
         EXPECT_FALSE(s->prtBn0->isEnabled());

@@ -143,7 +143,7 @@ TEST_F(TreeWindow, GridKeysAddStoreAndDelete)
     w.GrdSlst->setFocus();
     QTest::keyClick(w.GrdSlst, Qt::Key_F2);
     EXPECT_EQ(count(QStringLiteral("ABFS = 'S' AND ACODE = 1 AND BCODE = 1 AND TAG = 'N'")), 3);
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
     EXPECT_EQ(w.enterDirection(), 1);
 
     Dataset &ds = dm->TSlst;
@@ -518,7 +518,7 @@ TEST_F(TreeWindow, FormulaModeTakesTheFormulasAsQuantities)
     EXPECT_EQ(rows(QStringLiteral("NAME = ?"), {QStringLiteral("터파기")})[0].INO, 12);
     EXPECT_EQ(rows(QStringLiteral("NAME = ?"), {QStringLiteral("운반")})[0].INO, 5) << "blanks do not count";
     EXPECT_EQ(w.LCSTTAL->text(), QStringLiteral("13,500"));
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
 }
 
 TEST_F(TreeWindow, F9MovesRowsWithinTheListShown)
@@ -659,7 +659,7 @@ TEST_F(TreeWindow, RecalculatingMarksTheDocumentOnlyWhenRowsWereRewritten)
     TTreVewf &w = open();
     // 토공's 소계 stores no amount yet: choosing the node writes it.
     choose(QStringLiteral("0101] 토공"));
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
     EXPECT_EQ(rows(QStringLiteral("TAG = 'T'"))[0].LCST12, 2300);
 
     const struct Case {
@@ -677,9 +677,9 @@ TEST_F(TreeWindow, RecalculatingMarksTheDocumentOnlyWhenRowsWereRewritten)
             boq::InTransaction(work(), [&](db::Transaction &tr) {
                 work().executeImmediate(tr, QString::fromUtf8(c.stale));
             });
-        WorkModified = false;
+        BoqDocument().setModified(false);
         QTest::mouseClick(w.SlCalc, Qt::LeftButton);
-        EXPECT_EQ(WorkModified, c.changed);
+        EXPECT_EQ(WorkModified(), c.changed);
         EXPECT_EQ(w.LLCST11->text(), QStringLiteral("2,300"));
         EXPECT_EQ(rows(QStringLiteral("NAME = ?"), {QStringLiteral("운반")})[0].CSTTAL, 300);
         EXPECT_EQ(rows(QStringLiteral("TAG = 'T'"))[0].LCST12, 2300);
@@ -690,9 +690,9 @@ TEST_F(TreeWindow, RecalculatingMarksTheDocumentOnlyWhenRowsWereRewritten)
     for (const bool changed : {true, false}) {
         SCOPED_TRACE(changed ? "first visit" : "second visit");
         choose(QStringLiteral("0101] 토공"));
-        WorkModified = false;
+        BoqDocument().setModified(false);
         choose(QStringLiteral("0102] 포장"));
-        EXPECT_EQ(WorkModified, changed);
+        EXPECT_EQ(WorkModified(), changed);
     }
     EXPECT_EQ(rows(QStringLiteral("ABFS = 'A' AND TAG = 'A' AND ACODE = 1"))[0].CSTTAL, 2300);
 }

@@ -87,9 +87,9 @@ TEST_F(PricingDb, LabourRowOfEachTargetCarriesTheTradeWhereThatTargetKeepsIt)
     for (const Case &c : cases) {
         ListPlace p = sheet(2, 1, 0, c.target);
         p.icd1 = 7; p.icd2 = 8; p.icd3 = 9;
-        WorkModified = false;
+        BoqDocument().setModified(false);
         ASSERT_EQ(InsertLabourRow(p, trade), PickResult::Inserted);
-        EXPECT_TRUE(WorkModified);
+        EXPECT_TRUE(WorkModified());
         const auto got = rows(QStringLiteral("select ACODE, BCODE, SCODE, ICD1, ICD2, ICD3, LCST11, ABFS, NAME, STAN, "
                                              "UNIT, TAG, MVE, INO, ODRF, NORT, PRT1, SRT4 from %1 where TAG = 'L'")
                                   .arg(c.table));
@@ -110,10 +110,10 @@ TEST_F(PricingDb, SecondPickOfATradeIntoOneListIsRefused)
     const TradeEntry trade = tradeOf(9); // no price row
     EXPECT_EQ(trade.lcost, Money());
     ASSERT_EQ(InsertLabourRow(sheet(1), trade), PickResult::Inserted);
-    WorkModified = false;
+    BoqDocument().setModified(false);
     EXPECT_EQ(InsertLabourRow(sheet(1), trade), PickResult::Duplicate);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("이미 투입되어 있는 직종입니다.")});
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     // Another sheet may take it.
     EXPECT_EQ(InsertLabourRow(sheet(1, 1), trade), PickResult::Inserted);
     EXPECT_EQ(count("select count(*) from NDTAIL where ICD3 = 9 and LCST11 = 0 and ETC = '메모'"), 2);
@@ -152,9 +152,9 @@ TEST_F(PricingDb, FailedInsertTakesBackTheShiftAndSaysSo)
     ListPlace p = sheet(1);
     p.insertMode = true;
     p.currentOrder = 1;
-    WorkModified = false;   // the rows seeded above changed the document
+    BoqDocument().setModified(false);   // the rows seeded above changed the document
     EXPECT_EQ(InsertLabourRow(p, tradeOf(9)), PickResult::Failed);
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     EXPECT_EQ(messages.texts, QStringList{FailedChangeText()});
     EXPECT_EQ(messages.captions, QStringList{QStringLiteral("처리실패!!")});
     EXPECT_EQ(messages.beeps, 1);
@@ -222,7 +222,7 @@ TEST_F(PricingDb, BaseBreakdownsArePricedExactlyInTheWorkingCopy)
 {
     const NameEntry name = nameOf(3, 3);
     ASSERT_TRUE(LoadBaseBreakdowns(name, 0));
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     // 1,234.56 is kept as 1,234.5 in the copy.
     EXPECT_EQ(rows("select PCSTT, PNAME, PSTAN, LCOST from DETAIL where TAG = 'P'"),
               (QVector<QVariantList>{{1234.5, QStringLiteral("테스트자재"), QStringLiteral("B"), 0.0}}));

@@ -27,7 +27,7 @@ protected:
                     const char *percent = "3", const QString &name = QStringLiteral("잡  자  재  비"))
     {
         for (int o : marks) EXPECT_TRUE(ToggleRatioMark(place, o));
-        WorkModified = false;   // the marks are stored rows too; what follows is the ratio's
+        BoqDocument().setModified(false);   // the marks are stored rows too; what follows is the ratio's
         return ApplyRatio(place, {name, QStringLiteral("재료비의 %"), *Money::parse(percent), column});
     }
     QVector<QVariantList> factors(int slot)
@@ -56,7 +56,7 @@ TEST_F(Ratio, CandidatesLeaveOutRatioSumAndHeadCountRowsAndShowMarks)
 
 TEST_F(Ratio, ChecksRefuseWithTheirMessagesAndWriteNothing)
 {
-    WorkModified = false;   // the rows seeded above changed the document
+    BoqDocument().setModified(false);   // the rows seeded above changed the document
     EXPECT_EQ(add({}), RatioResult::NoMarkedRows);
     EXPECT_EQ(add({1}, RatioColumn::Material, "3", QString()), RatioResult::NoName);
     EXPECT_EQ(add({}, RatioColumn::Material, "0"), RatioResult::NoRate);
@@ -65,7 +65,7 @@ TEST_F(Ratio, ChecksRefuseWithTheirMessagesAndWriteNothing)
                                            QStringLiteral("비율산 비율내용이 입력되지 않았습니다")}));
     EXPECT_EQ(count("select count(*) from NDTAIL where TAG = 'R'"), 0);
     EXPECT_EQ(count("select count(*) from NDTAIL where MVE = 'T'"), 1); // the marks stay for another try
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     // A name of blanks and a negative rate are accepted.
     EXPECT_EQ(add({}, RatioColumn::Labour, "-2.5", QStringLiteral("  ")), RatioResult::Applied);
     EXPECT_EQ(factors(1)[0], (QVariantList{1, "P", 0.0, -0.025, 0.0}));
@@ -75,7 +75,7 @@ TEST_F(Ratio, NewRatioRowsTakeSlotsOneToFourAndWriteTheirFactorsOnTheMarkedRows)
 {
     place.insertMode = false;
     EXPECT_EQ(add({1, 3}, RatioColumn::Material, "3"), RatioResult::Applied);
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
     EXPECT_EQ(add({2}, RatioColumn::Labour, "2.5"), RatioResult::Applied);
     EXPECT_EQ(add({1}, RatioColumn::Expense, "10"), RatioResult::Applied);
     EXPECT_EQ(add({3}, RatioColumn::Material, "1"), RatioResult::Applied);
@@ -187,10 +187,10 @@ TEST_F(Ratio, AFailedWriteTakesBackEveryStepAndKeepsTheMarks)
     refuseInserts(QStringLiteral("new.TAG = 'R'"));
     RunSql(true, "update NDTAIL set PRT1 = 0.5 where ODRF = 2"); // a stale factor of slot 1
     ASSERT_TRUE(CommitWork());
-    WorkModified = false;   // the rows seeded above changed the document
+    BoqDocument().setModified(false);   // the rows seeded above changed the document
     EXPECT_EQ(add({1, 3}), RatioResult::Failed);
     EXPECT_EQ(messages.texts, QStringList{FailedChangeText()});
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     EXPECT_EQ(factors(1), (QVector<QVariantList>{{1, "P", 0.0, 0.0, 0.0}, {2, "L", 0.5, 0.0, 0.0},
                                                  {3, "C", 0.0, 0.0, 0.0}, {9, "M", 0.0, 0.0, 0.0}}));
     EXPECT_EQ(rows("select ODRF from NDTAIL where MVE = 'T' order by ODRF"), (QVector<QVariantList>{{1}, {3}}));
@@ -250,7 +250,7 @@ TEST_F(Ratio, LeavingFormulaModeTakesTheQuantitiesOfTheFormulas)
         RunSql(true, "update NDTAIL set NOADD = ? where ODRF = ? and ACODE = 1 and BCODE = 2", {c.noadd, c.odrf});
     ASSERT_TRUE(CommitWork());
     EXPECT_EQ(ApplyFormulaQuantities(place), 3);
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
     EXPECT_EQ(rows("select ODRF, INO from NDTAIL where ACODE = 1 and BCODE = 2 order by ODRF"),
               (QVector<QVariantList>{{1, 9.5}, {2, 1.0}, {3, 1.0}, {5, 3.0}, {6, 3.5}, {7, 1.0}, {9, 1.0}}));
     EXPECT_TRUE(FormulaCharAccepted(u'('));

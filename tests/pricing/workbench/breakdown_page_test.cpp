@@ -134,9 +134,9 @@ TEST_F(BreakdownWindow, F3MovesTheMaterialPriceAndTheTotalsFollow)
     window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
     window.show();
     BreakdownPage *page = window.itemBreakdownPage();
-    WorkModified = false;
+    BoqDocument().setModified(false);
     QTest::keyClick(page->GrdDetail, Qt::Key_F3);
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(WorkModified());
     // Supplied material leaves the material total; the ratio line still
     // counts its price: Int((0 + 100.4) × 0.1) = 10.
     EXPECT_EQ(page->totalLabel(0)->text().trimmed(), QStringLiteral("10"));

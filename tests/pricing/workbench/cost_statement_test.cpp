@@ -3,6 +3,7 @@
 #include "config_file.h"
 #include "ini_access.h"
 #include "money_text.h"
+#include "program_values.h"
 #include "test_support.h"
 #include "workbench_fixture.h"
 
@@ -10,6 +11,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace workbench;
 
@@ -201,7 +204,7 @@ protected:
     const CostTotals totals{Units(1234567), Units(1000000), Units(50000)};
 };
 
-TEST_F(CostStatementDb, ANewStatementWithoutTemplateHoldsTheTotalsAndIsStoredWithItsTemplate)
+TEST_F(CostStatementDb, ANewStatementWithoutTemplateHoldsTheTotalsAndIsStoredWithItsTemplateOnceStored)
 {
     CostStatementGrid grid(Page::Boq);
     ASSERT_TRUE(LoadCostStatement(grid, totals));
@@ -215,12 +218,7 @@ TEST_F(CostStatementDb, ANewStatementWithoutTemplateHoldsTheTotalsAndIsStoredWit
     for (int row = 1; row <= kCostRows; ++row)
         if (grid.cell(1, row).isEmpty() && Shown(grid, 2, row) == 0) ++empty;
     EXPECT_EQ(empty, 26);
-
-    const auto stored = rows(QStringLiteral("ABFS = 'W'"));
-    ASSERT_EQ(stored.size(), 29u);
-    EXPECT_EQ(stored[0].CSTTAL, 1234567);
-    EXPECT_EQ(stored[0].TAG, QStringLiteral("E"));
-    EXPECT_EQ(stored[28].ODRF, 29);
+    EXPECT_TRUE(rows(QStringLiteral("ABFS = 'W'")).empty()) << "shown, not stored";
 
     // Nothing is written to the configuration until the statement is stored.
     EXPECT_EQ(ReadIniStr(ConfigIniName, QStringLiteral("원가계산서"), QStringLiteral("01A"), QStringLiteral("none")),
@@ -229,6 +227,11 @@ TEST_F(CostStatementDb, ANewStatementWithoutTemplateHoldsTheTotalsAndIsStoredWit
     grid.setCell(3, 6, QStringLiteral(" (5) x 11%"));
     grid.setCell(5, 6, QStringLiteral("[5]*0.11"));
     ASSERT_TRUE(StoreCostStatement(grid));
+    const auto stored = rows(QStringLiteral("ABFS = 'W'"));
+    ASSERT_EQ(stored.size(), 29u);
+    EXPECT_EQ(stored[0].CSTTAL, 1234567);
+    EXPECT_EQ(stored[0].TAG, QStringLiteral("E"));
+    EXPECT_EQ(stored[28].ODRF, 29);
     const CostTemplate texts = ReadCostTemplate();
     EXPECT_EQ(texts[0].name, DirectMaterialName());
     EXPECT_EQ(texts[5], (CostRowTexts{QStringLiteral("간접노무비"), QStringLiteral("(5) x 11%"), {}, QStringLiteral("[5]*0.11")}));
@@ -316,17 +319,17 @@ TEST_F(CostStatementDb, TheChangeStatementStartsFromTheBuiltInLayout)
     EXPECT_EQ(Shown(grid, 2, 1), 100);
     EXPECT_EQ(Shown(grid, 3, 9), 330);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-
-    const auto stored = changeRows(QStringLiteral("ABFS = 'W'"));
-    ASSERT_EQ(stored.size(), 29u);
-    EXPECT_EQ(stored[4].CSTTAL, 1000000);
-    EXPECT_EQ(stored[4].CTCTAL, 800000);
-    EXPECT_EQ(stored[21].NAME, QStringLiteral("일    반    관    리    비 "));
+    EXPECT_TRUE(changeRows(QStringLiteral("ABFS = 'W'")).empty()) << "shown, not stored";
 
     // Stored as edited; the reset keeps an existing statement.
     grid.setCell(1, 2, QStringLiteral("간접재료비"));
     grid.setCell(3, 2, QStringLiteral("5,000"));
     ASSERT_TRUE(StoreChangeCostStatement(grid));
+    const auto stored = changeRows(QStringLiteral("ABFS = 'W'"));
+    ASSERT_EQ(stored.size(), 29u);
+    EXPECT_EQ(stored[4].CSTTAL, 1000000);
+    EXPECT_EQ(stored[4].CTCTAL, 800000);
+    EXPECT_EQ(stored[21].NAME, QStringLiteral("일    반    관    리    비 "));
     CostStatementGrid again(Page::Change);
     ASSERT_TRUE(ResetChangeCostStatement(again, {}, {}));
     EXPECT_EQ(again.cell(1, 2), QStringLiteral("간접재료비"));
@@ -337,10 +340,61 @@ TEST_F(CostStatementDb, TheChangeStatementStartsFromTheBuiltInLayout)
               QStringLiteral("none"));       // the change page writes no template
 }
 
+// Looking at the statement of a document that has none changes nothing;
+// an edit stored, the recalc button and the reset do, on both pages.
+TEST_F(CostStatementDb, OnlyAnEditTheRecalcOrTheResetChangesTheDocument)
+{
+    const CostTotals after{Units(1), Units(2), Units(3)};
+    struct Case {
+        const char *name;
+        Page page;
+        std::function<bool(CostStatementGrid &)> step;
+        bool changed;
+    } cases[] = {
+        {"looked at", Page::Boq, [](CostStatementGrid &) { return true; }, false},
+        {"looked at, change page", Page::Change, [](CostStatementGrid &) { return true; }, false},
+        {"stored unedited over a stored one", Page::Boq,
+         [&](CostStatementGrid &g) {
+             const bool stored = BuildCostStatement(g, totals) && LoadCostStatement(g, totals) &&
+                                 StoreCostStatement(g) && LoadCostStatement(g, totals);
+             BoqDocument().setModified(false);
+             return stored && StoreCostStatement(g);
+         },
+         false},
+        {"edited and stored", Page::Boq,
+         [](CostStatementGrid &g) {
+             g.setCell(2, 2, QStringLiteral("777"));
+             return StoreCostStatement(g);
+         },
+         true},
+        {"recalc", Page::Boq, [&](CostStatementGrid &g) { return ApplyCostTotals(g, totals); }, true},
+        {"reset", Page::Boq, [&](CostStatementGrid &g) { return ResetCostStatement(g, totals); }, true},
+        {"reset, change page", Page::Change,
+         [&](CostStatementGrid &g) { return ResetChangeCostStatement(g, totals, after); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM NDTAIL"));
+        exec(QStringLiteral("DELETE FROM NCHNUS"));
+        BoqDocument().setModified(false);
+        CostStatementGrid grid(c.page);
+        ASSERT_TRUE(c.page == Page::Boq ? LoadCostStatement(grid, totals) : LoadChangeCostStatement(grid, totals, after));
+        EXPECT_FALSE(WorkModified());
+        ASSERT_TRUE(c.step(grid));
+        EXPECT_EQ(WorkModified(), c.changed);
+        if (c.changed) {
+            const size_t stored = c.page == Page::Boq ? rows(QStringLiteral("ABFS = 'W'")).size()
+                                                      : changeRows(QStringLiteral("ABFS = 'W'")).size();
+            EXPECT_EQ(stored, 29u) << "stored whole, as a stored statement is";
+        }
+    }
+}
+
 TEST_F(CostStatementDb, AFailingStoreLeavesTheStoredStatementAsItWas)
 {
     CostStatementGrid grid(Page::Boq);
     ASSERT_TRUE(LoadCostStatement(grid, totals));
+    ASSERT_TRUE(StoreCostStatement(grid));   // the statement the document holds
     failOn(QStringLiteral("NDTAIL"), QStringLiteral("INSERT"), QStringLiteral("NEW.ODRF = 20"));
     connection = std::make_unique<WorkConnection>();  // statements prepared before the trigger know nothing of it
     connection->connect(work.path());

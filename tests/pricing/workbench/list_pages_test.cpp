@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QSignalSpy>
+#include <QTableWidgetItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST_F(Pages, LabourRatesAreTypedInWholePercentAndWrittenBackOnClose)
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(grid->cell(6, 0), QStringLiteral("    0.5    5.00"));
 
-    WorkModified = false;
+    BoqDocument().setModified(false);
     grid->setFocus();
     grid->setCurrentCell(0, LabourSummaryPage::kRateColumn);
     Keys(grid, "2.0");   // the point is refused: 20 per cent
@@ -85,7 +86,7 @@ TEST_F(Pages, LabourRatesAreTypedInWholePercentAndWrittenBackOnClose)
     EXPECT_EQ(grid->cell(6, 2), QStringLiteral("    6.00"));   // 5.999 + 0.004
     EXPECT_EQ(grid->currentRow(), 1);
     // The rate waits in the summary until the page writes it back.
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(WorkModified());
     EXPECT_EQ(scalar(QStringLiteral("SELECT LNO1 FROM PELTMP WHERE TAG = 'T'")), 6);
     ExpectNavigates(page, "DBNav1", grid);
 
@@ -246,7 +247,8 @@ TEST_F(Pages, ThePriceComparisonShowsFifteenDigitPricesWhole)
 }
 
 // With the work database gone from under the open window, each command that
-// writes to it says so in Korean and leaves the window open.
+// writes to it says so in Korean and leaves the window open. The close
+// button writes a statement typed into (one only looked at is not stored).
 TEST_F(Pages, CommandsOnALostWorkDatabaseKeepTheWindow)
 {
     insert(HeadCount(1, 0, 0, 5, 1, 1, 3, "보통인부", 0.5, 10, 0));
@@ -259,12 +261,16 @@ TEST_F(Pages, CommandsOnALostWorkDatabaseKeepTheWindow)
     struct Case {
         int page;
         const char *command;
-        std::function<QAbstractButton *(TSudetaif &)> button;
+        std::function<CostStatementPage *(TSudetaif &)> statement;
+        std::function<QAbstractButton *(CostStatementPage &)> button;
+        bool typed;
     };
+    const auto cost = [](TSudetaif &w) { return w.costPage(); };
+    const auto close = [](CostStatementPage &p) { return p.closeButton(); };
     const Case cases[] = {
-        {TSudetaif::kCostStatement, "닫기", [](TSudetaif &w) { return w.costPage()->closeButton(); }},
-        {TSudetaif::kChangeCostStatement, "닫기", [](TSudetaif &w) { return w.changeCostPage()->closeButton(); }},
-        {TSudetaif::kCostStatement, "재계산", [](TSudetaif &w) { return w.costPage()->recalcButton(); }},
+        {TSudetaif::kCostStatement, "닫기", cost, close, true},
+        {TSudetaif::kChangeCostStatement, "닫기", [](TSudetaif &w) { return w.changeCostPage(); }, close, true},
+        {TSudetaif::kCostStatement, "재계산", cost, [](CostStatementPage &p) { return p.recalcButton(); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.command) + " on page " + std::to_string(c.page));
@@ -273,9 +279,16 @@ TEST_F(Pages, CommandsOnALostWorkDatabaseKeepTheWindow)
                           [] { return workbench::CostTotals{Money::fromUnits(7), {}, {}}; }, {}, {}, {}, {}, {}, {}});
         window.nPage->setCurrentIndex(c.page);
         window.show();
+        CostStatementPage &page = *c.statement(window);
+        if (c.typed) {
+            QTableWidgetItem *amount = page.grid()->item(1, 2);
+            ASSERT_NE(amount, nullptr);
+            amount->setText(QStringLiteral("5000"));
+            ASSERT_TRUE(page.edited());
+        }
         connection->disconnect();
         told.clear();
-        NoExceptionLeavesHandlers::run([&] { c.button(window)->click(); });
+        NoExceptionLeavesHandlers::run([&] { c.button(page)->click(); });
         EXPECT_TRUE(window.isVisible());
         ASSERT_EQ(told.size(), 1);
         EXPECT_EQ(told[0], QStringLiteral("데이타베이스 작업에 실패했습니다."));

@@ -367,15 +367,15 @@ TEST_F(ProgressWork, CommittedChangesOfTheDocumentMarkItChanged)
     TdMf module;
     module.Connect(testing_support::workDbPath());
     ASSERT_TRUE(ReplaceDocument(module.database(), {WorkType("A", 1, 0, 0, 1, 0), Item(1, 0, 0, 1, 100)}));
-    EXPECT_TRUE(WorkModified);
-    module.MarkDocumentSaved({});
+    EXPECT_TRUE(ProgressDocument().WorkModified());
+    ProgressDocument().markSaved({});
     Twelve totals{};
     ASSERT_TRUE(RollUpProgressDocument(module.database(), totals));
-    EXPECT_TRUE(WorkModified) << "the work type took its item's amount";
+    EXPECT_TRUE(ProgressDocument().WorkModified()) << "the work type took its item's amount";
 
-    module.MarkDocumentSaved({});
+    ProgressDocument().markSaved({});
     ASSERT_TRUE(RollUpProgressDocument(module.database(), totals));
-    EXPECT_FALSE(WorkModified) << "nothing to change";
+    EXPECT_FALSE(ProgressDocument().WorkModified()) << "nothing to change";
 
     module.TSmst.setTableSelect(QStringLiteral("NMINUS"), ItemListWhere(), ItemListParams({1, 0, 0}),
                                 QStringLiteral("ODRF"));
@@ -384,5 +384,5 @@ TEST_F(ProgressWork, CommittedChangesOfTheDocumentMarkItChanged)
     module.TSmst.setValue(u"NOB", 1);
     module.TSmst.post();
     module.TSmst.applyUpdates();
-    EXPECT_TRUE(WorkModified) << "a posted item";
+    EXPECT_TRUE(ProgressDocument().WorkModified()) << "a posted item";
 }

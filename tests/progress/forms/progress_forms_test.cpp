@@ -212,7 +212,7 @@ TEST_F(ProgressForms, EmptyDocumentOffersOnlyAdding)
     EXPECT_EQ(dMf->TAmst.text(u"UNIT"), QStringLiteral("식"));
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTTAL"), 10000);
     EXPECT_EQ(Total(2, 3), QStringLiteral("1,250"));
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(ProgressDocument().WorkModified());
 }
 
 TEST_F(ProgressForms, EntryDialogLineTotals)
@@ -344,7 +344,7 @@ TEST_F(ProgressForms, ImportSaveReopenAndRollForward)
     EXPECT_EQ(window->documentName(), kUntitled);
     ASSERT_EQ(dMf->TAmst.rowCount(), 2);
     EXPECT_EQ(Total(0, 3), QStringLiteral("2,100"));
-    EXPECT_FALSE(WorkModified);
+    EXPECT_FALSE(ProgressDocument().WorkModified());
 
     // Saving an untitled document asks for a name.
     nextFile = testing_support::programFolder() + QStringLiteral("pay1.Mcs");
@@ -518,7 +518,7 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
     EXPECT_TRUE(script.done());
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(ProgressDocument().WorkModified());
     dMf->TAmst.locate(u"ACODE", 1);
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 1300);
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTALA"), 200);
@@ -636,7 +636,7 @@ TEST_F(ProgressForms, MiddleListWritesItsTotalsUpward)
 TEST_F(ProgressForms, QuittingSavesAModifiedDocumentFirst)
 {
     Import();
-    WorkModified = true;
+    ProgressDocument().setModified(true);
     nextFile = testing_support::programFolder() + QStringLiteral("quit.Mcs");
     QTest::keyClick(window->grid, Qt::Key_Escape);
     EXPECT_EQ(messages.value(0), QStringLiteral(" 작업을 종료하겠습니까 ??"));
@@ -850,7 +850,7 @@ TEST_F(ProgressForms, EveryWayOutOfAChangedDocumentAsks)
     };
     Import();
     for (const Case &c : cases) {
-        WorkModified = true;
+        ProgressDocument().setModified(true);
         messages.clear();
         answer = false;   // "no, stay"
         c.leave(*window);
@@ -874,7 +874,7 @@ TEST_F(ProgressForms, OpeningOrStartingAnotherDocumentSavesAChangedOneFirst)
         QFile::remove(saved);
         Import();
         ASSERT_EQ(dMf->TAmst.rowCount(), 2);
-        WorkModified = true;
+        ProgressDocument().setModified(true);
         nextFile = saved;
         (window.get()->*c.command)();
         QApplication::processEvents();
@@ -968,7 +968,7 @@ TEST_F(ProgressForms, BadMcsFilesAreRefusedAndTheDocumentStays)
 {
     Import();
     window->setDocumentName(testing_support::programFolder() + QStringLiteral("open.Mcs"));
-    WorkModified = false;
+    ProgressDocument().setModified(false);
     const QString folder = testing_support::programFolder();
     // A good file to take pieces from.
     std::vector<ProgressRow> rows = ReadRows(dMf->database());
@@ -1613,7 +1613,7 @@ TEST_P(ProgressFormsLeaving, AFailedCloseKeepsTheWindowUntilItCanWrite)
     db::Database &work = dMf->database();
     switch (c.window) {
     case Window::Main: {
-        WorkModified = true;
+        ProgressDocument().setModified(true);
         nextFile = testing_support::programFolder() + QStringLiteral("leaving.Mcs");
         QFile::remove(nextFile);
         {
@@ -1728,9 +1728,9 @@ TEST_F(ProgressForms, AWriteThroughAWindowMarksTheDocumentAndTheQuitSavesIt)
     window->AmstCalc->click();
     nextFile = testing_support::programFolder() + QStringLiteral("recalculated.Mcs");
     ASSERT_TRUE(window->SaveBtmClick());
-    ASSERT_FALSE(WorkModified);
+    ASSERT_FALSE(ProgressDocument().WorkModified());
     window->AmstCalc->click();
-    EXPECT_FALSE(WorkModified) << "a recalculation that changes nothing";
+    EXPECT_FALSE(ProgressDocument().WorkModified()) << "a recalculation that changes nothing";
 
     window->mGongSa->setText(QStringLiteral("현장"));
     script.then<TInPutf>([](TInPutf *dialog) {
@@ -1740,7 +1740,7 @@ TEST_F(ProgressForms, AWriteThroughAWindowMarksTheDocumentAndTheQuitSavesIt)
     });
     QTest::keyClick(window->grid, Qt::Key_F2);
     EXPECT_TRUE(script.done());
-    EXPECT_TRUE(WorkModified);
+    EXPECT_TRUE(ProgressDocument().WorkModified());
 
     const qint64 before = QFile(nextFile).size();
     messages.clear();
@@ -1756,7 +1756,7 @@ TEST_F(ProgressForms, AProjectNameTypedAloneIsSavedByTheQuit)
     Import();
     nextFile = testing_support::programFolder() + QStringLiteral("named.Mcs");
     ASSERT_TRUE(window->SaveBtmClick());
-    ASSERT_FALSE(WorkModified);
+    ASSERT_FALSE(ProgressDocument().WorkModified());
     window->mGongSa->setFocus();
     window->mGongSa->selectAll();
     QTest::keyClicks(window->mGongSa, QStringLiteral("site"));
