@@ -122,6 +122,23 @@ void postAmounts(Dataset &ds, const Side &side, const QString &p12, const QStrin
     ds.setValue(l12, a.L.toDouble());
     ds.setValue(s12, a.S.toDouble());
     ds.setValue(total, a.T.toDouble());
+    // The list's totals with the row's new amounts in place of its old ones:
+    // an entry that would carry them beyond the money range is refused
+    // before anything of it is kept. Sum rows repeat what they sum.
+    const struct {
+        const QString &field;
+        Money value;
+        const char16_t *what;
+    } columns[] = {{p12, a.P, u"재료비 합계"}, {l12, a.L, u"노무비 합계"}, {s12, a.S, u"경비 합계"}, {total, a.T, u"합계"}};
+    const int tag = ds.fieldIndex(u"TAG");
+    for (const auto &c : columns) {
+        const int field = ds.fieldIndex(c.field);
+        Money sum = c.value;
+        for (int row = 0; row < ds.rowCount(); ++row)
+            if (row != ds.recNo() && ds.valueAt(row, tag).toString() != QLatin1String("T"))
+                sum += Money::fromDouble(ds.valueAt(row, field).toDouble());
+        if (sum.atLimit()) throw MoneyRangeError(ResultRangeMessage(QString::fromUtf16(c.what)));
+    }
 }
 
 void zeroFields(Dataset &ds, std::initializer_list<const char *> names)

@@ -3,6 +3,7 @@
 #include "base_edit.h"
 #include "command_edge.h"
 #include "firebird.h"
+#include "money_text.h"
 #include "program_values.h"
 #include "user_message.h"
 #include "window_drag.h"
@@ -117,6 +118,7 @@ int RunDialog(QDialog &dialog)
 
 QString MoneyCell(Money value, int decimals)
 {
+    if (value.atLimit()) return BeyondRangeText();
     const Money shown = value.rounded(decimals, Money::Rounding::HalfAway);
     QString text = QLocale(QLocale::English).toString(qlonglong(shown.units()));
     if (shown.isNegative() && shown.units() == 0) text.prepend(u'-');
