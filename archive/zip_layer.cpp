@@ -46,6 +46,9 @@ QString fileText(zip_file_t *zf)
 // page without the UTF-8 flag; a name that is not valid UTF-8 is taken as
 // code page 949. `readable` tells whether either read every byte: a name
 // that is neither would be written under a name the archive does not hold.
+// A name that is neither comes back with its printable ASCII as it stands
+// and every other byte as "\xNN", so the user reads what the archive holds
+// instead of replacement marks.
 QString decodeName(const char *raw, bool *readable = nullptr)
 {
     const QByteArray bytes(raw);
@@ -54,8 +57,15 @@ QString decodeName(const char *raw, bool *readable = nullptr)
     if (readable) *readable = true;
     if (!utf8.hasError()) return text;
     text = cp949::decode(bytes);
-    if (readable) *readable = !text.contains(QChar::ReplacementCharacter);
-    return text;
+    if (!text.contains(QChar::ReplacementCharacter)) return text;
+    if (readable) *readable = false;
+    QString shown;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7f && b != '\\') shown += QChar(b);
+        else shown += QStringLiteral("\\x") + QString::number(b, 16).rightJustified(2, u'0').toUpper();
+    }
+    return shown;
 }
 
 // Figures in messages with their thousands separators.

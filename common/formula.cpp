@@ -147,14 +147,22 @@ QString ApplyOp(const QString &left, QChar op, const QString &right)
     return r ? textOf(*r) : kFormulaError;
 }
 
-QString EvalFlat(const QString &f)
+namespace {
+
+// EvalFlat, telling through `tooLarge` whether "???" stands for a number or
+// a result beyond the range (every other failure leaves it alone).
+QString evalFlat(const QString &f, bool *tooLarge)
 {
     // A single number, signed or not, is its own value, digits as written.
     const qsizetype signLen = f.startsWith(u'-') ? 1 : 0;
     bool hasOperator = false;
     for (qsizetype i = signLen; i < f.size(); ++i)
         hasOperator = hasOperator || isOperator(f[i]);
-    if (!hasOperator) return storableNumber(f) ? f : kFormulaError;
+    if (!hasOperator) {
+        if (storableNumber(f)) return f;
+        if (tooLarge && decimal::parse(f)) *tooLarge = true;
+        return kFormulaError;
+    }
 
     // Operands are runs of digits and points; a "-" at the start or right
     // after an operator is the sign of the number that follows.
@@ -184,7 +192,11 @@ QString EvalFlat(const QString &f)
             const bool isProduct = ops[k] == u'*' || ops[k] == u'/';
             if (isProduct == products) {
                 const auto r = apply(v.back(), ops[k], values[k + 1]);
-                if (!r) return kFormulaError;
+                if (!r) {
+                    // Only a division by zero fails for another reason.
+                    if (tooLarge && !(ops[k] == u'/' && values[k + 1].mantissa == 0)) *tooLarge = true;
+                    return kFormulaError;
+                }
                 v.back() = *r;
             } else {
                 o.push_back(ops[k]);
@@ -197,26 +209,33 @@ QString EvalFlat(const QString &f)
     return textOf(values.front());
 }
 
-QString EvalParens(const QString &f)
+QString evalParens(const QString &f, bool *tooLarge)
 {
     const qsizetype close = f.indexOf(u')');
     if (close < 0) return f;
     const qsizetype open = f.lastIndexOf(u'(', close);
     if (open < 0) return kFormulaError;
-    const QString value = EvalFlat(f.mid(open + 1, close - open - 1));
+    const QString value = evalFlat(f.mid(open + 1, close - open - 1), tooLarge);
     if (value == kFormulaError) return kFormulaError;
     return f.left(open) + value + f.mid(close + 1);
 }
 
-QString CalcFilledFormula(const QString &formula)
+} // namespace
+
+QString EvalFlat(const QString &f) { return evalFlat(f, nullptr); }
+
+QString EvalParens(const QString &f) { return evalParens(f, nullptr); }
+
+QString CalcFilledFormula(const QString &formula, bool *tooLarge)
 {
+    if (tooLarge) *tooLarge = false;
     if (formula.isEmpty() || ParensBad(formula)) return kFormulaError;
     QString t = formula;
     while (t.contains(u'(')) {
-        t = EvalParens(t);
+        t = evalParens(t, tooLarge);
         if (t == kFormulaError) return kFormulaError;
     }
-    return EvalFlat(t);
+    return evalFlat(t, tooLarge);
 }
 
 QString CalcFormula(const QString &formula)

@@ -19,8 +19,9 @@ QString CalcFormula(const QString &formula);
 // put in (FormulaBad of the formula with other numbers in their places), so
 // that a number may carry a "-" sign where it stands ("1000+-250",
 // "(-5+2)*3"). Groups are computed innermost first, then the rest; "???"
-// when it cannot be computed.
-QString CalcFilledFormula(const QString &formula);
+// when it cannot be computed. `tooLarge` tells whether that was because a
+// number or a result lies beyond the four-decimal 64-bit range.
+QString CalcFilledFormula(const QString &formula, bool *tooLarge = nullptr);
 // True when `formula` breaks the grammar: it must begin with a digit or "(",
 // end with a digit or ")", hold only digits, "." "*" "+" "-" "/" and one
 // chain of nested parentheses, an operator must be followed by a digit or a

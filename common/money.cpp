@@ -11,13 +11,13 @@ constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000
 
 using decimal::divideRounded;
 
-// A multiple of `unit` held to the range: beyond an end it becomes the last
-// multiple of `unit` inside it, so a rounded value stays a rounded value.
+// A multiple of `unit` within the range, or the end of the range it passed:
+// no multiple of `unit` could stand for a result beyond it.
 int64_t clampToUnit(Money::Wide v, int64_t unit)
 {
-    const Money::Wide last = Money::Wide(Money::kMaxRaw) / unit * unit;
-    if (v > last) return int64_t(last);
-    if (v < -last) return int64_t(-last);
+    const Money::Wide last = Money::Wide(Money::kMaxRaw - 1) / unit * unit;
+    if (v > last) return Money::kMaxRaw;
+    if (v < -last) return -Money::kMaxRaw;
     return int64_t(v);
 }
 
@@ -33,7 +33,7 @@ Money Money::fromDouble(double value)
 std::optional<Money> Money::fromDoubleChecked(double value)
 {
     const auto raw = decimal::fromDouble(value, 4, Rounding::HalfEven);
-    if (!raw || *raw > Wide(kMaxRaw) || *raw < -Wide(kMaxRaw)) return std::nullopt;
+    if (!raw || *raw >= Wide(kMaxRaw) || *raw <= -Wide(kMaxRaw)) return std::nullopt;
     return Money(static_cast<int64_t>(*raw));
 }
 
@@ -54,13 +54,13 @@ std::optional<Money> Money::parse(const QString &text)
     const auto exact = decimal::parse(QString(text.trimmed()));
     if (!exact) return std::nullopt;
     const auto raw = decimal::scaledTo(*exact, 4, Rounding::HalfEven);
-    if (!raw || *raw > Wide(kMaxRaw) || *raw < -Wide(kMaxRaw)) return std::nullopt;
+    if (!raw || *raw >= Wide(kMaxRaw) || *raw <= -Wide(kMaxRaw)) return std::nullopt;
     return Money(static_cast<int64_t>(*raw));
 }
 
 Money Money::rounded(int places, Rounding mode) const
 {
-    if (places >= 4) return *this;
+    if (places >= 4 || atLimit()) return *this;
     if (places < 0) places = 0;
     const int64_t unit = kPow10[4 - places];
     Wide v = v_;
@@ -85,6 +85,7 @@ Money Money::fromWide(Wide eightDecimals, int places, Rounding mode)
 std::optional<Money> Money::quotient(Money a, Money b)
 {
     if (b.v_ == 0) return std::nullopt;
+    if (a.atLimit() || b.atLimit()) return a.isNegative() != b.isNegative() ? min() : max();
     Wide num = Wide(a.v_) * kScale;
     Wide den = b.v_;
     if (den < 0) { num = -num; den = -den; }

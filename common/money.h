@@ -23,8 +23,11 @@ public:
     };
 
     // The money range is symmetric: ±922,337,203,685,477.5807. Nothing in
-    // this type wraps: a result beyond the range stops at its end (saturates),
-    // and the places where values enter refuse them first (see fits()).
+    // this type wraps: a result beyond the range stops at its end, and the
+    // ends themselves are no amount but the mark of such a result. The mark
+    // sticks: whatever is computed from a marked value is marked, so a sum
+    // that passed beyond the range on its way is never taken for a real one,
+    // and the places where values are stored refuse it (see atLimit()).
     static constexpr int64_t kMaxRaw = INT64_MAX;
 
     constexpr Money() = default;
@@ -33,17 +36,18 @@ public:
     static constexpr Money max() { return Money(kMaxRaw); }
     static constexpr Money min() { return Money(-kMaxRaw); }
     // A double enters money rounded to four decimals, ties to even; a value
-    // beyond the range saturates, not a number is 0.
+    // beyond the range (or on its end) is marked, not a number is 0.
     static Money fromDouble(double value);
-    // The same, but none for a value that is not a number or lies beyond the range.
+    // The same, but none for a value that is not a number or lies beyond the
+    // range or on its end.
     static std::optional<Money> fromDoubleChecked(double value);
     // True when `value` rounded to four decimals lies within the range.
     static bool fits(double value) { return fromDoubleChecked(value).has_value(); }
     // Exact parse of a plain decimal text ("-1234.5", "12", ".5"); no
     // separators, no exponent. More than four decimals round half to even;
-    // none beyond the range.
+    // none beyond the range or on its end.
     static std::optional<Money> parse(const QString &text);
-    // True when the value sits on an end of the range: a saturated result.
+    // True when the value sits on an end of the range: a result beyond it.
     constexpr bool atLimit() const { return v_ == kMaxRaw || v_ == -kMaxRaw; }
 
     constexpr int64_t raw() const { return v_; }
@@ -54,8 +58,8 @@ public:
     constexpr bool isZero() const { return v_ == 0; }
     constexpr bool isNegative() const { return v_ < 0; }
 
-    // Rounds to `places` decimals (0..4) by `mode`; a rounding beyond the end
-    // of the range stops at the last value the rounding can give.
+    // Rounds to `places` decimals (0..4) by `mode`; a rounding beyond the
+    // last value the rounding can give, or of a marked value, is marked.
     Money rounded(int places, Rounding mode) const;
     Money truncated(int places = 0) const { return rounded(places, Rounding::Truncate); }
     Money roundedEven(int places = 0) const { return rounded(places, Rounding::HalfEven); }
@@ -68,6 +72,7 @@ public:
     // price × quantity rounded at `places` by `mode`; the bias of
     // BiasTruncate takes its sign from the product.
     static Money product(Money a, Money b, int places, Rounding mode) {
+        if (a.atLimit() || b.atLimit()) return a.isNegative() != b.isNegative() ? min() : max();
         return fromWide(wideProduct(a, b), places, mode);
     }
     // Quotient a / b rounded to four decimals, ties to even; nullopt when b is 0.
@@ -76,10 +81,14 @@ public:
     // Shortest plain decimal text: "1234.5", "-2", "0.3333" (no separators).
     QString toPlainText() const;
 
-    // Sums and differences saturate at the ends of the range.
+    // Sums and differences stop at the ends of the range; a marked operand
+    // marks the result (its own end when both are marked).
     constexpr Money operator-() const { return Money(clampRaw(-Wide(v_))); }
-    constexpr Money operator+(Money o) const { return Money(clampRaw(Wide(v_) + o.v_)); }
-    constexpr Money operator-(Money o) const { return Money(clampRaw(Wide(v_) - o.v_)); }
+    constexpr Money operator+(Money o) const
+    {
+        return atLimit() ? *this : o.atLimit() ? o : Money(clampRaw(Wide(v_) + o.v_));
+    }
+    constexpr Money operator-(Money o) const { return *this + -o; }
     constexpr Money &operator+=(Money o) { return *this = *this + o; }
     constexpr Money &operator-=(Money o) { return *this = *this - o; }
     constexpr auto operator<=>(const Money &) const = default;

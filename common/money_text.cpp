@@ -41,7 +41,19 @@ std::optional<QString> formatNumber(const QString &s, int places, const QString 
     return groupedText(*scaled, places, prefix);
 }
 
+// A number beyond the money range, or on its end, is the mark of a result
+// that left it: it is never shown as a figure.
+bool beyondRange(const QString &s)
+{
+    const QString t = TrimStr(s);
+    return !t.isEmpty() && decimal::parse(t) && !Money::parse(t);
+}
+
+QString beyondRangeText(int width) { return PadLeft(BeyondRangeText(), width, u' '); }
+
 } // namespace
+
+QString BeyondRangeText() { return QStringLiteral("범위초과"); }
 
 QString StripMoney(const QString &s)
 {
@@ -54,6 +66,7 @@ QString StripMoney(const QString &s)
 
 QString MoneyFmt(int noSymbol, const QString &s, int width)
 {
+    if (beyondRange(s)) return beyondRangeText(width);
     const auto text = formatNumber(s, 0, noSymbol == 1 ? QString() : QStringLiteral("\\"));
     return PadLeft(text ? *text : TrimStr(s), width, u' ');
 }
@@ -62,6 +75,7 @@ QString MoneyStr(int width, Money value) { return MoneyFmt(1, value.toPlainText(
 
 QString NumFmt(int kind, const QString &s, int count)
 {
+    if (beyondRange(s)) return beyondRangeText(kind == 1 ? count - 3 : kind == 3 ? count - 1 : count);
     const auto text = formatNumber(s, 2, QString());
     if (!text) return PadLeft(TrimStr(s), count, u' ');
     switch (kind) {
@@ -75,11 +89,24 @@ QString NumStr(int kind, int width, Money value) { return NumFmt(kind, value.toP
 
 std::optional<Money> MoneyToCurr(const QString &s) { return Money::parse(StripMoney(s)); }
 
+namespace {
+QString rangeText()
+{
+    const QString last = MoneyFmt(1, QString::number(Money::max().units()), 0);
+    return QStringLiteral("-%1에서 %1").arg(last);
+}
+} // namespace
+
 QString MoneyRangeMessage(const QString &text)
 {
-    return QStringLiteral("'%1'은(는) 너무 큰 값입니다. 금액과 수량은 %2에서 %3 사이의 값만 넣을 수 있습니다.")
-        .arg(text.trimmed(), MoneyFmt(1, Money::min().truncated().toPlainText(), 0),
-             MoneyFmt(1, Money::max().truncated().toPlainText(), 0));
+    return QStringLiteral("'%1'은(는) 너무 큰 값입니다. 금액과 수량은 %2 사이의 값만 넣을 수 있습니다.")
+        .arg(text.trimmed(), rangeText());
+}
+
+QString ResultRangeMessage(const QString &what)
+{
+    return QStringLiteral("%1 값이 너무 커서 받아들이지 않았습니다. 금액과 합계는 %2 사이여야 합니다.")
+        .arg(what, rangeText());
 }
 
 std::optional<Money> TypedMoney(const QString &text, QString *error)

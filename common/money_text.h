@@ -14,6 +14,9 @@
 
 #include <optional>
 
+// What every text below shows for a number beyond the money range or on its
+// end (a result that left the range): never a figure.
+QString BeyondRangeText();
 // `s` trimmed, its first "\" removed, then every "," removed.
 QString StripMoney(const QString &s);
 // The plain number text `s` as a currency text ("\1,234,567", "-\1,235"),
@@ -35,6 +38,9 @@ std::optional<Money> MoneyToCurr(const QString &s);
 
 // What the user is told when `text` lies beyond the money range.
 QString MoneyRangeMessage(const QString &text);
+// What the user is told when a value computed from an entry (`what`: "경비금액",
+// "계", "8번째 줄의 변경후 금액") would leave the money range.
+QString ResultRangeMessage(const QString &what);
 // A number the user typed ("1,234.5"; blank is 0), rounded to four decimals
 // ties to even as money keeps it. None when it is not a number or lies
 // beyond the money range; `error` then gets the Korean message to show.

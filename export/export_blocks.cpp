@@ -228,6 +228,8 @@ QString AmountText(Money value)
 {
     if (value == Money()) return {};
     constexpr int kWidth = 13;
+    // A result that left the money range is no figure in a workbook either.
+    if (value.atLimit()) return NumStr(1, kWidth + 3, value);
     const int64_t raw = value.raw();
     const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
     // Rounded half away from zero to cents, then the whole part.

@@ -8,14 +8,17 @@
 
 #include "document_file.h"
 #include "number_field.h"
+#include "row_headings.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QSaveFile>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #ifdef __linux__
@@ -338,10 +341,13 @@ FileResult RecordFileWriter<Rec>::add(const Row &row, const QString &mveSlot)
     Rec rec;
     docrec::EncodeError error;
     if (!rec.assign(row, mveSlot, &error))
-        return fail(QStringLiteral("%1\n%2번째 자료의 %3 값(%4)이 너무 커서 파일에 담을 수 없습니다.\n"
+        return fail(QStringLiteral("%1\n%2번째 자료('%3')의 %4 값(%5)이 너무 커서 파일에 담을 수 없습니다.\n"
                                    "파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")
-                        .arg(detail::shown(path_)).arg(written_ + 1).arg(error.column)
-                        .arg(error.value, 0, 'g', 17));
+                        .arg(detail::shown(path_), detail::figure(written_ + 1), row.NAME.trimmed(),
+                             RowColumnHeading(error.column),
+                             std::abs(error.value) < 1e18
+                                 ? QLocale(QLocale::English).toString(error.value, 'f', 2)
+                                 : QLocale(QLocale::English).toString(error.value, 'g', 6)));
     if (file_->write(rec.data(), Rec::kSize) != Rec::kSize) return writeFailure();
     ++written_;
     if (gauge_) gauge_->step(written_);

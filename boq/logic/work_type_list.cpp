@@ -1,7 +1,9 @@
 #include "work_type_list.h"
 
+#include "money_text.h"
 #include "rollup.h"
 #include "row_columns.h"
+#include "user_facing_error.h"
 
 #include <algorithm>
 
@@ -159,12 +161,30 @@ void PlaceNewLine(db::Database &work, db::Transaction &tr, const WorkTypeList &l
     row.ODRF = PlaceNewRow(work, tr, list, before);
 }
 
+namespace {
+
+// The list's totals with the written line in them: a line that would carry
+// one beyond the money range is refused, and its transaction with it.
+void RequireListTotalsInRange(db::Database &work, db::Transaction &tr, const WorkTypeList &list)
+{
+    db::Statement st(work, tr, QStringLiteral("SELECT SUM(PCST12), SUM(LCST12), SUM(SCST12), SUM(CSTTAL) FROM %1 WHERE %2")
+                                   .arg(TableName(list.table), list.where()));
+    db::Cursor cur = st.open(tr, list.params());
+    if (!cur.next()) return;
+    const char16_t *const what[4] = {u"재료비 합계", u"노무비 합계", u"경비 합계", u"합계"};
+    for (int i = 0; i < 4; ++i)
+        if (!Money::fits(cur.value(i).toDouble())) throw UserFacingError(ResultRangeMessage(QString::fromUtf16(what[i])));
+}
+
+} // namespace
+
 BoqRow AddLine(db::Database &work, const WorkTypeList &list, const LineEntry &entry, std::optional<int> before)
 {
     BoqRow row = NewLineRow(entry, list.level);
     InTransaction(work, [&](db::Transaction &tr) {
         PlaceNewLine(work, tr, list, row, before);
         InsertRow(work, tr, list.table, row);
+        RequireListTotalsInRange(work, tr, list);
     });
     return row;
 }
@@ -182,6 +202,7 @@ void EditLine(db::Database &work, const WorkTypeList &list, int code, const Line
             ApplyLineEntry(k.row, entry, list.level);
             writer.write(k);
         }
+        RequireListTotalsInRange(work, tr, list);
     });
 }
 

@@ -148,9 +148,11 @@ TnmuUntf::TnmuUntf(BreakdownEditor &editor, QWidget *parent) : QDialog(parent), 
         GridColumn(QStringLiteral("PETC"), QStringLiteral("비   고"), 0, true),
     });
     detaileG->setModel(model);
-    FitColumnWidths(detaileG, {{24}, {200}, {135}, UnitColumn(30), {55, kQuantityFormat}, {63, kTenthsFormat},
-                               {63, kTenthsFormat}, {63, kTenthsFormat}, {63, kTenthsFormat}, {63, kTenthsFormat},
-                               {70, kTenthsFormat}, {75}});
+    FitNumbersOf(detaileG);
+    FitColumnWidths(detaileG, {{24}, {200}, {135}, UnitColumn(30), MoneyFieldColumn(55, kQuantityFormat),
+                               MoneyFieldColumn(63, kTenthsFormat), MoneyFieldColumn(63, kTenthsFormat),
+                               MoneyFieldColumn(63, kTenthsFormat), MoneyFieldColumn(63, kTenthsFormat),
+                               MoneyFieldColumn(63, kTenthsFormat), MoneyFieldColumn(70, kTenthsFormat), {75}});
     detaileG->installEventFilter(this);
     layout->addWidget(detaileG, 1);
 

@@ -29,6 +29,7 @@ class QTableView;
 inline constexpr char kAmountFormat[] = "##,###,###,###";     // amounts in whole units
 inline constexpr char kTenthsFormat[] = "##,###,###,###.#";   // unit prices and amounts to the tenth
 inline constexpr char kQuantityFormat[] = "#########.###";   // quantities as typed, three decimals
+inline constexpr char kPriceFormat[] = "##,###,###,###.####";  // base-data prices to four decimals
 inline constexpr char kRateFormat[] = "###.##";               // percentages
 // Work-type totals: the totals of a document of 100,000 items take 17
 // characters; a work-type list shows them in the grid's own font.

@@ -52,6 +52,11 @@ QString ReadIniStr(const QString &fileName, const QString &section, const QStrin
     return readOrEmpty(IniFilePath(fileName)).readString(section, key, defaultValue);
 }
 
+bool HasIniSection(const QString &fileName, const QString &section)
+{
+    return readOrEmpty(IniFilePath(fileName)).hasSection(section);
+}
+
 int ReadIniInt(const QString &fileName, const QString &section, const QString &key, int defaultValue)
 {
     return readOrEmpty(IniFilePath(fileName)).readInt(section, key, defaultValue);

@@ -21,6 +21,8 @@ QString IniFilePath(const QString &fileName);
 // missing or the file cannot be read.
 QString ReadIniStr(const QString &fileName, const QString &section, const QString &key,
                    const QString &defaultValue);
+// True when the file holds `section` (a file that cannot be read holds none).
+bool HasIniSection(const QString &fileName, const QString &section);
 // The value as a decimal integer; `defaultValue` also when it is not one.
 int ReadIniInt(const QString &fileName, const QString &section, const QString &key, int defaultValue);
 

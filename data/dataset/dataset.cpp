@@ -1,5 +1,7 @@
 #include "dataset.h"
 
+#include "row_headings.h"
+
 #include "cp949.h"
 #include "money_text.h"
 
@@ -506,14 +508,19 @@ QVariant Dataset::coerce(int field, const QVariant &value) const
         return QVariant(n);
     }
     case FieldType::Double: {
-        if (value.metaType() == QMetaType::fromType<Money>()) return QVariant(value.value<Money>().toDouble());
+        // Every number column is summed or multiplied in money: a value
+        // beyond its range, or a result that left it, is never stored.
+        if (value.metaType() == QMetaType::fromType<Money>()) {
+            const Money m = value.value<Money>();
+            if (m.atLimit()) throw MoneyRangeError(ResultRangeMessage(RowColumnHeading(f.name)));
+            return QVariant(m.toDouble());
+        }
         if (typed && typedText.isEmpty()) return QVariant(0.0);
         bool ok = true;
         const double d = typed ? typedText.toDouble(&ok) : value.toDouble();
         if (!ok || !std::isfinite(d)) throw notANumber();
-        // Every number column is summed or multiplied in money: a value
-        // beyond its range would saturate every figure it enters.
-        if (!Money::fits(d)) throw DatasetError(MoneyRangeMessage(typed ? typedText : QString::number(d, 'g', 17)));
+        if (!Money::fits(d))
+            throw MoneyRangeError(typed ? MoneyRangeMessage(typedText) : ResultRangeMessage(RowColumnHeading(f.name)));
         return QVariant(d);
     }
     case FieldType::Text:

@@ -24,6 +24,13 @@ private:
     QString message_;
 };
 
+// A value that would leave the money range: the message is the user's own
+// text (which value is too large), told as it stands.
+class MoneyRangeError : public DatasetError {
+public:
+    using DatasetError::DatasetError;
+};
+
 // One statement of a write batch. Parameters are always bound, never spliced.
 struct StoreWrite {
     QString sql;

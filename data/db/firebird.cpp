@@ -1,6 +1,7 @@
 #include "firebird.h"
 
 #include "cp949.h"
+#include "money_text.h"
 #include "install_settings.h"
 #include "program_folder.h"
 
@@ -67,6 +68,13 @@ ErrorKind Error::kind() const
             // end when attaching, a dropped one afterwards.
             return hasCode(isc_net_read_err) || hasCode(isc_net_write_err) ? ErrorKind::ConnectionLost
                                                                            : ErrorKind::Unreachable;
+        case isc_arith_except:
+            // Also a string truncation or a division by zero: only an
+            // overflow is a value too large.
+            if (hasCode(isc_numeric_out_of_range)) return ErrorKind::TooLarge;
+            break;
+        case isc_numeric_out_of_range:
+            return ErrorKind::TooLarge;
         case isc_net_read_err:
         case isc_net_write_err:
         case isc_lost_db_connection:
@@ -96,6 +104,7 @@ QString UserTextOf(const Error &error)
         return QStringLiteral("서버가 접속을 거부했습니다. 데이타베이스 사용자와 암호를 확인해 주세요.");
     case ErrorKind::ConnectionLost: return QStringLiteral("서버와의 연결이 끊어졌습니다.");
     case ErrorKind::TimedOut: return QStringLiteral("서버가 제한 시간 안에 응답하지 않았습니다.");
+    case ErrorKind::TooLarge: return ResultRangeMessage(QStringLiteral("계산한 금액이나 합계"));
     case ErrorKind::Other: break;
     }
     return QStringLiteral("데이타베이스 작업에 실패했습니다.");
@@ -775,6 +784,11 @@ void writeValue(StatementState &stmt, int index, const QVariant &v)
         const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
                                                            : v.toDouble(&ok);
         if (!ok) conversionError(s, index, v);
+        // Every number the program stores is money or a quantity: a value
+        // beyond the money range is a result that left it, never stored.
+        if (!Money::fits(d))
+            throw Error(QStringLiteral("Parameter %1: %2 is beyond the money range").arg(index + 1).arg(d, 0, 'g', 17),
+                        {isc_arith_except, isc_numeric_out_of_range});
         std::memcpy(p, &d, sizeof d);
         break;
     }

@@ -59,6 +59,7 @@ enum class ErrorKind {
     LoginRefused,   // the server refused the user name or password
     ConnectionLost, // the connection broke while in use
     TimedOut,       // the server did not answer within the time limit
+    TooLarge,       // a number beyond the money range was to be stored or computed
 };
 
 // A failure reported by the engine (or a misuse of this layer).

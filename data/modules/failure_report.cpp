@@ -37,6 +37,8 @@ std::optional<FailureMessage> FailureOf(const std::function<void()> &body, const
         failure = e.message();
     } catch (const db::Error &e) {
         failure = textOf(e);
+    } catch (const MoneyRangeError &e) {
+        failure = e.message();
     } catch (const DatasetError &e) {
         // The dataset layer passes the engine's text on without its codes.
         failure = textOf(db::Error(e.message()));

@@ -122,6 +122,23 @@ void postAmounts(Dataset &ds, const Side &side, const QString &p12, const QStrin
     ds.setValue(l12, a.L.toDouble());
     ds.setValue(s12, a.S.toDouble());
     ds.setValue(total, a.T.toDouble());
+    // The list's totals with the row's new amounts in place of its old ones:
+    // an entry that would carry them beyond the money range is refused
+    // before anything of it is kept. Sum rows repeat what they sum.
+    const struct {
+        const QString &field;
+        Money value;
+        const char16_t *what;
+    } columns[] = {{p12, a.P, u"재료비 합계"}, {l12, a.L, u"노무비 합계"}, {s12, a.S, u"경비 합계"}, {total, a.T, u"합계"}};
+    const int tag = ds.fieldIndex(u"TAG");
+    for (const auto &c : columns) {
+        const int field = ds.fieldIndex(c.field);
+        Money sum = c.value;
+        for (int row = 0; row < ds.rowCount(); ++row)
+            if (row != ds.recNo() && ds.valueAt(row, tag).toString() != QLatin1String("T"))
+                sum += Money::fromDouble(ds.valueAt(row, field).toDouble());
+        if (sum.atLimit()) throw MoneyRangeError(ResultRangeMessage(QString::fromUtf16(c.what)));
+    }
 }
 
 void zeroFields(Dataset &ds, std::initializer_list<const char *> names)
@@ -498,6 +515,48 @@ void TdMf::TSlstBeforePost(Dataset &ds)
     if (ds.text(u"TAG") == QLatin1String("T")) return;   // sum rows keep their stored sums
     postAmounts(ds, kBefore, QStringLiteral("PCST12"), QStringLiteral("LCST12"), QStringLiteral("SCST12"),
                 QStringLiteral("CSTTAL"));
+    checkDocumentTotals(ds, QStringLiteral("NDTAIL"), {"PCST12", "LCST12", "SCST12", "CSTTAL"});
+}
+
+void TdMf::checkDocumentTotals(const Dataset &ds, const QString &table, const std::array<const char *, 4> &columns)
+{
+    // The document's totals with the row's new amounts in place of its old
+    // ones: the other item rows of every list as stored, and this row.
+    QString sql = QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM %5 "
+                                 "WHERE ABFS = 'S' AND TAG <> 'T' AND TAG <> 'M'")
+                      .arg(QLatin1String(columns[0]), QLatin1String(columns[1]), QLatin1String(columns[2]),
+                           QLatin1String(columns[3]), table);
+    QVariantList params;
+    if (const QByteArray key = ds.rowKey(ds.recNo()); !key.isEmpty()) {
+        sql += QStringLiteral(" AND RDB$DB_KEY <> ?");
+        params << key;
+    }
+    std::array<double, 4> stored{};
+    try {
+        auto read = [&](db::Transaction &tr) {
+            db::Statement st(database(), tr, sql);
+            db::Cursor cur = st.open(tr, params);
+            if (cur.next())
+                for (int i = 0; i < 4; ++i) stored[size_t(i)] = cur.value(i).toDouble();
+        };
+        if (db::Transaction *joined = store_.transaction()) {
+            joined->ensureStarted();
+            read(*joined);
+        } else {
+            db::Transaction t(database());
+            t.start();
+            read(t);
+            t.commit();
+        }
+    } catch (const db::Error &e) {
+        throw DatasetError(e.message());
+    }
+    const char16_t *const what[4] = {u"공사 전체의 재료비", u"공사 전체의 노무비", u"공사 전체의 경비", u"공사 전체의 합계"};
+    for (int i = 0; i < 4; ++i) {
+        const Money sum = Money::fromDouble(stored[size_t(i)]) +
+                          Money::fromDouble(ds.asDouble(QString::fromLatin1(columns[size_t(i)])));
+        if (sum.atLimit()) throw MoneyRangeError(ResultRangeMessage(QString::fromUtf16(what[i])));
+    }
 }
 
 void TdMf::TdtailBeforePost(Dataset &ds)
@@ -513,6 +572,8 @@ void TdMf::TScstBeforePost(Dataset &ds)
                 QStringLiteral("CSTTAL"));
     postAmounts(ds, kAfter, QStringLiteral("PCTC12"), QStringLiteral("LCTC12"), QStringLiteral("SCTC12"),
                 QStringLiteral("CTCTAL"));
+    checkDocumentTotals(ds, QStringLiteral("NCHNUS"), {"PCST12", "LCST12", "SCST12", "CSTTAL"});
+    checkDocumentTotals(ds, QStringLiteral("NCHNUS"), {"PCTC12", "LCTC12", "SCTC12", "CTCTAL"});
 }
 
 void TdMf::TSlstBeforeDelete(Dataset &ds)

@@ -13,6 +13,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <memory>
 
 class TdMf : public QObject {
@@ -96,6 +97,9 @@ public:
     void TSlstBeforeInsert(Dataset &ds);
     void TSlstNewRecord(Dataset &ds);
     void TSlstBeforePost(Dataset &ds);
+    // Refuses a row whose new amounts would carry a total of the whole
+    // document (the item rows of every list of `table`) beyond the money range.
+    void checkDocumentTotals(const Dataset &ds, const QString &table, const std::array<const char *, 4> &columns);
     void TSlstBeforeDelete(Dataset &ds);
     void TdtailBeforeInsert(Dataset &ds);
     void TdtailNewRecord(Dataset &ds);

@@ -40,9 +40,11 @@ Money fromProduct(Wide product, int places, Rounding mode)
         mode = Rounding::Truncate;
     }
     const Wide q = decimal::divideRounded(product, decimal::pow10(kProductPlaces - places), mode);
-    // A product beyond the money range stops at its end, never wraps.
-    const Wide limit = Wide(Money::kMaxRaw) / decimal::pow10(4 - places);
-    return Money::fromRaw(Money::clampRaw((q > limit ? limit : q < -limit ? -limit : q) * decimal::pow10(4 - places)));
+    // A product beyond the money range is marked as such, never wraps.
+    const Wide limit = Wide(Money::kMaxRaw - 1) / decimal::pow10(4 - places);
+    if (q > limit) return Money::max();
+    if (q < -limit) return Money::min();
+    return Money::fromRaw(int64_t(q * decimal::pow10(4 - places)));
 }
 
 Money product(double unitPrice, double quantity, int places, Rounding mode)

@@ -153,7 +153,11 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
                                    GridColumn(QStringLiteral("SCST22"), QStringLiteral("경비금액"), 0, true),
                                    GridColumn(QStringLiteral("CSTTAL"), QStringLiteral("계"), 0, true),
                                    GridColumn(QStringLiteral("ODRF"), QString(), 0, true)},
-                                  {50, 75, 85, 75, 85, 75, 85, 85, 40}, TopPnl1B);
+                                  {MoneyFieldColumn(50, kQuantityFormat), MoneyFieldColumn(75, kTenthsFormat),
+                                   MoneyFieldColumn(85, kAmountFormat), MoneyFieldColumn(75, kTenthsFormat),
+                                   MoneyFieldColumn(85, kAmountFormat), MoneyFieldColumn(75, kTenthsFormat),
+                                   MoneyFieldColumn(85, kAmountFormat), MoneyFieldColumn(85, kAmountFormat), {40}},
+                                  TopPnl1B);
     tScstGrd->setObjectName(QStringLiteral("tScstGrd"));
     tScstGrd->setToolTip(QStringLiteral("자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /Help F1"));
     tScstGrd->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -195,7 +199,10 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
                                    GridColumn(QStringLiteral("mLST12"), QStringLiteral("노무비"), 0, true),
                                    GridColumn(QStringLiteral("mSST12"), QStringLiteral("경비"), 0, true),
                                    GridColumn(QStringLiteral("mCTTAL"), QStringLiteral("계"), 0, true)},
-                                  {50, 85, 85, 85, 85}, bottom);
+                                  {MoneyFieldColumn(50, kQuantityFormat), MoneyFieldColumn(85, kAmountFormat),
+                                   MoneyFieldColumn(85, kAmountFormat), MoneyFieldColumn(85, kAmountFormat),
+                                   MoneyFieldColumn(85, kAmountFormat)},
+                                  bottom);
     bScstGrd->setObjectName(QStringLiteral("bScstGrd"));
     strip->addWidget(bScstGrd);
     strip->addStretch();

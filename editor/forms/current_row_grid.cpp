@@ -3,7 +3,10 @@
 #include "column_fit.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,7 +27,7 @@ private:
 
 } // namespace
 
-CurrentRowGrid::CurrentRowGrid(Dataset *dataset, const QVector<GridColumn> &columns, const QVector<int> &widths,
+CurrentRowGrid::CurrentRowGrid(Dataset *dataset, const QVector<GridColumn> &columns, const QVector<ColumnFit> &widths,
                                QWidget *parent)
     : QTableView(parent), ds_(dataset)
 {
@@ -38,18 +41,19 @@ CurrentRowGrid::CurrentRowGrid(Dataset *dataset, const QVector<GridColumn> &colu
     verticalHeader()->setDefaultSectionSize(20);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    int total = 0;
-    for (int c = 0; c < widths.size(); ++c) {
-        setColumnWidth(c, widths[c]);
-        total += widths[c];
-    }
-    // Without scroll bars the strip is as wide as its columns, or the last
-    // one is cut off.
-    setFixedWidth(total + 2 * frameWidth());
-    setFixedHeight(horizontalHeader()->sizeHint().height() + 22);
     // The amount texts are blank-padded to a set width: the blanks go, and
     // a number wider than its cell is drawn smaller, never cut.
     FitNumbersOf(this);
+    FitColumnWidths(this, widths);
+    int total = 0;
+    for (int c = 0; c < widths.size(); ++c) total += columnWidth(c);
+    // Without scroll bars the strip is as wide as its columns, or the last
+    // one is cut off; where the window is narrower, it scrolls.
+    setMaximumWidth(total + 2 * frameWidth());
+    setMinimumWidth(std::min(total + 2 * frameWidth(), 200));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFixedHeight(horizontalHeader()->sizeHint().height() + 22 + horizontalScrollBar()->sizeHint().height());
     connect(dataset, &Dataset::currentRowChanged, this, [this] { follow(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { follow(); });
 }

@@ -5,6 +5,7 @@
 // differences). It follows the dataset's cursor; an editable strip writes
 // through to the dataset like the main grid.
 
+#include "column_fit.h"
 #include "dataset_model.h"
 
 #include <QTableView>
@@ -14,7 +15,8 @@ class QSortFilterProxyModel;
 class CurrentRowGrid : public QTableView {
     Q_OBJECT
 public:
-    CurrentRowGrid(Dataset *dataset, const QVector<GridColumn> &columns, const QVector<int> &widths,
+    // `widths` fit its numbers as the main grids' columns do.
+    CurrentRowGrid(Dataset *dataset, const QVector<GridColumn> &columns, const QVector<ColumnFit> &widths,
                    QWidget *parent = nullptr);
 
     DatasetModel *sourceModel() const { return model_; }

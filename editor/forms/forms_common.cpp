@@ -352,6 +352,7 @@ QHBoxLayout *MakeHeading(QWidget *bar, QLabel *&lsNo, QLabel *&ljName)
 
 QString WholeUnits(Money value)
 {
+    if (value.atLimit()) return BeyondRangeText();
     const qint64 units = value.truncated().units();
     QString digits = QString::number(units < 0 ? -units : units);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');

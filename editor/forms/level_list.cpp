@@ -184,7 +184,9 @@ LevelListPage::LevelListPage(int level, QWidget *parent, DocTable table) : QWidg
                                              GridColumn(QStringLiteral("mLST12"), QStringLiteral("노무비"), 0, true),
                                              GridColumn(QStringLiteral("mSST12"), QStringLiteral("경비"), 0, true),
                                              GridColumn(QStringLiteral("mCTTAL"), QStringLiteral("계"), 0, true)},
-                                            {100, 100, 100, 110}, strip);
+                                            {MoneyFieldColumn(100, kAmountFormat), MoneyFieldColumn(100, kAmountFormat),
+                                             MoneyFieldColumn(100, kAmountFormat), MoneyFieldColumn(110, kAmountFormat)},
+                                            strip);
         differenceGrid->setObjectName(QString::fromLatin1(StripName(level, false)));
         sh->addWidget(differenceGrid);
         sh->addStretch();
@@ -257,7 +259,9 @@ void LevelListPage::buildStrips(QVBoxLayout *page)
                                      GridColumn(QStringLiteral("LCST12"), QStringLiteral("노무비"), 0, true),
                                      GridColumn(QStringLiteral("SCST12"), QStringLiteral("경비"), 0, true),
                                      GridColumn(QStringLiteral("CSTTAL"), QStringLiteral("계"), 0, true)},
-                                    {100, 100, 100, 110}, panel);
+                                    {MoneyFieldColumn(100, kAmountFormat), MoneyFieldColumn(100, kAmountFormat),
+                                     MoneyFieldColumn(100, kAmountFormat), MoneyFieldColumn(110, kAmountFormat)},
+                                    panel);
     beforeGrid->setObjectName(QString::fromLatin1(StripName(level_, true)));
     h->addWidget(beforeGrid);
     h->addStretch();

@@ -8,6 +8,7 @@
 #include "change_document.h"
 #include "change_sheet.h"
 #include "change_widgets.h"
+#include "cost_statement.h"
 #include "document_exports.h"
 #include "forms_common.h"
 #include "line_entry_dialog.h"
@@ -141,6 +142,11 @@ void TAlstFm::NewBtncClick()
     BoqDocument().setWorkFileName(UntitledChangeName());
     cfName->setText(QStringLiteral(" ") + WorkFileName() + QStringLiteral("  "));
     ShowChangeTotals();
+    {
+        // A carried-over statement starts from the change BOQ's own totals.
+        const rollup::ChangeLevelTotals &t = changeTotals();
+        workbench::CarryChangeCostTotals({t.PC, t.LC, t.SC});
+    }
     page1->syncGrid();
     markDocumentSaved();
     if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);

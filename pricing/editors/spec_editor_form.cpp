@@ -18,6 +18,8 @@
 #include "tool_launchers.h"
 #include "user_message.h"
 
+#include "column_fit.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -147,6 +149,8 @@ QWidget *TStanUntf::buildSpecPage()
     pStang->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::SelectedClicked);
     pStang->setItemDelegate(new CellDelegate(pStang));
+    FitColumnWidths(pStang, {{22}, {125}, UnitColumn(30), MoneyFieldColumn(75, kPriceFormat), {40},
+                             MoneyFieldColumn(75, kPriceFormat), {40}, MoneyFieldColumn(75, kPriceFormat), {100}});
     pStang->setToolTip(QStringLiteral("추가 F2 /수정 F3 /삭제 Delete /이동 F9"));
     pStang->installEventFilter(this);
     v->addWidget(pStang, 1);

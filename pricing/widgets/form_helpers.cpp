@@ -3,6 +3,7 @@
 #include "base_edit.h"
 #include "command_edge.h"
 #include "firebird.h"
+#include "money_text.h"
 #include "program_values.h"
 #include "tool_launchers.h"
 #include "user_message.h"
@@ -132,6 +133,7 @@ int RunOwnedDialog(QDialog &dialog)
 
 QString MoneyCell(Money value, int decimals)
 {
+    if (value.atLimit()) return BeyondRangeText();
     const Money shown = value.rounded(decimals, Money::Rounding::HalfAway);
     QString text = QLocale(QLocale::English).toString(qlonglong(shown.units()));
     if (shown.isNegative() && shown.units() == 0) text.prepend(u'-');

@@ -51,7 +51,7 @@ std::optional<Money> CellNumber(const CostStatementGrid &grid, int column, int r
 {
     const QString text = DelChar(u',', grid.cell(column, row));
     const auto v = Money::parse(text);
-    if (!v && error) *error = {row, text};
+    if (!v && error) *error = {row, text, {}};
     return v;
 }
 
@@ -157,6 +157,9 @@ QString CostTemplateKey(int row, QChar letter) { return QStringLiteral("%1").arg
 
 CostTemplate ReadCostTemplate()
 {
+    // A new installation has stored no statement yet: it starts from the
+    // full layout rather than from 26 rows without name or formula.
+    if (!HasIniSection(ConfigIniName, kSection)) return BuiltInCostLayout();
     CostTemplate t;
     for (int row = 1; row <= kCostRows; ++row) {
         auto key = [&](char letter) {
@@ -180,7 +183,7 @@ void WriteCostTemplate(const CostTemplate &texts)
     });
 }
 
-const CostTemplate &ChangeCostLayout()
+const CostTemplate &BuiltInCostLayout()
 {
     static const CostTemplate layout = {{
     {QStringLiteral("직    접    재    료    비"), QStringLiteral(""), QString(), QStringLiteral("")},
@@ -315,6 +318,7 @@ bool HasCostFormula(const QString &formula) { return formula.trimmed().contains(
 
 QString CostFormulaError::message() const
 {
+    if (!tooLarge.isEmpty()) return QStringLiteral("%1행: ").arg(row) + ResultRangeMessage(tooLarge);
     // A number beyond the money range is told as such.
     QString reason;
     if (text.trimmed().isEmpty() || TypedMoney(text, &reason))
@@ -366,9 +370,14 @@ std::optional<Money> EvalCostFormula(const CostStatementGrid &grid, const QStrin
     const QString text = formula.trimmed();
     const qsizetype close = text.indexOf(u']');
     const QString shape = DelChar(u',', text.mid(1, close - 1) + text.mid(close + 1));
-    const QString value = FormulaBad(shape) ? kFormulaError : CalcFilledFormula(*expanded);
+    bool tooLarge = false;
+    const QString value = FormulaBad(shape) ? kFormulaError : CalcFilledFormula(*expanded, &tooLarge);
     const auto money = Money::parse(value);
-    if (!money && error) error->text = value;
+    if (!money && error) {
+        error->text = value;
+        // A result beyond the range (or on its end) is no figure either.
+        if (tooLarge || value != kFormulaError) error->tooLarge = QStringLiteral("계산 결과");
+    }
     return money;
 }
 
@@ -383,12 +392,14 @@ std::optional<CostFormulaError> RecalcCostStatement(CostStatementGrid &grid)
         const QString formula = grid.cell(grid.formulaColumn(), row);
         std::vector<Money> values;
         for (int column : grid.amountColumns()) {
-            CostFormulaError error{row, {}};
+            CostFormulaError error{row, {}, {}};
             const auto v = HasCostFormula(formula) ? EvalCostFormula(grid, formula, column, &error)
                                                    : CellNumber(grid, column, row, &error);
             if (!v) return error;
             values.push_back(*v);
         }
+        // A difference beyond the range stops the row before it changes.
+        if (grid.isChange() && (values[1] - values[0]).atLimit()) return CostFormulaError{row, {}, QStringLiteral("차감액")};
         const std::vector<int> columns = grid.amountColumns();
         for (size_t i = 0; i < columns.size(); ++i) grid.setCell(columns[i], row, AmountText(grid, values[i]));
         // The difference of the amounts as they are shown beside it, so the
@@ -417,6 +428,14 @@ void InsertStatementRows(const CostStatementGrid &grid)
 {
     RunSql(true, QStringLiteral("DELETE FROM NDTAIL WHERE ") + kStatementWhere);
     for (int row = 1; row <= kCostRows; ++row) InsertBoqRow(StatementRow(grid, row));
+}
+
+void InsertChangeStatementRows(const CostStatementGrid &grid)
+{
+    RunSql(true, QStringLiteral("DELETE FROM NCHNUS WHERE ") + kStatementWhere);
+    for (int row = 1; row <= kCostRows; ++row)
+        InsertChangeRow(ChangeStatementRow(grid.rowTexts(row), row, CostCellAmount(grid, 2, row),
+                                           CostCellAmount(grid, 3, row)));
 }
 
 // Page 4's statement as the template and `totals` make it, in the grid only.
@@ -484,23 +503,48 @@ bool StoreCostStatement(const CostStatementGrid &grid)
 
 bool ApplyCostTotals(CostStatementGrid &grid, const CostTotals &totals)
 {
-    const bool stored = ReplaceStatement(QStringLiteral("NDTAIL"), [&] {
-        if (StoredRowCount(QStringLiteral("NDTAIL")) == 0) {
+    // Page 4 takes the BOQ totals into its amounts, page 5 the change BOQ's
+    // after totals into its after amounts; the before amounts stay as they
+    // were carried over.
+    const QString table = grid.isChange() ? QStringLiteral("NCHNUS") : QStringLiteral("NDTAIL");
+    const QString column = grid.isChange() ? QStringLiteral("CTCTAL") : QStringLiteral("CSTTAL");
+    const int cell = grid.isChange() ? 3 : 2;
+    CostStatementGrid taken = grid;
+    for (int row : {1, 5, 9}) taken.setCell(cell, row, FixedTotal(row, totals).toPlainText());
+    // A statement whose rows would leave the money range keeps its amounts.
+    CostStatementGrid computed = taken;
+    if (const auto error = RecalcCostStatement(computed); error && !error->tooLarge.isEmpty()) {
+        ShowRecalcFailure(error);
+        return false;
+    }
+    const bool stored = ReplaceStatement(table, [&] {
+        if (StoredRowCount(table) == 0) {
             // A statement only looked at so far is stored whole with them.
-            CostStatementGrid next = grid;
-            for (int row : {1, 5, 9}) next.setCell(2, row, FixedTotal(row, totals).toPlainText());
-            InsertStatementRows(next);
+            if (grid.isChange())
+                InsertChangeStatementRows(taken);
+            else
+                InsertStatementRows(taken);
             return;
         }
         for (int row : {1, 5, 9})
-            RunSql(true, QStringLiteral("UPDATE NDTAIL SET CSTTAL = ? WHERE ") + kStatementWhere +
+            RunSql(true, QStringLiteral("UPDATE %1 SET %2 = ? WHERE ").arg(table, column) + kStatementWhere +
                              QStringLiteral(" AND ODRF = ?"),
                    {FixedTotal(row, totals).toDouble(), row});
     });
     if (!stored) return false;
-    for (int row : {1, 5, 9}) grid.setCell(2, row, FixedTotal(row, totals).toPlainText());
+    grid = taken;
     ShowRecalcFailure(RecalcCostStatement(grid));
     return true;
+}
+
+bool CarryChangeCostTotals(const CostTotals &after)
+{
+    return RunWorkChange([&] {
+        for (int row : {1, 5, 9})
+            RunSql(true, QStringLiteral("UPDATE NCHNUS SET CTCTAL = ? WHERE ") + kStatementWhere +
+                             QStringLiteral(" AND ODRF = ?"),
+                   {FixedTotal(row, after).toDouble(), row});
+    });
 }
 
 bool ResetCostStatement(CostStatementGrid &grid, const CostTotals &totals)
@@ -521,7 +565,7 @@ int StoredChangeRows()
 
 bool BuildChangeCostStatement(const CostTotals &before, const CostTotals &after)
 {
-    const CostTemplate &layout = ChangeCostLayout();
+    const CostTemplate &layout = BuiltInCostLayout();
     return RunWorkChange([&] {
         RunSql(true, QStringLiteral("DELETE FROM NCHNUS WHERE ") + kStatementWhere);
         for (int row = 1; row <= kCostRows; ++row)
@@ -537,7 +581,7 @@ bool LoadChangeCostStatement(CostStatementGrid &grid, const CostTotals &before, 
     if (stored < 0) return false;
     if (stored == 0) {
         // Shown, not stored, as on page 4.
-        const CostTemplate &layout = ChangeCostLayout();
+        const CostTemplate &layout = BuiltInCostLayout();
         for (int row = 1; row <= kCostRows; ++row) {
             grid.setRowTexts(row, layout[size_t(row - 1)]);
             grid.setCell(2, row, FixedTotal(row, before).toPlainText());
@@ -567,12 +611,7 @@ bool LoadChangeCostStatement(CostStatementGrid &grid, const CostTotals &before, 
 
 bool StoreChangeCostStatement(const CostStatementGrid &grid)
 {
-    return ReplaceStatement(QStringLiteral("NCHNUS"), [&] {
-        RunSql(true, QStringLiteral("DELETE FROM NCHNUS WHERE ") + kStatementWhere);
-        for (int row = 1; row <= kCostRows; ++row)
-            InsertChangeRow(ChangeStatementRow(grid.rowTexts(row), row, CostCellAmount(grid, 2, row),
-                                               CostCellAmount(grid, 3, row)));
-    });
+    return ReplaceStatement(QStringLiteral("NCHNUS"), [&] { InsertChangeStatementRows(grid); });
 }
 
 bool ResetChangeCostStatement(CostStatementGrid &grid, const CostTotals &before, const CostTotals &after)

@@ -35,12 +35,13 @@ using CostTemplate = std::array<CostRowTexts, kCostRows>;  // rows 1..29 at 0..2
 
 // The [원가계산서] keys of a row and column letter: "01A" .. "29D".
 QString CostTemplateKey(int row, QChar letter);
-// Missing keys read as empty texts.
+// Missing keys read as empty texts; with no section at all (nothing stored
+// yet) the built-in layout.
 CostTemplate ReadCostTemplate();
 // Throws IniWriteError when the file cannot be written.
 void WriteCostTemplate(const CostTemplate &texts);
-// The layout of a new change-BOQ statement.
-const CostTemplate &ChangeCostLayout();
+// The layout of a new change-BOQ statement, and of the first BOQ statement.
+const CostTemplate &BuiltInCostLayout();
 
 // The subtotal rows: their name and amounts are not typed.
 bool IsLockedCostRow(int row);
@@ -119,10 +120,13 @@ bool AcceptsCostKey(const CostStatementGrid &grid, int column, int row, QChar ke
 // True when the trimmed formula text holds "]".
 bool HasCostFormula(const QString &formula);
 
-// The reason a row could not be computed: the text that is not a number.
+// The reason a row could not be computed: the text that is not a number,
+// or the value (`tooLarge`: "계산 결과", "차감액") that would leave the
+// money range.
 struct CostFormulaError {
     int row = 0;
     QString text;
+    QString tooLarge;
     QString message() const;
 };
 
@@ -159,8 +163,10 @@ bool BuildCostStatement(CostStatementGrid &grid, const CostTotals &totals);
 // Replaces the stored statement by the grid's 29 rows and writes the
 // template from it.
 bool StoreCostStatement(const CostStatementGrid &grid);
-// The recalc button: rows 1, 5 and 9 take `totals`, stored at once, then
-// the page is recalculated.
+// The recalc button: rows 1, 5 and 9 take `totals` (page 4 the BOQ totals
+// into the amounts, page 5 the change BOQ's after totals into the after
+// amounts), stored at once, then the page is recalculated. Refused, with the
+// message shown and nothing changed, when a row would leave the money range.
 bool ApplyCostTotals(CostStatementGrid &grid, const CostTotals &totals);
 // "초기화": the statement rebuilt from the template and `totals`, reloaded
 // and recalculated.
@@ -171,6 +177,9 @@ bool ResetCostStatement(CostStatementGrid &grid, const CostTotals &totals);
 bool LoadChangeCostStatement(CostStatementGrid &grid, const CostTotals &before, const CostTotals &after);
 bool BuildChangeCostStatement(const CostTotals &before, const CostTotals &after);
 bool StoreChangeCostStatement(const CostStatementGrid &grid);
+// A statement carried over into a new change BOQ: rows 1, 5 and 9 take the
+// change BOQ's after totals in their after amounts.
+bool CarryChangeCostTotals(const CostTotals &after);
 // "초기화" of page 5: builds the layout only when no statement is stored,
 // then reloads and recalculates.
 bool ResetChangeCostStatement(CostStatementGrid &grid, const CostTotals &before, const CostTotals &after);

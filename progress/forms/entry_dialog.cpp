@@ -265,6 +265,17 @@ void TInPutf::OkBtn0Click()
     if (!dMf) return;
     QLineEdit *edits[12] = {EmCstr1, EmCstr2, EmCstr3, EmCstr, EmCstrA1, EmCstrA2,
                             EmCstrA3, EmCstrA, EmCstrB1, EmCstrB2, EmCstrB3, EmCstrB};
+    // A line whose parts add up beyond the money range shows no figure for
+    // its total: the entry is refused, naming it, and nothing is stored.
+    const char16_t *const lineNames[3] = {u"계약금액의 계", u"전회금액의 계", u"금회금액의 계"};
+    for (int l = 0; l < 3; ++l) {
+        QLineEdit *total = edits[l * 4 + 3];
+        if (total->text().trimmed() != BeyondRangeText()) continue;
+        InfoMsg(ResultRangeMessage(QString::fromUtf16(lineNames[l])));
+        edits[l * 4]->setFocus();
+        edits[l * 4]->selectAll();
+        return;
+    }
     for (QLineEdit *e : edits) {
         QString reason;
         if (TypedMoney(e->text(), &reason)) continue;

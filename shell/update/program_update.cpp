@@ -140,6 +140,9 @@ DownloadResult fetch(const QString &url, const QString &fileName,
     } else if (accept) {
         try {
             result = accept(part);
+            // The checks name the file they read; the user knows the package
+            // by its own name, and the temporary file is gone after a refusal.
+            result.error.replace(part, fileName);
         } catch (const WorkInterrupted &) {
             // The program is ending before the package was checked whole.
             QFile::remove(part);

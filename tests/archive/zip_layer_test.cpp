@@ -105,12 +105,13 @@ TEST_F(ZipLayer, EntryNamesThatCouldLeaveTheFolderAreUnsafe)
 TEST_F(ZipLayer, AnEntryNameThatDoesNotDecodeIsRefused)
 {
     const QString zip = root + "odd.zip";
-    writeRawArchive(zip, {{"A.GDB", "a"}, {QByteArray("\xB0\xA1\xA2\xE8"), QByteArray("x")}});
-    EXPECT_EQ(ArchiveEntryNames(zip), QStringList({"A.GDB", QStringLiteral("가\uFFFD")}));
+    writeRawArchive(zip, {{"A.GDB", "a"}, {QByteArray("\xB0\xA1\xA2\xE8.GDB"), QByteArray("x")}});
+    // The name is told by its bytes, not by replacement marks.
+    EXPECT_EQ(ArchiveEntryNames(zip), QStringList({"A.GDB", QStringLiteral("\\xB0\\xA1\\xA2\\xE8.GDB")}));
     EXPECT_FALSE(CheckArchive(zip, kRestoreMaxBytes).ok);
     const ZipOutcome out = ExtractArchive(zip, root + "restore");
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.error, QStringLiteral("압축파일에 이름을 읽을 수 없는 항목이 있어 풀지 않았습니다: 가\uFFFD"));
+    EXPECT_EQ(out.error, QStringLiteral("압축파일에 이름을 읽을 수 없는 항목이 있어 풀지 않았습니다: \\xB0\\xA1\\xA2\\xE8.GDB"));
     EXPECT_FALSE(QFileInfo::exists(root + "restore"));
 
     // The code page's own names still read.

@@ -151,38 +151,51 @@ TEST(Money, Quotient)
     EXPECT_FALSE(Money::quotient(M("1"), M("0")));
 }
 
-TEST(Money, NeverWrapsAtTheEndsOfTheRange)
+TEST(Money, AResultBeyondTheRangeIsMarkedAndStaysMarked)
 {
     using R = Money::Rounding;
-    const Money top = *Money::parse(QStringLiteral("922337203685477.5807"));
-    EXPECT_EQ(top, Money::max());
-    EXPECT_EQ(Money::min(), -Money::max());
+    // The ends of the range are the mark, never a value that enters.
+    EXPECT_FALSE(Money::parse(QStringLiteral("922337203685477.5807")));
+    EXPECT_FALSE(Money::parse(QStringLiteral("-922337203685477.5807")));
+    EXPECT_EQ(*Money::parse(QStringLiteral("922337203685477.5806")), Money::fromRaw(INT64_MAX - 1));
     EXPECT_FALSE(Money::parse(QStringLiteral("922337203685477.5808")));
-    EXPECT_FALSE(Money::parse(QStringLiteral("-922337203685477.5808")));
+    EXPECT_FALSE(Money::fits(9.223372036854776e14));
+    EXPECT_EQ(Money::min(), -Money::max());
 
-    struct Case { const char *what; Money got, want; };
-    const Money nearTop = M("922337203685477.5");
+    struct Case { const char *what; Money got; bool marked; Money value; };
+    const Money nearTop = M("922337203685477.4");
     const Case cases[] = {
-        {"fromDouble(1e20)", Money::fromDouble(1e20), Money::max()},
-        {"fromDouble(-1e20)", Money::fromDouble(-1e20), Money::min()},
-        {"fromDouble(inf)", Money::fromDouble(HUGE_VAL), Money::max()},
-        {"fromDouble(nan)", Money::fromDouble(std::nan("")), Money()},
-        // Rounded to whole units the last whole unit inside the range.
-        {"rounded half away", nearTop.roundedAway(), M("922337203685477")},
-        {"rounded half even", nearTop.roundedEven(), M("922337203685477")},
-        {"negative rounded", (-nearTop).roundedAway(), M("-922337203685477")},
-        {"bias truncate", Money::max().rounded(0, R::BiasTruncate), M("922337203685477")},
-        {"sum", Money::max() + M("1"), Money::max()},
-        {"difference", Money::min() - M("1"), Money::min()},
-        {"negation of the lowest raw", -Money::fromRaw(INT64_MIN), Money::max()},
-        {"units", Money::fromUnits(INT64_MAX / 1000), Money::max()},
-        {"product", Money::product(M("1000000000000"), M("1000000"), 0, R::Truncate), M("922337203685477")},
-        {"negative product", Money::product(M("-1000000000000"), M("1000000"), 2, R::HalfAway),
-         M("-922337203685477.58")},
-        {"quotient", *Money::quotient(Money::max(), M("0.0001")), Money::max()},
+        {"fromDouble(1e20)", Money::fromDouble(1e20), true, Money::max()},
+        {"fromDouble(-1e20)", Money::fromDouble(-1e20), true, Money::min()},
+        {"fromDouble(inf)", Money::fromDouble(HUGE_VAL), true, Money::max()},
+        {"fromDouble(nan)", Money::fromDouble(std::nan("")), false, Money()},
+        // Rounded to whole units: the last whole unit inside the range.
+        {"rounded half away", nearTop.roundedAway(), false, M("922337203685477")},
+        {"rounded half even", nearTop.roundedEven(), false, M("922337203685477")},
+        {"negative rounded", (-nearTop).roundedAway(), false, M("-922337203685477")},
+        {"rounded up past the last whole unit", M("922337203685477.5").roundedAway(), true, Money::max()},
+        {"rounded even past it", (-M("922337203685477.5")).roundedEven(), true, Money::min()},
+        {"rounding a mark", Money::max().rounded(0, R::BiasTruncate), true, Money::max()},
+        {"sum", Money::max() + M("1"), true, Money::max()},
+        {"difference", Money::min() - M("1"), true, Money::min()},
+        // A sum that passed the end on its way is no figure, whatever follows.
+        {"back inside", M("900000000000000") + M("900000000000000") - M("900000000000000"), true, Money::max()},
+        {"mark minus five", Money::min() - M("5") + M("5"), true, Money::min()},
+        {"negation of the lowest raw", -Money::fromRaw(INT64_MIN), true, Money::max()},
+        {"units", Money::fromUnits(INT64_MAX / 1000), true, Money::max()},
+        {"product", Money::product(M("1000000000000"), M("1000000"), 0, R::Truncate), true, Money::max()},
+        {"negative product", Money::product(M("-100.5"), M("456789012345678"), 0, R::BiasTruncate), true,
+         Money::min()},
+        {"product of a mark", Money::product(Money::max(), M("0.5"), 0, R::Truncate), true, Money::max()},
+        {"product at the top", Money::product(M("922337203685477"), M("1"), 0, R::Truncate), false,
+         M("922337203685477")},
+        {"quotient", *Money::quotient(M("922337203685477"), M("0.0001")), true, Money::max()},
+        {"quotient of a mark", *Money::quotient(Money::max(), M("-2")), true, Money::min()},
     };
-    for (const Case &c : cases) EXPECT_EQ(c.got, c.want) << c.what;
-    EXPECT_TRUE(Money::max().atLimit());
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.got.atLimit(), c.marked) << c.what;
+        EXPECT_EQ(c.got, c.value) << c.what;
+    }
     EXPECT_FALSE(M("1").atLimit());
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 Money M(const char *s) { return *Money::parse(QString::fromLatin1(s)); }
-QString L(const char *s) { return QString::fromLatin1(s); }
+QString L(const char *s) { return QString::fromUtf8(s); }
 }
 
 TEST(MoneyText, MoneyStrAndMoneyFmt)
@@ -20,16 +20,17 @@ TEST(MoneyText, MoneyStrAndMoneyFmt)
         {"zero", MoneyStr(3, Money()), "  0"},
         {"exactly three digits", MoneyStr(0, M("999")), "999"},
         {"ten billion keeps every digit", MoneyStr(10, M("12345678901")), "12,345,678,901"},
-        {"the largest amount", MoneyStr(0, Money::fromRaw(INT64_MAX)), "922,337,203,685,478"},
-        {"the most negative amount", MoneyStr(0, Money::fromRaw(-INT64_MAX)), "-922,337,203,685,478"},
+        {"the largest amount", MoneyStr(0, Money::fromUnits(922337203685477)), "922,337,203,685,477"},
+        {"the most negative amount", MoneyStr(0, Money::fromUnits(-922337203685477)), "-922,337,203,685,477"},
+        // The ends of the range mark a result that left it: no figure.
+        {"a result beyond the range", MoneyStr(0, Money::fromRaw(INT64_MAX)), "범위초과"},
         {"symbol", MoneyFmt(0, L("1234567"), 12), "  \\1,234,567"},
         {"minus before the symbol", MoneyFmt(0, L("-1234.5"), 0), "-\\1,235"},
         {"trimmed input", MoneyFmt(1, L("  42 "), 4), "  42"},
         {"empty is zero", MoneyFmt(0, L("  "), 4), "  \\0"},
         // Wider than the column: the whole amount, wider than the column.
         {"input wider than the column", MoneyFmt(1, L("123456789"), 5), "123,456,789"},
-        {"beyond the money range", MoneyFmt(1, L("123456789012345678901234"), 0),
-         "123,456,789,012,345,678,901,234"},
+        {"beyond the money range", MoneyFmt(1, L("123456789012345678901234"), 0), "범위초과"},
         {"exact decimals, no double rounding", MoneyFmt(1, L("0.49999999999999999"), 2), " 0"},
         {"not a number stays visible", MoneyFmt(1, L(" 12a "), 5), "  12a"},
     };
@@ -115,4 +116,18 @@ TEST(MoneyText, TypedNumbersAreRefusedWithAReason)
         }
     }
     EXPECT_TRUE(MoneyRangeMessage(L("1e20")).contains(QStringLiteral("922,337,203,685,477")));
+}
+
+TEST(MoneyText, AResultBeyondTheRangeIsNeverShownAsAFigure)
+{
+    const QString beyond = BeyondRangeText();
+    EXPECT_EQ(MoneyStr(13, Money::max()).trimmed(), beyond);
+    EXPECT_EQ(NumStr(1, 18, Money::min()).trimmed(), beyond);
+    EXPECT_EQ(MoneyFmt(1, L("922337203685477.625"), 0), beyond);   // the mark as a stored double reads
+    EXPECT_EQ(NumFmt(2, L("-1e3"), 10).trimmed(), L("-1e3"));        // not a number: as it stands
+    // The last whole figure inside the range is a figure.
+    EXPECT_EQ(MoneyStr(0, Money::fromUnits(922337203685477)), L("922,337,203,685,477"));
+    const QString told = ResultRangeMessage(QStringLiteral("경비 금액"));
+    EXPECT_TRUE(told.startsWith(QStringLiteral("경비 금액 값이 너무 커서"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("-922,337,203,685,477에서 922,337,203,685,477"))) << told.toStdString();
 }

@@ -188,9 +188,12 @@ bool BreakdownPage::Load(const BreakdownKey &key)
                             GridColumn(QStringLiteral("ETC"), QStringLiteral("비        고"), 0, !editable_)});
     GrdDetail->setModel(&dMf->dDtail);
     // The lines show the columns of the item sheet, at its widths.
-    FitColumnWidths(GrdDetail, {{20}, {175}, {120}, {30}, {49, kQuantityFormat}, {75, kTenthsFormat},
-                                {85, kTenthsFormat}, {75, kAmountFormat}, {85, kTenthsFormat}, {75, kAmountFormat},
-                                {85, kTenthsFormat}, {85, kTenthsFormat}, {93}});
+    FitNumbersOf(GrdDetail);
+    FitColumnWidths(GrdDetail, {{20}, {175}, {120}, UnitColumn(30), MoneyFieldColumn(49, kQuantityFormat),
+                                MoneyFieldColumn(75, kTenthsFormat), MoneyFieldColumn(85, kTenthsFormat),
+                                MoneyFieldColumn(75, kAmountFormat), MoneyFieldColumn(85, kTenthsFormat),
+                                MoneyFieldColumn(75, kAmountFormat), MoneyFieldColumn(85, kTenthsFormat),
+                                MoneyFieldColumn(85, kTenthsFormat), {93}});
     connect(GrdDetail->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &cur) {
         if (cur.isValid() && Lines().isOpen() && Lines().recNo() != cur.row()) Lines().setRecNo(cur.row());
     });

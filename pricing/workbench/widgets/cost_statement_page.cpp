@@ -65,8 +65,7 @@ CostStatementPage::CostStatementPage(CostStatementGrid::Page page, std::function
         showStatement();
     });
     connect(recalc_, &QPushButton::clicked, this, [this] {
-        if (!statement_.isChange()) ApplyCostTotals(statement_, totals_());
-        else recalc();
+        ApplyCostTotals(statement_, statement_.isChange() ? (afterTotals_ ? afterTotals_() : CostTotals{}) : totals_());
         showStatement();
     });
     connect(formula_, &QPushButton::clicked, this, &CostStatementPage::toggleFormula);

@@ -236,10 +236,14 @@ TEST_F(DocumentFileTest, FailedWriteLeavesTheOldFileWhole)
     // A value the record cannot hold, in the last row: three rows are already
     // written when the write fails.
     std::vector<BoqRow> rows = smallBoq();
-    rows.back().CSTTAL = 1e300;
+    rows.back().CSTTAL = 922337203685477.63;
     const FileResult r = writeBoqDocument(file, QStringLiteral("나중"), rows);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.contains(QStringLiteral("CSTTAL"))) << r.message.toStdString();
+    // The row by its place and name, the column by its heading, the value
+    // with its separators.
+    EXPECT_TRUE(r.message.contains(QStringLiteral("4번째 자료('%1')의 계 값(922,337,203,685,477.6")
+                                       .arg(rows.back().NAME.trimmed())))
+        << r.message.toStdString();
     EXPECT_EQ(fileBytes(file), before);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("공사.Jaxo")}) << "no temporary file left";
 

@@ -4,6 +4,7 @@
 #include "dataset_model.h"
 #include "fake_store.h"
 #include "locate.h"
+#include "money.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,20 @@ TEST_F(BufferTest, ModelShowsColumnsAndEditsThrough)
         EXPECT_EQ(model.data(model.index(3, 2)).toString(), QString::fromLatin1(t.shown)) << t.text;
     }
     EXPECT_EQ(ds.value(u"INO"), QVariant(0.0));   // an emptied number is 0
+    // A computed value that left the range (a marked money value, or the
+    // double it becomes) is refused naming the column in Korean; the row
+    // keeps what it held.
+    for (const QVariant &computed : {QVariant::fromValue(Money::max()), QVariant(Money::min().toDouble())}) {
+        ds.setRecNo(3);
+        try {
+            ds.setValue(u"INO", computed);
+            ADD_FAILURE() << "a value beyond the range was taken";
+        } catch (const MoneyRangeError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("수량 값이 너무 커서"))) << e.message().toStdString();
+        }
+        ds.cancel();
+        EXPECT_EQ(ds.value(u"INO"), QVariant(0.0));
+    }
     ds.append();
     EXPECT_EQ(model.rowCount(), 6);
     ds.cancel();

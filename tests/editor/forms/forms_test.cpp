@@ -1230,6 +1230,53 @@ TEST_F(SheetCommandsTest, FifteenDigitPricesAndAmountsShowWhole)
     }
 }
 
+// An entry whose row or list would leave the money range is refused, telling
+// which value is too large, and nothing of it is stored: not the typed
+// value, not an amount, not a total.
+TEST_F(SheetCommandsTest, AnEntryThatWouldLeaveTheMoneyRangeIsRefusedAndNothingIsStored)
+{
+    // Every row holds 1 at a material price of 100, so the sheet totals 500.
+    struct Case {
+        const char *name;
+        int column;
+        const char *typed;
+        const char *field;   // what the cell stores
+        double kept;         // ... and keeps
+        const char *told;    // the value named
+    } cases[] = {
+        {"quantity whose amount leaves it", 4, "10000000000000", "INO", 1, "재료비 금액"},
+        {"expense price whose row total leaves it", 9, "922337203685400", "SCST11", 0, "계"},
+        {"material price whose list total leaves it", 5, "922337203685100", "PCST11", 100, "재료비 합계"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        inFreshSheet(2, 0, c.column, [&](TSlstFm *s, Dataset &items) {
+            TypeIntoCell(s->GrdSlst, QString::fromLatin1(c.typed));
+            QLineEdit *editor = CellEditor(s->GrdSlst);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_Return);
+            Settle();
+            if (QLineEdit *open = CellEditor(s->GrdSlst)) QTest::keyClick(open, Qt::Key_Escape);
+            Settle();
+            ASSERT_FALSE(messages.isEmpty()) << "the refusal was not told";
+            EXPECT_TRUE(messages.front().startsWith(QString::fromUtf8(c.told) + QStringLiteral(" 값이 너무 커서")))
+                << messages.front().toStdString();
+            items.locate(u"ODRF", 1);
+            EXPECT_EQ(items.asDouble(QString::fromLatin1(c.field)), c.kept);
+            EXPECT_EQ(items.asDouble(u"CSTTAL"), 100);
+            s->SlCalc->click();
+            Settle();
+            EXPECT_EQ(s->LCSTTAL->text(), QStringLiteral("500"));
+        });
+        db::Query &q = RunSql(false, QStringLiteral("select %1, CSTTAL from NDTAIL where ABFS = 'S' and ACODE = 1 and ODRF = 1")
+                                         .arg(QString::fromLatin1(c.field)));
+        EXPECT_EQ(q.toDouble(0), c.kept);
+        EXPECT_EQ(q.toDouble(1), 100);
+        q.close();
+    }
+}
+
 // A sheet only looked at sends up the totals its open worked out, also when
 // the work type's line held others before.
 TEST_F(SheetCommandsTest, AnUntouchedSheetSendsUpWhatItsOpenWorkedOut)

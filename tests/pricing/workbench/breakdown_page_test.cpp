@@ -1,4 +1,6 @@
 #include "breakdown_page.h"
+#include "cell_text.h"
+#include "column_fit.h"
 #include "db_grid.h"
 #include "record_navigator.h"
 #include "workbench_window.h"
@@ -107,6 +109,36 @@ TEST_F(BreakdownWindow, PageZeroOpensOnTheFirstQuantitySoANumberTypedAtOnceIsTha
     EXPECT_EQ(dMf->Tdtail.asDouble(u"INO"), 3);
     // 3000 + Int((3000 + 100.4) × 0.1) = 3310.
     EXPECT_EQ(page->totalLabel(0)->text().trimmed(), QStringLiteral("3,310"));
+}
+
+// A line of fifteen-digit prices in tons reads whole on page 0: its unit,
+// its quantity, its prices and amounts, none cut with an ellipsis.
+TEST_F(BreakdownWindow, PageZeroShowsFifteenDigitLinesAndTheirUnitsWhole)
+{
+    BoqRow big = Line(5, 1, 7, "P", 4, 1234.125, 3456789.5, 456789012345.5, 45678901.5);
+    big.UNIT = QStringLiteral("TON");
+    insert(big);
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+    window.resize(1024, 700);
+    window.show();
+    BreakdownPage *page = window.itemBreakdownPage();
+    QAbstractItemView *grid = page->GrdDetail;
+    const QFont floor = FloorFont(grid->font());
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 3).data().toString().trimmed() == u"TON") row = r;
+    ASSERT_GE(row, 0) << "the line in tons is not shown";
+    for (int column = 3; column <= 11; ++column) {
+        SCOPED_TRACE(column);
+        QString shown;
+        QFont font;
+        EXPECT_TRUE(testing_support::ShownWhole(grid, grid->model()->index(row, column), &shown, &font))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QChar(0x2026)));
+        EXPECT_GE(font.pixelSize(), floor.pixelSize());
+        EXPECT_GE(font.pointSizeF(), floor.pointSizeF());
+    }
 }
 
 TEST_F(BreakdownWindow, PageThreeChangesNothing)

@@ -157,3 +157,25 @@ TEST_F(CostPage, PastedTextsAreCutToTheirStoredWidths)
                   c.kept);
     }
 }
+
+// The change page's 재계산 takes the change BOQ's after totals into the after
+// column of rows 1, 5 and 9; the formula rows and the differences follow,
+// and the before column stays as it was carried over.
+TEST_F(CostPage, TheChangePageRecalcTakesTheAfterTotals)
+{
+    CostTotals after{Money::fromUnits(500), Money::fromUnits(1000000), Money::fromUnits(70)};
+    CostStatementPage page(CostStatementGrid::Page::Change, [this] { return totals; }, [&] { return after; });
+    page.resize(900, 700);
+    page.show();
+    ASSERT_TRUE(page.Load());
+    after.labour = Money::fromUnits(800000);
+    page.recalcButton()->click();
+    QCoreApplication::processEvents();
+    const auto shown = [&](int row, int column) { return MoneyToCurr(page.grid()->item(row - 1, column)->text()); };
+    EXPECT_EQ(shown(5, 2), Money::fromUnits(1000000));
+    EXPECT_EQ(shown(5, 3), Money::fromUnits(800000));
+    EXPECT_EQ(shown(6, 3), Money::fromUnits(88000));
+    EXPECT_EQ(shown(6, 4), Money::fromUnits(-22000));
+    EXPECT_EQ(changeRows(QStringLiteral("ABFS = 'W' AND ODRF = 5"))[0].CTCTAL, 800000);
+    EXPECT_EQ(changeRows(QStringLiteral("ABFS = 'W' AND ODRF = 5"))[0].CSTTAL, 1000000);
+}

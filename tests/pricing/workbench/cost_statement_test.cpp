@@ -130,6 +130,39 @@ TEST(CostFormula, AFailedRowStopsTheRecalculation)
     }
 }
 
+TEST(CostFormula, AResultBeyondTheRangeIsToldAsTooLargeAndTheRowKeepsItsAmount)
+{
+    struct Case {
+        const char *what;
+        Page page;
+        const char *before, *after;   // amounts of row 10 (page 4: before only)
+        const char *formula11;
+        int row;                      // the row that stops
+        const char *toldHas;
+    } cases[] = {
+        {"product", Page::Boq, "900,000,000,000,000", "", "[10]*2", 11, "계산 결과 값이 너무 커서"},
+        {"sum", Page::Boq, "900,000,000,000,000", "", "[10+10]", 11, "계산 결과 값이 너무 커서"},
+        {"on the end of the range", Page::Boq, "922,337,203,685,477", "", "[10]+0.5807", 11, "계산 결과 값이 너무 커서"},
+        {"difference", Page::Change, "-500,000,000,000,000", "500,000,000,000,000", "[10]", 10, "차감액 값이 너무 커서"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CostStatementGrid grid(c.page);
+        grid.setCell(2, 10, QString::fromLatin1(c.before));
+        if (grid.isChange()) grid.setCell(3, 10, QString::fromLatin1(c.after));
+        grid.setCell(grid.formulaColumn(), 11, QString::fromLatin1(c.formula11));
+        grid.setCell(2, 11, QStringLiteral("123"));
+        const auto error = RecalcCostStatement(grid);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->row, c.row);
+        EXPECT_TRUE(error->message().startsWith(QStringLiteral("%1행: ").arg(c.row) + QString::fromUtf8(c.toldHas)))
+            << error->message().toStdString();
+        EXPECT_FALSE(error->message().contains(QStringLiteral("???")));
+        // The row's amounts as they were.
+        EXPECT_EQ(grid.cell(2, c.row), c.row == 11 ? QStringLiteral("123") : QString::fromLatin1(c.before));
+    }
+}
+
 TEST(CostFormula, ChangePageComputesBothSidesAndTheirDifference)
 {
     CostStatementGrid grid(Page::Change);
@@ -204,7 +237,7 @@ protected:
     const CostTotals totals{Units(1234567), Units(1000000), Units(50000)};
 };
 
-TEST_F(CostStatementDb, ANewStatementWithoutTemplateHoldsTheTotalsAndIsStoredWithItsTemplateOnceStored)
+TEST_F(CostStatementDb, ANewStatementWithoutTemplateStartsFromTheFullLayoutAndIsStoredAsTheTemplate)
 {
     CostStatementGrid grid(Page::Boq);
     ASSERT_TRUE(LoadCostStatement(grid, totals));
@@ -214,27 +247,33 @@ TEST_F(CostStatementDb, ANewStatementWithoutTemplateHoldsTheTotalsAndIsStoredWit
     EXPECT_EQ(grid.cell(2, 1), NumStr(1, 18, Units(1234567)));
     EXPECT_EQ(Shown(grid, 2, 5), 1000000);
     EXPECT_EQ(Shown(grid, 2, 9), 50000);
-    int empty = 0;
-    for (int row = 1; row <= kCostRows; ++row)
-        if (grid.cell(1, row).isEmpty() && Shown(grid, 2, row) == 0) ++empty;
-    EXPECT_EQ(empty, 26);
+    // Every row has its name, and the computed rows their ratio text and
+    // formula, already worked out from the totals.
+    for (int row = 1; row <= kCostRows; ++row) {
+        EXPECT_FALSE(grid.cell(1, row).trimmed().isEmpty()) << row;
+        EXPECT_EQ(grid.rowTexts(row).formula, BuiltInCostLayout()[size_t(row - 1)].formula) << row;
+    }
+    EXPECT_EQ(grid.cell(3, 6), QStringLiteral(" (5) x 11%"));
+    EXPECT_EQ(Shown(grid, 2, 6), 110000);
+    EXPECT_EQ(Shown(grid, 2, 7), 1110000);
     EXPECT_TRUE(rows(QStringLiteral("ABFS = 'W'")).empty()) << "shown, not stored";
 
-    // Nothing is written to the configuration until the statement is stored.
+    // Nothing is written to the configuration until the statement is stored;
+    // the first store writes it as any later one does.
     EXPECT_EQ(ReadIniStr(ConfigIniName, QStringLiteral("원가계산서"), QStringLiteral("01A"), QStringLiteral("none")),
               QStringLiteral("none"));
     grid.setCell(1, 6, QStringLiteral("간접노무비"));
-    grid.setCell(3, 6, QStringLiteral(" (5) x 11%"));
-    grid.setCell(5, 6, QStringLiteral("[5]*0.11"));
     ASSERT_TRUE(StoreCostStatement(grid));
     const auto stored = rows(QStringLiteral("ABFS = 'W'"));
     ASSERT_EQ(stored.size(), 29u);
     EXPECT_EQ(stored[0].CSTTAL, 1234567);
     EXPECT_EQ(stored[0].TAG, QStringLiteral("E"));
+    EXPECT_EQ(stored[5].NOADD, QStringLiteral("[5]*0.11"));
     EXPECT_EQ(stored[28].ODRF, 29);
     const CostTemplate texts = ReadCostTemplate();
     EXPECT_EQ(texts[0].name, DirectMaterialName());
     EXPECT_EQ(texts[5], (CostRowTexts{QStringLiteral("간접노무비"), QStringLiteral("(5) x 11%"), {}, QStringLiteral("[5]*0.11")}));
+    EXPECT_EQ(texts[28], BuiltInCostLayout()[28]);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -390,6 +429,39 @@ TEST_F(CostStatementDb, OnlyAnEditTheRecalcOrTheResetChangesTheDocument)
     }
 }
 
+TEST_F(CostStatementDb, TheChangeStatementTakesTheAfterTotalsWhenCarriedOverAndOnRecalc)
+{
+    // A statement carried over from the BOQ holds after = before.
+    const CostTotals before{Units(100), Units(1000000), Units(300)};
+    ASSERT_TRUE(BuildChangeCostStatement(before, before));
+    ASSERT_TRUE(CarryChangeCostTotals({Units(110), Units(800000), Units(330)}));
+    CostStatementGrid grid(Page::Change);
+    ASSERT_TRUE(LoadChangeCostStatement(grid, {}, {}));
+    EXPECT_EQ(Shown(grid, 2, 5), 1000000);     // before as carried
+    EXPECT_EQ(Shown(grid, 3, 5), 800000);
+    EXPECT_EQ(Shown(grid, 3, 6), 88000);       // the formula rows follow
+    EXPECT_EQ(Shown(grid, 4, 6), -22000);
+
+    // 재계산 takes the after totals of the change as they now stand.
+    ASSERT_TRUE(ApplyCostTotals(grid, {Units(120), Units(900000), Units(360)}));
+    EXPECT_EQ(Shown(grid, 3, 1), 120);
+    EXPECT_EQ(Shown(grid, 3, 6), 99000);
+    EXPECT_EQ(Shown(grid, 4, 9), 60);
+    EXPECT_EQ(Shown(grid, 2, 5), 1000000);
+    const auto stored = changeRows(QStringLiteral("ABFS = 'W'"));
+    EXPECT_EQ(stored[4].CSTTAL, 1000000);
+    EXPECT_EQ(stored[4].CTCTAL, 900000);
+    EXPECT_EQ(stored[8].CTCTAL, 360);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    // Totals that would carry a row beyond the range change nothing.
+    ASSERT_FALSE(ApplyCostTotals(grid, {Units(900000000000000), Units(900000000000000), Units(0)}));
+    EXPECT_EQ(Shown(grid, 3, 1), 120);
+    EXPECT_EQ(changeRows(QStringLiteral("ABFS = 'W' AND ODRF = 1"))[0].CTCTAL, 120);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("값이 너무 커서"))) << messages[0].toStdString();
+}
+
 TEST_F(CostStatementDb, AFailingStoreLeavesTheStoredStatementAsItWas)
 {
     CostStatementGrid grid(Page::Boq);
@@ -402,7 +474,7 @@ TEST_F(CostStatementDb, AFailingStoreLeavesTheStoredStatementAsItWas)
     EXPECT_FALSE(StoreCostStatement(grid));
     const auto stored = rows(QStringLiteral("ABFS = 'W'"));
     ASSERT_EQ(stored.size(), 29u);
-    EXPECT_EQ(stored[1].NAME, QString());
+    EXPECT_EQ(stored[1].NAME, BuiltInCostLayout()[1].name);
     EXPECT_FALSE(messages.isEmpty());
 }
 

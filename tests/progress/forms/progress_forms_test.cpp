@@ -46,6 +46,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "money_text.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -312,6 +314,36 @@ TEST_F(ProgressForms, EntryDialogRefusesAnAmountItCannotHold)
         ASSERT_EQ(dMf->TAmst.rowCount(), before + 1);
         EXPECT_EQ(dMf->TAmst.asDouble(u"CSTTAL"), 1000);
     }
+}
+
+// Parts that each fit but add up beyond the money range: the line's total
+// shows no figure, confirming names it and adds no row.
+TEST_F(ProgressForms, EntryDialogRefusesPartsWhoseTotalLeavesTheRange)
+{
+    window->mGongSa->setText(QStringLiteral("현장"));
+    messages.clear();
+    const int before = dMf->TAmst.rowCount();
+    script.then<TInPutf>([&](TInPutf *dialog) {
+        struct CloseAtEnd {
+            QDialog *dialog;
+            ~CloseAtEnd()
+            {
+                if (dialog->isVisible()) dialog->reject();
+            }
+        } closer{dialog};
+        dialog->EmName->setText(QStringLiteral("기타"));
+        dialog->EmCstr1->setText(QStringLiteral("-922337203685477"));
+        dialog->EmCstr2->setText(QStringLiteral("-5"));
+        EXPECT_EQ(dialog->EmCstr->text(), BeyondRangeText());
+        dialog->OkBtn0->click();
+        ASSERT_EQ(messages.size(), 1) << "confirming told nothing";
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("계약금액의 계 값이 너무 커서"))) << messages[0].toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->reject();
+    });
+    QTest::keyClick(window->grid, Qt::Key_F2);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(dMf->TAmst.rowCount(), before);
 }
 
 TEST_F(ProgressForms, EntryDialogEnterSelectsTheNextAmount)

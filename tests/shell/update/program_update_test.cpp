@@ -202,6 +202,8 @@ TEST(ProgramUpdateNet, OnlyACompleteSoundPackageTakesItsName)
         // A refused package is explained, in Korean.
         EXPECT_EQ(r.error.isEmpty(), c.ok);
         EXPECT_FALSE(r.error.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << r.error.toStdString();
+        // A refusal names the package, never the temporary file it removed.
+        EXPECT_FALSE(r.error.contains(QStringLiteral(".part"))) << r.error.toStdString();
         EXPECT_EQ(fileBytes(target), c.ok ? c.body : QByteArray("previous"));
         EXPECT_FALSE(QFile::exists(target + QStringLiteral(".part")));
     }
