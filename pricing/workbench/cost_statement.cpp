@@ -521,9 +521,9 @@ bool ApplyCostTotals(CostStatementGrid &grid, const CostTotals &totals)
         if (StoredRowCount(table) == 0) {
             // A statement only looked at so far is stored whole with them.
             if (grid.isChange())
-                InsertChangeStatementRows(taken);
+                InsertChangeStatementRows(computed);
             else
-                InsertStatementRows(taken);
+                InsertStatementRows(computed);
             return;
         }
         for (int row : {1, 5, 9})

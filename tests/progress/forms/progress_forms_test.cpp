@@ -28,6 +28,7 @@
 #include "wait_window.h"
 #include "xlsx_reader.h"
 
+#include <climits>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -759,18 +760,26 @@ TEST_F(ProgressForms, StripsShowTheWidestAmountsWhole)
     UseProgramFonts();
     Import();
     const double widest = -922337203685477.0, wide = 456789012345678.0;
+    // One top work type and one of its middle ones hold the figures, the rest
+    // nothing, so every total the lists add up stays in the money range.
     ASSERT_TRUE(InOneTransaction(dMf->database(), [&](db::Transaction &tr) {
-        for (KeyedRow &r : ReadRows(dMf->database(), tr, QStringLiteral("ABFS IN ('A', 'B')"), {})) {
-            r.row.PCST12 = r.row.PSTA12 = widest;
-            r.row.LCST12 = r.row.LSTA12 = wide;
-            r.row.SCST12 = r.row.SSTA12 = widest;
-            r.row.CSTTAL = r.row.CSTALA = widest;
+        std::vector<KeyedRow> rows = ReadRows(dMf->database(), tr, QStringLiteral("ABFS IN ('A', 'B')"), {});
+        int firstMiddle = INT_MAX;
+        for (const KeyedRow &r : rows)
+            if (r.row.ABFS == QStringLiteral("B") && r.row.ACODE == 2) firstMiddle = std::min(firstMiddle, r.row.BCODE);
+        for (KeyedRow &r : rows) {
+            const bool holds = r.row.ACODE == 2 && (r.row.ABFS == QStringLiteral("A") || r.row.BCODE == firstMiddle);
+            r.row.PCST12 = r.row.PSTA12 = holds ? widest : 0;
+            r.row.LCST12 = r.row.LSTA12 = holds ? wide : 0;
+            r.row.SCST12 = r.row.SSTA12 = holds ? -wide : 0;   // parts add up to the widest
+            r.row.CSTTAL = r.row.CSTALA = holds ? widest : 0;
             UpdateRow(dMf->database(), tr, r);
         }
     }));
     dMf->TAmst.open();
     ASSERT_TRUE(dMf->TAmst.locate(u"ACODE", 2));
-    const QStringList expected{QStringLiteral("-922,337,203,685,477"), QStringLiteral("456,789,012,345,678")};
+    const QStringList expected{QStringLiteral("-922,337,203,685,477"), QStringLiteral("456,789,012,345,678"),
+                               QStringLiteral("-456,789,012,345,678")};
     const auto check = [&](QWidget *list, QTableView *grid, const char *what) {
         QApplication::processEvents();
         QHeaderView *header = grid->horizontalHeader();
