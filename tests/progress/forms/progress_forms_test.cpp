@@ -270,6 +270,15 @@ TEST_F(ProgressForms, EntryDialogAmountsAreShownWholeAndGrouped)
     EXPECT_EQ(dialog.EmCstrA->text(), QStringLiteral("2,501,000"));
 }
 
+// A failed step of a scripted dialog leaves no dialog waiting for a hand.
+struct DialogClosedAtEnd {
+    QDialog *dialog;
+    ~DialogClosedAtEnd()
+    {
+        if (dialog->isVisible()) dialog->reject();
+    }
+};
+
 // An amount a row cannot hold, or one that is no number, is told when its
 // field is left and again when the dialog is confirmed; it stays as typed to
 // be mended, and no row is added until it is.
@@ -288,14 +297,7 @@ TEST_F(ProgressForms, EntryDialogRefusesAnAmountItCannotHold)
         messages.clear();
         const int before = dMf->TAmst.rowCount();
         script.then<TInPutf>([&](TInPutf *dialog) {
-            // A failed step leaves no dialog waiting for a hand.
-            struct CloseAtEnd {
-                QDialog *dialog;
-                ~CloseAtEnd()
-                {
-                    if (dialog->isVisible()) dialog->reject();
-                }
-            } closer{dialog};
+            const DialogClosedAtEnd closer{dialog};
             dialog->EmName->setText(QStringLiteral("기타"));
             dialog->EmCstr3->setFocus();
             dialog->EmCstr3->selectAll();
@@ -325,13 +327,7 @@ TEST_F(ProgressForms, EntryDialogRefusesPartsWhoseTotalLeavesTheRange)
     messages.clear();
     const int before = dMf->TAmst.rowCount();
     script.then<TInPutf>([&](TInPutf *dialog) {
-        struct CloseAtEnd {
-            QDialog *dialog;
-            ~CloseAtEnd()
-            {
-                if (dialog->isVisible()) dialog->reject();
-            }
-        } closer{dialog};
+        const DialogClosedAtEnd closer{dialog};
         dialog->EmName->setText(QStringLiteral("기타"));
         dialog->EmCstr1->setText(QStringLiteral("-922337203685477"));
         dialog->EmCstr2->setText(QStringLiteral("-5"));
