@@ -160,10 +160,10 @@ void WorkConnection::countDocumentChanges()
 
 void WorkConnection::disconnect()
 {
-    if (m_database.connected()) {
-        m_database.onCommit({});
-        m_document.detachChanges(this);
-    }
+    // A connection lost under the program still hands its counter back: the
+    // document outlives it and must not ask a connection that is gone.
+    m_database.onCommit({});
+    m_document.detachChanges(this);
     m_scratch.close();
     endRead();
     m_transaction.rollbackQuietly();

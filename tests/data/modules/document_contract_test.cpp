@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -191,6 +192,32 @@ TEST(DocumentChanges, AnOlderWorkDatabaseCountsOnceAttached)
         dm.database().executeImmediate(tr, QStringLiteral("update NDTAIL set LATER = 1"));
     });
     EXPECT_TRUE(WorkModified()) << "the trigger covers the column the table gained";
+}
+
+// A connection whose database went away under the program (a server lost,
+// a network cable pulled) still ends: the document must never ask it again.
+// Its storage is overwritten after it ends, as the next allocation would, so
+// a document still holding on to it fails here and not by chance elsewhere.
+TEST(DocumentChanges, AConnectionLostAndEndedIsNeverAskedAgain)
+{
+    testing_support::installDatabases();
+    alignas(WorkConnection) unsigned char storage[sizeof(WorkConnection)];
+    auto *lost = new (storage) WorkConnection(ProgressDocument());
+    lost->connect(testing_support::workDbPath());
+    ProgressDocument().markSaved({});
+    lost->database().detach();
+    lost->~WorkConnection();
+    std::memset(storage, 0, sizeof storage);
+
+    EXPECT_FALSE(ProgressDocument().WorkModified()) << "the state last known stands";
+    WorkConnection next(ProgressDocument());
+    next.connect(testing_support::workDbPath());
+    EXPECT_FALSE(ProgressDocument().WorkModified());
+    InOneTransaction(next.database(), [&](db::Transaction &tr) {
+        next.database().executeImmediate(tr, QStringLiteral("insert into NMINUS (ACODE, BCODE, SCODE, NAME, ABFS, "
+                                                            "TAG, ODRF) values (7, 0, 0, 'A', 'A', 'A', 1)"));
+    });
+    EXPECT_TRUE(ProgressDocument().WorkModified()) << "the next connection counts";
 }
 
 } // namespace
