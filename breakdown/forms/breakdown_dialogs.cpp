@@ -56,9 +56,11 @@ TinPUntf::TinPUntf(BreakdownEditor &editor, int page, QWidget *parent) : QDialog
 {
     setObjectName(QStringLiteral("inPUntf"));
     auto *layout = pricing_forms::FramelessLayout(this);
-    layout->addWidget(pricing_forms::MakeTitle(page == 0 ? QStringLiteral("      적용수량을 입력하세요")
-                                                         : CenterStr(QStringLiteral("◎ 할 증 비 율 ◎"), 40),
-                                               this));
+    QLabel *title = pricing_forms::MakeTitle(page == 0 ? QStringLiteral("      적용수량을 입력하세요")
+                                                       : CenterStr(QStringLiteral("◎ 할 증 비 율 ◎"), 40),
+                                             this);
+    // The title's close button leaves as 취소 does.
+    layout->addWidget(pricing_forms::MakeCaptionBar(this, {title}, 0));
     nPage = new QStackedWidget(this);
     layout->addWidget(nPage);
     auto *p0 = new QWidget;
@@ -98,18 +100,11 @@ TinPUntf::TinPUntf(BreakdownEditor &editor, int page, QWidget *parent) : QDialog
     connect(c1, &QPushButton::clicked, this, &QDialog::reject);
     connect(DegaNo, &QLineEdit::returnPressed, this, pricing_forms::Command(this, &TinPUntf::mOk0Click));
     connect(RbtEdt, &QLineEdit::returnPressed, this, pricing_forms::Command(this, &TinPUntf::mOk1Click));
+    // No help page: F1 beeps.
+    pricing_forms::AddHelpKey(this, {});
     QLineEdit *focus = page == 0 ? DegaNo : RbtEdt;
     focus->setFocus();
     focus->end(false);
-}
-
-void TinPUntf::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        QApplication::beep();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TinPUntf::mOk0Click()
@@ -211,6 +206,8 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
         g->pick = [this] { pStanGDblClick(); };
         g->escape = [this] { reject(); };
     }
+    // No help page: F1 beeps.
+    pricing_forms::AddHelpKey(this, {});
     connect(InDtalBtn, &QPushButton::clicked, this, pricing_forms::Command(this, &TsInStanf::InDtalBtnClick));
     connect(fmwidth, &QPushButton::clicked, this, [this] {
         const bool wide = fmwidth->text() == QStringLiteral("＋");

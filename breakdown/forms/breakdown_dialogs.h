@@ -30,9 +30,6 @@ public:
     // The confirmed applied quantity; none when cancelled.
     std::optional<Money> appliedQty() const { return applied_; }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void mOk0Click();
     void mOk1Click();

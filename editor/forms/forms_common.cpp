@@ -1,6 +1,7 @@
 #include "forms_common.h"
 
 #include "column_fit.h"
+#include "control_hint.h"
 #include "dataset_model.h"
 #include "grid_commit.h"
 #include "row_move.h"
@@ -269,9 +270,7 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
     b->setText(caption);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    const int bar = hint.indexOf(u'|');
-    b->setToolTip(bar < 0 ? hint : hint.left(bar));
-    b->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
+    SetHint(b, hint);
     return b;
 }
 

@@ -13,6 +13,7 @@
 #include "tool_launchers.h"
 #include "work_module.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -85,6 +86,15 @@ TLowerListFm::TLowerListFm(int level, QWidget *owner) : QDialog(owner, Qt::Dialo
     page1->print = [this] { prtBtn1Click(); };
     page1->excel = [this] { ExclcBtnClick(); };
     connect(HelpBtn, &QToolButton::clicked, this, help);
+    // The popup of a right click: Insert switches between inserting new work
+    // types before the current one and appending them, on either page.
+    InStBtn = new QAction(QStringLiteral("자료추가삽입"), this);
+    InStBtn->setObjectName(QStringLiteral("InStBtn"));
+    InStBtn->setShortcut(Qt::Key_Insert);
+    InStBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(InStBtn, &QAction::triggered, this, [] { ToggleInsertMode(); });
+    addAction(InStBtn);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(page0->ExcelBtn, &QToolButton::clicked, this, &TLowerListFm::ExcelBtnClick);
     connect(page0->prtBtn0, &QToolButton::clicked, this, &TLowerListFm::prtBtn0Click);
     connect(sClose, &QToolButton::clicked, this, &TLowerListFm::sCloseClick);

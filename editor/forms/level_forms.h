@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class LevelListPage;
+class QAction;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -26,6 +27,8 @@ public:
     LevelListPage *shownPage() const;
     QLabel *LsNo = nullptr, *LjName = nullptr;
     QToolButton *HelpBtn = nullptr, *sClose = nullptr;
+    // The popup's item; its shortcut Ins switches insert and append mode.
+    QAction *InStBtn = nullptr;
 
     void sCloseClick() { close(); }
     void ShowTotals();

@@ -2,6 +2,7 @@
 
 #include "base_picker.h"
 #include "command_edge.h"
+#include "control_hint.h"
 #include "firebird.h"
 #include "grid_commit.h"
 #include "money_text.h"
@@ -58,9 +59,9 @@ QWidget *TinPutUntf::buildLabourPage()
     auto *v = new QVBoxLayout(page);
     auto *tools = new QHBoxLayout;
     DtApp0 = new QPushButton(QStringLiteral("추가"));
-    DtApp0->setToolTip(QStringLiteral("추가|품 추가 F2와 같습니다."));
+    SetHint(DtApp0, QStringLiteral("추가|품 추가 F2와 같습니다."));
     DtDel0 = new QPushButton(QStringLiteral("삭제"));
-    DtDel0->setToolTip(QStringLiteral("삭제|자료삭제 Del과 같습니다."));
+    SetHint(DtDel0, QStringLiteral("삭제|자료삭제 Del과 같습니다."));
     sClose0 = new QPushButton(QStringLiteral("저장"));
     tools->addWidget(DtApp0);
     tools->addWidget(DtDel0);
@@ -320,12 +321,11 @@ bool TinPutUntf::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == PeoplG && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        const bool ctrl = k->modifiers() & Qt::ControlModifier, alt = k->modifiers() & Qt::AltModifier;
+        const bool ctrl = k->modifiers() & Qt::ControlModifier;
         const int column = PeoplG->currentColumn();
         if (ctrl && k->key() == Qt::Key_Y) { TmpCpyClick(); return true; }
         if (ctrl && k->key() == Qt::Key_W) { TmpPasteClick(); return true; }
-        if (alt && k->key() == Qt::Key_B) { CallDataBrowser(); return true; }
-        if (alt && k->key() == Qt::Key_C) { CallCalculator(); return true; }
+        if (pricing_forms::ToolLaunchKey(k)) return true;
         switch (k->key()) {
         case Qt::Key_F2: DtApp0Click(); return true;
         case Qt::Key_Insert: return true;

@@ -5,6 +5,7 @@
 #include "byte_limit.h"
 #include "command_edge.h"
 #include "config_file.h"
+#include "control_hint.h"
 #include "cp949.h"
 #include "grid_commit.h"
 #include "ini_access.h"
@@ -116,11 +117,11 @@ QWidget *TStanUntf::buildSpecPage()
     auto *tools = new QHBoxLayout(nPnel0);
     tools->setContentsMargins(0, 0, 0, 0);
     AppDt = new QPushButton(QStringLiteral("추가"));
-    AppDt->setToolTip(QStringLiteral("자료추가|새로운 자료를 추가합니다."));
+    SetHint(AppDt, QStringLiteral("자료추가|새로운 자료를 추가합니다."));
     DelDt = new QPushButton(QStringLiteral("삭제"));
-    DelDt->setToolTip(QStringLiteral("자료삭제|현재 선택한 자료를 삭제합니다."));
+    SetHint(DelDt, QStringLiteral("자료삭제|현재 선택한 자료를 삭제합니다."));
     DtApp0 = new QPushButton(QStringLiteral("품셈"));
-    DtApp0->setToolTip(QStringLiteral("품셈등록|개별 자재 규격당 인건비 품셈을 대입합니다."));
+    SetHint(DtApp0, QStringLiteral("품셈등록|개별 자재 규격당 인건비 품셈을 대입합니다."));
     DanGa = new QPushButton(QStringLiteral("일괄변경"));
     DanGa->setToolTip(QStringLiteral("단가일괄변경"));
     for (QPushButton *b : {AppDt, DelDt, DtApp0, DanGa}) tools->addWidget(b);
@@ -176,11 +177,11 @@ QWidget *TStanUntf::buildBreakdownPage()
     auto *v = new QVBoxLayout(page);
     auto *tools = new QHBoxLayout;
     DtApp = new QPushButton(QStringLiteral("등록"));
-    DtApp->setToolTip(QStringLiteral("등록|자료등록 F2와 같습니다."));
+    SetHint(DtApp, QStringLiteral("등록|자료등록 F2와 같습니다."));
     DtEdit = new QPushButton(QStringLiteral("수정"));
-    DtEdit->setToolTip(QStringLiteral("수정|자료수정 F3와 같습니다."));
+    SetHint(DtEdit, QStringLiteral("수정|자료수정 F3와 같습니다."));
     DtDel = new QPushButton(QStringLiteral("삭제"));
-    DtDel->setToolTip(QStringLiteral("삭제|자료삭제 Del과 같습니다."));
+    SetHint(DtDel, QStringLiteral("삭제|자료삭제 Del과 같습니다."));
     sClose1 = new QPushButton(QStringLiteral("닫기"));
     for (QPushButton *b : {DtApp, DtEdit, DtDel}) tools->addWidget(b);
     tools->addStretch(1);
@@ -202,9 +203,7 @@ QWidget *TStanUntf::buildBreakdownPage()
         if (UserMessage(MsgKind::Confirm, QStringLiteral("대가규격 창을 닫겠습니까?"))) close();
     };
     dStang->keys = [this](QKeyEvent *k) {
-        const bool alt = k->modifiers() & Qt::AltModifier;
-        if (alt && k->key() == Qt::Key_B) return CallDataBrowser(), true;
-        if (alt && k->key() == Qt::Key_C) return CallCalculator(), true;
+        if (pricing_forms::ToolLaunchKey(k)) return true;
         switch (k->key()) {
         case Qt::Key_F2: DtAppClick(); return true;
         case Qt::Key_F3: DtEditClick(); return true;
@@ -231,7 +230,7 @@ void TStanUntf::showEvent(QShowEvent *event)
     if (m_shown) return;
     m_shown = true;
     if (nPage->currentIndex() == 0) {
-        m_direction = ReadIniInt(ConfigIniName, QStringLiteral("단가규격"), QStringLiteral("fRight"), 0);
+        showDirection(ReadIniInt(ConfigIniName, QStringLiteral("단가규격"), QStringLiteral("fRight"), 0));
         const QString section = QStringLiteral("등록");
         pStang->setHorizontalHeaderLabels(
             {QStringLiteral("◎"), QStringLiteral("규   격   명"), QStringLiteral("단위"),
@@ -394,11 +393,18 @@ void TStanUntf::DanGaClick()
     fillGrid(row, pStang->currentColumn() < 0 ? kStan : pStang->currentColumn());
 }
 
+void TStanUntf::showDirection(int tag)
+{
+    // The panel shows one button, the direction Enter takes now; a stored
+    // value other than 1 is down.
+    m_direction = tag == 1 ? 1 : 0;
+    downBtn->setVisible(m_direction == 0);
+    Rightbtn->setVisible(m_direction == 1);
+}
+
 void TStanUntf::RightbtnClick(int tag)
 {
-    m_direction = tag;
-    downBtn->setVisible(tag == 0);
-    Rightbtn->setVisible(tag == 1);
+    showDirection(tag);
     WriteIniInt(ConfigIniName, QStringLiteral("단가규격"), QStringLiteral("fRight"), tag);
 }
 
@@ -565,10 +571,9 @@ bool TStanUntf::eventFilter(QObject *watched, QEvent *event)
     auto *k = static_cast<QKeyEvent *>(event);
     const bool alt = k->modifiers() & Qt::AltModifier;
     const int col = pStang->currentColumn();
+    if (pricing_forms::ToolLaunchKey(k)) return true;
     if (alt) {
         switch (k->key()) {
-        case Qt::Key_B: CallDataBrowser(); return true;
-        case Qt::Key_C: CallCalculator(); return true;
         case Qt::Key_R: RenumberSpecs(); return true;
         case Qt::Key_Z: duplicateRow(); return true;
         default: return false;

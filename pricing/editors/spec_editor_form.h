@@ -88,6 +88,8 @@ private:
     void ReloadBreakdownList(int row);
     void callEditor(int mode);
     void restore();
+    // Enter goes right (1) or down (0); the panel shows that direction's button.
+    void showDirection(int tag);
 
     pricing::NameEntry m_name;
     pricing::SpecList m_specs;

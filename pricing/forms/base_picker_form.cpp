@@ -494,11 +494,7 @@ QRect TInBsDtf::entryOwner() const { return geometry(); }
 
 bool TInBsDtf::gridKeys(QKeyEvent *e, int grid)
 {
-    if (e->modifiers() & Qt::AltModifier) {
-        if (e->key() == Qt::Key_B) return CallDataBrowser(), true;
-        if (e->key() == Qt::Key_C) return CallCalculator(), true;
-        return false;
-    }
+    if (e->modifiers() & Qt::AltModifier) return ToolLaunchKey(e);
     switch (e->key()) {
     case Qt::Key_F2:
         if (grid == 2) DtApp1Click();

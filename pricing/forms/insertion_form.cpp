@@ -56,7 +56,10 @@ TInStanf::TInStanf(QWidget *parent) : QDialog(parent)
     for (PickGrid *g : {pStanG, dStanG}) {
         g->pick = [this] { pStanGDblClick(); };
         g->escape = [this] { close(); };
+        g->keys = &ToolLaunchKey;
     }
+    // The dialog has no help page of its own: F1 beeps.
+    AddHelpKey(this, {});
     connect(mExit0, &QToolButton::clicked, this, &QDialog::close);
     connect(InDtalBtn, &QPushButton::clicked, this, Command(this, &TInStanf::InDtalBtnClick));
     connect(fmwidth, &QPushButton::clicked, this, &TInStanf::fmwidthClick);
@@ -184,7 +187,11 @@ TEtcUntf::TEtcUntf(QWidget *parent) : QDialog(parent)
     EtcUntf = this;
     auto *v = FramelessLayout(this);
     TopLabel = MakeTitle(QString(), this);
-    v->addWidget(TopLabel);
+    // The title's close button closes either page as 취소 and Esc do.
+    QWidget *caption = MakeCaptionBar(this, {TopLabel}, 0);
+    mExit = caption->findChild<QToolButton *>(QStringLiteral("mExit0"));
+    mExit->setObjectName(QStringLiteral("mExit"));
+    v->addWidget(caption);
     nPage = new QStackedWidget;
     auto *viewer = new QWidget;
     auto *vv = new QVBoxLayout(viewer);

@@ -61,6 +61,7 @@ public:
     void showPrompt();
 
     QLabel *TopLabel;
+    QToolButton *mExit;
     QStackedWidget *nPage;
     pricing_forms::PickGrid *detaileG;
     QLineEdit *LCSTPTm, *LCSTPLm, *LCSTPCm, *LCSTTOT;

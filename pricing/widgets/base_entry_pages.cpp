@@ -1,6 +1,7 @@
 #include "base_entry_pages.h"
 
 #include "byte_limit.h"
+#include "control_hint.h"
 #include "cp949.h"
 #include "form_helpers.h"
 #include "program_values.h"
@@ -183,7 +184,7 @@ TMaterialNamePage::TMaterialNamePage(QWidget *parent) : TBaseEntryPage(parent)
     pKndCmb->setEditable(false);
     pKndCmb->setMaxVisibleItems(33);
     pKndCmb->setProperty("Tag", 3);
-    pKndCmb->setToolTip(QStringLiteral("자재구분|자재를 구분에 따라  필터합니다."));
+    SetHint(pKndCmb, QStringLiteral("자재구분|자재를 구분에 따라  필터합니다."));
     auto *gbn = new QWidget(this);
     auto *gh = new QHBoxLayout(gbn);
     gh->setContentsMargins(0, 0, 0, 0);

@@ -241,4 +241,14 @@ QAction *AddHelpKey(QWidget *window, std::function<QString()> page)
     return help;
 }
 
+bool ToolLaunchKey(const QKeyEvent *event)
+{
+    if (!(event->modifiers() & Qt::AltModifier)) return false;
+    switch (event->key()) {
+    case Qt::Key_B: CallDataBrowser(); return true;
+    case Qt::Key_C: CallCalculator(); return true;
+    default: return false;
+    }
+}
+
 } // namespace pricing_forms

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+
 namespace pricing_forms {
 
 // Runs one command of a window, so that nothing it throws leaves an event
@@ -92,5 +94,9 @@ QWidget *MakeCaptionBar(QDialog *dialog, const QList<QWidget *> &widgets, int st
 // the help page `page` names at that moment; a window part without a page
 // (an empty name) beeps. Returns the item, to wire a help button to it.
 QAction *AddHelpKey(QWidget *window, std::function<QString()> page);
+
+// Alt+B (the data browser) and Alt+C (the calculator), the keys every
+// pricing grid passes to the outside tools; true when `event` was one.
+bool ToolLaunchKey(const QKeyEvent *event);
 
 } // namespace pricing_forms

@@ -4,9 +4,12 @@
 // trigger opens one window of a class.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -145,6 +148,32 @@ bool OpensModal(const std::function<void()> &trigger, const std::function<void(T
     timer.stop();
     QApplication::processEvents();
     return seen;
+}
+
+// Right-clicks `widget` in its middle and answers the visible items of the
+// popup that comes up (empty: none came), then triggers the item `pick` by a
+// click on it, or closes the popup when `pick` names none of them.
+inline QStringList PopupItems(QWidget *widget, const QString &pick = {})
+{
+    QStringList items;
+    QTimer::singleShot(0, [&items, pick] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) return;
+        QAction *chosen = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (!a->isVisible() || a->isSeparator()) continue;
+            items << a->text();
+            if (a->text() == pick) chosen = a;
+        }
+        if (chosen) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        else menu->close();
+    });
+    const QPoint at = widget->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &click);
+    // Without a popup the look above runs here and finds none.
+    QApplication::processEvents();
+    return items;
 }
 
 // Types `text` as key presses carrying each character, Hangul included.

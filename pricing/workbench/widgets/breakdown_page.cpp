@@ -96,7 +96,7 @@ BreakdownPage::BreakdownPage(bool editable, QWidget *parent) : QWidget(parent), 
         connect(rSCost, &QToolButton::clicked, this, &BreakdownPage::rSCostClick);
         connect(rIndex, &QToolButton::clicked, this, &BreakdownPage::rIndexClick);
     } else {
-        slExl3 = add("slExl3", QStringLiteral("Excel"), QStringLiteral("엑셀전송"));
+        slExl3 = add("slExl3", QStringLiteral("엑셀"), QStringLiteral("엑셀전송"));
         connect(slExl3, &QToolButton::clicked, this, &BreakdownPage::slExl3Click);
     }
     bar->addStretch();

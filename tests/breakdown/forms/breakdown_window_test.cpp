@@ -492,6 +492,45 @@ TEST_F(BreakdownWindow, ThePickerClosesByItsButtons)
     EXPECT_FALSE(picker.isVisible());
 }
 
+// The insertion list and the small quantity and head-count dialog have no
+// help page (F1 beeps) and no system title bar: the close button of their
+// title leaves them, writing nothing.
+TEST_F(BreakdownWindow, SmallDialogsBeepOnF1AndCloseByTheirTitleButton)
+{
+    putLine({2, "P", 1, "테스트철물", 3, 500, 0, 450, 0, 9, 2, 1});
+    auto e = editor(EditorMode::Edit, 2, QStringLiteral("다른"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    TsInBsDtf picker(*e, 0, &w);
+    picker.sName->setText(QStringLiteral("테스트철"));
+    picker.GKndCmbChange();
+    ASSERT_EQ(picker.names.size(), 1);
+    TsInStanf specs(*e, picker.names[0], &w);
+    specs.show();
+    QCoreApplication::processEvents();
+    int beeps = messages.beeps;
+    QTest::keyClick(specs.pStanG, Qt::Key_F1);
+    EXPECT_EQ(messages.beeps, beeps + 1);
+    EXPECT_TRUE(specs.isVisible());
+    const QVariant lines = work("select count(*) from DETAIL").value(0).value(0);
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        TinPUntf dialog(*e, page, &w);
+        dialog.show();
+        QCoreApplication::processEvents();
+        beeps = messages.beeps;
+        QTest::keyClick(page == 0 ? dialog.DegaNo : dialog.RbtEdt, Qt::Key_F1);
+        EXPECT_EQ(messages.beeps, beeps + 1);
+        auto *close = dialog.findChild<QToolButton *>(QStringLiteral("mExit0"));
+        ASSERT_TRUE(close && close->isVisibleTo(&dialog));
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.appliedQty());
+    }
+    EXPECT_EQ(work("select count(*) from DETAIL").value(0).value(0), lines);
+}
+
 TEST_F(BreakdownWindow, RatioPageAndHeadCountDialog)
 {
     putLine({6, "P", 1, "a", 1, 1000, 0, 0, 0, 9, 2, 1});

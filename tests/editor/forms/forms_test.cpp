@@ -635,6 +635,27 @@ TEST_F(BoqFormsTest, ClosingAListInMoveModeLeavesNoMarks)
     EXPECT_EQ(marked, 0);
 }
 
+// A right click on a middle list pops up its one item, which switches insert
+// and append mode, as Ins does, also while rows are being moved.
+TEST_F(BoqFormsTest, AListsPopupSwitchesInsertMode)
+{
+    OpenSeeded(form, true);
+    InsertMode = false;
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        EXPECT_EQ(PopupItems(b->page0->grid()->viewport(), QStringLiteral("자료추가삽입")),
+                  QStringList{QStringLiteral("자료추가삽입")});
+        EXPECT_TRUE(InsertMode);
+        QTest::keyClick(b->page0->grid(), Qt::Key_F9);
+        QTest::keyClick(b->page0->grid(), Qt::Key_Insert);
+        EXPECT_FALSE(InsertMode);
+        QTest::keyClick(b->page0->grid(), Qt::Key_F9);
+        QTest::mouseClick(b->sClose, Qt::LeftButton);
+    });
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+}
+
 // ---- the item sheet's commands through dialogs, formula mode, moving rows ----
 
 namespace {

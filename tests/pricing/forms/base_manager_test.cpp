@@ -4,7 +4,9 @@
 #include "base_entry_pages.h"
 #include "base_db_locator.h"
 #include "base_picker_form.h"
+#include "config_file.h"
 #include "dialog_driver.h"
+#include "ini_access.h"
 #include "insertion_form.h"
 #include "labour_qty_form.h"
 #include "modal_script.h"
@@ -333,6 +335,37 @@ TEST_F(Manager, KeysOfTheSpecificationListMoveRenumberAndCopyPrices)
     s.DanGaClick();
     for (const SpecRow &r : s.specs().rows()) EXPECT_EQ(r.a, Money::product(r.b, Money::fromDouble(0.5), 4, Money::Rounding::HalfEven));
     EXPECT_EQ(s.pStang->item(0, 3)->text(), MoneyCell(s.specs().rows()[0].a, 4));
+}
+
+// The direction panel shows the one button of the direction stored, a click
+// turns it and stores the other; Enter follows it. The buttons' hints show
+// their short text over them and the long one in the status bar.
+TEST_F(Manager, TheSpecificationListsEnterDirectionIsShownTurnedAndKept)
+{
+    NameEntry name{1, 1, QStringLiteral("레미콘"), QString(), 0, 1, QStringLiteral("F")};
+    const QString section = QStringLiteral("단가규격"), entry = QStringLiteral("fRight");
+    for (int stored : {0, 1, 7}) {
+        SCOPED_TRACE(stored);
+        WriteIniInt(ConfigIniName, section, entry, stored);
+        TStanUntf s;
+        s.setName(name);
+        s.show();
+        QCoreApplication::processEvents();
+        const bool right = stored == 1;
+        EXPECT_EQ(s.downBtn->isVisibleTo(&s), !right);
+        EXPECT_EQ(s.Rightbtn->isVisibleTo(&s), right);
+        s.pStang->setCurrentCell(0, 1);
+        key(s.pStang, Qt::Key_Return);
+        EXPECT_EQ(s.pStang->currentRow(), right ? 0 : 1);
+        EXPECT_EQ(s.pStang->currentColumn(), right ? 2 : 1);
+        QTest::mouseClick(right ? s.Rightbtn : s.downBtn, Qt::LeftButton);
+        EXPECT_EQ(s.downBtn->isVisibleTo(&s), right);
+        EXPECT_EQ(s.Rightbtn->isVisibleTo(&s), !right);
+        EXPECT_EQ(ReadIniInt(ConfigIniName, section, entry, -1), right ? 0 : 1);
+    }
+    TStanUntf s;
+    EXPECT_EQ(s.AppDt->toolTip(), QStringLiteral("자료추가"));
+    EXPECT_EQ(s.AppDt->statusTip(), QStringLiteral("새로운 자료를 추가합니다."));
 }
 
 TEST_F(Manager, BreakdownsOfANameGoThroughTheBreakdownEditor)

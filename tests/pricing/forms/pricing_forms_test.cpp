@@ -123,6 +123,10 @@ TEST_F(Forms, F5PicksABaseBreakdownAndShowsItsLines)
         onEtc = [](TEtcUntf &e) {
             EXPECT_EQ(e.LCSTTOT->text(), QStringLiteral("135,938"));   // the total the list shows
             EXPECT_EQ(e.detaileG->model()->rowCount(), 3);
+            // A mouse alone closes the viewer: it has no system title bar.
+            ASSERT_TRUE(e.mExit->isVisibleTo(&e));
+            QTest::mouseClick(e.mExit, Qt::LeftButton);
+            EXPECT_FALSE(e.isVisible());
         };
         s.InDtalBtnClick();
         enterOn(s.dStanG, 0);
@@ -176,7 +180,12 @@ TEST_F(Forms, MergeAsksThenTakesTheAppliedQuantityAndKeepsTheTarget)
         };
         onInsertion = [this, qty](TInStanf &s) {
             onEtc = [qty](TEtcUntf &e) {
-                if (*qty == 0) return;
+                if (*qty == 0) {
+                    // The title's close button leaves as 취소 does.
+                    QTest::mouseClick(e.mExit, Qt::LeftButton);
+                    EXPECT_FALSE(e.isVisible());
+                    return;
+                }
                 e.DegaNo->setText(QString::fromLatin1(qty));
                 QTest::mouseClick(e.mOk1, Qt::LeftButton);
             };
@@ -367,6 +376,33 @@ TEST_F(Forms, TheWorkModuleNamesTheSheetAndShowsThePickedRows)
                                      {QStringLiteral("둘"), QVariant(), 3},
                                      {QStringLiteral("인    건    비      [품]"), QStringLiteral("보통인부"), 4}}));
     EXPECT_EQ(dm.TSlst.rowCount(), 4);
+}
+
+// The insertion list passes Alt+B and Alt+C to the outside tools and has
+// no help page: F1 beeps, on either page.
+TEST_F(Forms, InsertionListKeysCallTheToolsAndF1Beeps)
+{
+    tool_test::install(tool_test::fixturePath(), QStringLiteral("DataView.so"));
+    tool_test::install(tool_test::fixturePath(), QStringLiteral("JaxoCalc.so"));
+    for (int ctg : {0, 1}) {
+        SCOPED_TRACE(ctg);
+        TInStanf list;
+        NameEntry name;
+        name.ctg = ctg;
+        list.setName(name);
+        list.show();
+        QCoreApplication::processEvents();
+        QWidget *grid = ctg == 1 ? static_cast<QWidget *>(list.dStanG) : list.pStanG;
+        tool_test::clearCall();
+        QTest::keyClick(grid, Qt::Key_B, Qt::AltModifier);
+        EXPECT_TRUE(tool_test::lastCall().startsWith(QStringLiteral("BrowseData|"))) << tool_test::lastCall().toStdString();
+        QTest::keyClick(grid, Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(tool_test::lastCall(), QStringLiteral("ShowCalculator"));
+        const int beeps = messages.beeps;
+        QTest::keyClick(grid, Qt::Key_F1);
+        EXPECT_EQ(messages.beeps, beeps + 1);
+        EXPECT_TRUE(list.isVisible());
+    }
 }
 
 // F1 anywhere in the picker and in the specification editor's companion
