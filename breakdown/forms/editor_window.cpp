@@ -5,6 +5,7 @@
 #include "byte_limit.h"
 #include "breakdown_dialogs.h"
 #include "column_fit.h"
+#include "control_hint.h"
 #include "cp949.h"
 #include "form_helpers.h"
 #include "message_box.h"
@@ -34,7 +35,7 @@ QPushButton *toolButton(const QString &text, const QString &hint, const char *na
 {
     auto *b = new QPushButton(text);
     b->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty()) b->setToolTip(hint.section(u'|', -1));
+    if (!hint.isEmpty()) SetHint(b, hint);
     b->setFocusPolicy(Qt::NoFocus);
     b->setFixedWidth(b->fontMetrics().horizontalAdvance(widest.isEmpty() ? text : widest) + 18);
     return b;

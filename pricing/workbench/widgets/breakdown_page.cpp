@@ -4,6 +4,7 @@
 #include "breakdown_sheet_export.h"
 #include "column_fit.h"
 #include "command_edge.h"
+#include "control_hint.h"
 #include "db_grid.h"
 #include "message_box.h"
 #include "money_text.h"
@@ -64,7 +65,7 @@ BreakdownPage::BreakdownPage(bool editable, QWidget *parent) : QWidget(parent), 
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setText(caption);
-        b->setToolTip(hint);
+        SetHint(b, hint);
         bar->addWidget(b);
         return b;
     };

@@ -2,6 +2,7 @@
 
 #include "breakdown_page.h"
 #include "command_edge.h"
+#include "control_hint.h"
 #include "ini_access.h"
 #include "cost_statement_export.h"
 #include "cost_statement_page.h"
@@ -86,7 +87,7 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
         auto *b = new QToolButton(page);
         b->setObjectName(QLatin1String(name));
         b->setText(caption);
-        b->setToolTip(hint);
+        SetHint(b, hint);
         b->setEnabled(enabled);
         AddPageTool(page, b);
         return b;
