@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -522,10 +521,8 @@ bool TBfPrtf::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key->key() == Qt::Key_F11) {
-            CallSpecialChar();
-            const QString chosen = QGuiApplication::clipboard()->text();
-            if (chosen != QLatin1String("Non")) {
-                if (nPage->currentIndex() == 1) static_cast<QLineEdit *>(watched)->insert(chosen);
+            if (const std::optional<QString> chosen = PickSpecialChar()) {
+                if (nPage->currentIndex() == 1) static_cast<QLineEdit *>(watched)->insert(*chosen);
                 else Beep();
             }
             return true;
