@@ -12,6 +12,7 @@
 #include "tool_launchers.h"
 #include "user_message.h"
 #include "wait_window.h"
+#include "window_drag.h"
 #include "work_module.h"
 
 #include <QApplication>
@@ -45,10 +46,12 @@ namespace {
 
 const QString kSection = QStringLiteral("인쇄출력");
 
+// The dialogs have no system caption: their title is what moves them.
 QLabel *titleLabel(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("background:#1a1b16; color:white; padding:3px; font-weight:bold;"));
+    DragsWindow(l);
     return l;
 }
 
