@@ -534,13 +534,22 @@ TEST_F(BreakdownWindow, F11AppendsTheChosenCharacterToATextColumnOfTheLine)
     struct Case {
         int column;
         QString BoqRow::*field;
+        const char *typed;   // typed into the cell before F11, its editor still open
     };
-    for (const Case &c : {Case{2, &BoqRow::STAN}, Case{12, &BoqRow::ETC}}) {
+    for (const Case &c : {Case{2, &BoqRow::STAN, ""}, Case{12, &BoqRow::ETC, "Q"}}) {
         SCOPED_TRACE(c.column);
         cursorOn(0, c.column);
-        const QString before = rows(QStringLiteral("ABFS = 'X' AND ODRF = 1")).at(0).*c.field;
+        const QString before = rows(QStringLiteral("ABFS = 'X' AND ODRF = 1")).at(0).*c.field + QLatin1String(c.typed);
+        BoqDocument().setModified(false);
+        QWidget *keys = page->GrdDetail;
+        if (*c.typed) {
+            page->GrdDetail->setFocus();
+            QTest::keyClicks(page->GrdDetail, QLatin1String(c.typed));
+            keys = page->GrdDetail->inplaceEditor();
+            ASSERT_NE(keys, nullptr);
+        }
         QString symbol;
-        const bool picked = OpensModal<QDialog>(f11, [&](QDialog *d) {
+        const bool picked = OpensModal<QDialog>([&] { QTest::keyClick(keys, Qt::Key_F11); }, [&](QDialog *d) {
             ASSERT_EQ(d->objectName(), QStringLiteral("SymbolPick"));
             auto *table = qobject_cast<QTableWidget *>(d->findChild<QTabWidget *>()->currentWidget());
             ASSERT_NE(table, nullptr);
@@ -553,6 +562,7 @@ TEST_F(BreakdownWindow, F11AppendsTheChosenCharacterToATextColumnOfTheLine)
         ASSERT_FALSE(symbol.isEmpty());
         EXPECT_EQ(rows(QStringLiteral("ABFS = 'X' AND ODRF = 1")).at(0).*c.field, before + symbol);
         EXPECT_EQ(page->GrdDetail->currentIndex().column(), c.column);
+        EXPECT_TRUE(WorkModified());
     }
     cursorOn(0, 4);
     EXPECT_FALSE(OpensModal<QDialog>(f11));
