@@ -1,12 +1,37 @@
 #include "item_grid_keys.h"
 
+#include "command_edge.h"
 #include "dataset.h"
+#include "dataset_model.h"
 #include "grid_commit.h"
+#include "tool_launchers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace boqforms {
+
+bool AppendSpecialChar(QAbstractItemView *grid, Dataset &ds, const DatasetModel &model,
+                       const std::function<bool()> &store)
+{
+    const int col = grid->currentIndex().column();
+    if (!((col >= 1 && col <= 3) || col == 12) || !store()) return false;
+    if (!ds.isOpen() || ds.isEmpty()) return false;
+    const std::optional<QString> pasted = PickSpecialChar();
+    if (!pasted) return false;
+    const QString field = ds.field(model.fieldOf(col)).name;
+    if (!RunCommand([&] {
+            ds.setValue(field, ds.text(field) + *pasted);
+            ds.post();
+            ds.applyUpdates();
+        }))
+        return false;
+    const QModelIndex index = grid->model()->index(ds.recNo(), col);
+    grid->setCurrentIndex(index);
+    grid->scrollTo(index);
+    return true;
+}
 
 namespace {
 

@@ -31,9 +31,19 @@
 #include <functional>
 
 class Dataset;
+class DatasetModel;
+class QAbstractItemView;
 class QKeyEvent;
 
 namespace boqforms {
+
+// F11 in an item grid showing `model` over `ds`: on the name, specification,
+// unit or remark column (1, 2, 3, 12) the special-character tool runs once
+// `store` kept what was typed, so nothing typed is lost; its choice is
+// appended to that column's field of the current row and stored, and the
+// grid stays on the cell. True when a character was appended.
+bool AppendSpecialChar(QAbstractItemView *grid, Dataset &ds, const DatasetModel &model,
+                       const std::function<bool()> &store);
 
 class ItemGridKeys {
 public:

@@ -437,9 +437,7 @@ bool TnmuUntf::keyCommand(QObject *watched, QEvent *event)
     }
     if (watched == EdSpec || watched == EdUnit) {
         if (key->key() == Qt::Key_F11) {
-            CallSpecialChar();
-            const QString text = QApplication::clipboard()->text();
-            if (text != u"Non") static_cast<QLineEdit *>(watched)->insert(text);
+            if (const std::optional<QString> text = PickSpecialChar()) static_cast<QLineEdit *>(watched)->insert(*text);
             return true;
         }
         return QDialog::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #include "control_hint.h"
 #include "dataset_model.h"
 #include "grid_commit.h"
+#include "item_grid_keys.h"
 #include "row_move.h"
 
 #include "config_error.h"
@@ -184,20 +185,7 @@ std::optional<int> DuplicateCurrentRow(Dataset &ds, const boq::SheetScope &scope
 
 bool AppendSpecialChar(QWidget *window, QAbstractItemView *grid, Dataset &ds, const DatasetModel &model)
 {
-    const int col = grid->currentIndex().column();
-    if (!((col >= 1 && col <= 3) || col == 12) || !StoreGridEdits(window, ds)) return false;
-    CallSpecialChar();
-    const QString pasted = QApplication::clipboard()->text();
-    if (pasted == QStringLiteral("Non") || pasted.isEmpty()) return false;
-    const QString field = ds.field(model.fieldOf(col)).name;
-    if (!RunCommand([&] {
-            ds.setValue(field, ds.text(field) + pasted);
-            ds.post();
-            ds.applyUpdates();
-        }))
-        return false;
-    SyncGridToRow(grid, ds, col);
-    return true;
+    return AppendSpecialChar(grid, ds, model, [&] { return StoreGridEdits(window, ds); });
 }
 
 void StepMoveMode(sheet::RowMover &mover, int order, const MoveModeView &view)

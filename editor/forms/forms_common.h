@@ -129,10 +129,8 @@ void ShowToolMode(const ItemTools &tools, int toolMode, bool on = true);
 // placed as F2 places a row. The copy's order; nullopt when none was made.
 std::optional<int> DuplicateCurrentRow(Dataset &ds, const boq::SheetScope &scope, boq::DocTable table);
 
-// F11 in an item grid: in the name, specification, unit or remark column
-// the special-character tool runs, and its choice is appended to the cell's
-// text and stored (what was typed into the cell is stored first, so nothing
-// typed is lost). True when a character was appended.
+// F11 in an item grid of `window`: AppendSpecialChar of item_grid_keys.h
+// once the window's edits are stored.
 bool AppendSpecialChar(QWidget *window, QAbstractItemView *grid, Dataset &ds, const DatasetModel &model);
 
 // What an item sheet's move mode asks of its window.

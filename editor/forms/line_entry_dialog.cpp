@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -559,9 +558,7 @@ bool TInPutf::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (textField && k->key() == Qt::Key_F11) {
-            CallSpecialChar();
-            const QString pasted = QApplication::clipboard()->text();
-            if (pasted != QStringLiteral("Non")) edit->insert(pasted);
+            if (const std::optional<QString> pasted = PickSpecialChar()) edit->insert(*pasted);
             return true;
         }
     }

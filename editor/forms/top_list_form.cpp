@@ -28,7 +28,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -606,10 +605,8 @@ bool TAlstFm::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_F2: page0->AppBtn0Click(); return true;
         case Qt::Key_F10: page0->SumBtn0Click(); return true;
         case Qt::Key_F11: {
-            CallSpecialChar();
-            const QString pasted = QApplication::clipboard()->text();
-            if (pasted != QStringLiteral("Non")) {
-                dGongSa->insert(pasted);
+            if (const std::optional<QString> pasted = PickSpecialChar()) {
+                dGongSa->insert(*pasted);
                 Q_EMIT dGongSa->textEdited(dGongSa->text());
             }
             return true;

@@ -6,6 +6,7 @@
 #include "tool_library.h"
 #include "user_message.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -88,6 +89,15 @@ bool ShowAboutBox()
 bool CallSpecialChar()
 {
     return CallToolEntry<tp::PickSymbolFn>(QString::fromLatin1(tp::kSymbolPickLib), tp::kPickSymbol);
+}
+
+std::optional<QString> PickSpecialChar()
+{
+    // A tool that did not run leaves whatever the clipboard held before.
+    if (!CallSpecialChar()) return std::nullopt;
+    const QString chosen = QGuiApplication::clipboard()->text();
+    if (chosen.isEmpty() || chosen == QLatin1String("Non")) return std::nullopt;
+    return chosen;
 }
 
 bool CallDataBrowser()

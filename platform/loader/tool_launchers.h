@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The main window's frame, which the help pages are placed beside. The
 // program installs it once its main window exists (returns the one it
@@ -37,6 +38,9 @@ bool ShowMainHelpPage();
 // The about box; its tone sounds whether the library loads or not.
 bool ShowAboutBox();
 bool CallSpecialChar();
+// The special-character tool run for a text field: the text it chose, or
+// nullopt when it was closed without a choice (or could not be run).
+std::optional<QString> PickSpecialChar();
 bool CallDataBrowser();
 bool CallCalculator();
 // The folder picker at the given place, starting at `currentPath`.

@@ -590,12 +590,11 @@ bool TStanUntf::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_F11:
         if (col == kStan || col == kUnit || col == kRemark) {
             const int row = currentRow();
-            CallSpecialChar();
-            const QString chosen = QApplication::clipboard()->text();
-            if (row >= 0 && chosen != QStringLiteral("Non")) {
+            const std::optional<QString> chosen = PickSpecialChar();
+            if (row >= 0 && chosen) {
                 QTableWidgetItem *item = pStang->item(row, col);
                 // A character the column cannot hold any more is refused, as typed ones are.
-                if (FitsBytes(item->text() + chosen, storedBytesOf(col))) item->setText(item->text() + chosen);
+                if (FitsBytes(item->text() + *chosen, storedBytesOf(col))) item->setText(item->text() + *chosen);
             }
         }
         return true;

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,9 +42,7 @@ protected:
             return true;
         }
         if (key == Qt::Key_F11 && m_special) {
-            CallSpecialChar();
-            const QString chosen = QApplication::clipboard()->text();
-            if (chosen != QStringLiteral("Non")) m_edit->insert(chosen);
+            if (const std::optional<QString> chosen = PickSpecialChar()) m_edit->insert(*chosen);
             return true;
         }
         return false;

@@ -23,7 +23,6 @@
 #include "window_drag.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -636,11 +635,10 @@ void TSlstFm::AppendSpecialChar()
     Dataset &ds = dMf->TSmst;
     const int column = GrdSmst->currentIndex().column();
     if (!IsTextColumn(column)) return;
-    CallSpecialChar();
-    const QString chosen = QApplication::clipboard()->text();
-    if (chosen == QLatin1String("Non") || chosen.isEmpty()) return;
+    const std::optional<QString> chosen = PickSpecialChar();
+    if (!chosen) return;
     const QString field = dMf->dSmst.columns().at(column).field;
-    ds.setValue(field, ds.text(field) + chosen);
+    ds.setValue(field, ds.text(field) + *chosen);
     ds.post();
 }
 

@@ -12,12 +12,12 @@
 #include "tool_launchers.h"
 #include "user_message.h"
 #include "wait_window.h"
+#include "window_drag.h"
 #include "work_module.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -46,10 +46,12 @@ namespace {
 
 const QString kSection = QStringLiteral("인쇄출력");
 
+// The dialogs have no system caption: their title is what moves them.
 QLabel *titleLabel(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("background:#1a1b16; color:white; padding:3px; font-weight:bold;"));
+    DragsWindow(l);
     return l;
 }
 
@@ -522,10 +524,8 @@ bool TBfPrtf::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key->key() == Qt::Key_F11) {
-            CallSpecialChar();
-            const QString chosen = QGuiApplication::clipboard()->text();
-            if (chosen != QLatin1String("Non")) {
-                if (nPage->currentIndex() == 1) static_cast<QLineEdit *>(watched)->insert(chosen);
+            if (const std::optional<QString> chosen = PickSpecialChar()) {
+                if (nPage->currentIndex() == 1) static_cast<QLineEdit *>(watched)->insert(*chosen);
                 else Beep();
             }
             return true;

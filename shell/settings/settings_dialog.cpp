@@ -354,7 +354,7 @@ void TCfgUntf::mExit0Click()
 void TCfgUntf::SubDrveButtonClick()
 {
     const QString file = QFileDialog::getOpenFileName(this, QString(), SubDrve->text(),
-                                                      QStringLiteral("작업환경파일 (JaxoNCfg.ini)"));
+                                                      QStringLiteral("작업환경파일(JaxoNCfg.ini)"));
     if (!file.isEmpty()) SubDrve->setText(file);
 }
 

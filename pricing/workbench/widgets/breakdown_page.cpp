@@ -6,6 +6,7 @@
 #include "command_edge.h"
 #include "control_hint.h"
 #include "db_grid.h"
+#include "item_grid_keys.h"
 #include "message_box.h"
 #include "money_text.h"
 #include "program_values.h"
@@ -623,6 +624,10 @@ bool BreakdownPage::filterEvent(QObject *watched, QEvent *event)
         return true;
     case Qt::Key_F8:
         sF8BtnClick();
+        return true;
+    case Qt::Key_F11:
+        if (empty()) Beep();
+        else boqforms::AppendSpecialChar(GrdDetail, Lines(), dMf->dDtail, [this] { return storePending(); });
         return true;
     case Qt::Key_R:
         if (!alt) break;

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -121,7 +122,12 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
         if (openers().toggleInsertMode) openers().toggleInsertMode();
     });
     addAction(InStBtn);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    PupMu = new QMenu(this);
+    PupMu->setObjectName(QStringLiteral("PupMu"));
+    PupMu->addAction(InStBtn);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { PupMu->popup(mapToGlobal(at)); });
+    // F1 is a key of the window, not an item of its popup.
     Help1 = pricing_forms::AddHelpKey(this, [this] { return HelpPage(nPage->currentIndex()); });
     for (QToolButton *b : {itemBreakdown_->HlpBtn0, HlpBtn1, HlpBtn4, HlpBtn5})
         connect(b, &QToolButton::clicked, Help1, &QAction::trigger);

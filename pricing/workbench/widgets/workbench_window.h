@@ -16,6 +16,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
 class CostStatementPage;
@@ -79,6 +80,7 @@ public:
     QAction *Help1 = nullptr;
     // Popup item (Insert): insert or append mode.
     QAction *InStBtn = nullptr;
+    QMenu *PupMu = nullptr;   // the window's popup: InStBtn alone
     QToolButton *HlpBtn1 = nullptr, *HlpBtn4 = nullptr, *HlpBtn5 = nullptr;
 
     // However the window closes, breakdown lines cut and not pasted go back.

@@ -122,6 +122,12 @@ TEST_F(Launchers, AToolThatCannotRunLeavesTheClipboardAsItWas)
         EXPECT_FALSE(CallSpecialChar());
         EXPECT_EQ(fb.events.size(), 1);
     }
+    {
+        // What the clipboard held before is no choice of the tool's.
+        Feedback fb;
+        EXPECT_EQ(PickSpecialChar(), std::nullopt);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    }
     QFile::remove(testing_support::programFolder() + QStringLiteral("FolderPick.so"));
     {
         Feedback fb;

@@ -74,7 +74,7 @@ TEST_F(Tools, SpecialCharacterPickerAnswersTheChoiceOrNon)
             table->setCurrentCell(0, 1);
             QTest::keyClick(w, Qt::Key_Return);
         });
-        EXPECT_TRUE(CallSpecialChar());
+        EXPECT_EQ(PickSpecialChar(), std::optional<QString>(second));
         EXPECT_TRUE(pick.acted());
         EXPECT_EQ(clipboard(), second);
     }
@@ -83,6 +83,11 @@ TEST_F(Tools, SpecialCharacterPickerAnswersTheChoiceOrNon)
         EXPECT_TRUE(CallSpecialChar());
         EXPECT_TRUE(cancel.acted());
         EXPECT_EQ(clipboard(), QStringLiteral("Non"));
+    }
+    {
+        ModalDriver cancel([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+        EXPECT_EQ(PickSpecialChar(), std::nullopt) << "\"Non\" is no choice";
+        EXPECT_TRUE(cancel.acted());
     }
 }
 

@@ -23,7 +23,14 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "modal_script.h"
 
 namespace {
 
@@ -507,4 +514,78 @@ TEST_F(BreakdownWindow, NavigatorsOfBothBreakdownPages)
         }
         window.mExit0->click();
     }
+}
+
+// F11 on a text column of a line: the chosen character is appended to that
+// column's text and stored; on the quantity column, in move mode and on an
+// empty breakdown no tool opens.
+TEST_F(BreakdownWindow, F11AppendsTheChosenCharacterToATextColumnOfTheLine)
+{
+    tool_test::install(tool_test::builtLibrary("SymbolPick.so"), QStringLiteral("SymbolPick.so"));
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+    window.show();
+    BreakdownPage *page = window.itemBreakdownPage();
+    auto cursorOn = [&](int row, int column) {
+        dMf->Tdtail.setRecNo(row);
+        page->GrdDetail->setCurrentIndex(page->GrdDetail->model()->index(row, column));
+    };
+    auto f11 = [&] { QTest::keyClick(page->GrdDetail, Qt::Key_F11); };
+    struct Case {
+        int column;
+        QString BoqRow::*field;
+        const char *typed;   // typed into the cell before F11, its editor still open
+    };
+    for (const Case &c : {Case{2, &BoqRow::STAN, ""}, Case{12, &BoqRow::ETC, "Q"}}) {
+        SCOPED_TRACE(c.column);
+        cursorOn(0, c.column);
+        const QString before = rows(QStringLiteral("ABFS = 'X' AND ODRF = 1")).at(0).*c.field + QLatin1String(c.typed);
+        BoqDocument().setModified(false);
+        QWidget *keys = page->GrdDetail;
+        if (*c.typed) {
+            page->GrdDetail->setFocus();
+            QTest::keyClicks(page->GrdDetail, QLatin1String(c.typed));
+            keys = page->GrdDetail->inplaceEditor();
+            ASSERT_NE(keys, nullptr);
+        }
+        QString symbol;
+        const bool picked = OpensModal<QDialog>([&] { QTest::keyClick(keys, Qt::Key_F11); }, [&](QDialog *d) {
+            ASSERT_EQ(d->objectName(), QStringLiteral("SymbolPick"));
+            auto *table = qobject_cast<QTableWidget *>(d->findChild<QTabWidget *>()->currentWidget());
+            ASSERT_NE(table, nullptr);
+            table->setCurrentCell(0, 1);
+            symbol = table->currentItem()->text();
+            d->findChild<QPushButton *>(QStringLiteral("choose"))->click();
+        });
+        QApplication::processEvents();
+        ASSERT_TRUE(picked);
+        ASSERT_FALSE(symbol.isEmpty());
+        EXPECT_EQ(rows(QStringLiteral("ABFS = 'X' AND ODRF = 1")).at(0).*c.field, before + symbol);
+        EXPECT_EQ(page->GrdDetail->currentIndex().column(), c.column);
+        EXPECT_TRUE(WorkModified());
+    }
+    cursorOn(0, 4);
+    EXPECT_FALSE(OpensModal<QDialog>(f11));
+    cursorOn(0, 1);
+    QTest::keyClick(page->GrdDetail, Qt::Key_F9);
+    ASSERT_EQ(page->moveState(), 1);
+    EXPECT_FALSE(OpensModal<QDialog>(f11));
+    QTest::keyClick(page->GrdDetail, Qt::Key_F9);
+    window.mExit0->click();
+}
+
+// The window's popup holds its insert-mode item alone; F1 is a key only.
+TEST_F(BreakdownWindow, PopupHoldsTheInsertModeItemAlone)
+{
+    TSudetaif window({});
+    window.nPage->setCurrentIndex(TSudetaif::kItemBreakdown);
+    window.show();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20), window.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&window, &menu);
+    ASSERT_TRUE(window.PupMu->isVisible());
+    QStringList items;
+    for (QAction *a : window.PupMu->actions()) items << a->text() + u' ' + a->shortcut().toString();
+    EXPECT_EQ(items, QStringList{QStringLiteral("자료추가삽입 Ins")});
+    window.PupMu->close();
+    window.mExit0->click();
 }

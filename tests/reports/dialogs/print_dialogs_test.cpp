@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -335,6 +336,27 @@ TEST_F(PrintDialog, SpecialCharacterPickerCancelledChangesNothing)
     QGuiApplication::clipboard()->setText("Non");
     QTest::keyClick(d->EdtMesg, Qt::Key_F11);
     EXPECT_EQ(d->EdtMesg->text(), "비고");
+}
+
+// Both dialogs have no system caption: dragging the title moves them.
+TEST_F(PrintDialog, DraggingTheTitleMovesEitherDialog)
+{
+    auto options = open(PrintButton::BlstBoq);
+    TPrtPagef range;
+    for (QDialog *d : {static_cast<QDialog *>(options.get()), static_cast<QDialog *>(&range)}) {
+        QLabel *title = d == &range ? range.TopTitle : options->TopTitle;
+        d->move(100, 100);
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        const QPoint start = d->pos();
+        QTest::mousePress(title, Qt::LeftButton, {}, QPoint(10, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(50, 25), title->mapToGlobal(QPointF(50, 25)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(title, &move);
+        QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(50, 25));
+        EXPECT_EQ(d->pos(), start + QPoint(40, 20)) << title->text().trimmed().toStdString();
+        d->hide();
+    }
 }
 
 TEST(PageRangeDialog, AnswersTheRangeAndLeavesThePriceKindAndSelector)
