@@ -1,6 +1,7 @@
 #include "entry_dialog.h"
 
 #include "byte_limit.h"
+#include "column_fit.h"
 #include "command_edge.h"
 #include "ini_access.h"
 #include "message_box.h"
@@ -36,18 +37,6 @@ void SetEditMoney(QLineEdit *edit, Money value) { edit->setText(MoneyStr(0, valu
 
 namespace {
 
-// Pixels a line edit needs to show `text` whole in its own font.
-int EditWidthShowing(const QLineEdit *e, const QString &text)
-{
-    QStyleOptionFrame opt;
-    opt.initFrom(e);
-    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
-    const QMargins m = e->textMargins();
-    // The edit keeps 2 px on either side of its text and one for the cursor.
-    const QSize contents(e->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 5, e->fontMetrics().height());
-    return e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, contents, e).width();
-}
-
 QLineEdit *AmountEdit(QWidget *parent, int tag)
 {
     auto *e = new QLineEdit(parent);
@@ -57,7 +46,7 @@ QLineEdit *AmountEdit(QWidget *parent, int tag)
     // Enter walks the amounts: a number typed there replaces the "0".
     SelectAllOnFocus(e);
     // Every amount a row can hold is shown whole, never scrolled.
-    e->setMinimumWidth(EditWidthShowing(e, QStringLiteral("-999,999,999,999,999")));
+    e->setMinimumWidth(EditWidthShowing(e, WidestMoneyText(kAmountFormat)));
     return e;
 }
 
