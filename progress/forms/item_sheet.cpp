@@ -97,7 +97,9 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     TagLabeM->setVisible(false);
     tools->addWidget(TagLabeM);
     ArrowBnm = tool(tools, "ArrowBnm", QStringLiteral("↓"), QStringLiteral("Enter 방향"));
-    DmPnl = new QLabel(this);
+    DmPnl = new QToolButton(this);
+    DmPnl->setObjectName(QStringLiteral("DmPnl"));
+    DmPnl->setAutoRaise(true);
     tools->addWidget(DmPnl);
     tools->addStretch(1);
     DBNav = new TDBNavigator(this, QStringLiteral("DBNav"));
@@ -221,7 +223,8 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     connect(ptBtn2, &QToolButton::clicked, this, [this] { RunCommand([this] { ptBtn2Click(); }); });
     connect(sClose, &QToolButton::clicked, this, [this] { RunCommand([this] { sCloseClick(); }); });
     connect(HelpBtn, &QToolButton::clicked, this, [] { RunCommand([] { ShowProgressHelp(QStringLiteral("mcs02.htm")); }); });
-    connect(ArrowBnm, &QToolButton::clicked, this, [this] { RunCommand([this] { SetEnterDirection(direction_ == 2 ? 1 : 2); }); });
+    for (QToolButton *b : {ArrowBnm, DmPnl})
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { SetEnterDirection(direction_ == 2 ? 1 : 2); }); });
     // The grids' commit rule: a typed value is in the row before Enter's
     // follow-up, a button's command or the closing of the sheet.
     GridCommit *commit = GridCommit::of(GrdSmst);

@@ -35,7 +35,9 @@ public:
     TSlstFm(QWidget *owner, int level);
     ~TSlstFm() override;
 
-    QLabel *LsNo, *LjName, *TagLabeM, *DmPnl;
+    QLabel *LsNo, *LjName, *TagLabeM;
+    // The Enter direction in words; a click on it turns it as the arrow does.
+    QToolButton *DmPnl;
     QToolButton *AppDt2, *DelDt2, *AlMnus, *SmCalc, *SmBtn2, *mlExcl, *ptBtn2, *CpmPst, *sClose, *HelpBtn, *ArrowBnm;
     THDBGrid *GrdSmst;
     TDBNavigator *DBNav = nullptr;      // off while rows are moved

@@ -556,6 +556,34 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
     EXPECT_EQ(Total(2, 3), QStringLiteral("1,300"));
 }
 
+// The Enter direction turns from the arrow and from the panel that names
+// it, and Enter in the grid follows it.
+TEST_F(ProgressForms, ItemSheetEnterDirectionTurnsFromTheArrowAndItsPanel)
+{
+    Import();
+    dMf->TAmst.locate(u"ACODE", 1);
+    script.then<TSlstFm>([](TSlstFm *sheet) {
+        const struct { QToolButton *button; int direction; const char *panel; int nextRow, nextColumn; } clicks[] = {
+            {sheet->DmPnl, 1, "    Right", 0, 5},
+            {sheet->ArrowBnm, 2, "    Down", 1, 4},
+            {sheet->ArrowBnm, 1, "    Right", 0, 5},
+            {sheet->DmPnl, 2, "    Down", 1, 4},
+        };
+        for (const auto &c : clicks) {
+            ASSERT_TRUE(c.button->isVisible());
+            QTest::mouseClick(c.button, Qt::LeftButton);
+            EXPECT_EQ(sheet->enterDirection(), c.direction) << c.panel;
+            EXPECT_EQ(sheet->DmPnl->text(), QString::fromLatin1(c.panel));
+            TypeIntoCell(sheet->GrdSmst, dMf->dSmst.index(0, 4), QStringLiteral("1"), Qt::Key_Return);
+            EXPECT_EQ(sheet->GrdSmst->currentIndex().row(), c.nextRow) << c.panel;
+            EXPECT_EQ(sheet->GrdSmst->currentIndex().column(), c.nextColumn) << c.panel;
+        }
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
+}
+
 // The item sheet at the module's size shows every value of its columns
 // whole: a whole-number material price like the other prices, a unit of three
 // letters, and amounts up to a 100,000-item document's totals (drawn smaller
@@ -648,6 +676,20 @@ TEST_F(ProgressForms, MiddleListWritesItsTotalsUpward)
     script.then<TBlstFm>([](TBlstFm *middle) {
         EXPECT_EQ(ProgressLevel(), 1);
         EXPECT_EQ(middle->LsNo->text(), QStringLiteral("02"));
+        // The bars from the top: contract, previous, this payment over the
+        // grid that holds it, cumulative under it.
+        const auto top = [middle](const char *name) {
+            const auto *w = middle->findChild<QWidget *>(QString::fromLatin1(name));
+            return w && w->isVisible() ? w->mapTo(middle, QPoint(0, 0)).y() : -1;
+        };
+        const auto *thisPayment = middle->findChild<QLabel *>(QStringLiteral("thisPaymentBar"));
+        ASSERT_NE(thisPayment, nullptr);
+        EXPECT_EQ(thisPayment->text(), QStringLiteral("금회기성내용"));
+        const int gridTop = middle->grid->mapTo(middle, QPoint(0, 0)).y();
+        EXPECT_LT(top("contractStrip"), top("previousStrip"));
+        EXPECT_LT(top("previousStrip"), top("thisPaymentBar"));
+        EXPECT_LT(top("thisPaymentBar"), gridTop);
+        EXPECT_GT(top("cumulativeStrip"), gridTop);
         ASSERT_EQ(dMf->TBmst.rowCount(), 1);
         dMf->TBmst.setValue(u"INO", 2);
         dMf->TBmst.post();
