@@ -526,9 +526,14 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
 {
     Import();
     dMf->TAmst.locate(u"ACODE", 1);
-    script.then<TSlstFm>([](TSlstFm *sheet) {
+    script.then<TSlstFm>([this](TSlstFm *sheet) {
         EXPECT_EQ(sheet->LsNo->text(), QStringLiteral("01"));
         EXPECT_EQ(sheet->enterDirection(), 2);
+        // The sheet stands under the main window's strips, none cut by its edge.
+        const auto *previous = window->findChild<QWidget *>(QStringLiteral("previousStrip"));
+        ASSERT_NE(previous, nullptr);
+        EXPECT_GE(sheet->geometry().top(), previous->mapToGlobal(QPoint(0, previous->height())).y());
+        EXPECT_LE(sheet->geometry().top(), window->geometry().top() + std::max(120, previous->mapTo(window.get(), QPoint(0, previous->height())).y()));
         EXPECT_EQ(dMf->TSmst.rowCount(), 2);
         // This payment: 4 of the 10 units of the first item.
         EXPECT_TRUE(dMf->dSmst.setData(dMf->dSmst.index(0, 4), 4));
