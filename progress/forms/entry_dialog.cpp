@@ -84,7 +84,16 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
     // The name holds 26 bytes, typed or pasted.
     LimitEditBytes(EmName, 26);
     g->addWidget(EmName, 0, 1, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("구     분 ＼  자     재     비        노     무     비          경           비                 계"), p0), 1, 0, 1, 5);
+    // The heading was drawn for a fixed-width font, where its blanks put each
+    // word over its column; in the program's fonts each word stands centred
+    // over its own column.
+    const char *const heading[5] = {"구     분 ＼", "자     재     비", "노     무     비", "경           비", "계"};
+    for (int c = 0; c < 5; ++c) {
+        auto *word = new QLabel(QString::fromUtf8(heading[c]), p0);
+        word->setObjectName(QStringLiteral("heading%1").arg(c));
+        if (c > 0) word->setAlignment(Qt::AlignCenter);
+        g->addWidget(word, 1, c);
+    }
     QLineEdit **lines[4][4] = {{&EmCstr1, &EmCstr2, &EmCstr3, &EmCstr},
                                {&EmCstrA1, &EmCstrA2, &EmCstrA3, &EmCstrA},
                                {&EmCstrB1, &EmCstrB2, &EmCstrB3, &EmCstrB},

@@ -258,6 +258,18 @@ TEST_F(ProgressForms, EntryDialogAmountsAreShownWholeAndGrouped)
         EXPECT_EQ(e->cursorPositionAt(QPoint(e->contentsRect().left() + 3, e->height() / 2)), 0);
     }
     EXPECT_EQ(dialog.EmCstr->text(), QStringLiteral("922,337,203,685,477"));
+    // Each word of the heading stands over its column of amounts.
+    QLineEdit *const columns[4] = {dialog.EmCstr1, dialog.EmCstr2, dialog.EmCstr3, dialog.EmCstr};
+    for (int c = 0; c < 4; ++c) {
+        const auto *word = dialog.findChild<QLabel *>(QStringLiteral("heading%1").arg(c + 1));
+        ASSERT_NE(word, nullptr) << c;
+        const int middle = word->mapTo(&dialog, word->contentsRect().center()).x();
+        const int left = columns[c]->mapTo(&dialog, QPoint(0, 0)).x();
+        EXPECT_GE(middle, left) << word->text().toStdString();
+        EXPECT_LE(middle, left + columns[c]->width()) << word->text().toStdString();
+        const int textWidth = word->fontMetrics().horizontalAdvance(word->text());
+        EXPECT_LE(textWidth, columns[c]->width()) << word->text().toStdString();
+    }
 
     dialog.EmCstrA1->setFocus();
     dialog.EmCstrA1->selectAll();
