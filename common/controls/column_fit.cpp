@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
@@ -135,6 +137,17 @@ QFont FontFitting(const QFont &font, const std::function<bool(const QFont &)> &f
         if (fits(f)) break;
     }
     return f;
+}
+
+int EditWidthShowing(const QLineEdit *e, const QString &text)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+    const QMargins m = e->textMargins();
+    // The edit keeps 2 px on either side of its text and one for the cursor.
+    const QSize contents(e->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 5, e->fontMetrics().height());
+    return e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, contents, e).width();
 }
 
 QFont NumberFitLabel::shownFont() const

@@ -22,6 +22,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QLineEdit;
 class QStyleOptionViewItem;
 class QTableView;
 
@@ -70,6 +71,9 @@ int CellWidthFor(const QAbstractItemView *view, const QString &text, const QFont
 int FittedColumnWidth(const QAbstractItemView *view, const ColumnFit &column);
 // Sets the widths of the columns of `view` from the first on.
 void FitColumnWidths(QTableView *view, const QVector<ColumnFit> &columns);
+
+// Pixels a line edit needs to show `text` whole in its own font.
+int EditWidthShowing(const QLineEdit *edit, const QString &text);
 
 // True for the text of a number as a grid shows it ("1,234", "-12.5",
 // "33.3%"), blanks around it allowed.

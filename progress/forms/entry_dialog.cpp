@@ -1,6 +1,7 @@
 #include "entry_dialog.h"
 
 #include "byte_limit.h"
+#include "column_fit.h"
 #include "command_edge.h"
 #include "ini_access.h"
 #include "message_box.h"
@@ -36,18 +37,6 @@ void SetEditMoney(QLineEdit *edit, Money value) { edit->setText(MoneyStr(0, valu
 
 namespace {
 
-// Pixels a line edit needs to show `text` whole in its own font.
-int EditWidthShowing(const QLineEdit *e, const QString &text)
-{
-    QStyleOptionFrame opt;
-    opt.initFrom(e);
-    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
-    const QMargins m = e->textMargins();
-    // The edit keeps 2 px on either side of its text and one for the cursor.
-    const QSize contents(e->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 5, e->fontMetrics().height());
-    return e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, contents, e).width();
-}
-
 QLineEdit *AmountEdit(QWidget *parent, int tag)
 {
     auto *e = new QLineEdit(parent);
@@ -57,7 +46,7 @@ QLineEdit *AmountEdit(QWidget *parent, int tag)
     // Enter walks the amounts: a number typed there replaces the "0".
     SelectAllOnFocus(e);
     // Every amount a row can hold is shown whole, never scrolled.
-    e->setMinimumWidth(EditWidthShowing(e, QStringLiteral("-999,999,999,999,999")));
+    e->setMinimumWidth(EditWidthShowing(e, WidestMoneyText(kAmountFormat)));
     return e;
 }
 
@@ -95,7 +84,16 @@ TInPutf::TInPutf(QWidget *owner, int page) : QDialog(owner), page_(page)
     // The name holds 26 bytes, typed or pasted.
     LimitEditBytes(EmName, 26);
     g->addWidget(EmName, 0, 1, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("구     분 ＼  자     재     비        노     무     비          경           비                 계"), p0), 1, 0, 1, 5);
+    // The heading was drawn for a fixed-width font, where its blanks put each
+    // word over its column; in the program's fonts each word stands centred
+    // over its own column.
+    const char *const heading[5] = {"구     분 ＼", "자     재     비", "노     무     비", "경           비", "계"};
+    for (int c = 0; c < 5; ++c) {
+        auto *word = new QLabel(QString::fromUtf8(heading[c]), p0);
+        word->setObjectName(QStringLiteral("heading%1").arg(c));
+        if (c > 0) word->setAlignment(Qt::AlignCenter);
+        g->addWidget(word, 1, c);
+    }
     QLineEdit **lines[4][4] = {{&EmCstr1, &EmCstr2, &EmCstr3, &EmCstr},
                                {&EmCstrA1, &EmCstrA2, &EmCstrA3, &EmCstrA},
                                {&EmCstrB1, &EmCstrB2, &EmCstrB3, &EmCstrB},

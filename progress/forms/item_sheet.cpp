@@ -1,6 +1,7 @@
 #include "item_sheet.h"
 
 #include "column_fit.h"
+#include "column_strip.h"
 #include "command_edge.h"
 #include "db_grid.h"
 #include "grid_commit.h"
@@ -24,7 +25,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,33 +96,14 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     TagLabeM->setVisible(false);
     tools->addWidget(TagLabeM);
     ArrowBnm = tool(tools, "ArrowBnm", QStringLiteral("↓"), QStringLiteral("Enter 방향"));
-    DmPnl = new QLabel(this);
+    DmPnl = new QToolButton(this);
+    DmPnl->setObjectName(QStringLiteral("DmPnl"));
+    DmPnl->setAutoRaise(true);
     tools->addWidget(DmPnl);
     tools->addStretch(1);
     DBNav = new TDBNavigator(this, QStringLiteral("DBNav"));
     tools->addWidget(DBNav);
     outer->addLayout(tools);
-
-    auto *strips = new QGridLayout;
-    strips->addWidget(new QLabel(QStringLiteral("계약내용"), this), 0, 0);
-    tSmstGrd1 = new QLineEdit(this);
-    tSmstGrd1->setObjectName(QStringLiteral("tSmstGrd1"));
-    strips->addWidget(tSmstGrd1, 0, 1);
-    strips->addWidget(new QLabel(QStringLiteral("전회까지기성"), this), 1, 0);
-    tSmstGrd2 = new QLineEdit(this);
-    tSmstGrd2->setObjectName(QStringLiteral("tSmstGrd2"));
-    strips->addWidget(tSmstGrd2, 1, 1);
-    tSmstAmt1 = new QLabel(this);
-    tSmstAmt2 = new QLabel(this);
-    strips->addWidget(tSmstAmt1, 0, 2);
-    strips->addWidget(tSmstAmt2, 1, 2);
-    strips->setColumnStretch(2, 1);
-    outer->addLayout(strips);
-    tSmstGrd1->installEventFilter(this);
-    tSmstGrd2->installEventFilter(this);
-    // Leaving a strip keeps what was typed there.
-    connect(tSmstGrd1, &QLineEdit::editingFinished, this, [this] { RunCommand([this] { quantityEntered(tSmstGrd1, u"INO"); }); });
-    connect(tSmstGrd2, &QLineEdit::editingFinished, this, [this] { RunCommand([this] { quantityEntered(tSmstGrd2, u"NOA"); }); });
 
     GrdSmst = new THDBGrid(this);
     DatasetModel &model = dMf->dSmst;
@@ -185,6 +166,32 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
                                              },
                                          .duplicate = {}});
     GrdSmst->installEventFilter(this);
+    // The current item's contract and previous figures stand over the
+    // grid's quantity, amount and ratio columns, its cumulative ones under
+    // them, each whole as the grid's cells show it.
+    const auto strip = [this](const char *name, const QString &caption, const QVector<int> &columns) {
+        auto *s = new ColumnStrip(GrdSmst, caption, columns, this);
+        s->setObjectName(QString::fromLatin1(name));
+        return s;
+    };
+    tSmstAmt1 = strip("tSmstAmt1", QStringLiteral("계약내용"), {4, 6, 8, 10, 11, 13});
+    tSmstAmt2 = strip("tSmstAmt2", QStringLiteral("전회까지기성"), {4, 6, 8, 10, 11, 12, 13});
+    bSmstGrd = strip("bSmstGrd", QStringLiteral("기  성  누  계"), {4, 6, 8, 10, 11, 12});
+    const auto quantityEdit = [this](ColumnStrip *s, const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAlignment(Qt::AlignRight);
+        s->putEditor(0, e);
+        e->installEventFilter(this);
+        return e;
+    };
+    tSmstGrd1 = quantityEdit(tSmstAmt1, "tSmstGrd1");
+    tSmstGrd2 = quantityEdit(tSmstAmt2, "tSmstGrd2");
+    // Leaving a strip keeps what was typed there.
+    connect(tSmstGrd1, &QLineEdit::editingFinished, this, [this] { RunCommand([this] { quantityEntered(tSmstGrd1, u"INO"); }); });
+    connect(tSmstGrd2, &QLineEdit::editingFinished, this, [this] { RunCommand([this] { quantityEntered(tSmstGrd2, u"NOA"); }); });
+    outer->addWidget(tSmstAmt1);
+    outer->addWidget(tSmstAmt2);
     outer->addWidget(GrdSmst, 1);
     DBNav->setDataset(&dMf->TSmst);
     DBNav->setGrid(GrdSmst);
@@ -193,26 +200,12 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
         GrdSmst->setCurrentIndex(GrdSmst->model()->index(dMf->TSmst.recNo(), column));
         GrdSmst->setFocus();
     });
-    bSmstGrd = new QLabel(this);
-    bSmstGrd->setObjectName(QStringLiteral("bSmstGrd"));
     outer->addWidget(bSmstGrd);
 
-    auto *panel = new QGridLayout;
-    const char *const lines[4] = {"계  약  내   용", "전회까지기성", "금  회  기  성", "기  성  누  계"};
-    const char *const prefixes[4] = {"m", "a", "b", "c"};
-    const char *const columns[5] = {"ACST12", "ACST22", "ACST32", "ACSTot", "ACSRat"};
-    for (int l = 0; l < 4; ++l) {
-        panel->addWidget(new QLabel(QString::fromUtf8(lines[l]), this), l, 0);
-        for (int c = 0; c < 5; ++c) {
-            auto *e = new QLineEdit(QStringLiteral("0"), this);
-            e->setReadOnly(true);
-            e->setAlignment(Qt::AlignRight);
-            e->setObjectName(QString::fromLatin1(prefixes[l]) + QString::fromLatin1(columns[c]));
-            totals[l][c] = e;
-            panel->addWidget(e, l, c + 1);
-        }
-    }
-    outer->addLayout(panel);
+    outer->addWidget(TotalLinesPanel(this,
+                                     {QStringLiteral("계  약  내   용"), QStringLiteral("전회까지기성"),
+                                      QStringLiteral("금  회  기  성"), QStringLiteral("기  성  누  계")},
+                                     totals));
 
     connect(AppDt2, &QToolButton::clicked, this, [this] { RunCommand([this] { AppDt2Click(); }); });
     connect(DelDt2, &QToolButton::clicked, this, [this] { RunCommand([this] { DelDt2Click(); }); });
@@ -229,7 +222,8 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
     connect(ptBtn2, &QToolButton::clicked, this, [this] { RunCommand([this] { ptBtn2Click(); }); });
     connect(sClose, &QToolButton::clicked, this, [this] { RunCommand([this] { sCloseClick(); }); });
     connect(HelpBtn, &QToolButton::clicked, this, [] { RunCommand([] { ShowProgressHelp(QStringLiteral("mcs02.htm")); }); });
-    connect(ArrowBnm, &QToolButton::clicked, this, [this] { RunCommand([this] { SetEnterDirection(direction_ == 2 ? 1 : 2); }); });
+    for (QToolButton *b : {ArrowBnm, DmPnl})
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { SetEnterDirection(direction_ == 2 ? 1 : 2); }); });
     // The grids' commit rule: a typed value is in the row before Enter's
     // follow-up, a button's command or the closing of the sheet.
     GridCommit *commit = GridCommit::of(GrdSmst);
@@ -322,20 +316,9 @@ void TSlstFm::updateStrips()
             for (const char16_t *f : fields) parts << ds.displayText(ds.recNo(), ds.requireField(f)).trimmed();
         return parts;
     };
-    const auto strip = [](const QStringList &captions, const QStringList &values) {
-        QStringList out;
-        for (int i = 0; i < captions.size() && i < values.size(); ++i) out << captions[i] + QLatin1Char(' ') + values[i];
-        return out.join(QStringLiteral("   "));
-    };
-    const QStringList amountCaptions{QStringLiteral("자재금액"), QStringLiteral("노무금액"), QStringLiteral("경비금액"),
-                                     QStringLiteral("계")};
-    tSmstAmt1->setText(strip(amountCaptions + QStringList{QStringLiteral("No")},
-                             shown({u"PCST22", u"LCST22", u"SCST22", u"TCST32", u"ODRF"})));
-    tSmstAmt2->setText(strip(amountCaptions + QStringList{QStringLiteral("비율"), QStringLiteral("No")},
-                             shown({u"PSTA22", u"LSTA22", u"SSTA22", u"TSTA32", u"mCstrA", u"ODRF"})));
-    bSmstGrd->setText(QStringLiteral("기  성  누  계   ")
-                      + strip(QStringList{QStringLiteral("수 량")} + amountCaptions + QStringList{QStringLiteral("비율")},
-                              shown({u"mNO", u"PSTC22", u"LSTC22", u"SSTC22", u"TSTC32", u"mCstrC"})));
+    tSmstAmt1->setValues(shown({u"INO", u"PCST22", u"LCST22", u"SCST22", u"TCST32", u"ODRF"}));
+    tSmstAmt2->setValues(shown({u"NOA", u"PSTA22", u"LSTA22", u"SSTA22", u"TSTA32", u"mCstrA", u"ODRF"}));
+    bSmstGrd->setValues(shown({u"mNO", u"PSTC22", u"LSTC22", u"SSTC22", u"TSTC32", u"mCstrC"}));
     const bool sumRow = any && ds.text(u"TAG") == QLatin1String("T");
     tSmstGrd1->setReadOnly(!any || sumRow);
     tSmstGrd2->setReadOnly(!any || sumRow || moveMode_ != 0);

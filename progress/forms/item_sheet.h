@@ -24,6 +24,7 @@ class ItemGridKeys;
 
 namespace progress {
 
+class ColumnStrip;
 class TfmstUntf;
 
 class TSlstFm : public QDialog {
@@ -34,15 +35,20 @@ public:
     TSlstFm(QWidget *owner, int level);
     ~TSlstFm() override;
 
-    QLabel *LsNo, *LjName, *TagLabeM, *DmPnl;
+    QLabel *LsNo, *LjName, *TagLabeM;
+    // The Enter direction in words; a click on it turns it as the arrow does.
+    QToolButton *DmPnl;
     QToolButton *AppDt2, *DelDt2, *AlMnus, *SmCalc, *SmBtn2, *mlExcl, *ptBtn2, *CpmPst, *sClose, *HelpBtn, *ArrowBnm;
     THDBGrid *GrdSmst;
     TDBNavigator *DBNav = nullptr;      // off while rows are moved
     QLineEdit *tSmstGrd1, *tSmstGrd2;   // contract and previous quantity of the current item
-    // The current item's amounts beside them: contract (material, labour,
-    // expense, total, order), previous (the same and the ratio), and the
-    // cumulative strip (quantity, the four amounts, the ratio).
-    QLabel *tSmstAmt1, *tSmstAmt2, *bSmstGrd;
+    // The current item's figures over and under the grid's quantity, amount
+    // and ratio columns: contract (quantity, material, labour, expense,
+    // total, order), previous (the same with the ratio before the order),
+    // and cumulative (quantity, the four amounts, the ratio). The quantities
+    // of the first two are typed into tSmstGrd1 and tSmstGrd2, which stand
+    // in their strips.
+    ColumnStrip *tSmstAmt1, *tSmstAmt2, *bSmstGrd;
     QLineEdit *totals[4][5] = {};        // contract, previous, this payment, cumulative
 
     ItemScope scope() const;

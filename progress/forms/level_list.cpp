@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace progress {
 
@@ -32,6 +33,11 @@ TLevelListFm::TLevelListFm(QWidget *owner, int level)
                       QStringLiteral("내역서 작업 내용을 액셀파일 형태로 넘깁니다."));
     prtBtn2 = AddTool(QStringLiteral("prtBtn2"), QStringLiteral("인쇄"), QStringLiteral("인쇄"));
     DBNav->setObjectName(QStringLiteral("DBNav2"));
+    // This payment's amounts are the grid's own: its bar names them over it.
+    auto *thisPayment = new QLabel(QStringLiteral("금회기성내용"), this);
+    thisPayment->setObjectName(QStringLiteral("thisPaymentBar"));
+    auto *outer = static_cast<QVBoxLayout *>(layout());
+    outer->insertWidget(outer->indexOf(grid), thisPayment);
     HelpBtn = AddNavTool(QStringLiteral("HelpBtn"), QStringLiteral("도움말"), QStringLiteral("도움말 내용을 보여줍니다."));
     sClose = AddNavTool(QStringLiteral("sClose"), QStringLiteral("닫기"), QStringLiteral("닫기"));
     connect(HelpBtn, &QToolButton::clicked, this, [] { RunCommand([] { ShowProgressHelp(QStringLiteral("mcs01.htm")); }); });

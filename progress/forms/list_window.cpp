@@ -91,24 +91,11 @@ TProgressListWindow::TProgressListWindow(QWidget *owner, Dataset &list, DatasetM
             });
     outer->addWidget(cumulativeStrip_);
 
-    auto *panel = new QWidget(this);
-    auto *pg = new QGridLayout(panel);
-    const char *const lines[4] = {"계  약  내  용 ", "전회까지기성 ", "금  회  기  성 ", "기  성  누  계 "};
-    const char *const prefixes[4] = {"m", "a", "b", "c"};
-    const char *const columns[5] = {"ACST12", "ACST22", "ACST32", "ACSTot", "ACSRat"};
-    for (int l = 0; l < 4; ++l) {
-        pg->addWidget(new QLabel(QString::fromUtf8(lines[l]), panel), l, 0);
-        for (int c = 0; c < 5; ++c) {
-            auto *e = new QLineEdit(QStringLiteral("0"), panel);
-            e->setReadOnly(true);
-            e->setAlignment(Qt::AlignRight);
-            e->setObjectName(QString::fromLatin1(prefixes[l]) + QString::fromLatin1(columns[c]));
-            totals[l][c] = e;
-            pg->addWidget(e, l, c + 1);
-        }
-    }
+    outer->addWidget(TotalLinesPanel(this,
+                                     {QStringLiteral("계  약  내  용 "), QStringLiteral("전회까지기성 "),
+                                      QStringLiteral("금  회  기  성 "), QStringLiteral("기  성  누  계 ")},
+                                     totals));
     totals[0][4]->setText(QStringLiteral("100"));
-    outer->addWidget(panel);
 }
 
 QToolButton *TProgressListWindow::AddTool(const QString &name, const QString &caption, const QString &hint)

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace progress {
 
 namespace {
@@ -211,7 +213,13 @@ void TfmstUntf::OpenNextLevel()
     QuitBtn->setAutoRaise(true);
     const QString number = LPadStr(u'0', list().text(u"ODRF"), 2);
     const QString name = QStringLiteral(" ") + list().text(u"NOADD");
-    const QRect place(frame.left() + 2, frame.top() + 120, frame.width() - 5, frame.height() - 95);
+    // The lower window stands under the current row's previous amounts, so
+    // its edge never cuts that strip in two; its bottom stays where it was
+    // designed to be.
+    int top = 120;
+    if (const auto *previous = findChild<QWidget *>(QStringLiteral("previousStrip")); previous && previous->isVisible())
+        top = std::max(top, previous->mapTo(this, QPoint(0, previous->height())).y());
+    const QRect place(frame.left() + 2, frame.top() + top, frame.width() - 5, frame.height() - 95 - (top - 120));
     if (list().asInt(u"SUB") == 1) {
         TBlstFm child(this);
         child.setGeometry(place);

@@ -56,6 +56,7 @@ TBfPrtf::TBfPrtf(QWidget *owner, int page) : QDialog(owner, Qt::Dialog | Qt::Fra
     TopTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(DragsWindow(TopTitle), 1);
     mExit0 = new QToolButton(this);
+    mExit0->setObjectName(QStringLiteral("mExit0"));
     mExit0->setText(QStringLiteral("×"));
     mExit0->setAutoRaise(true);
     head->addWidget(mExit0);

@@ -1,6 +1,7 @@
 // The module's windows, headless, on a copy of the work database.
 #include "cell_text.h"
 #include "column_fit.h"
+#include "column_strip.h"
 #include "databases.h"
 #include "event_loop_guard.h"
 #include "db_grid.h"
@@ -42,6 +43,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -256,6 +258,18 @@ TEST_F(ProgressForms, EntryDialogAmountsAreShownWholeAndGrouped)
         EXPECT_EQ(e->cursorPositionAt(QPoint(e->contentsRect().left() + 3, e->height() / 2)), 0);
     }
     EXPECT_EQ(dialog.EmCstr->text(), QStringLiteral("922,337,203,685,477"));
+    // Each word of the heading stands over its column of amounts.
+    QLineEdit *const columns[4] = {dialog.EmCstr1, dialog.EmCstr2, dialog.EmCstr3, dialog.EmCstr};
+    for (int c = 0; c < 4; ++c) {
+        const auto *word = dialog.findChild<QLabel *>(QStringLiteral("heading%1").arg(c + 1));
+        ASSERT_NE(word, nullptr) << c;
+        const int middle = word->mapTo(&dialog, word->contentsRect().center()).x();
+        const int left = columns[c]->mapTo(&dialog, QPoint(0, 0)).x();
+        EXPECT_GE(middle, left) << word->text().toStdString();
+        EXPECT_LE(middle, left + columns[c]->width()) << word->text().toStdString();
+        const int textWidth = word->fontMetrics().horizontalAdvance(word->text());
+        EXPECT_LE(textWidth, columns[c]->width()) << word->text().toStdString();
+    }
 
     dialog.EmCstrA1->setFocus();
     dialog.EmCstrA1->selectAll();
@@ -524,9 +538,14 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
 {
     Import();
     dMf->TAmst.locate(u"ACODE", 1);
-    script.then<TSlstFm>([](TSlstFm *sheet) {
+    script.then<TSlstFm>([this](TSlstFm *sheet) {
         EXPECT_EQ(sheet->LsNo->text(), QStringLiteral("01"));
         EXPECT_EQ(sheet->enterDirection(), 2);
+        // The sheet stands under the main window's strips, none cut by its edge.
+        const auto *previous = window->findChild<QWidget *>(QStringLiteral("previousStrip"));
+        ASSERT_NE(previous, nullptr);
+        EXPECT_GE(sheet->geometry().top(), previous->mapToGlobal(QPoint(0, previous->height())).y());
+        EXPECT_LE(sheet->geometry().top(), window->geometry().top() + std::max(120, previous->mapTo(window.get(), QPoint(0, previous->height())).y()));
         EXPECT_EQ(dMf->TSmst.rowCount(), 2);
         // This payment: 4 of the 10 units of the first item.
         EXPECT_TRUE(dMf->dSmst.setData(dMf->dSmst.index(0, 4), 4));
@@ -552,6 +571,34 @@ TEST_F(ProgressForms, ItemSheetEntersThisPaymentAndWritesTheWorkType)
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTBLA"), 1300);
     EXPECT_EQ(dMf->TAmst.asDouble(u"CSTALA"), 200);
     EXPECT_EQ(Total(2, 3), QStringLiteral("1,300"));
+}
+
+// The Enter direction turns from the arrow and from the panel that names
+// it, and Enter in the grid follows it.
+TEST_F(ProgressForms, ItemSheetEnterDirectionTurnsFromTheArrowAndItsPanel)
+{
+    Import();
+    dMf->TAmst.locate(u"ACODE", 1);
+    script.then<TSlstFm>([](TSlstFm *sheet) {
+        const struct { QToolButton *button; int direction; const char *panel; int nextRow, nextColumn; } clicks[] = {
+            {sheet->DmPnl, 1, "    Right", 0, 5},
+            {sheet->ArrowBnm, 2, "    Down", 1, 4},
+            {sheet->ArrowBnm, 1, "    Right", 0, 5},
+            {sheet->DmPnl, 2, "    Down", 1, 4},
+        };
+        for (const auto &c : clicks) {
+            ASSERT_TRUE(c.button->isVisible());
+            QTest::mouseClick(c.button, Qt::LeftButton);
+            EXPECT_EQ(sheet->enterDirection(), c.direction) << c.panel;
+            EXPECT_EQ(sheet->DmPnl->text(), QString::fromLatin1(c.panel));
+            TypeIntoCell(sheet->GrdSmst, dMf->dSmst.index(0, 4), QStringLiteral("1"), Qt::Key_Return);
+            EXPECT_EQ(sheet->GrdSmst->currentIndex().row(), c.nextRow) << c.panel;
+            EXPECT_EQ(sheet->GrdSmst->currentIndex().column(), c.nextColumn) << c.panel;
+        }
+        sheet->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
 }
 
 // The item sheet at the module's size shows every value of its columns
@@ -646,6 +693,20 @@ TEST_F(ProgressForms, MiddleListWritesItsTotalsUpward)
     script.then<TBlstFm>([](TBlstFm *middle) {
         EXPECT_EQ(ProgressLevel(), 1);
         EXPECT_EQ(middle->LsNo->text(), QStringLiteral("02"));
+        // The bars from the top: contract, previous, this payment over the
+        // grid that holds it, cumulative under it.
+        const auto top = [middle](const char *name) {
+            const auto *w = middle->findChild<QWidget *>(QString::fromLatin1(name));
+            return w && w->isVisible() ? w->mapTo(middle, QPoint(0, 0)).y() : -1;
+        };
+        const auto *thisPayment = middle->findChild<QLabel *>(QStringLiteral("thisPaymentBar"));
+        ASSERT_NE(thisPayment, nullptr);
+        EXPECT_EQ(thisPayment->text(), QStringLiteral("금회기성내용"));
+        const int gridTop = middle->grid->mapTo(middle, QPoint(0, 0)).y();
+        EXPECT_LT(top("contractStrip"), top("previousStrip"));
+        EXPECT_LT(top("previousStrip"), top("thisPaymentBar"));
+        EXPECT_LT(top("thisPaymentBar"), gridTop);
+        EXPECT_GT(top("cumulativeStrip"), gridTop);
         ASSERT_EQ(dMf->TBmst.rowCount(), 1);
         dMf->TBmst.setValue(u"INO", 2);
         dMf->TBmst.post();
@@ -801,6 +862,15 @@ TEST_F(ProgressForms, StripsShowTheWidestAmountsWhole)
             }
             EXPECT_EQ(figures, 4) << what << " " << name;
         }
+        // The list's totals in the panel below: each whole in its edit.
+        const auto *window = qobject_cast<TProgressListWindow *>(list);
+        ASSERT_NE(window, nullptr);
+        for (int line = 0; line < 4; ++line)
+            for (int column = 0; column < 4; ++column) {
+                const QLineEdit *total = window->totals[line][column];
+                EXPECT_GE(total->width(), EditWidthShowing(total, total->text()))
+                    << what << " " << total->objectName().toStdString() << " " << total->text().toStdString();
+            }
     };
     const QSize screens[] = {QSize(1280, 1024), QSize(1024, 768)};
     for (const QSize screen : screens) {
@@ -814,6 +884,87 @@ TEST_F(ProgressForms, StripsShowTheWidestAmountsWhole)
             check(middle, middle->grid, screen.width() == 1280 ? "middle list 1280" : "middle list 1024");
         }
         middle->accept();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
+}
+
+// The item sheet's strips show the current item's widest amounts whole,
+// under the grid's columns, at both screen sizes the program is used at.
+TEST_F(ProgressForms, ItemSheetStripsShowTheWidestAmountsWhole)
+{
+    UseProgramFonts();
+    Import();
+    const double widest = -922337203685477.0, wide = 456789012345678.0;
+    // The first item holds the figures (its parts add up to the widest), the
+    // second nothing, so every total the sheet adds up stays in the range.
+    ASSERT_TRUE(InOneTransaction(dMf->database(), [&](db::Transaction &tr) {
+        for (KeyedRow &r : ReadRows(dMf->database(), tr, QStringLiteral("ABFS = 'S' AND ACODE = 1"), {})) {
+            const bool holds = r.row.ODRF == 1;
+            r.row.INO = r.row.NOA = 1;
+            r.row.PCST11 = r.row.PCST12 = r.row.PSTA11 = r.row.PSTA12 = holds ? widest : 0;
+            r.row.LCST11 = r.row.LCST12 = r.row.LSTA11 = r.row.LSTA12 = holds ? wide : 0;
+            r.row.SCST11 = r.row.SCST12 = r.row.SSTA11 = r.row.SSTA12 = holds ? -wide : 0;
+            r.row.CSTTAL = r.row.CSTALA = holds ? widest : 0;
+            UpdateRow(dMf->database(), tr, r);
+        }
+    }));
+    dMf->TAmst.open();
+    ASSERT_TRUE(dMf->TAmst.locate(u"ACODE", 1));
+    const QStringList expected{QStringLiteral("-922,337,203,685,477"), QStringLiteral("456,789,012,345,678"),
+                               QStringLiteral("-456,789,012,345,678")};
+    // Each amount the sheet shows whole where it is shown: a strip's figure
+    // while its column is in view, and every total.
+    const auto checkShown = [&](TSlstFm *sheet, const std::string &when, QSet<QString> &seen) {
+        for (ColumnStrip *strip : {sheet->tSmstAmt1, sheet->tSmstAmt2, sheet->bSmstGrd}) {
+            const std::string name = strip->objectName().toStdString() + " " + when;
+            for (int i = 0; i < strip->values().size(); ++i) {
+                auto *cell = qobject_cast<NumberFitLabel *>(strip->cell(i));
+                if (!cell || !expected.contains(cell->text()) || !cell->isVisible()) continue;
+                seen << strip->objectName() + QString::number(i);
+                const QFont shown = cell->shownFont();
+                EXPECT_LE(QFontMetrics(shown).horizontalAdvance(cell->text()), cell->contentsRect().width())
+                    << name << " " << cell->text().toStdString();
+                EXPECT_GE(shown.pointSizeF(), FloorFont(cell->font()).pointSizeF()) << name;
+                EXPECT_GE(shown.pixelSize(), FloorFont(cell->font()).pixelSize()) << name;
+                EXPECT_GE(cell->mapTo(sheet, QPoint(0, 0)).x(), 0) << name << " figure " << i;
+                EXPECT_LE(cell->mapTo(sheet, QPoint(cell->width(), 0)).x(), sheet->width()) << name << " figure " << i;
+            }
+        }
+        for (int line : {0, 1, 3})
+            for (int column = 0; column < 4; ++column) {
+                QLineEdit *total = sheet->totals[line][column];
+                EXPECT_TRUE(expected.contains(total->text())) << total->text().toStdString();
+                EXPECT_GE(total->width(), EditWidthShowing(total, total->text()))
+                    << when << " " << total->objectName().toStdString();
+                EXPECT_LE(total->mapTo(sheet, QPoint(total->width(), 0)).x(), sheet->width()) << when;
+            }
+    };
+    const struct { QSize screen; const char *what; } screens[] = {{QSize(1280, 1024), "at 1280"}, {QSize(1024, 768), "at 1024"}};
+    script.then<TSlstFm>([&](TSlstFm *sheet) {
+        dMf->TSmst.setRecNo(0);
+        for (const auto &s : screens) {
+            // As the main window places the sheet on a screen of that size.
+            sheet->resize(s.screen.width() - 5, s.screen.height() - 95);
+            // The grid scrolled from its left to its right end shows every
+            // column whole once, and the strips every figure with it.
+            QSet<QString> seen;
+            QScrollBar *bar = sheet->GrdSmst->horizontalScrollBar();
+            for (int step = 0;; ++step) {
+                bar->setValue(bar->minimum() + step * std::max(1, bar->pageStep() / 2));
+                QApplication::processEvents();
+                checkShown(sheet, std::string(s.what) + " scrolled to " + std::to_string(bar->value()), seen);
+                if (bar->value() >= bar->maximum()) break;
+            }
+            EXPECT_EQ(seen.size(), 12) << s.what << ": material, labour, expense and total of each strip";
+            bar->setValue(bar->minimum());
+            // The quantities typed into the strips stand in them.
+            for (QLineEdit *edit : {sheet->tSmstGrd1, sheet->tSmstGrd2}) {
+                EXPECT_TRUE(edit->isVisible()) << s.what;
+                EXPECT_EQ(edit->text(), QStringLiteral("1"));
+            }
+        }
+        sheet->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
     EXPECT_TRUE(script.done());
@@ -840,9 +991,12 @@ TEST_F(ProgressForms, ItemSheetKeepsWhatIsTypedIntoTheCellEditor)
             }
             // The strips show the item's contract and cumulative amounts.
             dMf->TSmst.setRecNo(0);
-            EXPECT_TRUE(sheet->tSmstAmt1->text().contains(QStringLiteral("자재금액 1,000"))) << sheet->tSmstAmt1->text().toStdString();
-            EXPECT_TRUE(sheet->bSmstGrd->text().contains(QStringLiteral("수 량 4"))) << sheet->bSmstGrd->text().toStdString();
-            EXPECT_TRUE(sheet->bSmstGrd->text().contains(QStringLiteral("계 400")));
+            EXPECT_EQ(sheet->tSmstGrd1->text(), QStringLiteral("10"));
+            EXPECT_EQ(sheet->tSmstAmt1->values().mid(1, 4),
+                      (QStringList{QStringLiteral("1,000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1,000")}));
+            EXPECT_EQ(sheet->bSmstGrd->values().mid(0, 5),
+                      (QStringList{QStringLiteral("4"), QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("0"),
+                                   QStringLiteral("400")}));
 
             sheet->accept();
         });
@@ -862,7 +1016,7 @@ TEST_F(ProgressForms, ItemSheetStripShowsTheCumulativeQuantityAsTyped)
     script.then<TSlstFm>([](TSlstFm *sheet) {
         TypeIntoCell(sheet->GrdSmst, dMf->dSmst.index(0, 4), QStringLiteral("150.5"), Qt::Key_Return);
         dMf->TSmst.setRecNo(0);
-        EXPECT_TRUE(sheet->bSmstGrd->text().contains(QStringLiteral("수 량 150.5 "))) << sheet->bSmstGrd->text().toStdString();
+        EXPECT_EQ(sheet->bSmstGrd->values().value(0), QStringLiteral("150.5"));
         sheet->accept();
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
