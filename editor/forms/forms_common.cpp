@@ -55,6 +55,15 @@ void ToggleInsertMode()
     else InsertMode = !InsertMode;
 }
 
+bool HandStatusTipUp(QWidget *window, QEvent *event)
+{
+    if (event->type() != QEvent::StatusTip) return false;
+    QWidget *top = window;
+    while (top->parentWidget()) top = top->parentWidget();
+    top = top->window();
+    return top != window && QCoreApplication::sendEvent(top, event);
+}
+
 db::Database &WorkDb() { return dMf->database(); }
 
 boq::DocTable ShownTable()

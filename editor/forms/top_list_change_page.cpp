@@ -107,7 +107,7 @@ void TAlstFm::buildChangePage(QWidget *shet1)
     };
     page1->drillDown = [this] { GrdAcstDblClick(); };
     page1->escape = [this] { QuitBtnClick(); };
-    page1->help = [] { ShowHelpPage(QStringLiteral("cms01.htm")); };
+    page1->help = [this] { mHelpPopClick(); };
     page1->print = [this] { prtBtn1Click(); };
     page1->excel = [this] { ExcelBtn1Click(); };
 }

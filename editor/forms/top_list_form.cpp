@@ -125,6 +125,7 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
     QuitBtn->setText(QStringLiteral("종료"));
     QuitBtn->setToolTip(QStringLiteral("프로그램을 종료합니다."));
+    QuitBtn->setStatusTip(QuitBtn->toolTip());
     QuitBtn->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(mLabel, 1);
     bar->addWidget(QuitBtn);
@@ -208,7 +209,7 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     };
     page0->drillDown = [this] { GrdAlstDblClick(); };
     page0->escape = [this] { QuitBtnClick(); };
-    page0->help = [] { ShowHelpPage(QStringLiteral("flst01.htm")); };
+    page0->help = [this] { mHelpPopClick(); };
 
     auto action = [this](QAction *&slot, const char *name, const QString &text, const QKeySequence &key,
                          const std::function<void()> &run) {
@@ -223,8 +224,7 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     action(mJaxoCal, "mJaxoCal", QStringLiteral("JAXO 계 산 기"), QKeySequence(Qt::ALT | Qt::Key_C), [] { CallCalculator(); });
     action(mDbwse, "mDbwse", QStringLiteral("DB일괄열람"), QKeySequence(Qt::ALT | Qt::Key_B), [] { CallDataBrowser(); });
     action(InStBtn, "InStBtn", QStringLiteral("자료추가삽입"), QKeySequence(Qt::Key_Insert), [] { ToggleInsertMode(); });
-    action(mHelpPop, "mHelpPop", QStringLiteral("도 움 말 보기"), QKeySequence(Qt::Key_F1),
-           [] { ShowHelpPage(QStringLiteral("flst01.htm")); });
+    action(mHelpPop, "mHelpPop", QStringLiteral("도 움 말 보기"), QKeySequence(Qt::Key_F1), [this] { mHelpPopClick(); });
 
     // Wide screens get the full width, centred on the main window.
     const QRect screenRect = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
@@ -276,6 +276,11 @@ TAlstFm *TAlstFm::startWork(QWidget *mainWindow, int page)
 }
 
 const rollup::LevelTotals &TAlstFm::totals() const { return page0->totals(); }
+
+void TAlstFm::mHelpPopClick()
+{
+    ShowHelpPage(changePageShown() ? QStringLiteral("cms01.htm") : QStringLiteral("flst01.htm"));
+}
 
 void TAlstFm::showEvent(QShowEvent *event)
 {
@@ -623,3 +628,5 @@ bool TAlstFm::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+bool TAlstFm::event(QEvent *event) { return HandStatusTipUp(this, event) || QWidget::event(event); }
