@@ -50,9 +50,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -579,6 +581,22 @@ TEST_F(ChangeForms, HelpDirectionPanelAndPopupOfTheChangePages)
         EXPECT_TRUE(s->PupMenu->isVisible());
         s->PupMenu->hide();
     });
+}
+
+// The one-row strips of the change pages show every column of the row, the
+// total included: they are disabled, so a scroll bar could not reach it.
+TEST_F(ChangeForms, TheCurrentRowStripsShowEveryColumn)
+{
+    startChangeFromBoq();
+    auto whole = [](CurrentRowGrid *strip) {
+        QApplication::processEvents();
+        SCOPED_TRACE(strip->objectName().toStdString());
+        EXPECT_GE(strip->viewport()->width(), strip->horizontalHeader()->length());
+        EXPECT_EQ(strip->horizontalScrollBar()->maximum(), 0);
+    };
+    whole(AlstFm->page1->beforeGrid);
+    whole(AlstFm->page1->differenceGrid);
+    inChangeSheet([&](TSlstFm *s) { whole(s->changePage->bScstGrd); });
 }
 
 TEST_F(ChangeForms, ChangeSheetShowsUnitsAndAmountsAsWholeAsTheBoqPage)
