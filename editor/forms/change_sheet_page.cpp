@@ -158,7 +158,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
                                    MoneyFieldColumn(85, kAmountFormat), MoneyFieldColumn(85, kAmountFormat), {40}},
                                   TopPnl1B);
     tScstGrd->setObjectName(QStringLiteral("tScstGrd"));
-    tScstGrd->setToolTip(QStringLiteral("자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /Help F1"));
+    SetHint(tScstGrd, QStringLiteral("자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /Help F1"));
     tScstGrd->setEditTriggers(QAbstractItemView::AllEditTriggers);
     th->addWidget(tScstGrd);
     bh->addWidget(TopPnl1B, 1);
@@ -169,7 +169,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     auto *grid = new THDBGrid(this);
     GrdScst = grid;
     GrdScst->setObjectName(QStringLiteral("GrdScst"));
-    GrdScst->setToolTip(QStringLiteral("저장Alt+S /자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /복사 Alt+Z "));
+    SetHint(GrdScst, QStringLiteral("저장Alt+S /자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /복사 Alt+Z "));
     GrdScst->verticalHeader()->setDefaultSectionSize(20);
     dMf->dScst.setColumns(MainColumns());
     GrdScst->setModel(&dMf->dScst);

@@ -278,10 +278,15 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
     b->setText(caption);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    const int bar = hint.indexOf(u'|');
-    b->setToolTip(bar < 0 ? hint : hint.left(bar));
-    b->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
+    SetHint(b, hint);
     return b;
+}
+
+void SetHint(QWidget *control, const QString &hint)
+{
+    const int bar = hint.indexOf(u'|');
+    control->setToolTip(bar < 0 ? hint : hint.left(bar));
+    control->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
 namespace {

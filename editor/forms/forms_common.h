@@ -176,7 +176,10 @@ QRect ChildGeometry();
 // `rect` moved into `area` (and cut to it only where it is larger).
 QRect KeptOnScreen(QRect rect, const QRect &area);
 
-// A flat toolbar button; `hint` is "tool tip|status-bar help".
+// A control's hint "tool tip|status-bar help"; a hint without the bar is
+// both, so a grid's key help also shows in the status bar.
+void SetHint(QWidget *control, const QString &hint);
+// A flat toolbar button with its hint.
 QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
 // Shows `button` as a picture of the style's set (as the main window's
 // buttons are drawn), its caption kept for the tool tip's sake only.

@@ -136,7 +136,7 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     auto *grid = new THDBGrid(sht0);
     GrdSlst = grid;
     GrdSlst->setObjectName(QStringLiteral("GrdSlst"));
-    GrdSlst->setToolTip(QStringLiteral("저장 Alt+S /자료추가F2 /지급설정F3 /자료호출F5 /노무호출F6 /비율산F8 /이동F9 /집계F10 /특수문자 F11 /복사 Alt+Z "));
+    SetHint(GrdSlst, QStringLiteral("저장 Alt+S /자료추가F2 /지급설정F3 /자료호출F5 /노무호출F6 /비율산F8 /이동F9 /집계F10 /특수문자 F11 /복사 Alt+Z "));
     GrdSlst->verticalHeader()->setDefaultSectionSize(20);
     GrdSlst->setModel(&dMf->dSlst);
     showFormulaColumns(false);

@@ -124,8 +124,7 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     QuitBtn = new QToolButton(mColBar);
     QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
     QuitBtn->setText(QStringLiteral("종료"));
-    QuitBtn->setToolTip(QStringLiteral("프로그램을 종료합니다."));
-    QuitBtn->setStatusTip(QuitBtn->toolTip());
+    SetHint(QuitBtn, QStringLiteral("프로그램을 종료합니다."));
     QuitBtn->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(mLabel, 1);
     bar->addWidget(QuitBtn);
@@ -149,7 +148,7 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     h->addWidget(new QLabel(QStringLiteral("공사명: "), heading));
     dGongSa = new QLineEdit(heading);
     dGongSa->setObjectName(QStringLiteral("dGongSa"));
-    dGongSa->setToolTip(QStringLiteral("공사명을 입력하는 곳으로 최대 한글24자까지 입력이 가능합니다."));
+    SetHint(dGongSa, QStringLiteral("공사명을 입력하는 곳으로 최대 한글24자까지 입력이 가능합니다."));
     dGongSa->installEventFilter(this);
     h->addWidget(dGongSa, 2);
     p0->addWidget(heading);

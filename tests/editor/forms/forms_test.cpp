@@ -1049,10 +1049,14 @@ TEST_F(SheetCommandsTest, HintsOfTheEditorsWindowsReachTheOwningWindow)
     inSheet([&](TSlstFm *s) {
         SendTipOf(s->sF5Btn);
         SendTipOf(s->DrPnl);
+        // A hint without a status part, as the grid's key help, is both.
+        SendTipOf(s->GrdSlst);
     });
     form->removeEventFilter(&recorder);
     EXPECT_EQ(recorder.tips, (QStringList{QStringLiteral("기초자료 내용을 호출합니다. F5키와 동일..."),
-                                         QStringLiteral("작업 그리드에서 Enter키를 쳤을 때 커서의 진행방향을 설정합니다. ")}));
+                                         QStringLiteral("작업 그리드에서 Enter키를 쳤을 때 커서의 진행방향을 설정합니다. "),
+                                         QStringLiteral("저장 Alt+S /자료추가F2 /지급설정F3 /자료호출F5 /노무호출F6 /비율산F8 /이동F9 "
+                                                        "/집계F10 /특수문자 F11 /복사 Alt+Z ")}));
 }
 
 TEST_F(SheetCommandsTest, LabourAdjustmentRaisesDayRatesByTheWholeChange)
