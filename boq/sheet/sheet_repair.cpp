@@ -3,7 +3,6 @@
 #include "failure_report.h"
 #include "firebird.h"
 #include "program_values.h"
-#include "tool_launchers.h"
 #include "work_database.h"
 
 #include <array>
@@ -51,11 +50,6 @@ QString SheetHelpPage(Page page, bool formulaMode)
 {
     if (page == Page::Change) return QStringLiteral("cms02.htm");
     return formulaMode ? QStringLiteral("slst07.htm") : QStringLiteral("slst01.htm");
-}
-
-bool ShowSheetHelp(Page page, bool formulaMode)
-{
-    return ShowHelpPage(SheetHelpPage(page, formulaMode));
 }
 
 } // namespace sheet

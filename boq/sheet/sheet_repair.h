@@ -21,7 +21,5 @@ std::optional<int> RepairDuplicateRows(const boq::SheetScope &list);
 // The sheet's help page: "slst01.htm" on the BOQ page ("slst07.htm" while the
 // formula mode is on), "cms02.htm" on the change page.
 QString SheetHelpPage(Page page, bool formulaMode);
-// Shows it beside the main window.
-bool ShowSheetHelp(Page page, bool formulaMode);
 
 } // namespace sheet

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 ArrowTriangles ArrowGeometry(TButtonDirection direction, int w, int h)
 {
@@ -121,4 +122,36 @@ void ShowEnterDirection(QLabel *panel, TArrowButton *arrow, int direction)
     arrow->setTag(right ? 1 : 2);
     arrow->setDirection(right ? arwRIGHT : arwDOWN);
     panel->setText(right ? QStringLiteral("    Right") : QStringLiteral("    Down"));
+}
+
+namespace {
+
+class PanelPress : public QObject {
+public:
+    PanelPress(QLabel *panel, TArrowButton *arrow) : QObject(panel), arrow_(arrow) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return QObject::eventFilter(watched, event);
+        if (arrow_ && arrow_->isEnabled()) Q_EMIT arrow_->clicked();
+        return true;
+    }
+
+private:
+    QPointer<TArrowButton> arrow_;
+};
+
+} // namespace
+
+void LinkDirectionPanel(QLabel *panel, TArrowButton *arrow)
+{
+    const QString tip = QStringLiteral("진행방향");
+    const QString status = QStringLiteral("작업 그리드에서 Enter키를 쳤을 때 커서의 진행방향을 설정합니다. ");
+    for (QWidget *w : {static_cast<QWidget *>(panel), static_cast<QWidget *>(arrow)}) {
+        w->setToolTip(tip);
+        w->setStatusTip(status);
+    }
+    panel->installEventFilter(new PanelPress(panel, arrow));
 }

@@ -61,3 +61,8 @@ private:
 // other value down. The arrow's tag keeps 1 or 2; the panel reads
 // "    Right" or "    Down".
 void ShowEnterDirection(QLabel *panel, TArrowButton *arrow, int direction);
+
+// The panel that shows the Enter direction beside its arrow reads as part of
+// it: both carry the direction hint (tool tip and status text), and a press
+// on the panel turns the direction as a click on the arrow does.
+void LinkDirectionPanel(QLabel *panel, TArrowButton *arrow);

@@ -121,8 +121,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     DcPnl->setObjectName(QStringLiteral("DcPnl"));
     ArrowBnc = new TArrowButton(bar);
     ArrowBnc->setObjectName(QStringLiteral("ArrowBnc"));
-    ArrowBnc->setToolTip(QStringLiteral("진행방향"));
-    ArrowBnc->setStatusTip(QStringLiteral("작업 그리드에서 Enter키를 쳤을 때 커서의 진행방향을 설정합니다. "));
+    LinkDirectionPanel(DcPnl, ArrowBnc);
     tools->addWidget(DcPnl);
     tools->addWidget(ArrowBnc);
     QToolButton *help = add("HelpBtn1", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."));
@@ -159,7 +158,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
                                    MoneyFieldColumn(85, kAmountFormat), MoneyFieldColumn(85, kAmountFormat), {40}},
                                   TopPnl1B);
     tScstGrd->setObjectName(QStringLiteral("tScstGrd"));
-    tScstGrd->setToolTip(QStringLiteral("자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /Help F1"));
+    SetHint(tScstGrd, QStringLiteral("자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /Help F1"));
     tScstGrd->setEditTriggers(QAbstractItemView::AllEditTriggers);
     th->addWidget(tScstGrd);
     bh->addWidget(TopPnl1B, 1);
@@ -170,7 +169,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     auto *grid = new THDBGrid(this);
     GrdScst = grid;
     GrdScst->setObjectName(QStringLiteral("GrdScst"));
-    GrdScst->setToolTip(QStringLiteral("저장Alt+S /자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /복사 Alt+Z "));
+    SetHint(GrdScst, QStringLiteral("저장Alt+S /자료추가F2 /대가F4 /자재F5 /노무F6 /장비F7 /삭제Delete /집계F10 /특수문자F11 /정렬 Alt+R /복사 Alt+Z "));
     GrdScst->verticalHeader()->setDefaultSectionSize(20);
     dMf->dScst.setColumns(MainColumns());
     GrdScst->setModel(&dMf->dScst);
@@ -225,7 +224,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
     connect(prtBn1, &QToolButton::clicked, this, &TChangeSheetPage::prtBn1Click);
     connect(CpcPst, &QToolButton::clicked, this, &TChangeSheetPage::CpcPstClick);
     connect(ArrowBnc, &TArrowButton::clicked, this, [this] { SetEnterDirection(enterDirection() == 2 ? 1 : 2); });
-    connect(help, &QToolButton::clicked, this, [] { sheet::ShowSheetHelp(sheet::Page::Change, false); });
+    connect(help, &QToolButton::clicked, sheet_, &TSlstFm::Help1Click);
     connect(sClose1, &QToolButton::clicked, sheet_, &TSlstFm::sCloseClick);
 
     // Enter in either grid stores the typed value first, then walks on.
@@ -249,7 +248,7 @@ TChangeSheetPage::TChangeSheetPage(TSlstFm *sheet, const SheetScope &scope, int 
         ItemGridKeys::Commands{.close = [this] { sheet_->sCloseClick(); },
                                .insertMode = ToggleInsertMode,
                                .remove = [this] { DelDt1Click(); },
-                               .help = [] { sheet::ShowSheetHelp(sheet::Page::Change, false); },
+                               .help = [this] { sheet_->Help1Click(); },
                                .add = [this] { AppDt1Click(); },
                                .supplied = [this] { ToggleSupplied(); },
                                .baseData = [this] { cF5BtnClick(); },

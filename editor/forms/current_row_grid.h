@@ -22,6 +22,8 @@ public:
     DatasetModel *sourceModel() const { return model_; }
     // Selects `column` of the one row.
     void selectColumn(int column);
+    // As wide as its columns: a layout that has the room shows them all.
+    QSize sizeHint() const override;
 
 private:
     void follow();

@@ -57,6 +57,15 @@ void ToggleInsertMode()
     else InsertMode = !InsertMode;
 }
 
+bool HandStatusTipUp(QWidget *window, QEvent *event)
+{
+    if (event->type() != QEvent::StatusTip) return false;
+    QWidget *top = window;
+    while (top->parentWidget()) top = top->parentWidget();
+    top = top->window();
+    return top != window && QCoreApplication::sendEvent(top, event);
+}
+
 db::Database &WorkDb() { return dMf->database(); }
 
 boq::DocTable ShownTable()
@@ -260,6 +269,13 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
     b->setFocusPolicy(Qt::NoFocus);
     SetHint(b, hint);
     return b;
+}
+
+void SetHint(QWidget *control, const QString &hint)
+{
+    const int bar = hint.indexOf(u'|');
+    control->setToolTip(bar < 0 ? hint : hint.left(bar));
+    control->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
 namespace {

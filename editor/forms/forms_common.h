@@ -20,6 +20,7 @@
 class Dataset;
 class DatasetModel;
 class QAbstractItemView;
+class QEvent;
 namespace sheet { class RowMover; }
 struct GridColumn;
 class QHBoxLayout;
@@ -48,6 +49,12 @@ namespace boqforms {
 // openers); without a main window the mode is kept in InsertMode alone.
 void SetEditMode(const QString &mode);
 void ToggleInsertMode();
+
+// The long part of a control's hint belongs in the main window's status bar,
+// whichever of the editor's windows the control stands in: a status-tip
+// event that reached `window` is handed on to the outermost window it is
+// owned by. False when `event` is no status tip or `window` has no owner.
+bool HandStatusTipUp(QWidget *window, QEvent *event);
 
 // The commands of these windows run through the program's command edge.
 using ::RunCommand;
@@ -167,7 +174,10 @@ QRect ChildGeometry();
 // `rect` moved into `area` (and cut to it only where it is larger).
 QRect KeptOnScreen(QRect rect, const QRect &area);
 
-// A flat toolbar button; `hint` is "tool tip|status-bar help".
+// A control's hint "tool tip|status-bar help"; a hint without the bar is
+// both, so a grid's key help also shows in the status bar.
+void SetHint(QWidget *control, const QString &hint);
+// A flat toolbar button with its hint.
 QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
 // Shows `button` as a picture of the style's set (as the main window's
 // buttons are drawn), its caption kept for the tool tip's sake only.

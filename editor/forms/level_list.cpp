@@ -126,7 +126,7 @@ LevelListPage::LevelListPage(int level, QWidget *parent, DocTable table) : QWidg
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->setDefaultSectionSize(20);
-    grid_->setToolTip(level != 0 ? QStringLiteral("선택Enter /저장 Alt+S /등록F2 /수정F3 /삭제Delete /이동F9 /집계F10 /정렬 Alt+R /Help F1")
+    SetHint(grid_, level != 0 ? QStringLiteral("선택Enter /저장 Alt+S /등록F2 /수정F3 /삭제Delete /이동F9 /집계F10 /정렬 Alt+R /Help F1")
                       : change   ? QStringLiteral("선택Enter /등록F2 /수정F3 /삭제Delete /이동F9 /집계F10 /저장 Alt+S /정렬 Alt+R /Help F1")
                                  : QStringLiteral("선택Enter /등록F2 /수정F3 /삭제Delete /이동F9 /집계F10 /정렬 Alt+R /Help F1"));
     grid_->installEventFilter(this);

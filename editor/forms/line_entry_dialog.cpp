@@ -588,3 +588,5 @@ void RunBulkAdjust(QWidget *owner, int dlgTag, const sheet::BulkRequest &target)
     page->EdtBiul->setText(QStringLiteral("0"));
     dialog.exec();
 }
+
+bool TInPutf::event(QEvent *event) { return HandStatusTipUp(this, event) || QDialog::event(event); }

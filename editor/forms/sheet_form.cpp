@@ -5,6 +5,7 @@
 #include "change_sheet_page.h"
 #include "db_grid.h"
 #include "effect_label.h"
+#include "form_helpers.h"
 #include "forms_common.h"
 #include "grid_commit.h"
 #include "ini_access.h"
@@ -28,12 +29,15 @@
 #include "window_openers.h"
 #include "work_module.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -122,8 +126,7 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     DrPnl->setObjectName(QStringLiteral("DrPnl"));
     ArrowBtn = new TArrowButton(bar);
     ArrowBtn->setObjectName(QStringLiteral("ArrowBtn"));
-    ArrowBtn->setToolTip(QStringLiteral("진행방향"));
-    ArrowBtn->setStatusTip(QStringLiteral("작업 그리드에서 Enter키를 쳤을 때 커서의 진행방향을 설정합니다. "));
+    LinkDirectionPanel(DrPnl, ArrowBtn);
     tools->addWidget(DrPnl);
     tools->addWidget(ArrowBtn);
     HelpBtn = add("HelpBtn", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."), true);
@@ -133,7 +136,7 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     auto *grid = new THDBGrid(sht0);
     GrdSlst = grid;
     GrdSlst->setObjectName(QStringLiteral("GrdSlst"));
-    GrdSlst->setToolTip(QStringLiteral("저장 Alt+S /자료추가F2 /지급설정F3 /자료호출F5 /노무호출F6 /비율산F8 /이동F9 /집계F10 /특수문자 F11 /복사 Alt+Z "));
+    SetHint(GrdSlst, QStringLiteral("저장 Alt+S /자료추가F2 /지급설정F3 /자료호출F5 /노무호출F6 /비율산F8 /이동F9 /집계F10 /특수문자 F11 /복사 Alt+Z "));
     GrdSlst->verticalHeader()->setDefaultSectionSize(20);
     GrdSlst->setModel(&dMf->dSlst);
     showFormulaColumns(false);
@@ -184,6 +187,22 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     connect(sPeple, &QToolButton::clicked, this, &TSlstFm::sPepleClick);
     connect(slExcl, &QToolButton::clicked, this, &TSlstFm::slExclClick);
     connect(prtBn0, &QToolButton::clicked, this, &TSlstFm::prtBn0Click);
+
+    // The sheet's popup: Insert switches between inserting rows before the
+    // current one and appending them; F1, which the menu does not list,
+    // shows the help page of the page and mode shown, wherever the focus is.
+    InStBtn = new QAction(QStringLiteral("자료추가삽입"), this);
+    InStBtn->setObjectName(QStringLiteral("InStBtn"));
+    InStBtn->setShortcut(Qt::Key_Insert);
+    InStBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(InStBtn, &QAction::triggered, this, [] { ToggleInsertMode(); });
+    addAction(InStBtn);
+    PupMenu = new QMenu(this);
+    PupMenu->setObjectName(QStringLiteral("PupMenu"));
+    PupMenu->addAction(InStBtn);
+    Help1 = pricing_forms::AddHelpKey(this, [this] {
+        return sheet::SheetHelpPage(changePageShown() ? sheet::Page::Change : sheet::Page::Boq, mode() == kFormulaMode);
+    });
 
     parentLevel_ = std::clamp(CurrentLevel(), 0, 2);
     if (const std::optional<int> code = CurrentCode(parentLevel_))
@@ -674,4 +693,8 @@ void TSlstFm::rIndexClick()
     QApplication::restoreOverrideCursor();
 }
 
-void TSlstFm::Help1Click() { sheet::ShowSheetHelp(sheet::Page::Boq, mode() == kFormulaMode); }
+void TSlstFm::Help1Click() { Help1->trigger(); }
+
+void TSlstFm::contextMenuEvent(QContextMenuEvent *event) { PupMenu->popup(event->globalPos()); }
+
+bool TSlstFm::event(QEvent *event) { return HandStatusTipUp(this, event) || QDialog::event(event); }

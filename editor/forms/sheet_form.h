@@ -18,7 +18,9 @@
 #include <memory>
 #include <set>
 
+class QAction;
 class QLineEdit;
+class QMenu;
 class QLabel;
 class QStackedWidget;
 class QTableView;
@@ -57,6 +59,10 @@ public:
     TDBNavigator *DBNav0 = nullptr;
     QLabel *DrPnl = nullptr;
     TArrowButton *ArrowBtn = nullptr;
+    // The popup of both pages: 자료추가삽입 (Ins); Help1 (F1) acts without
+    // being listed.
+    QMenu *PupMenu = nullptr;
+    QAction *InStBtn = nullptr, *Help1 = nullptr;
     QLineEdit *LPCST11 = nullptr, *LLCST11 = nullptr, *LSCST11 = nullptr, *LCSTTAL = nullptr;
     TChangeSheetPage *changePage = nullptr;
     bool changePageShown() const;
@@ -110,7 +116,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
     void reject() override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QToolButton *toolButton(const char *name, const QString &caption, const QString &hint, bool enabled);

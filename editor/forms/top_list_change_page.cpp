@@ -60,7 +60,7 @@ void TAlstFm::buildChangePage(QWidget *shet1)
     h->addWidget(new QLabel(QStringLiteral("공사명: "), heading));
     cGongSa = new QLineEdit(heading);
     cGongSa->setObjectName(QStringLiteral("cGongSa"));
-    cGongSa->setToolTip(QStringLiteral("공사명을 입력하는 곳으로 최대 한글24자까지 입력이 가능합니다."));
+    SetHint(cGongSa, QStringLiteral("공사명을 입력하는 곳으로 최대 한글24자까지 입력이 가능합니다."));
     h->addWidget(cGongSa, 2);
     p1->addWidget(heading);
     connect(cGongSa, &QLineEdit::textEdited, this, [this](const QString &text) { ProjectNameEdited(cGongSa, text); });
@@ -107,7 +107,7 @@ void TAlstFm::buildChangePage(QWidget *shet1)
     };
     page1->drillDown = [this] { GrdAcstDblClick(); };
     page1->escape = [this] { QuitBtnClick(); };
-    page1->help = [] { ShowHelpPage(QStringLiteral("cms01.htm")); };
+    page1->help = [this] { mHelpPopClick(); };
     page1->print = [this] { prtBtn1Click(); };
     page1->excel = [this] { ExcelBtn1Click(); };
 }

@@ -123,7 +123,7 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     QuitBtn = new QToolButton(mColBar);
     QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
     QuitBtn->setText(QStringLiteral("종료"));
-    QuitBtn->setToolTip(QStringLiteral("프로그램을 종료합니다."));
+    SetHint(QuitBtn, QStringLiteral("프로그램을 종료합니다."));
     QuitBtn->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(mLabel, 1);
     bar->addWidget(QuitBtn);
@@ -147,7 +147,7 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     h->addWidget(new QLabel(QStringLiteral("공사명: "), heading));
     dGongSa = new QLineEdit(heading);
     dGongSa->setObjectName(QStringLiteral("dGongSa"));
-    dGongSa->setToolTip(QStringLiteral("공사명을 입력하는 곳으로 최대 한글24자까지 입력이 가능합니다."));
+    SetHint(dGongSa, QStringLiteral("공사명을 입력하는 곳으로 최대 한글24자까지 입력이 가능합니다."));
     dGongSa->installEventFilter(this);
     h->addWidget(dGongSa, 2);
     p0->addWidget(heading);
@@ -207,7 +207,7 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     };
     page0->drillDown = [this] { GrdAlstDblClick(); };
     page0->escape = [this] { QuitBtnClick(); };
-    page0->help = [] { ShowHelpPage(QStringLiteral("flst01.htm")); };
+    page0->help = [this] { mHelpPopClick(); };
 
     auto action = [this](QAction *&slot, const char *name, const QString &text, const QKeySequence &key,
                          const std::function<void()> &run) {
@@ -222,8 +222,7 @@ TAlstFm::TAlstFm(QWidget *owner) : QWidget(owner, Qt::Window)
     action(mJaxoCal, "mJaxoCal", QStringLiteral("JAXO 계 산 기"), QKeySequence(Qt::ALT | Qt::Key_C), [] { CallCalculator(); });
     action(mDbwse, "mDbwse", QStringLiteral("DB일괄열람"), QKeySequence(Qt::ALT | Qt::Key_B), [] { CallDataBrowser(); });
     action(InStBtn, "InStBtn", QStringLiteral("자료추가삽입"), QKeySequence(Qt::Key_Insert), [] { ToggleInsertMode(); });
-    action(mHelpPop, "mHelpPop", QStringLiteral("도 움 말 보기"), QKeySequence(Qt::Key_F1),
-           [] { ShowHelpPage(QStringLiteral("flst01.htm")); });
+    action(mHelpPop, "mHelpPop", QStringLiteral("도 움 말 보기"), QKeySequence(Qt::Key_F1), [this] { mHelpPopClick(); });
 
     // Wide screens get the full width, centred on the main window.
     const QRect screenRect = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
@@ -275,6 +274,11 @@ TAlstFm *TAlstFm::startWork(QWidget *mainWindow, int page)
 }
 
 const rollup::LevelTotals &TAlstFm::totals() const { return page0->totals(); }
+
+void TAlstFm::mHelpPopClick()
+{
+    ShowHelpPage(changePageShown() ? QStringLiteral("cms01.htm") : QStringLiteral("flst01.htm"));
+}
 
 void TAlstFm::showEvent(QShowEvent *event)
 {
@@ -620,3 +624,5 @@ bool TAlstFm::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+bool TAlstFm::event(QEvent *event) { return HandStatusTipUp(this, event) || QWidget::event(event); }

@@ -74,6 +74,8 @@ public:
     bool SavAs0Click();
     void AlstCostClick();
     void GrdAlstDblClick();
+    // F1: the help page of the page shown.
+    void mHelpPopClick();
 
     // The windows other parts of the program build open through the
     // program's openers; a button whose opener is not installed stays off.
@@ -111,6 +113,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

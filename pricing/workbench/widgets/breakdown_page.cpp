@@ -106,20 +106,14 @@ BreakdownPage::BreakdownPage(bool editable, QWidget *parent) : QWidget(parent), 
     bar->addWidget(DBNav);
     if (editable_) {
         HlpBtn0 = add("HlpBtn0", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."));
-        const QString hint = QStringLiteral("진행방향");
-        const QString status = QStringLiteral("작업 그리드에서 Enter키를 쳤을 때 커서의 진행방향을 설정합니다. ");
         DrPnl = new QLabel(this);
         DrPnl->setObjectName(QStringLiteral("DrPnl"));
-        DrPnl->setToolTip(hint);
-        DrPnl->setStatusTip(status);
-        DrPnl->installEventFilter(this);
         bar->addWidget(DrPnl);
         ArrowBtn = new TArrowButton(this);
         ArrowBtn->setObjectName(QStringLiteral("ArrowBtn"));
-        ArrowBtn->setToolTip(hint);
-        ArrowBtn->setStatusTip(status);
         ArrowBtn->setMinimumSize(22, 22);
         bar->addWidget(ArrowBtn);
+        LinkDirectionPanel(DrPnl, ArrowBtn);
         connect(ArrowBtn, &TArrowButton::clicked, this, &BreakdownPage::ArrowBtnClick);
         SetArrowDirection(arrowTag_);
     }
@@ -561,11 +555,6 @@ bool BreakdownPage::eventFilter(QObject *watched, QEvent *event)
 
 bool BreakdownPage::filterEvent(QObject *watched, QEvent *event)
 {
-    // The panel reads as part of the arrow: a press on either turns the direction.
-    if (watched == DrPnl && event->type() == QEvent::MouseButtonPress) {
-        ArrowBtnClick();
-        return true;
-    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);
     const bool alt = k->modifiers() & Qt::AltModifier;

@@ -36,6 +36,7 @@
 #include "sheet_pages.h"
 #include "shell_databases.h"
 #include "test_support.h"
+#include "tool_test_support.h"
 #include "tree_view_form.h"
 #include "work_database.h"
 #include "wait_shown.h"
@@ -47,8 +48,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -535,6 +541,62 @@ TEST_F(ChangeForms, ButtonsAndKeysOfTheChangePagesOpenTheirWindows)
     form->page1->syncGrid();
     QTest::keyClick(form->page1->grid(), Qt::Key_Return);
     ASSERT_TRUE(script.done());
+}
+
+// F1 on the change pages shows their own help pages, not the BOQ's; the
+// change sheet's direction panel and popup are those of the BOQ page.
+TEST_F(ChangeForms, HelpDirectionPanelAndPopupOfTheChangePages)
+{
+    tool_test::install(tool_test::fixturePath(), QStringLiteral("PageView.so"));
+    tool_test::setWebServer(QString());
+    startChangeFromBoq();
+    QApplication::setActiveWindow(AlstFm);
+    auto shown = [](QWidget *focus) {
+        tool_test::clearCall();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        return tool_test::lastCall();
+    };
+    EXPECT_TRUE(shown(AlstFm->page1->grid()).endsWith(QLatin1String("cms01.htm"))) << tool_test::lastCall().toStdString();
+    EXPECT_TRUE(shown(AlstFm->cGongSa).endsWith(QLatin1String("cms01.htm"))) << tool_test::lastCall().toStdString();
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        for (QWidget *focus : {static_cast<QWidget *>(page->GrdScst), static_cast<QWidget *>(page->tScstGrd)}) {
+            SCOPED_TRACE(focus->objectName().toStdString());
+            EXPECT_TRUE(shown(focus).endsWith(QLatin1String("cms02.htm"))) << tool_test::lastCall().toStdString();
+        }
+        tool_test::clearCall();
+        QTest::mouseClick(page->findChild<QToolButton *>(QStringLiteral("HelpBtn1")), Qt::LeftButton);
+        EXPECT_TRUE(tool_test::lastCall().endsWith(QLatin1String("cms02.htm"))) << tool_test::lastCall().toStdString();
+
+        ASSERT_EQ(page->enterDirection(), 2);
+        QTest::mouseClick(page->DcPnl, Qt::LeftButton);
+        EXPECT_EQ(page->enterDirection(), 1);
+        EXPECT_EQ(page->DcPnl->text(), QStringLiteral("    Right"));
+        EXPECT_EQ(page->DcPnl->toolTip(), QStringLiteral("진행방향"));
+
+        const QPoint at = page->GrdScst->visualRect(page->GrdScst->model()->index(0, 1)).center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, page->GrdScst->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(page->GrdScst->viewport(), &menu);
+        EXPECT_TRUE(s->PupMenu->isVisible());
+        s->PupMenu->hide();
+    });
+}
+
+// The one-row strips of the change pages show every column of the row, the
+// total included: they are disabled, so a scroll bar could not reach it.
+TEST_F(ChangeForms, TheCurrentRowStripsShowEveryColumn)
+{
+    startChangeFromBoq();
+    auto whole = [](CurrentRowGrid *strip) {
+        QApplication::processEvents();
+        SCOPED_TRACE(strip->objectName().toStdString());
+        EXPECT_GE(strip->viewport()->width(), strip->horizontalHeader()->length());
+        EXPECT_EQ(strip->horizontalScrollBar()->maximum(), 0);
+    };
+    whole(AlstFm->page1->beforeGrid);
+    whole(AlstFm->page1->differenceGrid);
+    inChangeSheet([&](TSlstFm *s) { whole(s->changePage->bScstGrd); });
 }
 
 TEST_F(ChangeForms, ChangeSheetShowsUnitsAndAmountsAsWholeAsTheBoqPage)

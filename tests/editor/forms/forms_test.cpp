@@ -32,11 +32,13 @@
 #include "work_module.h"
 #include "event_loop_guard.h"
 #include "test_sql.h"
+#include "tool_test_support.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
@@ -46,8 +48,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -955,6 +959,125 @@ TEST_F(SheetCommandsTest, LabourCountBulkAdjustmentRepairAndHelp)
         // The print button waits for printing.
         EXPECT_FALSE(s->prtBn0->isEnabled());
     });
+}
+
+// The help page a key or button shows: the stand-in help library records it.
+QString HelpShownBy(const std::function<void()> &act)
+{
+    tool_test::clearCall();
+    act();
+    QCoreApplication::processEvents();
+    return tool_test::lastCall();
+}
+
+// F1 shows the page of the window and mode shown wherever the focus stands;
+// the sheet's popup switches insert mode; a press on the direction panel
+// turns the Enter direction as its arrow does.
+TEST_F(SheetCommandsTest, HelpPopupAndDirectionPanelOfTheSheetAndTheList)
+{
+    tool_test::install(tool_test::fixturePath(), QStringLiteral("PageView.so"));
+    tool_test::setWebServer(QString());
+    OpenSeeded(form, false);
+    auto f1 = [](QWidget *focus) {
+        return HelpShownBy([focus] {
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_F1);
+        });
+    };
+    EXPECT_TRUE(f1(grid()).endsWith(QLatin1String("flst01.htm"))) << tool_test::lastCall().toStdString();
+    EXPECT_TRUE(f1(form->dGongSa).endsWith(QLatin1String("flst01.htm"))) << tool_test::lastCall().toStdString();
+
+    inSheet([&](TSlstFm *s) {
+        EXPECT_TRUE(f1(s->GrdSlst).endsWith(QLatin1String("slst01.htm"))) << tool_test::lastCall().toStdString();
+        // In the cell editor too.
+        select(s, 0, 1);
+        s->GrdSlst->edit(s->GrdSlst->currentIndex());
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : s->GrdSlst->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(f1(editor).endsWith(QLatin1String("slst01.htm"))) << tool_test::lastCall().toStdString();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_TRUE(HelpShownBy([s] { QTest::mouseClick(s->HelpBtn, Qt::LeftButton); }).endsWith(QLatin1String("slst01.htm")));
+        // Formula mode has its own page.
+        QTest::mouseClick(s->sNoBtn, Qt::LeftButton);
+        ASSERT_EQ(s->mode(), 77);
+        EXPECT_TRUE(f1(s->GrdSlst).endsWith(QLatin1String("slst07.htm"))) << tool_test::lastCall().toStdString();
+        QTest::mouseClick(s->sNoBtn, Qt::LeftButton);
+        ASSERT_EQ(s->mode(), 0);
+
+        // The popup lists only 자료추가삽입; it and Ins switch insert mode.
+        const QRect cell = s->GrdSlst->visualRect(s->GrdSlst->model()->index(0, 1));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, cell.center(), s->GrdSlst->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(s->GrdSlst->viewport(), &menu);
+        EXPECT_TRUE(s->PupMenu->isVisible());
+        QStringList listed;
+        for (QAction *a : s->PupMenu->actions())
+            if (a->isVisible()) listed << a->text();
+        EXPECT_EQ(listed, QStringList{QStringLiteral("자료추가삽입")});
+        const bool before = InsertMode;
+        s->PupMenu->actions().first()->trigger();
+        s->PupMenu->hide();
+        EXPECT_NE(InsertMode, before);
+        s->GrdSlst->setFocus();
+        QTest::keyClick(s->GrdSlst, Qt::Key_Insert);
+        EXPECT_EQ(InsertMode, before);
+
+        // The direction panel turns the direction and tells what it is for.
+        ASSERT_EQ(s->enterDirection(), 2);
+        QTest::mouseClick(s->DrPnl, Qt::LeftButton);
+        EXPECT_EQ(s->enterDirection(), 1);
+        EXPECT_EQ(s->DrPnl->text(), QStringLiteral("    Right"));
+        QTest::mouseClick(s->DrPnl, Qt::LeftButton);
+        EXPECT_EQ(s->enterDirection(), 2);
+        EXPECT_EQ(s->DrPnl->statusTip(), QStringLiteral("작업 그리드에서 Enter키를 쳤을 때 커서의 진행방향을 설정합니다. "));
+    });
+}
+
+// Records the status tips that reach a widget.
+struct TipRecorder : QObject {
+    QStringList tips;
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::StatusTip) tips << static_cast<QStatusTipEvent *>(e)->tip();
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+void SendTipOf(QWidget *control)
+{
+    QStatusTipEvent tip(control->statusTip());
+    QApplication::sendEvent(control, &tip);
+}
+
+// The long part of a hint in a window the editor opens reaches the window
+// that owns them all, whose status bar shows it.
+TEST_F(SheetCommandsTest, HintsOfTheEditorsWindowsReachTheOwningWindow)
+{
+    QWidget owner;
+    TipRecorder recorder;
+    owner.installEventFilter(&recorder);
+    QWidget between(&owner, Qt::Window);
+    {
+        TInPutf dialog(&between);
+        SendTipOf(dialog.mExit0);
+    }
+    EXPECT_EQ(recorder.tips, QStringList{QStringLiteral("현재활성되어 있는 화면을 종료합니다.")});
+
+    OpenSeeded(form, false);
+    form->installEventFilter(&recorder);
+    recorder.tips.clear();
+    inSheet([&](TSlstFm *s) {
+        SendTipOf(s->sF5Btn);
+        SendTipOf(s->DrPnl);
+        // A hint without a status part, as the grid's key help, is both.
+        SendTipOf(s->GrdSlst);
+    });
+    form->removeEventFilter(&recorder);
+    EXPECT_EQ(recorder.tips, (QStringList{QStringLiteral("기초자료 내용을 호출합니다. F5키와 동일..."),
+                                         QStringLiteral("작업 그리드에서 Enter키를 쳤을 때 커서의 진행방향을 설정합니다. "),
+                                         QStringLiteral("저장 Alt+S /자료추가F2 /지급설정F3 /자료호출F5 /노무호출F6 /비율산F8 /이동F9 "
+                                                        "/집계F10 /특수문자 F11 /복사 Alt+Z ")}));
 }
 
 TEST_F(SheetCommandsTest, LabourAdjustmentRaisesDayRatesByTheWholeChange)
