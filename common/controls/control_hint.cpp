@@ -6,5 +6,5 @@ void SetHint(QWidget *control, const QString &hint)
 {
     const qsizetype bar = hint.indexOf(u'|');
     control->setToolTip(bar < 0 ? hint : hint.left(bar));
-    control->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
+    control->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }

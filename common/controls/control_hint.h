@@ -1,7 +1,7 @@
 #pragma once
 // A control's hint in two parts, "short|long": the short part is the tool
 // tip over the control, the long part its status-bar text. A hint without
-// a bar is the tool tip alone.
+// a bar is both, so a grid's key help also shows in the status bar.
 
 class QString;
 class QWidget;

@@ -271,12 +271,6 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
     return b;
 }
 
-void SetHint(QWidget *control, const QString &hint)
-{
-    const int bar = hint.indexOf(u'|');
-    control->setToolTip(bar < 0 ? hint : hint.left(bar));
-    control->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 // failure shown, and the number texts of the totals bars.
 
 #include "column_fit.h"
+#include "control_hint.h"
 #include "command_edge.h"
 #include "item_sheet.h"
 #include "work_type_list.h"
@@ -174,9 +175,6 @@ QRect ChildGeometry();
 // `rect` moved into `area` (and cut to it only where it is larger).
 QRect KeptOnScreen(QRect rect, const QRect &area);
 
-// A control's hint "tool tip|status-bar help"; a hint without the bar is
-// both, so a grid's key help also shows in the status bar.
-void SetHint(QWidget *control, const QString &hint);
 // A flat toolbar button with its hint.
 QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint);
 // Shows `button` as a picture of the style's set (as the main window's
