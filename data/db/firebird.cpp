@@ -1404,7 +1404,9 @@ template <typename T> T load(const unsigned char *p)
 std::string_view textView(const std::shared_ptr<detail::CursorState> &c, const detail::Slot &s)
 {
     const unsigned char *p = at(c, s);
-    if (s.type == SQL_VARYING) return {reinterpret_cast<const char *>(p + 2), load<unsigned short>(p)};
+    // The length word never reaches past the slot, whatever the buffer holds.
+    if (s.type == SQL_VARYING)
+        return {reinterpret_cast<const char *>(p + 2), std::min<size_t>(load<unsigned short>(p), s.length)};
     size_t n = s.length;
     if (!s.binary)
         while (n > 0 && p[n - 1] == ' ') --n;
@@ -1496,6 +1498,15 @@ QString Cursor::text(int column) const
     }
     if (s.type == SQL_DOUBLE) return QString::number(load<double>(at(m_state, s)), 'g', 15);
     return value(column).toString();
+}
+
+std::string_view Cursor::textBytes(int column) const
+{
+    if (isNull(column)) return {};
+    const detail::Slot &s = rowSlot(m_state, column);
+    if ((s.type != SQL_TEXT && s.type != SQL_VARYING) || s.binary)
+        throw Error(QStringLiteral("Column %1 is not a text").arg(column + 1));
+    return textView(m_state, s);
 }
 
 QByteArray Cursor::blob(int column) const
