@@ -1408,9 +1408,18 @@ std::string_view textView(const std::shared_ptr<detail::CursorState> &c, const d
     if (s.type == SQL_VARYING)
         return {reinterpret_cast<const char *>(p + 2), std::min<size_t>(load<unsigned short>(p), s.length)};
     size_t n = s.length;
-    if (!s.binary)
+    if (!s.binary) {
+        // A wide CHAR is mostly padding: blanks go eight at a time.
+        constexpr uint64_t kBlanks = 0x2020202020202020ull;
+        while (n >= 8 && load<uint64_t>(p + n - 8) == kBlanks) n -= 8;
         while (n > 0 && p[n - 1] == ' ') --n;
+    }
     return {reinterpret_cast<const char *>(p), n};
+}
+
+bool nullAt(const std::shared_ptr<detail::CursorState> &c, const detail::Slot &s)
+{
+    return load<short>(c->statement->outBuf.data() + s.nullOffset) != 0;
 }
 
 QByteArray rawText(const std::shared_ptr<detail::CursorState> &c, const detail::Slot &s)
@@ -1431,11 +1440,7 @@ QByteArray rawText(const std::shared_ptr<detail::CursorState> &c, const detail::
 }
 } // namespace
 
-bool Cursor::isNull(int column) const
-{
-    const detail::Slot &s = rowSlot(m_state, column);
-    return load<short>(m_state->statement->outBuf.data() + s.nullOffset) != 0;
-}
+bool Cursor::isNull(int column) const { return nullAt(m_state, rowSlot(m_state, column)); }
 
 QVariant Cursor::value(int column) const
 {
@@ -1471,8 +1476,8 @@ QVariant Cursor::value(const QString &name) const { return value(indexOf(name));
 
 qint64 Cursor::toInt64(int column) const
 {
-    if (isNull(column)) return 0;
     const detail::Slot &s = rowSlot(m_state, column);
+    if (nullAt(m_state, s)) return 0;
     if (s.type == SQL_INT64) return load<qint64>(at(m_state, s));
     if (s.type == SQL_DOUBLE) return qint64(load<double>(at(m_state, s)));
     return value(column).toLongLong();
@@ -1480,8 +1485,8 @@ qint64 Cursor::toInt64(int column) const
 
 double Cursor::toDouble(int column) const
 {
-    if (isNull(column)) return 0.0;
     const detail::Slot &s = rowSlot(m_state, column);
+    if (nullAt(m_state, s)) return 0.0;
     if (s.type == SQL_DOUBLE) return load<double>(at(m_state, s));
     if (s.type == SQL_INT64) return double(load<qint64>(at(m_state, s)));
     return value(column).toDouble();
@@ -1489,8 +1494,8 @@ double Cursor::toDouble(int column) const
 
 QString Cursor::text(int column) const
 {
-    if (isNull(column)) return QString();
     const detail::Slot &s = rowSlot(m_state, column);
+    if (nullAt(m_state, s)) return QString();
     if ((s.type == SQL_TEXT || s.type == SQL_VARYING) && !s.binary) {
         // Straight from the row buffer: a whole document is read this way.
         const std::string_view bytes = textView(m_state, s);
@@ -1502,11 +1507,10 @@ QString Cursor::text(int column) const
 
 std::string_view Cursor::textBytes(int column) const
 {
-    if (isNull(column)) return {};
     const detail::Slot &s = rowSlot(m_state, column);
     if ((s.type != SQL_TEXT && s.type != SQL_VARYING) || s.binary)
         throw Error(QStringLiteral("Column %1 is not a text").arg(column + 1));
-    return textView(m_state, s);
+    return nullAt(m_state, s) ? std::string_view() : textView(m_state, s);
 }
 
 QByteArray Cursor::blob(int column) const
