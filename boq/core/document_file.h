@@ -136,12 +136,22 @@ public:
     // Starts a document: the header record, then `rowCount` rows must follow.
     FileResult beginDocument(const QString &path, const QString &projectName, qint64 rowCount,
                              ProgressFn progress = {});
+    // Starts a document whose rows are counted as they come: the header
+    // gets their number at commit(). The gauge runs against `gaugeTotal`
+    // (rows expected, or 0 when none are known).
+    FileResult beginCountedDocument(const QString &path, const QString &projectName, ProgressFn progress,
+                                    qint64 gaugeTotal);
     // Starts a transfer file: rows only, as many as come.
     FileResult beginTransfer(const QString &path);
     // One row. `mveSlot` fills the MVE slot of a BOQ record (the copy kind of
     // a branch copy; empty otherwise); a change record always carries the
     // row's own MVE.
     FileResult add(const Row &row, const QString &mveSlot = QString());
+    // One row its caller encoded.
+    FileResult add(const Rec &record);
+    // Ends the write for a row whose value `error` could not be encoded; the
+    // message names the row by `rowName`.
+    FileResult refuse(const QString &rowName, const docrec::EncodeError &error);
     // Replaces the target with the written file.
     FileResult commit();
     qint64 rowsWritten() const { return written_; }
@@ -153,7 +163,9 @@ private:
 
     std::unique_ptr<QSaveFile> file_;
     QString path_;
-    qint64 expected_ = -1;   // -1: a transfer file, no count
+    static constexpr qint64 kTransfer = -1, kCounted = -2;
+    qint64 expected_ = kTransfer;   // or the count the header announced
+    QString projectName_;           // kCounted: for the header written at commit
     qint64 written_ = 0;
     std::unique_ptr<Gauge> gauge_;
     bool failed_ = false;

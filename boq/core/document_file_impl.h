@@ -308,16 +308,24 @@ FileResult RecordFileWriter<Rec>::writeFailure()
     return fail(detail::notSaved(path_));
 }
 
+namespace detail {
+
+// A file no reader would open again must not replace a good one.
+inline QString tooManyRows(const QString &path, qint64 rowCount)
+{
+    return QStringLiteral("%1\n자료가 %2개로, 문서 파일 하나에 담을 수 있는 %3개를 넘어 다시 열 수 없게 됩니다.\n"
+                          "파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")
+        .arg(shown(path), figure(rowCount), figure(kMaxDocumentRows));
+}
+
+} // namespace detail
+
 template <class Rec>
 FileResult RecordFileWriter<Rec>::beginDocument(const QString &path, const QString &projectName,
                                                 qint64 rowCount, ProgressFn progress)
 {
     if (rowCount < 0 || rowCount > INT32_MAX) return fail(detail::notSaved(path));
-    // A file no reader would open again must not replace a good one.
-    if (rowCount > detail::kMaxDocumentRows)
-        return fail(QStringLiteral("%1\n자료가 %2개로, 문서 파일 하나에 담을 수 있는 %3개를 넘어 다시 열 수 없게 됩니다.\n"
-                                   "파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")
-                        .arg(detail::shown(path), detail::figure(rowCount), detail::figure(detail::kMaxDocumentRows)));
+    if (rowCount > detail::kMaxDocumentRows) return fail(detail::tooManyRows(path, rowCount));
     if (FileResult r = begin(path); !r) return r;
     expected_ = rowCount;
     gauge_ = std::make_unique<Gauge>(std::move(progress), rowCount);
@@ -327,28 +335,53 @@ FileResult RecordFileWriter<Rec>::beginDocument(const QString &path, const QStri
 }
 
 template <class Rec>
+FileResult RecordFileWriter<Rec>::beginCountedDocument(const QString &path, const QString &projectName,
+                                                       ProgressFn progress, qint64 gaugeTotal)
+{
+    if (FileResult r = begin(path); !r) return r;
+    expected_ = kCounted;
+    projectName_ = projectName;
+    gauge_ = std::make_unique<Gauge>(std::move(progress), gaugeTotal > 0 ? gaugeTotal : 100);
+    // The header's place: it is written again with the count at commit.
+    const Rec header = Rec::header(projectName, 0);
+    if (file_->write(header.data(), Rec::kSize) != Rec::kSize) return writeFailure();
+    return FileResult::success();
+}
+
+template <class Rec>
 FileResult RecordFileWriter<Rec>::beginTransfer(const QString &path)
 {
-    expected_ = -1;
+    expected_ = kTransfer;
     return begin(path);
 }
 
 template <class Rec>
 FileResult RecordFileWriter<Rec>::add(const Row &row, const QString &mveSlot)
 {
-    if (!file_ || failed_) return FileResult::failure(detail::notSaved(path_));
-    if (expected_ >= 0 && written_ >= expected_) return writeFailure();
     Rec rec;
     docrec::EncodeError error;
-    if (!rec.assign(row, mveSlot, &error))
-        return fail(QStringLiteral("%1\n%2번째 자료('%3')의 %4 값(%5)이 너무 커서 파일에 담을 수 없습니다.\n"
-                                   "파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")
-                        .arg(detail::shown(path_), detail::figure(written_ + 1), row.NAME.trimmed(),
-                             RowColumnHeading(error.column),
-                             std::abs(error.value) < 1e18
-                                 ? QLocale(QLocale::English).toString(error.value, 'f', 2)
-                                 : QLocale(QLocale::English).toString(error.value, 'g', 6)));
-    if (file_->write(rec.data(), Rec::kSize) != Rec::kSize) return writeFailure();
+    if (!rec.assign(row, mveSlot, &error)) return refuse(row.NAME, error);
+    return add(rec);
+}
+
+template <class Rec>
+FileResult RecordFileWriter<Rec>::refuse(const QString &rowName, const docrec::EncodeError &error)
+{
+    if (!file_ || failed_) return FileResult::failure(detail::notSaved(path_));
+    return fail(QStringLiteral("%1\n%2번째 자료('%3')의 %4 값(%5)이 너무 커서 파일에 담을 수 없습니다.\n"
+                               "파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")
+                    .arg(detail::shown(path_), detail::figure(written_ + 1), rowName.trimmed(),
+                         RowColumnHeading(error.column),
+                         std::abs(error.value) < 1e18 ? QLocale(QLocale::English).toString(error.value, 'f', 2)
+                                                      : QLocale(QLocale::English).toString(error.value, 'g', 6)));
+}
+
+template <class Rec>
+FileResult RecordFileWriter<Rec>::add(const Rec &record)
+{
+    if (!file_ || failed_) return FileResult::failure(detail::notSaved(path_));
+    if (expected_ >= 0 && written_ >= expected_) return writeFailure();
+    if (file_->write(record.data(), Rec::kSize) != Rec::kSize) return writeFailure();
     ++written_;
     if (gauge_) gauge_->step(written_);
     return FileResult::success();
@@ -361,6 +394,11 @@ FileResult RecordFileWriter<Rec>::commit()
     // The header announced a count; a file with fewer rows would be refused
     // by every reader, so it must never replace a good one.
     if (expected_ >= 0 && written_ != expected_) return writeFailure();
+    if (expected_ == kCounted) {
+        if (written_ > detail::kMaxDocumentRows) return fail(detail::tooManyRows(path_, written_));
+        const Rec header = Rec::header(projectName_, int(written_));
+        if (!file_->seek(0) || file_->write(header.data(), Rec::kSize) != Rec::kSize) return writeFailure();
+    }
     if (!file_->commit()) {
         file_.reset();
         failed_ = true;

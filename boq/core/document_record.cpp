@@ -178,6 +178,61 @@ void WriteText(unsigned char *field, int width, const QString &text)
     std::memset(field + 1 + b.size(), 0, size_t(width - b.size()));
 }
 
+void TextFieldWriter::write(size_t field, unsigned char *at, int width, std::string_view utf8)
+{
+    if (isAscii(reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()))) {
+        // WriteText's own path for a text of one byte a character.
+        const int n = int(std::min<size_t>(utf8.size(), size_t(width)));
+        at[0] = static_cast<unsigned char>(n);
+        std::memcpy(at + 1, utf8.data(), size_t(n));
+        std::memset(at + 1 + n, 0, size_t(width - n));
+        return;
+    }
+    if (field >= last_.size()) last_.resize(field + 1);
+    Last &last = last_[field];
+    if (last.bytes.size() != size_t(width) + 1 || last.utf8 != utf8) {
+        last.bytes.assign(size_t(width) + 1, 0);
+        WriteText(last.bytes.data(), width, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        last.utf8.assign(utf8);
+    }
+    std::memcpy(at, last.bytes.data(), last.bytes.size());
+}
+
+namespace {
+
+// The columns both records hold, in the order putBoqFields writes them,
+// the MVE slot left to the caller.
+std::vector<ColumnField> boqColumnFields(int shift, bool withMve)
+{
+    using F = ColumnField;
+    std::vector<F> f = {
+        {"ACODE", F::Int32, kOffACODE}, {"BCODE", F::Int32, kOffBCODE}, {"SCODE", F::Int32, kOffSCODE},
+        {"NAME", F::Text, kOffNAME, kWidthNAME}, {"STAN", F::Text, kOffSTAN, kWidthSTAN},
+        {"UNIT", F::Text, kOffUNIT, kWidthUNIT}, {"ETC", F::Text, kOffETC, kWidthETC},
+        {"NOADD", F::Text, kOffNOADD, kWidthNOADD},
+    };
+    static const char *const before[8] = {"INO", "PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"};
+    for (int i = 0; i < 8; ++i) f.push_back({before[i], F::Money, kOffINO + 8 * i});
+    BoqRow none;
+    forEachRatio(none, [&](double, const char *name, int i) { f.push_back({name, F::Money, kOffRatios + shift + 8 * i}); });
+    f.insert(f.end(), {
+        {"NORT", F::Int32, kOffNORT + shift}, {"ICD1", F::Int32, kOffICD1 + shift},
+        {"ICD2", F::Int32, kOffICD2 + shift}, {"ICD3", F::Int32, kOffICD3 + shift},
+        {"PCSTA", F::Money, kOffPCSTA + shift}, {"PCSTB", F::Money, kOffPCSTB + shift},
+        {"PCSTC", F::Money, kOffPCSTC + shift},
+        {"PAGEA", F::Text, kOffPAGEA + shift, kWidthPage}, {"PAGEB", F::Text, kOffPAGEB + shift, kWidthPage},
+        {"TAG", F::Text, kOffTAG + shift, 1}, {"ABFS", F::Text, kOffABFS + shift, 1},
+    });
+    if (withMve) f.push_back({"MVE", F::Text, kOffMVE + shift, 1});
+    f.insert(f.end(), {
+        {"SUB", F::Flag, kOffSUB + shift}, {"RECV", F::Money, kOffRECV + shift},
+        {"LRTE", F::Money, kOffLRTE + shift}, {"ODRF", F::Int32, kOffODRF + shift},
+    });
+    return f;
+}
+
+} // namespace
+
 template <int Size, int Shift>
 bool FileRecord<Size, Shift>::isHeader() const
 {
@@ -314,6 +369,12 @@ BoqRow TBoqFileRec::toRow() const
     return row;
 }
 
+const std::vector<docrec::ColumnField> &TBoqFileRec::columnFields()
+{
+    static const std::vector<docrec::ColumnField> fields = docrec::boqColumnFields(0, false);
+    return fields;
+}
+
 TChangeFileRec TChangeFileRec::header(const QString &projectName, int rowCount)
 {
     TChangeFileRec rec;
@@ -342,4 +403,15 @@ ChangeRow TChangeFileRec::toRow() const
                         &row.LCTC12, &row.SCTC11, &row.SCTC12, &row.CTCTAL};
     for (int i = 0; i < 8; ++i) *after[i] = money(docrec::kOffCNO + 8 * i);
     return row;
+}
+
+const std::vector<docrec::ColumnField> &TChangeFileRec::columnFields()
+{
+    static const std::vector<docrec::ColumnField> fields = [] {
+        std::vector<docrec::ColumnField> f = docrec::boqColumnFields(docrec::kChangeShift, true);
+        static const char *const after[8] = {"CNO", "PCTC11", "PCTC12", "LCTC11", "LCTC12", "SCTC11", "SCTC12", "CTCTAL"};
+        for (int i = 0; i < 8; ++i) f.push_back({after[i], docrec::ColumnField::Money, docrec::kOffCNO + 8 * i});
+        return f;
+    }();
+    return fields;
 }

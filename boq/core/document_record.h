@@ -19,6 +19,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace docrec {
 
@@ -70,6 +73,32 @@ void WriteText(unsigned char *field, int width, const QString &text);
 // because the same text was also read from other bytes: a save writes them
 // as the encoder gives them, "?" for what it cannot read.
 QStringList TakeUnkeptTexts();
+
+// How a record holds one column of the work table, for a writer that
+// encodes a fetched row straight into a record (see FileRecord::assignFields).
+struct ColumnField {
+    enum Kind : unsigned char { Int32, Money, Text, Flag };
+    const char *name;   // the column
+    Kind kind;
+    int offset;
+    int width = 0;      // texts
+};
+
+// Writes texts given as UTF-8 bytes into record fields exactly as WriteText
+// writes the same text as a QString. Each field remembers its last text
+// beyond ASCII with the bytes it became: a document's units and standards
+// repeat row after row, and one conversion serves them all.
+class TextFieldWriter {
+public:
+    void write(size_t field, unsigned char *at, int width, std::string_view utf8);
+
+private:
+    struct Last {
+        std::string utf8;
+        std::vector<unsigned char> bytes;   // the field as written, length byte first
+    };
+    std::vector<Last> last_;
+};
 
 // The memory of unreadable texts belongs to the open document. While one of
 // these stands, texts read go to a memory of their own: adopt() once the
@@ -143,6 +172,31 @@ public:
     // damaged or foreign file fails this.
     bool textsFit() const;
 
+    // Fills every field from values given field by field in the order of
+    // `fields` (the record's columnFields()): `src.int32(i)`, `src.money(i)`
+    // (a double) and `src.text(i)` (UTF-8 bytes). The record then holds what
+    // assign() writes for a row of the same values. False, with `error`
+    // filled, when a money value cannot be stored.
+    template <class Source>
+    bool assignFields(const std::vector<ColumnField> &fields, const Source &src, TextFieldWriter &texts,
+                      EncodeError *error)
+    {
+        bytes.fill(0);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const ColumnField &f = fields[i];
+            unsigned char *at = bytes.data() + f.offset;
+            switch (f.kind) {
+            case ColumnField::Int32: WriteInt32(at, src.int32(i)); break;
+            case ColumnField::Flag: *at = src.int32(i) == 1 ? 1 : 0; break;
+            case ColumnField::Text: texts.write(i, at, f.width, src.text(i)); break;
+            case ColumnField::Money:
+                if (!WriteMoney(at, src.money(i), f.name, error)) return false;
+                break;
+            }
+        }
+        return true;
+    }
+
 protected:
     using Base::putInt32;
     using Base::putMoney;
@@ -167,6 +221,9 @@ public:
                 docrec::EncodeError *error = nullptr);
     // The row the record holds, MVE "F" (a mark never survives a file).
     BoqRow toRow() const;
+    // The columns a document's record holds, in the order assign() writes
+    // them (the MVE slot stays empty in a document).
+    static const std::vector<docrec::ColumnField> &columnFields();
 };
 
 // One change-BOQ row (NCHNUS) in a ".Cms" file or the transfer file: 512 bytes.
@@ -180,6 +237,8 @@ public:
     // The record files' common form: a change record's slot is its row's MVE.
     bool assign(const ChangeRow &row, const QString &, docrec::EncodeError *error) { return assign(row, error); }
     ChangeRow toRow() const;
+    // The columns the record holds, in the order assign() writes them.
+    static const std::vector<docrec::ColumnField> &columnFields();
 };
 
 static_assert(sizeof(TBoqFileRec) == 448);

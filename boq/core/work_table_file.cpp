@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include <map>
+#include <string_view>
 #include <utility>
 
 namespace boqfile {
@@ -73,19 +75,6 @@ void bindRow(db::Statement &st, const Row &row)
 {
     int i = 0;
     forEachColumn(row, [&](const char *, const auto &value) { st.bind(i++, value); });
-}
-
-template <class Row>
-void readRow(const db::Cursor &cur, Row &row)
-{
-    int i = 0;
-    forEachColumn(row, [&](const char *, auto &value) {
-        using T = std::remove_reference_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, int>) value = cur.toInt(i);
-        else if constexpr (std::is_same_v<T, double>) value = cur.toDouble(i);
-        else value = cur.text(i);
-        ++i;
-    });
 }
 
 QString withEngineText(const QString &text, const db::Error &e)
@@ -210,6 +199,16 @@ private:
     QStringList m_names;
 };
 
+// The rows `table` of `work` held when a document last went into it or out
+// of it: what a save's gauge runs against, since counting them first would
+// cost the engine a pass over the table. Edits since then only make the
+// gauge a little early or late. 0 when unknown.
+qint64 &rowsHeld(const db::Database &work, const QString &table)
+{
+    static std::map<QString, qint64> held;
+    return held[work.path() + u'|' + table];
+}
+
 // Replaces `table` with the rows `doc` gives through `convert` (which may
 // skip a row by returning false), in one transaction.
 template <class Doc, class Row, class Convert>
@@ -225,10 +224,12 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
         db::Statement insert(work, tr, insertSql<Row>(table));
         Row converted;
         qsizetype done = 0;
+        qint64 inserted = 0;
         const FileResult read = doc.forEachRow([&](auto &&row) {
             if (convert(std::move(row), converted)) {
                 bindRow(insert, converted);
                 insert.execute(tr);
+                ++inserted;
             }
             gauge.step(++done);
         });
@@ -237,6 +238,7 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
             return read;
         }
         tr.commit();
+        rowsHeld(work, table) = inserted;
     } catch (const db::Error &e) {
         tr.rollbackQuietly();
         return FileResult::failure(withEngineText(
@@ -246,38 +248,59 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
     return FileResult::success();
 }
 
+// The fetched row as the record's columns give it, one value at a time.
+class FetchedFields {
+public:
+    explicit FetchedFields(const db::Cursor &cur) : m_cur(cur) {}
+    int int32(size_t i) const { return m_cur.toInt(int(i)); }
+    double money(size_t i) const { return m_cur.toDouble(int(i)); }
+    std::string_view text(size_t i) const { return m_cur.textBytes(int(i)); }
+
+private:
+    const db::Cursor &m_cur;
+};
+
 template <class Rec>
 SaveResult saveTable(db::Database &work, const QString &table, const QString &path,
                      const QString &projectName, const ProgressFn &progress)
 {
-    using Row = typename Rec::Row;
-    // One snapshot: the count in the header and the rows that follow agree
-    // even if another connection writes meanwhile.
+    // One snapshot: the rows written and the count in the header, taken as
+    // they are written, agree even if another connection writes meanwhile.
     db::Transaction tr(work, {db::Isolation::Snapshot, true, 10});
     RecordFileWriter<Rec> writer;
     try {
         tr.start();
         db::Query q(work, tr);
-        q.setSql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ABFS = ?").arg(table));
+        q.setSql(QStringLiteral("SELECT 1 FROM %1 WHERE ABFS = ? ROWS 1").arg(table));
         q.open({QStringLiteral("A")});
-        if (q.toInt64(0) == 0) {
+        if (q.eof()) {
             tr.commit();
             return {SaveStatus::NothingToSave, QString()};
         }
-        q.setSql(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
-        q.open();
-        const qint64 n = q.toInt64(0);
         q.close();
 
-        if (FileResult r = writer.beginDocument(path, projectName, n, progress); !r)
+        if (FileResult r = writer.beginCountedDocument(path, projectName, progress, rowsHeld(work, table)); !r)
             return {SaveStatus::Failed, r.message};
-        db::Statement select(work, tr, QStringLiteral("SELECT %1 FROM %2")
-                                           .arg(columnNames<Row>().join(QStringLiteral(", ")), table));
+        // Each record straight from the fetched columns: no row, string or
+        // amount object between the engine's buffer and the file's bytes.
+        const std::vector<docrec::ColumnField> &fields = Rec::columnFields();
+        QStringList names;
+        int nameColumn = 0;
+        for (const docrec::ColumnField &f : fields) {
+            if (std::string_view(f.name) == "NAME") nameColumn = int(names.size());
+            names << QString::fromLatin1(f.name);
+        }
+        db::Statement select(work, tr, QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), table));
         db::Cursor cur = select.open(tr);
-        Row row;
+        const FetchedFields fetched(cur);
+        docrec::TextFieldWriter texts;
+        docrec::EncodeError error;
+        Rec rec;
         while (cur.next()) {
-            readRow(cur, row);
-            if (FileResult r = writer.add(row); !r) return {SaveStatus::Failed, r.message};
+            const FileResult r = rec.assignFields(fields, fetched, texts, &error)
+                                     ? writer.add(rec)
+                                     : writer.refuse(cur.text(nameColumn), error);
+            if (!r) return {SaveStatus::Failed, r.message};
         }
         tr.commit();
     } catch (const db::Error &e) {
@@ -287,6 +310,7 @@ SaveResult saveTable(db::Database &work, const QString &table, const QString &pa
                                    .arg(QDir::toNativeSeparators(path)), e)};
     }
     if (FileResult r = writer.commit(); !r) return {SaveStatus::Failed, r.message};
+    rowsHeld(work, table) = writer.rowsWritten();
     return {SaveStatus::Saved, QString()};
 }
 

@@ -402,6 +402,10 @@ rollup::LevelTotals RecalcList(db::Database &work, const WorkTypeList &list, boo
     InTransaction(
         work,
         [&](db::Transaction &tr) {
+            if (a == 0) {
+                totals = RecalcRows(work, tr, list, RecalcAllItems(work, tr));
+                return;
+            }
             RecalcBreakdowns(work, tr, a, b);
             totals = RecalcRows(work, tr, list, RollUpAllItems(work, tr, a, b));
         },

@@ -1404,11 +1404,22 @@ template <typename T> T load(const unsigned char *p)
 std::string_view textView(const std::shared_ptr<detail::CursorState> &c, const detail::Slot &s)
 {
     const unsigned char *p = at(c, s);
-    if (s.type == SQL_VARYING) return {reinterpret_cast<const char *>(p + 2), load<unsigned short>(p)};
+    // The length word never reaches past the slot, whatever the buffer holds.
+    if (s.type == SQL_VARYING)
+        return {reinterpret_cast<const char *>(p + 2), std::min<size_t>(load<unsigned short>(p), s.length)};
     size_t n = s.length;
-    if (!s.binary)
+    if (!s.binary) {
+        // A wide CHAR is mostly padding: blanks go eight at a time.
+        constexpr uint64_t kBlanks = 0x2020202020202020ull;
+        while (n >= 8 && load<uint64_t>(p + n - 8) == kBlanks) n -= 8;
         while (n > 0 && p[n - 1] == ' ') --n;
+    }
     return {reinterpret_cast<const char *>(p), n};
+}
+
+bool nullAt(const std::shared_ptr<detail::CursorState> &c, const detail::Slot &s)
+{
+    return load<short>(c->statement->outBuf.data() + s.nullOffset) != 0;
 }
 
 QByteArray rawText(const std::shared_ptr<detail::CursorState> &c, const detail::Slot &s)
@@ -1429,11 +1440,7 @@ QByteArray rawText(const std::shared_ptr<detail::CursorState> &c, const detail::
 }
 } // namespace
 
-bool Cursor::isNull(int column) const
-{
-    const detail::Slot &s = rowSlot(m_state, column);
-    return load<short>(m_state->statement->outBuf.data() + s.nullOffset) != 0;
-}
+bool Cursor::isNull(int column) const { return nullAt(m_state, rowSlot(m_state, column)); }
 
 QVariant Cursor::value(int column) const
 {
@@ -1469,8 +1476,8 @@ QVariant Cursor::value(const QString &name) const { return value(indexOf(name));
 
 qint64 Cursor::toInt64(int column) const
 {
-    if (isNull(column)) return 0;
     const detail::Slot &s = rowSlot(m_state, column);
+    if (nullAt(m_state, s)) return 0;
     if (s.type == SQL_INT64) return load<qint64>(at(m_state, s));
     if (s.type == SQL_DOUBLE) return qint64(load<double>(at(m_state, s)));
     return value(column).toLongLong();
@@ -1478,8 +1485,8 @@ qint64 Cursor::toInt64(int column) const
 
 double Cursor::toDouble(int column) const
 {
-    if (isNull(column)) return 0.0;
     const detail::Slot &s = rowSlot(m_state, column);
+    if (nullAt(m_state, s)) return 0.0;
     if (s.type == SQL_DOUBLE) return load<double>(at(m_state, s));
     if (s.type == SQL_INT64) return double(load<qint64>(at(m_state, s)));
     return value(column).toDouble();
@@ -1487,8 +1494,8 @@ double Cursor::toDouble(int column) const
 
 QString Cursor::text(int column) const
 {
-    if (isNull(column)) return QString();
     const detail::Slot &s = rowSlot(m_state, column);
+    if (nullAt(m_state, s)) return QString();
     if ((s.type == SQL_TEXT || s.type == SQL_VARYING) && !s.binary) {
         // Straight from the row buffer: a whole document is read this way.
         const std::string_view bytes = textView(m_state, s);
@@ -1496,6 +1503,14 @@ QString Cursor::text(int column) const
     }
     if (s.type == SQL_DOUBLE) return QString::number(load<double>(at(m_state, s)), 'g', 15);
     return value(column).toString();
+}
+
+std::string_view Cursor::textBytes(int column) const
+{
+    const detail::Slot &s = rowSlot(m_state, column);
+    if ((s.type != SQL_TEXT && s.type != SQL_VARYING) || s.binary)
+        throw Error(QStringLiteral("Column %1 is not a text").arg(column + 1));
+    return nullAt(m_state, s) ? std::string_view() : textView(m_state, s);
 }
 
 QByteArray Cursor::blob(int column) const

@@ -41,6 +41,7 @@
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -329,6 +330,12 @@ public:
     int toInt(const QString &name) const { return toInt(indexOf(name)); }
     // Blob contents (text blobs as UTF-8 bytes).
     QByteArray blob(int column) const;
+    // A text column's UTF-8 bytes where the fetched row holds them (a CHAR
+    // without its padding), for a reader that copies a whole table out
+    // without a string per value: text(), before it becomes a QString.
+    // Empty for NULL; valid until the next fetch. Throws Error for a column
+    // out of range, one that is no text, or a binary one.
+    std::string_view textBytes(int column) const;
 
 private:
     friend class Statement;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <type_traits>
@@ -51,47 +52,61 @@ std::vector<Key> ReadKeys(db::Database &work, db::Transaction &tr, const QString
 
 Key KeyOf(const BoqRow &r) { return {r.ICD1, r.ICD2, r.ICD3}; }
 
-// The unit prices of every breakdown used by an item: its ratio lines
-// re-priced and written back on the way.
-// `items` are the breakdown-priced items, read once for both steps: their
-// keys say which breakdowns are used.
-std::map<Key, CostSplit> PriceUsedBreakdowns(db::Database &work, db::Transaction &tr,
-                                             const std::vector<Keyed<BoqRow>> &items)
-{
-    std::map<Key, CostSplit> prices;
-    for (const Keyed<BoqRow> &item : items)
-        prices.emplace(KeyOf(item.row), CostSplit{});  // a breakdown without lines prices its items at 0
-    if (prices.empty()) return prices;
+// Every breakdown of the document priced from one ordered read of its
+// lines: its unit prices, and its ratio lines re-priced, to be written back
+// only when an item uses the breakdown.
+struct PricedBreakdown {
+    CostSplit prices;
+    std::vector<std::pair<Keyed<BoqRow>, BoqRow>> repriced;   // each line with its prices as read
+};
+using PricedBreakdowns = std::map<Key, PricedBreakdown>;
 
-    const auto priceColumns = ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"});
+PricedBreakdowns PriceBreakdowns(db::Database &work, db::Transaction &tr)
+{
+    PricedBreakdowns priced;
     auto lines = ReadRows<BoqRow>(work, tr, kBoq,
                                   ColumnsOf({"ICD1", "ICD2", "ICD3", "TAG", "NORT", "INO", "PCST11", "LCST11",
                                              "SCST11", "PCST12", "LCST12", "SCST12", "CSTTAL", "RECV", "PRT1",
                                              "LRT1", "SRT1", "PRT2", "LRT2", "SRT2", "PRT3", "LRT3", "SRT3", "PRT4",
                                              "LRT4", "SRT4"}),
                                   QStringLiteral("ABFS = 'X'"), {}, QStringLiteral("ICD1, ICD2, ICD3, ODRF"));
-    RowWriter<BoqRow> writer(work, tr, kBoq, priceColumns);
+    std::vector<BoqRow> rows;
+    std::vector<size_t> repriced;
     for (size_t begin = 0; begin < lines.size();) {
         const Key key = KeyOf(lines[begin].row);
         size_t end = begin;
         while (end < lines.size() && KeyOf(lines[end].row) == key) ++end;
-        const auto used = prices.find(key);
-        if (used != prices.end()) {
-            std::vector<BoqRow> rows;
-            rows.reserve(end - begin);
-            for (size_t i = begin; i < end; ++i) rows.push_back(lines[i].row);
-            std::vector<size_t> repriced;
-            used->second = PriceBreakdown(rows, &repriced);
-            for (size_t i : repriced) {
-                Keyed<BoqRow> &line = lines[begin + i];
-                const BoqRow before = line.row;
-                line.row = rows[i];
-                writer.write(line, before);
-            }
+        rows.clear();
+        for (size_t i = begin; i < end; ++i) rows.push_back(lines[i].row);
+        PricedBreakdown &b = priced[key];
+        repriced.clear();
+        b.prices = PriceBreakdown(rows, &repriced);
+        for (size_t i : repriced) {
+            Keyed<BoqRow> line{std::move(lines[begin + i].key), rows[i]};
+            b.repriced.emplace_back(std::move(line), lines[begin + i].row);
         }
         begin = end;
     }
-    return prices;
+    return priced;
+}
+
+// The unit prices of the breakdown `key` for an item that uses it, its
+// ratio lines written back the first time: a breakdown without lines prices
+// its items at 0.
+CostSplit UseBreakdown(PricedBreakdowns &priced, const Key &key, std::optional<RowWriter<BoqRow>> &lineWriter,
+                       db::Database &work, db::Transaction &tr)
+{
+    const auto it = priced.find(key);
+    if (it == priced.end()) return CostSplit{};
+    PricedBreakdown &b = it->second;
+    for (const auto &[line, before] : b.repriced) {
+        if (!lineWriter)
+            lineWriter.emplace(work, tr, kBoq,
+                               ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"}));
+        lineWriter->write(line, before);
+    }
+    b.repriced.clear();
+    return b.prices;
 }
 
 std::vector<Keyed<BoqRow>> ReadBreakdownItems(db::Database &work, db::Transaction &tr)
@@ -109,15 +124,14 @@ std::vector<Keyed<BoqRow>> ReadBreakdownItems(db::Database &work, db::Transactio
 }
 
 void PriceBreakdownItems(db::Database &work, db::Transaction &tr, std::vector<Keyed<BoqRow>> &items,
-                         const std::map<Key, CostSplit> &prices)
+                         PricedBreakdowns &priced)
 {
     const auto priceColumns = ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"});
     RowWriter<BoqRow> writer(work, tr, kBoq, priceColumns);
+    std::optional<RowWriter<BoqRow>> lineWriter;
     for (Keyed<BoqRow> &item : items) {
-        const auto it = prices.find(KeyOf(item.row));
-        if (it == prices.end()) continue;
         const BoqRow before = item.row;
-        PriceBreakdownItem(item.row, it->second);
+        PriceBreakdownItem(item.row, UseBreakdown(priced, KeyOf(item.row), lineWriter, work, tr));
         writer.write(item, before);
     }
 }
@@ -267,8 +281,10 @@ const QString kBreakdownItems = QStringLiteral("ABFS = 'S' AND TAG = 'D'");
 void RecalcBreakdowns(db::Database &work, db::Transaction &tr, int acode, int bcode)
 {
     auto items = ReadBreakdownItems(work, tr);
-    const auto prices = PriceUsedBreakdowns(work, tr, items);
-    if (!prices.empty()) PriceBreakdownItems(work, tr, items, prices);
+    if (!items.empty()) {
+        PricedBreakdowns priced = PriceBreakdowns(work, tr);
+        PriceBreakdownItems(work, tr, items, priced);
+    }
     // Every item row stands under a work type, so no item list has ACODE 0.
     if (acode != 0) PriceRatioRows(work, tr, acode, bcode);
 }
@@ -278,15 +294,21 @@ bool RecalcBreakdowns(db::Database &work, int acode, int bcode)
     return InOneTransaction(work, [&](db::Transaction &tr) { RecalcBreakdowns(work, tr, acode, bcode); });
 }
 
-ItemListTotals RollUpAllItems(db::Database &work, db::Transaction &tr, int acode, int bcode)
+namespace {
+
+// The roll-up of every item list under (acode, bcode); with `priced`, the
+// items priced by breakdowns are priced first, on the same read.
+ItemListTotals RollUpItemsIn(db::Database &work, db::Transaction &tr, int acode, int bcode, PricedBreakdowns *priced)
 {
     // One read of every item row in scope, list after list in ODRF order,
-    // with only the columns the sum rows need. A list is rolled up when the
-    // next one begins; the few sum rows that change are written after the
-    // read. The buffers of one list serve the next.
+    // with only the columns the sum rows (and the breakdown prices) need. A
+    // list is rolled up when the next one begins; the rows that change are
+    // written after the read. The buffers of one list serve the next.
     std::vector<ColumnRef> read = ColumnsOf({"ACODE", "BCODE", "SCODE", "TAG", "ICD1"});
-    const std::vector<ColumnRef> written = ColumnsOf(kBoqSums);
+    const std::vector<ColumnRef> written =
+        priced ? ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"}) : ColumnsOf(kBoqSums);
     read.insert(read.end(), written.begin(), written.end());
+    if (priced) read.insert(read.end(), {ColumnOf("ICD2"), ColumnOf("ICD3"), ColumnOf("INO"), ColumnOf("RECV")});
     QStringList names;
     for (const ColumnRef &c : read) names << c.name;
     QString where = QStringLiteral("ABFS = 'S'");
@@ -306,18 +328,26 @@ ItemListTotals RollUpAllItems(db::Database &work, db::Transaction &tr, int acode
     std::vector<Keyed<BoqRow>> changed;
     std::vector<BoqRow> rows, before;
     std::vector<QByteArray> keys;
+    std::vector<size_t> breakdownItems;
     rows.reserve(256);
     before.reserve(256);
     keys.reserve(256);
+    std::optional<RowWriter<BoqRow>> lineWriter;
     ItemScope list;
     const auto rollUp = [&] {
         if (rows.empty()) return;
         before.assign(rows.begin(), rows.end());
-        for (size_t i : ApplyItemSumRows(rows))
+        // Priced as read: their amounts run into the list's sums.
+        for (size_t i : breakdownItems)
+            PriceBreakdownItem(rows[i], UseBreakdown(*priced, KeyOf(rows[i]), lineWriter, work, tr));
+        std::vector<size_t> rewritten = ApplyItemSumRows(rows);
+        rewritten.insert(rewritten.end(), breakdownItems.begin(), breakdownItems.end());
+        for (size_t i : rewritten)
             if (Differ(rows[i], before[i], written)) changed.push_back({keys[i], rows[i]});
         totals[list] = ItemTotals(rows);
         rows.clear();
         keys.clear();
+        breakdownItems.clear();
     };
     db::Cursor cur = select.open(tr, params);
     BoqRow row;
@@ -328,6 +358,7 @@ ItemListTotals RollUpAllItems(db::Database &work, db::Transaction &tr, int acode
             rollUp();
             list = codes;
         }
+        if (priced && row.TAG == u"D") breakdownItems.push_back(rows.size());
         keys.push_back(cur.value(0).toByteArray());
         rows.push_back(row);
     }
@@ -337,6 +368,19 @@ ItemListTotals RollUpAllItems(db::Database &work, db::Transaction &tr, int acode
         for (const Keyed<BoqRow> &k : changed) writer.write(k);
     }
     return totals;
+}
+
+} // namespace
+
+ItemListTotals RollUpAllItems(db::Database &work, db::Transaction &tr, int acode, int bcode)
+{
+    return RollUpItemsIn(work, tr, acode, bcode, nullptr);
+}
+
+ItemListTotals RecalcAllItems(db::Database &work, db::Transaction &tr)
+{
+    PricedBreakdowns priced = PriceBreakdowns(work, tr);
+    return RollUpItemsIn(work, tr, 0, 0, &priced);
 }
 
 bool RollUpItems(db::Database &work, CostSplit &totals, int acode, int bcode, int scode)

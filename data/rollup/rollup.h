@@ -48,6 +48,10 @@ struct ItemScopeOrder {
 };
 using ItemListTotals = std::map<rollup::ItemScope, rollup::CostSplit, ItemScopeOrder>;
 ItemListTotals RollUpAllItems(db::Database &work, db::Transaction &tr, int acode, int bcode);
+// RecalcBreakdowns(work, tr, 0, 0) then RollUpAllItems(work, tr, 0, 0), in
+// one read of the item rows: the items priced by breakdowns are priced as
+// their lists are read, before each list is rolled up.
+ItemListTotals RecalcAllItems(db::Database &work, db::Transaction &tr);
 // RecalcBreakdowns and the level roll-ups inside the caller's transaction,
 // so a recalculation of several levels commits them together.
 void RecalcBreakdowns(db::Database &work, db::Transaction &tr, int acode, int bcode);

@@ -565,3 +565,135 @@ TEST_F(WorkTableFileTest, AFileChangedBetweenItsCheckAndItsLoadIsRefused)
         }
     }
 }
+
+namespace {
+
+// Rows of every kind with amounts at the money range's 15 digits, whole and
+// fractional, positive and negative.
+std::vector<BoqRow> wideAmountBoq()
+{
+    std::vector<BoqRow> rows = edgeBoq();
+    const double amounts[] = {922337203685477.0, -922337203685477.0, 123456789012345.5, -99999999999999.9999,
+                              0.0001, -0.0001};
+    int i = 0;
+    for (BoqRow &r : rows) {
+        const double v = amounts[size_t(i++) % std::size(amounts)];
+        r.PCST12 = v;
+        r.CSTTAL = -v;
+        r.RECV = v;
+        r.SRT[3] = v;
+    }
+    return rows;
+}
+
+// A record's text field of `width` bytes holding `bytes`, as a file of
+// another program may hold them.
+void putFieldBytes(const QString &file, qint64 record, int offset, int width, const QByteArray &bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(record * TBoqFileRec::kSize + offset));
+    const QByteArray field = QByteArray(1, char(bytes.size())) + bytes + QByteArray(width - bytes.size(), '\0');
+    ASSERT_EQ(f.write(field), field.size());
+}
+
+} // namespace
+
+// A save encodes every record straight from the table's columns: it writes
+// what the rows themselves write as, for every row kind, amounts of 15
+// digits, texts CP949 cannot read (back as the bytes they were read from)
+// and columns left NULL (as 0 and empty texts); the header counts the rows.
+TEST_F(WorkTableFileTest, SaveWritesEachColumnAsItsRowWould)
+{
+    const QString wide = path(QStringLiteral("wide.Jaxo"));
+    ASSERT_TRUE(writeBoqDocument(wide, QStringLiteral("넓은 금액"), wideAmountBoq()));
+    std::vector<ChangeRow> wideChange;
+    for (const BoqRow &r : wideAmountBoq()) {
+        if (r.ABFS == u"X") continue;
+        ChangeRow c = changeRowFromBoq(r);
+        c.CTCTAL = r.PCST12;
+        c.PCTC12 = -r.PCST12;
+        wideChange.push_back(c);
+    }
+    const QString wideCms = path(QStringLiteral("wide.Cms"));
+    ASSERT_TRUE(writeChangeDocument(wideCms, QStringLiteral("넓은 금액"), wideChange));
+    // Unreadable bytes in a name, a standard and a remark: alone, after
+    // Hangul, and a lead byte cut off at the field's end.
+    const QString unreadable = path(QStringLiteral("unreadable.Jaxo"));
+    ASSERT_TRUE(writeBoqDocument(unreadable, QStringLiteral("읽지 못하는 글자"), sampleBoq()));
+    putFieldBytes(unreadable, 2, docrec::kOffNAME, docrec::kWidthNAME, QByteArray("\xFF\xFE" "a", 3));
+    putFieldBytes(unreadable, 3, docrec::kOffSTAN, docrec::kWidthSTAN, QByteArray("\xB0\xA1\xFF", 3));
+    putFieldBytes(unreadable, 3, docrec::kOffNOADD, docrec::kWidthNOADD, QByteArray("x \xB0", 3));
+
+    for (const QString &document : {wide, wideCms, unreadable}) {
+        SCOPED_TRACE(document.toStdString());
+        const bool change = document.endsWith(u".Cms");
+        docrec::DocumentTextsRead reading;
+        const FileResult loaded = change ? loadChangeDocument(work, opened<ChangeDocumentFile>(document))
+                                         : loadBoqDocument(work, opened<BoqDocumentFile>(document));
+        ASSERT_TRUE(loaded) << loaded.message.toStdString();
+        reading.adopt();
+        const QString out = path(QStringLiteral("saved-") + QFileInfo(document).fileName());
+        const SaveResult saved = change ? saveChangeDocument(work, out, QStringLiteral("x"))
+                                        : saveBoqDocument(work, out, QStringLiteral("x"));
+        ASSERT_EQ(saved.status, SaveStatus::Saved) << saved.message.toStdString();
+        // The header names the project given and counts the rows; every
+        // row record is the source's.
+        const int size = change ? TChangeFileRec::kSize : TBoqFileRec::kSize;
+        const QByteArray source = bytesOf(document), written = bytesOf(out);
+        ASSERT_EQ(written.size(), source.size());
+        const int rows = int(source.size() / size) - 1;
+        EXPECT_EQ(written.left(size), change ? QByteArray(TChangeFileRec::header(QStringLiteral("x"), rows).data(), size)
+                                             : QByteArray(TBoqFileRec::header(QStringLiteral("x"), rows).data(), size));
+        EXPECT_EQ(written.mid(size), source.mid(size));
+
+    }
+
+    // Every column that may be NULL left NULL, in both tables.
+    for (const char *table : {"NDTAIL", "NCHNUS"}) {
+        SCOPED_TRACE(table);
+        const bool change = std::strcmp(table, "NCHNUS") == 0;
+        exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        exec(QStringLiteral("INSERT INTO %1 (ACODE, BCODE, SCODE, ABFS) VALUES (1, 0, 0, 'A')").arg(QString::fromLatin1(table)));
+        exec(QStringLiteral("INSERT INTO %1 (ACODE, BCODE, SCODE) VALUES (2, 3, 4)").arg(QString::fromLatin1(table)));
+        const QString out = path(QStringLiteral("nulls-%1").arg(QString::fromLatin1(table)));
+        const SaveResult saved = change ? saveChangeDocument(work, out, QStringLiteral("빈 칸"))
+                                        : saveBoqDocument(work, out, QStringLiteral("빈 칸"));
+        ASSERT_EQ(saved.status, SaveStatus::Saved) << saved.message.toStdString();
+        BoqRow top;
+        top.ACODE = 1;
+        top.ABFS = QStringLiteral("A");
+        BoqRow bare;
+        bare.ACODE = 2;
+        bare.BCODE = 3;
+        bare.SCODE = 4;
+        const QString expected = path(QStringLiteral("expected-%1").arg(QString::fromLatin1(table)));
+        if (change)
+            ASSERT_TRUE(writeChangeDocument(expected, QStringLiteral("빈 칸"),
+                                            {ChangeRow{top, {}, {}, {}, {}, {}, {}, {}, {}},
+                                             ChangeRow{bare, {}, {}, {}, {}, {}, {}, {}, {}}}));
+        else
+            ASSERT_TRUE(writeBoqDocument(expected, QStringLiteral("빈 칸"), {top, bare}));
+        EXPECT_EQ(bytesOf(out), bytesOf(expected));
+    }
+}
+
+// An amount beyond what a record holds refuses the save by its row and
+// column, and the file saved before stays as it was.
+TEST_F(WorkTableFileTest, AnAmountBeyondTheRecordKeepsTheOldFile)
+{
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("in.Jaxo")), QStringLiteral("a"), sampleBoq()));
+    ASSERT_TRUE(loadBoqDocument(work, loaded<BoqDocumentFile>(path(QStringLiteral("in.Jaxo")))));
+    const QString out = path(QStringLiteral("out.Jaxo"));
+    ASSERT_EQ(saveBoqDocument(work, out, QStringLiteral("a")).status, SaveStatus::Saved);
+    const QByteArray before = bytesOf(out);
+
+    exec(QStringLiteral("UPDATE NDTAIL SET LRTE = 1e15 WHERE ABFS = 'X'"));
+    const SaveResult refused = saveBoqDocument(work, out, QStringLiteral("a"));
+    EXPECT_EQ(refused.status, SaveStatus::Failed);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("('시멘트')"))) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("1,000,000,000,000,000.00"))) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.endsWith(QStringLiteral("파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")));
+    EXPECT_EQ(bytesOf(out), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file left";
+}

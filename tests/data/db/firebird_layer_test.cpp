@@ -97,6 +97,53 @@ TEST_F(FirebirdLayer, InsertsAndReadsBackTypedValuesAndNulls)
     EXPECT_FALSE(c.isOpen());
 }
 
+// A text's fetched bytes are what text() reads, as UTF-8, a CHAR without its
+// padding however long, blanks inside kept; NULL is empty; a column out of
+// range or of another type is refused.
+TEST_F(FirebirdLayer, TextBytesAreTheFetchedTextWithoutItsPadding)
+{
+    ddl("create table W (ODR integer, C char(30), V varchar(10))");
+    struct Case {
+        QString text;
+        QByteArray charBytes;   // as the CHAR(30) gives it back
+    };
+    const Case cases[] = {
+        {QStringLiteral("ab"), "ab"},
+        {QStringLiteral("a        b"), "a        b"},
+        {QStringLiteral("가나다"), QStringLiteral("가나다").toUtf8()},
+        {QStringLiteral(" "), ""},
+        {QString(30, u'x'), QByteArray(30, 'x')},
+        {QStringLiteral("x\t"), "x\t"},
+    };
+    db::Transaction t(db);
+    t.start();
+    db::Statement ins(db, t, "insert into W values (?, ?, ?)");
+    int order = 0;
+    for (const Case &k : cases) ins.execute(t, {order++, k.text, k.text.left(10)});
+    ins.execute(t, {order, QVariant(), QVariant()});
+    t.commit();
+
+    t.start();
+    db::Statement sel(db, t, "select ODR, C, V from W order by ODR");
+    db::Cursor c = sel.open(t);
+    const auto bytesOf = [&](int column) {
+        const std::string_view bytes = c.textBytes(column);
+        return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    };
+    for (const Case &k : cases) {
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(bytesOf(1), k.charBytes) << k.text.toStdString();
+        EXPECT_EQ(bytesOf(2), k.text.left(10).toUtf8()) << k.text.toStdString();
+        EXPECT_EQ(QString::fromUtf8(bytesOf(1)), c.text(1));
+    }
+    ASSERT_TRUE(c.next());
+    EXPECT_TRUE(c.textBytes(1).empty());
+    EXPECT_TRUE(c.textBytes(2).empty());
+    EXPECT_THROW(c.textBytes(0), db::Error);
+    EXPECT_THROW(c.textBytes(3), db::Error);
+    EXPECT_THROW(c.textBytes(-1), db::Error);
+}
+
 // Column widths count CP949 bytes: a Hangul syllable takes two, and a text is
 // never cut in the middle of one.
 TEST_F(FirebirdLayer, CutsTextsToTheColumnWidthInCp949Bytes)

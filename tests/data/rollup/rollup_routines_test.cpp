@@ -219,6 +219,11 @@ protected:
     void SetUp() override
     {
         WorkFixture::SetUp();
+        fill();
+    }
+
+    void fill()
+    {
         // Breakdown (1, 2, 3): material 1,000 × 2 and labour 500 × 2 marked
         // for slot 1 at 3 %, and its ratio line.
         insert({Rated(Line(1, 2, 3, "P", 1, 2, 1000), 1, 0.03, 0, 0),
@@ -270,6 +275,45 @@ TEST_F(Breakdowns, ItemsTakeThePricesOfTheirBreakdownLines)
     }
     // Called for the whole document, no ratio row of an item list is touched.
     EXPECT_EQ(rows(QStringLiteral("ABFS = 'S' AND TAG = 'R' AND BCODE = 1")).at(0).PCST11, 0);
+}
+
+// The whole document's recalculation prices the breakdown items on the
+// read that rolls their lists up: the same rows and totals as pricing them
+// first and rolling up after. Sum rows below breakdown items take their new
+// amounts; the ratio line of a breakdown no item uses is not written.
+TEST_F(Breakdowns, OneReadPricesAndRollsUpAsTheTwoStepsDo)
+{
+    const auto extra = [&] {
+        insert({SumRow("S", 1, 1, 0, kSubtotal, 4), SumRow("S", 1, 1, 1, kGrandTotal, 4),
+                SumRow("S", 2, 0, 0, kTotal, 2), RatioRow(Line(7, 7, 7, "R", 1, 1, 5), 1, 0.5, 0, 0),
+                Line(7, 7, 7, "P", 2, 1, 100)});
+    };
+    extra();
+    const QString order = QStringLiteral("ABFS, ACODE, BCODE, SCODE, ICD1, ICD2, ICD3, ODRF");
+    const auto recalculated = [&](const std::function<ItemListTotals(db::Transaction &)> &run) {
+        db::Transaction tr(work);
+        tr.start();
+        const ItemListTotals totals = run(tr);
+        tr.commit();
+        return std::make_pair(totals, rows(QString(), {}, order));
+    };
+    const auto twoSteps = recalculated([&](db::Transaction &tr) {
+        RecalcBreakdowns(work, tr, 0, 0);
+        return RollUpAllItems(work, tr, 0, 0);
+    });
+    exec(QStringLiteral("DELETE FROM NDTAIL"));
+    fill();
+    extra();
+    const auto oneRead = recalculated([&](db::Transaction &tr) { return RecalcAllItems(work, tr); });
+
+    EXPECT_EQ(oneRead.first, twoSteps.first);
+    EXPECT_EQ(oneRead.second, twoSteps.second);
+    // 3 × 3,090 + 401 + 0 of the three breakdown items.
+    const ItemScope list{1, 1, 0};
+    EXPECT_EQ(oneRead.first.at(list).total(), U(9270 + 401));
+    EXPECT_EQ(rows(QStringLiteral("ABFS = 'S' AND ACODE = 1 AND BCODE = 1 AND SCODE = 0 AND TAG = 'T'")).at(0).CSTTAL,
+              9270 + 401);
+    EXPECT_EQ(rows(QStringLiteral("ABFS = 'X' AND ICD1 = 7 AND TAG = 'R'")).at(0).PCST11, 5);
 }
 
 TEST_F(Breakdowns, RatioRowsOfTheListsUnderAMiddleWorkType)
