@@ -15,7 +15,7 @@ QString WithChangeExtension(const QString &name)
 
 ChangeOpenResult StartChangeBoq(db::Database &work, const QString &jaxoPath, boqfile::ProgressFn progress)
 {
-    docrec::DocumentTextsRead texts;
+    docrec::DocumentTextsRead texts(BoqDocument());
     boqfile::BoqDocumentFile doc;
     ChangeOpenResult r;
     r.file = doc.open(jaxoPath);
@@ -30,7 +30,7 @@ ChangeOpenResult StartChangeBoq(db::Database &work, const QString &jaxoPath, boq
 
 ChangeOpenResult OpenChangeBoq(db::Database &work, const QString &path, boqfile::ProgressFn progress)
 {
-    docrec::DocumentTextsRead texts;
+    docrec::DocumentTextsRead texts(BoqDocument());
     boqfile::ChangeDocumentFile doc;
     ChangeOpenResult r;
     r.file = doc.open(path);

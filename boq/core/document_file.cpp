@@ -84,9 +84,9 @@ QString SaveAsTarget(const QString &chosen, DocumentKind kind, const QString &cu
     return name;
 }
 
-QString UnkeptTextsNotice()
+QString UnkeptTextsNotice(WorkDocument &document)
 {
-    const QStringList texts = docrec::TakeUnkeptTexts();
+    const QStringList texts = document.unreadableTexts().takeUnkept();
     if (texts.isEmpty()) return {};
     constexpr int kShown = 10;
     QString list = texts.mid(0, kShown).join(u'\n');
@@ -101,33 +101,39 @@ QString UnkeptTextsNotice()
 FileResult writeBoqDocument(const QString &path, const QString &projectName,
                             const std::vector<BoqRow> &rows, ProgressFn progress)
 {
+    const docrec::DocumentTexts texts(BoqDocument());
     return detail::writeDocument<TBoqFileRec>(path, projectName, rows, std::move(progress));
 }
 
 FileResult writeChangeDocument(const QString &path, const QString &projectName,
                                const std::vector<ChangeRow> &rows, ProgressFn progress)
 {
+    const docrec::DocumentTexts texts(BoqDocument());
     return detail::writeDocument<TChangeFileRec>(path, projectName, rows, std::move(progress));
 }
 
 FileResult writeBoqTransfer(const QString &path, const std::vector<BoqRow> &rows, const QString &copyKind)
 {
+    const docrec::DocumentTexts texts(BoqDocument());
     return detail::writeTransfer<TBoqFileRec>(path, rows, copyKind);
 }
 
 FileResult writeChangeTransfer(const QString &path, const std::vector<ChangeRow> &rows)
 {
+    const docrec::DocumentTexts texts(BoqDocument());
     return detail::writeTransfer<TChangeFileRec>(path, rows, QString());
 }
 
 FileResult readBoqTransfer(const QString &path, std::vector<BoqRow> &rows, std::vector<QString> *mveSlots)
 {
+    const docrec::DocumentTexts texts(BoqDocument());
     return detail::readTransfer<TBoqFileRec>(path, rows, mveSlots);
 }
 
 FileResult readChangeTransfer(const QString &path, std::vector<ChangeRow> &rows,
                               std::vector<QString> *mveSlots)
 {
+    const docrec::DocumentTexts texts(BoqDocument());
     return detail::readTransfer<TChangeFileRec>(path, rows, mveSlots);
 }
 

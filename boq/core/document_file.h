@@ -188,13 +188,13 @@ QString DocumentSaveName(const QString &chosen, DocumentKind kind, QString *refu
 // refused or not confirmed.
 QString SaveAsTarget(const QString &chosen, DocumentKind kind, const QString &current, const MessageHandler &ask);
 
-// After a document was read: the message that tells which of its texts
+// After `document` was read: the message that tells which of its texts
 // show characters code page 949 cannot read (U+FFFD) and cannot keep their
-// bytes on the next save; empty when there are none. Counts from the start
-// of the last DocumentFile::load.
-QString UnkeptTextsNotice();
+// bytes on the next save; empty when there are none.
+QString UnkeptTextsNotice(WorkDocument &document);
 
-// Whole-file conveniences.
+// Whole-file conveniences. They read and write the texts of the open BOQ
+// or change BOQ (BoqDocument).
 FileResult writeBoqDocument(const QString &path, const QString &projectName,
                             const std::vector<BoqRow> &rows, ProgressFn progress = {});
 FileResult writeChangeDocument(const QString &path, const QString &projectName,

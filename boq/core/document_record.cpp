@@ -3,14 +3,12 @@
 #include "cp949.h"
 #include "money.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 namespace docrec {
@@ -44,86 +42,26 @@ void forEachRatio(Row &row, Fn fn)
     }
 }
 
-// The texts read from the open document (and the transfer files written
-// from it) that code page 949 cannot read (they show U+FFFD), each with the
-// bytes it was read from. A text the user did not edit is written back with
-// those bytes: nothing a file held is lost because this program cannot show
-// it. Texts are kept by content, so a row keeps its bytes through moves,
-// copies and the transfer file; a text read from two different byte runs is
-// written as the encoder gives it, since either run could be the wrong one.
-class UnreadableTexts {
-public:
-    static UnreadableTexts &instance()
-    {
-        static UnreadableTexts texts;
-        return texts;
-    }
-
-    void keep(const QString &text, const QByteArray &bytes)
-    {
-        const std::lock_guard lock(mutex_);
-        const auto it = bytes_.constFind(text);
-        if (it == bytes_.cend()) {
-            bytes_.insert(text, bytes);
-            return;
-        }
-        if (*it == bytes) return;
-        bytes_[text] = QByteArray();
-        if (!unkept_.contains(text)) unkept_ << text;
-    }
-
-    QStringList takeUnkept()
-    {
-        const std::lock_guard lock(mutex_);
-        return std::exchange(unkept_, {});
-    }
-
-    // The bytes `text` was read from; empty when none or more than one.
-    QByteArray bytesOf(const QString &text) const
-    {
-        const std::lock_guard lock(mutex_);
-        return bytes_.value(text);
-    }
-
-    struct Memory {
-        QHash<QString, QByteArray> bytes;
-        QStringList unkept;
-    };
-    // Puts `memory` in place of the one kept and returns that.
-    Memory swap(Memory memory)
-    {
-        const std::lock_guard lock(mutex_);
-        Memory previous{std::move(bytes_), std::move(unkept_)};
-        bytes_ = std::move(memory.bytes);
-        unkept_ = std::move(memory.unkept);
-        return previous;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    QHash<QString, QByteArray> bytes_;
-    QStringList unkept_;   // read since the last take with bytes of their own lost
-};
-
-// The open document's memory while another document is read.
-UnreadableTexts::Memory &setAside()
-{
-    static UnreadableTexts::Memory memory;
-    return memory;
-}
+// The unreadable texts of the document whose records are read or written
+// now (the innermost DocumentTexts of this thread); none outside them.
+thread_local UnreadableTexts *documentTexts = nullptr;
 
 bool unreadable(const QString &text) { return text.contains(QChar::ReplacementCharacter); }
 
 } // namespace
 
-QStringList TakeUnkeptTexts() { return UnreadableTexts::instance().takeUnkept(); }
+QStringList TakeUnkeptTexts() { return documentTexts ? documentTexts->takeUnkept() : QStringList(); }
 
-DocumentTextsRead::DocumentTextsRead() { setAside() = UnreadableTexts::instance().swap({}); }
+DocumentTexts::DocumentTexts(UnreadableTexts &texts) : previous_(std::exchange(documentTexts, &texts)) {}
 
-DocumentTextsRead::~DocumentTextsRead()
+DocumentTexts::~DocumentTexts() { documentTexts = previous_; }
+
+void DocumentTexts::use(UnreadableTexts &texts) { documentTexts = &texts; }
+
+void DocumentTextsRead::adopt()
 {
-    UnreadableTexts::Memory previous = std::exchange(setAside(), {});
-    if (!adopted_) UnreadableTexts::instance().swap(std::move(previous));
+    document_.setUnreadableTexts(std::move(read_));
+    scope_.use(document_.unreadableTexts());
 }
 
 int32_t ReadInt32(const unsigned char *at) { return qFromLittleEndian<qint32>(at); }
@@ -138,7 +76,7 @@ QString ReadText(const unsigned char *field, int width)
     if (isAscii(p, n)) return QString::fromLatin1(reinterpret_cast<const char *>(p), n);
     const QByteArray bytes(reinterpret_cast<const char *>(p), n);
     QString text = cp949::decode(bytes);
-    if (unreadable(text)) UnreadableTexts::instance().keep(text, bytes);
+    if (documentTexts && unreadable(text)) documentTexts->keep(text, bytes);
     return text;
 }
 
@@ -170,7 +108,7 @@ void WriteText(unsigned char *field, int width, const QString &text)
         return;
     }
     QByteArray b;
-    if (unreadable(text)) b = UnreadableTexts::instance().bytesOf(text);
+    if (documentTexts && unreadable(text)) b = documentTexts->bytesOf(text);
     if (b.isEmpty() || b.size() > width) b = cp949::encode(cp949::cutToWidth(text, width));
     if (b.size() > width) b.truncate(width);
     field[0] = static_cast<unsigned char>(b.size());

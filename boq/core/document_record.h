@@ -12,6 +12,7 @@
 // records, so the offsets below are a file format: never move a field.
 
 #include "boq_row.h"
+#include "work_document.h"
 
 #include <QAnyStringView>
 #include <QString>
@@ -58,8 +59,8 @@ int32_t ReadInt32(const unsigned char *at);
 int64_t ReadMoneyRaw(const unsigned char *at);
 // A short string whose length byte is at `field`; a length past `width`
 // (a damaged file) reads no further than the field. Bytes code page 949
-// cannot read show as U+FFFD, and the text is remembered with its bytes for
-// WriteText.
+// cannot read show as U+FFFD, and the text is kept with its bytes in the
+// unreadable texts of the document being read (DocumentTexts).
 QString ReadText(const unsigned char *field, int width);
 void WriteInt32(unsigned char *at, int32_t value);
 // False, with `error` filled, when the value has no 64-bit ten-thousandths form.
@@ -67,11 +68,12 @@ void WriteInt32(unsigned char *at, int32_t value);
 bool WriteMoney(unsigned char *at, double value, QAnyStringView column, EncodeError *error);
 // The text cut to `width` bytes (never inside a double-byte character),
 // zero-filled to the width. A text ReadText could not read, still as it was
-// read, gets back the bytes it was read from.
+// read, gets back the bytes the document being written kept for it.
 void WriteText(unsigned char *field, int width, const QString &text);
-// The unreadable texts read since the last call whose bytes cannot be kept,
-// because the same text was also read from other bytes: a save writes them
-// as the encoder gives them, "?" for what it cannot read.
+// The unreadable texts read into the document being read since the last
+// call whose bytes cannot be kept, because the same text was also read from
+// other bytes: a save writes them as the encoder gives them, "?" for what it
+// cannot read.
 QStringList TakeUnkeptTexts();
 
 // How a record holds one column of the work table, for a writer that
@@ -100,23 +102,43 @@ private:
     std::vector<Last> last_;
 };
 
-// The memory of unreadable texts belongs to the open document. While one of
-// these stands, texts read go to a memory of their own: adopt() once the
-// document read is the open one makes it the document's memory, in place of
-// the previous document's; without adopt() (the read failed, the open
-// document stays) the previous memory comes back. A text of another
-// document thus never takes the bytes, nor spoils the bytes, of the open
-// one's.
-class DocumentTextsRead {
+// The document whose records are read and written while one stands: the
+// texts ReadText cannot read are kept in its unreadable texts, and WriteText
+// gives them their bytes back. The innermost one counts; outside all of them
+// an unreadable text is kept nowhere and written as the encoder gives it.
+// Each document has its own, so a file of one never takes, nor spoils, the
+// bytes of another's.
+class DocumentTexts {
 public:
-    DocumentTextsRead();
-    ~DocumentTextsRead();
-    DocumentTextsRead(const DocumentTextsRead &) = delete;
-    DocumentTextsRead &operator=(const DocumentTextsRead &) = delete;
-    void adopt() { adopted_ = true; }
+    explicit DocumentTexts(WorkDocument &document) : DocumentTexts(document.unreadableTexts()) {}
+    ~DocumentTexts();
+    DocumentTexts(const DocumentTexts &) = delete;
+    DocumentTexts &operator=(const DocumentTexts &) = delete;
 
 private:
-    bool adopted_ = false;
+    friend class DocumentTextsRead;
+    explicit DocumentTexts(UnreadableTexts &texts);
+    void use(UnreadableTexts &texts);
+
+    UnreadableTexts *previous_;
+};
+
+// A file read to become `document`: while one stands, texts read go to a
+// memory of their own. adopt(), once the file read is the open document,
+// makes it the document's, in place of the one of the document it
+// replaces; without adopt() (the read failed, the open document stays) the
+// document keeps what it had.
+class DocumentTextsRead {
+public:
+    explicit DocumentTextsRead(WorkDocument &document) : document_(document), scope_(read_) {}
+    DocumentTextsRead(const DocumentTextsRead &) = delete;
+    DocumentTextsRead &operator=(const DocumentTextsRead &) = delete;
+    void adopt();
+
+private:
+    WorkDocument &document_;
+    UnreadableTexts read_;
+    DocumentTexts scope_;
 };
 
 // A record as its raw bytes, with the codec at field offsets.

@@ -362,12 +362,14 @@ FileResult startChangeFromBoq(db::Database &work, const BoqDocumentFile &doc, Pr
 SaveResult saveBoqDocument(db::Database &work, const QString &path, const QString &projectName,
                            ProgressFn progress)
 {
+    const docrec::DocumentTexts texts(BoqDocument());
     return saveTable<TBoqFileRec>(work, QStringLiteral("NDTAIL"), path, projectName, progress);
 }
 
 SaveResult saveChangeDocument(db::Database &work, const QString &path, const QString &projectName,
                               ProgressFn progress)
 {
+    const docrec::DocumentTexts texts(BoqDocument());
     return saveTable<TChangeFileRec>(work, QStringLiteral("NCHNUS"), path, projectName, progress);
 }
 

@@ -156,6 +156,7 @@ std::optional<int> RowMover::place(int currentOdrf)
     if (m_mode != Waiting) return std::nullopt;
     std::vector<ChangeRow> rows;
     if (!m_cut.empty()) {
+        const docrec::DocumentTexts texts(BoqDocument());
         if (m_page == Page::Boq) {
             boqfile::BoqDocumentFile file;
             if (boqfile::FileResult r = file.load(TransferFilePath()); !r) {

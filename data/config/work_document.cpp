@@ -2,6 +2,18 @@
 
 #include <exception>
 
+void UnreadableTexts::keep(const QString &text, const QByteArray &bytes)
+{
+    const auto it = bytes_.constFind(text);
+    if (it == bytes_.cend()) {
+        bytes_.insert(text, bytes);
+        return;
+    }
+    if (*it == bytes) return;
+    bytes_[text] = QByteArray();
+    if (!unkept_.contains(text)) unkept_ << text;
+}
+
 WorkDocument::WorkDocument(Kind kind, QObject *parent) : QObject(parent), kind_(kind) {}
 
 void WorkDocument::setWorkFileName(const QString &name)

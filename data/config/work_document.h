@@ -5,19 +5,46 @@
 // values, so the module libraries the program loads see the program's own.
 //
 // It owns what the document is (its file name and kind, the project name it
-// was read or written with) and whether it differs from its file. Whether
+// was read or written with, the texts of its file the program cannot show)
+// and whether it differs from its file. Whether
 // its rows changed is the work database's to tell: every committed write
 // that changes a value of the document's tables, through any statement or
 // attachment, is counted there (see WorkConnection::keepDocument); the
 // document compares that count with the one it was opened or saved at.
 // Windows ask it, and listen to it, instead of keeping copies.
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
 #include <vector>
+
+// The texts of a document's file that code page 949 cannot read (they show
+// U+FFFD), each with the bytes it was read from: the record layer keeps them
+// as it reads the document (and the transfer files written from it) and
+// gives a text the user did not edit its bytes back when it writes, so
+// nothing a file held is lost because this program cannot show it. Texts
+// are kept by content, so a row keeps its bytes through moves, copies and
+// the transfer file; a text read from two different byte runs gets none,
+// since either run could be the wrong one.
+class UnreadableTexts {
+public:
+    // `text` was read from `bytes`.
+    void keep(const QString &text, const QByteArray &bytes);
+    // The bytes `text` was read from; empty when none or more than one.
+    QByteArray bytesOf(const QString &text) const { return bytes_.value(text); }
+    // The texts read since the last call whose bytes cannot be kept, because
+    // the same text was also read from other bytes.
+    QStringList takeUnkept() { return std::exchange(unkept_, {}); }
+
+private:
+    QHash<QString, QByteArray> bytes_;
+    QStringList unkept_;
+};
 
 class WorkDocument : public QObject {
     Q_OBJECT
@@ -63,6 +90,12 @@ public:
     // not show; false takes the rows as they stand for the file's.
     void setModified(bool modified);
 
+    // The unreadable texts of the document's file. A document read from a
+    // file or begun empty gets its own (setUnreadableTexts), never those of
+    // the document it replaces.
+    UnreadableTexts &unreadableTexts() { return texts_; }
+    void setUnreadableTexts(UnreadableTexts texts) { texts_ = std::move(texts); }
+
     // The work database connections (`owner`) that count the changes of the
     // document's rows: the latest attached counts while it stays; a
     // document without one keeps its state as last known.
@@ -89,6 +122,7 @@ private:
     Kind kind_;
     QString fileName_;
     QString savedProjectName_;
+    UnreadableTexts texts_;
     std::vector<std::pair<const void *, ChangeSource>> sources_;
     // The count at the last open or save; changes counted before it are the
     // file's. `forgotten_` keeps the counts a save let go of, so the change

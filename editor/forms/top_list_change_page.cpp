@@ -149,7 +149,7 @@ void TAlstFm::NewBtncClick()
     }
     page1->syncGrid();
     markDocumentSaved();
-    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
+    if (const QString notice = boqfile::UnkeptTextsNotice(BoqDocument()); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TAlstFm::OpnBtn2Click()
@@ -178,7 +178,7 @@ void TAlstFm::OpnBtn2Click()
     ShowChangeTotals();
     page1->syncGrid();
     markDocumentSaved();
-    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
+    if (const QString notice = boqfile::UnkeptTextsNotice(BoqDocument()); !notice.isEmpty()) InfoMsg(notice);
 }
 
 bool TAlstFm::SaveBtncClick() { return SavBtn0Click(); }

@@ -258,6 +258,7 @@ TAlstFm *TAlstFm::startWork(QWidget *mainWindow, int page)
     }
     form->nPage->setCurrentIndex(page);
     BoqDocument().setKind(page == 0 ? WorkDocument::Kind::Boq : WorkDocument::Kind::Change);
+    BoqDocument().setUnreadableTexts({});
     if (page == 0) {
         form->mLabel->setText(QStringLiteral("견적관리시스템 [내역서작업] "));
         BoqDocument().setWorkFileName(kUntitled);
@@ -377,7 +378,7 @@ void TAlstFm::OpnBtn0Click()
     // The wait window stands before the file is read: a large file takes
     // seconds to read and check.
     ShowWaitGauge(30, QColor(0, 107, 159), Qt::white, QStringLiteral("자료를 준비중입니다. 잠시만..."));
-    docrec::DocumentTextsRead texts;
+    docrec::DocumentTextsRead texts(BoqDocument());
     boqfile::BoqDocumentFile doc;
     if (const boqfile::FileResult read = doc.open(name); !read) {
         HideWait();
@@ -401,7 +402,7 @@ void TAlstFm::OpnBtn0Click()
     ShowTotals();
     page0->syncGrid();
     markDocumentSaved();
-    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
+    if (const QString notice = boqfile::UnkeptTextsNotice(BoqDocument()); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TAlstFm::NewBtn0Click()
@@ -416,6 +417,7 @@ void TAlstFm::NewBtn0Click()
         page0->openRows();
     });
     BoqDocument().setWorkFileName(kUntitled);
+    BoqDocument().setUnreadableTexts({});
     filName->clear();
     dGongSa->clear();
     dGongSa->setFocus();

@@ -91,9 +91,6 @@ namespace progressfile {
 
 FileResult ReadProgressDocument(const QString &path, ProgressDocument &doc, ProgressFn progress)
 {
-    // The document read becomes the open one: its unreadable texts are the
-    // ones a save gives their bytes back.
-    docrec::DocumentTextsRead texts;
     boqfile::DocumentFile<TProgressFileRec> file;
     if (FileResult r = file.load(path); !r) return r;
     // Every save writes a header first: a file without one (zeros, a file of
@@ -112,13 +109,13 @@ FileResult ReadProgressDocument(const QString &path, ProgressDocument &doc, Prog
     boqfile::Gauge gauge(progress, file.gaugeTotal());
     gauge.step(qint64(out.rows.size()));
     doc = std::move(out);
-    texts.adopt();
     return FileResult::success();
 }
 
 FileResult WriteProgressDocument(const QString &path, const QString &projectName,
                                  const std::vector<ProgressRow> &rows, ProgressFn progress)
 {
+    const docrec::DocumentTexts texts(::ProgressDocument());
     return boqfile::detail::writeDocument<TProgressFileRec>(path, projectName, rows, std::move(progress));
 }
 
@@ -164,7 +161,6 @@ ProgressRow RowFromBoq(const BoqRow &b)
 
 FileResult ReadBoqAsProgress(const QString &path, ProgressDocument &doc)
 {
-    docrec::DocumentTextsRead texts;
     boqfile::BoqDocumentFile file;
     if (FileResult r = file.load(path); !r) return r;
     ProgressDocument out;
@@ -175,17 +171,18 @@ FileResult ReadBoqAsProgress(const QString &path, ProgressDocument &doc)
         if (ImportsBoqRow(row)) out.rows.push_back(RowFromBoq(row));
     }
     doc = std::move(out);
-    texts.adopt();
     return FileResult::success();
 }
 
 FileResult WriteProgressTransfer(const QString &path, const std::vector<ProgressRow> &rows)
 {
+    const docrec::DocumentTexts texts(::ProgressDocument());
     return boqfile::detail::writeTransfer<TProgressFileRec>(path, rows, QString());
 }
 
 FileResult ReadProgressTransfer(const QString &path, std::vector<ProgressRow> &rows)
 {
+    const docrec::DocumentTexts texts(::ProgressDocument());
     return boqfile::detail::readTransfer<TProgressFileRec>(path, rows, nullptr);
 }
 

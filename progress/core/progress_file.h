@@ -57,6 +57,10 @@ namespace progressfile {
 using boqfile::FileResult;
 using boqfile::ProgressFn;
 
+// The writers and the transfer reader below write and read the texts of the
+// open progress document (::ProgressDocument()); a document is read with the
+// texts of the one it is to become (docrec::DocumentTextsRead).
+
 // A progress document read whole and checked.
 struct ProgressDocument {
     QString projectName;

@@ -158,6 +158,7 @@ void TfmstUntf::showEvent(QShowEvent *event)
     // The rows and the name an earlier run left are gone with it: the empty
     // document the window starts on is unchanged.
     ProgressDocument().setWorkFileName({});
+    ProgressDocument().setUnreadableTexts({});
     ProgressDocument().markSaved(mGongSa->text());
     // Without a port the program could not open its side of the link and
     // has told the user so: the window works without it.
@@ -256,14 +257,15 @@ void TfmstUntf::showLoadWait()
     ShowWaitGauge(30, kGaugeColour, Qt::white, QStringLiteral("자료를 준비합니다. 잠시만..."));
 }
 
-void TfmstUntf::loadRows(const progressfile::ProgressDocument &doc)
+bool TfmstUntf::loadRows(const progressfile::ProgressDocument &doc)
 {
     // The wait window has stood since before the file was read.
     const bool ok = ReplaceDocument(dMf->database(), doc.rows);
     HideWait();
-    if (!ok) return;
+    if (!ok) return false;
     mGongSa->setText(doc.projectName);
     reopenOn(0);
+    return true;
 }
 
 void TfmstUntf::OpnBtmClick()
@@ -274,16 +276,19 @@ void TfmstUntf::OpnBtmClick()
     if (name.isEmpty()) return;
     progressfile::ProgressDocument doc;
     showLoadWait();
+    docrec::DocumentTextsRead texts(ProgressDocument());
     if (const auto r = progressfile::ReadProgressDocument(name, doc); !r) {
         HideWait();
         InfoMsg(r.message);   // the open document stays as it was
         return;
     }
-    loadRows(doc);
+    // Rows the work table did not take leave the open document as it was.
+    if (!loadRows(doc)) return;
+    texts.adopt();
     setDocumentName(name);
     ShowProgressTotals();
     ProgressDocument().markSaved(mGongSa->text());
-    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
+    if (const QString notice = boqfile::UnkeptTextsNotice(ProgressDocument()); !notice.isEmpty()) InfoMsg(notice);
 }
 
 void TfmstUntf::NewBtnmClick()
@@ -294,16 +299,18 @@ void TfmstUntf::NewBtnmClick()
     if (name.isEmpty()) return;
     progressfile::ProgressDocument doc;
     showLoadWait();
+    docrec::DocumentTextsRead texts(ProgressDocument());
     if (const auto r = progressfile::ReadBoqAsProgress(name, doc); !r) {
         HideWait();
         InfoMsg(r.message);
         return;
     }
-    loadRows(doc);
+    if (!loadRows(doc)) return;
+    texts.adopt();
     setDocumentName(kUntitled);
     ShowProgressTotals();
     ProgressDocument().markSaved(mGongSa->text());
-    if (const QString notice = boqfile::UnkeptTextsNotice(); !notice.isEmpty()) InfoMsg(notice);
+    if (const QString notice = boqfile::UnkeptTextsNotice(ProgressDocument()); !notice.isEmpty()) InfoMsg(notice);
 }
 
 bool TfmstUntf::SaveBtmClick()

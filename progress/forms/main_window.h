@@ -59,9 +59,10 @@ private:
     bool linkOn() const;
     void sendWord(const QString &word);
     // The wait window of an open, shown before the file is read; loadRows
-    // moves the rows into the work table under it and hides it.
+    // moves the rows into the work table under it and hides it, false when
+    // the table did not take them (the failure is told).
     void showLoadWait();
-    void loadRows(const progressfile::ProgressDocument &doc);
+    bool loadRows(const progressfile::ProgressDocument &doc);
     StatusLinkClient link_;
     bool linkFailed_ = false;
     bool shown_ = false;

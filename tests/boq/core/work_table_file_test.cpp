@@ -628,7 +628,7 @@ TEST_F(WorkTableFileTest, SaveWritesEachColumnAsItsRowWould)
     for (const QString &document : {wide, wideCms, unreadable}) {
         SCOPED_TRACE(document.toStdString());
         const bool change = document.endsWith(u".Cms");
-        docrec::DocumentTextsRead reading;
+        docrec::DocumentTextsRead reading(BoqDocument());
         const FileResult loaded = change ? loadChangeDocument(work, opened<ChangeDocumentFile>(document))
                                          : loadBoqDocument(work, opened<BoqDocumentFile>(document));
         ASSERT_TRUE(loaded) << loaded.message.toStdString();

@@ -1432,7 +1432,8 @@ TEST_F(ChangeForms, UnreadableTextKeepsItsBytesThroughASave)
 // from. Two documents whose 철근 shows the same 가\uFFFD\uFFFD\uFFFD from other
 // bytes: the one opened last, alone or after the other, gets no notice and
 // saves byte for byte what it held; so does the open one when a file that
-// showed the text with other bytes failed to open in between.
+// showed the text with other bytes failed to open in between. A new
+// document keeps none of them.
 TEST_F(ChangeForms, UnreadableTextsKeepTheBytesOfTheirOwnDocument)
 {
     const QByteArray firstName("\xB0\xA1\xFF\xFE\xB3\xAA", 6);
@@ -1502,6 +1503,21 @@ TEST_F(ChangeForms, UnreadableTextsKeepTheBytesOfTheirOwnDocument)
         QTest::mouseClick(form->SavBtn0, Qt::LeftButton);
         EXPECT_TRUE(FileBytes(c.saved) == c.bytes) << "the save writes back what the file held";
     }
+
+    // 신규 begins a document of its own: the text, come into it again, has
+    // none of the bytes of the document before.
+    BoqDocument().setModified(false);
+    QTest::mouseClick(form->NewBtn0, Qt::LeftButton);
+    ASSERT_EQ(WorkFileName(), QStringLiteral("이름없음.Jaxo"));
+    BoqRow row = seeded.row(0);
+    row.NAME = cp949::decode(firstName);
+    const QString again = Path(QStringLiteral("다시.Jaxo"));
+    ASSERT_TRUE(boqfile::writeBoqDocument(again, QStringLiteral("APT"), {row}));
+    boqfile::BoqDocumentFile written;
+    ASSERT_TRUE(written.load(again));
+    const TBoqFileRec &rec = written.rowRecord(0);
+    EXPECT_EQ(QByteArray(rec.data() + docrec::kOffNAME + 1, rec.bytes[docrec::kOffNAME]),
+              cp949::encode(row.NAME));
 }
 
 TEST_F(ChangeForms, WholeDocumentAdjustmentStoresTheAmountsTheSheetShows)

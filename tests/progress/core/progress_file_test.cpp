@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace progressfile;
 
@@ -113,7 +114,7 @@ TEST(ProgressFile, SaveAndReopenKeepsEveryColumnButMarks)
     ASSERT_TRUE(WriteProgressDocument(path, QStringLiteral("현장"), rows));
     EXPECT_EQ(QFile(path).size(), 3 * 440);
 
-    ProgressDocument doc;
+    progressfile::ProgressDocument doc;
     ASSERT_TRUE(ReadProgressDocument(path, doc));
     EXPECT_EQ(doc.projectName, QStringLiteral("현장"));
     EXPECT_EQ(doc.announcedRows, 2);
@@ -152,7 +153,7 @@ TEST(ProgressFile, BadFilesAreRefusedAndFailedSavesKeepTheOldFile)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.content);
         f.close();
-        ProgressDocument doc;
+        progressfile::ProgressDocument doc;
         doc.projectName = QStringLiteral("unchanged");
         const FileResult r = ReadProgressDocument(path, doc);
         EXPECT_FALSE(r.ok) << c.what;
@@ -221,7 +222,7 @@ TEST(DocumentFiles, EveryRowKindComesBackFromItsFile)
     ASSERT_TRUE(changeFile.load(cms));
     EXPECT_EQ(changeFile.rows(), change);
 
-    ProgressDocument imported;
+    progressfile::ProgressDocument imported;
     ASSERT_TRUE(ReadBoqAsProgress(jaxo, imported));
     QStringList importedKinds;
     for (const ProgressRow &r : imported.rows) importedKinds << r.ABFS + r.TAG;
@@ -232,10 +233,115 @@ TEST(DocumentFiles, EveryRowKindComesBackFromItsFile)
     EXPECT_EQ(importedKinds, expectedKinds);
     const QString mcs = TempPath(QStringLiteral("kinds.Mcs"));
     ASSERT_TRUE(WriteProgressDocument(mcs, imported.projectName, imported.rows));
-    ProgressDocument reopened;
+    progressfile::ProgressDocument reopened;
     const FileResult read = ReadProgressDocument(mcs, reopened);
     ASSERT_TRUE(read.ok) << read.message.toStdString();
     EXPECT_EQ(reopened.rows, imported.rows);
+}
+
+// The BOQ and the progress document open in one run each write back the
+// bytes of their own texts code page 949 cannot read, whatever the other
+// read meanwhile: the same text shows for other bytes in each.
+TEST(DocumentFiles, EachOpenDocumentWritesBackTheBytesOfItsOwnUnreadableTexts)
+{
+    const QByteArray boqBytes("\xB0\xA1\xFF\xFE\xB3\xAA", 6);
+    const QByteArray progressBytes("\xB0\xA1\xFF\xFF\xFF", 5);
+    const QByteArray otherBytes("\xB0\xA1\xFE\xFF\xFF\xFF", 6);
+    const QString shown = cp949::decode(boqBytes);
+    ASSERT_TRUE(shown.contains(QChar::ReplacementCharacter));
+    ASSERT_EQ(cp949::decode(progressBytes), shown);
+    ASSERT_EQ(cp949::decode(otherBytes), shown);
+
+    // A file of `size`-byte records, its first row (after the header) named
+    // by `name`, as a short string.
+    const auto named = [](const QString &path, int size, const QByteArray &name) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(size + docrec::kOffNAME));
+        f.write(QByteArray(1, char(name.size())) + name);
+    };
+    const auto nameBytes = [](const QString &path, int size) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(size + docrec::kOffNAME)) return QByteArray();
+        const QByteArray field = f.read(1 + docrec::kWidthNAME);
+        return field.mid(1, uchar(field.at(0)));
+    };
+    BoqRow boqRow;
+    boqRow.ABFS = boqRow.TAG = QStringLiteral("A");
+    boqRow.NAME = QStringLiteral("철근");
+    const QString jaxo = TempPath(QStringLiteral("own.Jaxo"));
+    const QString otherJaxo = TempPath(QStringLiteral("other.Jaxo"));
+    const QString mcs = TempPath(QStringLiteral("own.Mcs"));
+    const QString cutMcs = TempPath(QStringLiteral("cut.Mcs"));
+    ASSERT_TRUE(boqfile::writeBoqDocument(jaxo, QStringLiteral("현장"), {boqRow}));
+    named(jaxo, TBoqFileRec::kSize, boqBytes);
+    ASSERT_TRUE(boqfile::writeBoqDocument(otherJaxo, QStringLiteral("현장"), {boqRow}));
+    named(otherJaxo, TBoqFileRec::kSize, progressBytes);
+    ASSERT_TRUE(WriteProgressDocument(mcs, QStringLiteral("현장"), {RowFromBoq(boqRow)}));
+    named(mcs, TProgressFileRec::kSize, progressBytes);
+    // Cut short: its header, last, announces rows it lacks, and shows the
+    // text for bytes of its own.
+    {
+        QFile f(cutMcs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        TProgressFileRec header = TProgressFileRec::header(QString(), 3);
+        header.bytes[docrec::kOffNAME] = uchar(otherBytes.size());
+        std::memcpy(header.bytes.data() + docrec::kOffNAME + 1, otherBytes.constData(), size_t(otherBytes.size()));
+        f.write(header.data(), header.kSize);
+    }
+
+    // What the BOQ's 열기 does with a file read whole.
+    std::vector<BoqRow> boqRows;
+    const auto openBoq = [&] {
+        docrec::DocumentTextsRead texts(BoqDocument());
+        boqfile::BoqDocumentFile file;
+        ASSERT_TRUE(file.load(jaxo));
+        boqRows = file.rows();
+        texts.adopt();
+    };
+    progressfile::ProgressDocument progress;
+    // What the progress module's 열기 and 신규 do.
+    const auto readProgress = [&] {
+        docrec::DocumentTextsRead texts(::ProgressDocument());
+        ASSERT_TRUE(ReadProgressDocument(mcs, progress));
+        texts.adopt();
+    };
+    const auto importBoq = [&] {
+        docrec::DocumentTextsRead texts(::ProgressDocument());
+        ASSERT_TRUE(ReadBoqAsProgress(otherJaxo, progress));
+        texts.adopt();
+    };
+    const auto failToRead = [&] {
+        docrec::DocumentTextsRead texts(::ProgressDocument());
+        progressfile::ProgressDocument kept;
+        ASSERT_FALSE(ReadProgressDocument(cutMcs, kept));
+    };
+    const struct {
+        const char *what;
+        std::vector<std::function<void()>> steps;
+    } cases[] = {
+        {"a progress file read after the BOQ", {openBoq, readProgress}},
+        {"the BOQ opened after a progress file", {readProgress, openBoq}},
+        {"a BOQ read as a new progress document", {openBoq, importBoq}},
+        {"a progress file that fails to read", {openBoq, readProgress, failToRead}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BoqDocument().setUnreadableTexts({});
+        ::ProgressDocument().setUnreadableTexts({});
+        for (const auto &step : c.steps) step();
+        ASSERT_EQ(boqRows.at(0).NAME, shown);
+        ASSERT_EQ(progress.rows.at(0).NAME, shown);
+        const QString savedJaxo = TempPath(QStringLiteral("saved.Jaxo"));
+        const QString savedMcs = TempPath(QStringLiteral("saved.Mcs"));
+        ASSERT_TRUE(boqfile::writeBoqDocument(savedJaxo, QStringLiteral("현장"), boqRows));
+        ASSERT_TRUE(WriteProgressDocument(savedMcs, QStringLiteral("현장"), progress.rows));
+        EXPECT_EQ(nameBytes(savedJaxo, TBoqFileRec::kSize), boqBytes);
+        EXPECT_EQ(nameBytes(savedMcs, TProgressFileRec::kSize), progressBytes);
+        EXPECT_TRUE(boqfile::UnkeptTextsNotice(::ProgressDocument()).isEmpty());
+    }
+    BoqDocument().setUnreadableTexts({});
+    ::ProgressDocument().setUnreadableTexts({});
 }
 
 TEST(ProgressFile, DocumentIsItsRecordsInOrder)
@@ -291,7 +397,7 @@ TEST(ProgressImport, BoqRowsBecomeContractRows)
 
     const QString path = TempPath(QStringLiteral("source.Jaxo"));
     ASSERT_TRUE(boqfile::writeBoqDocument(path, QStringLiteral("도로공사"), {top, item, line, heads, sum, typed}));
-    ProgressDocument doc;
+    progressfile::ProgressDocument doc;
     ASSERT_TRUE(ReadBoqAsProgress(path, doc));
     EXPECT_EQ(doc.projectName, QStringLiteral("도로공사"));
     ASSERT_EQ(doc.rows.size(), 4u);   // breakdown line and head count stay out

@@ -1604,6 +1604,39 @@ private:
 
 } // namespace
 
+// 열기 or 신규 whose rows the work table refuses tells so and leaves the open
+// document as it was: its name, its rows, its project name, unchanged.
+TEST_F(ProgressForms, AReadTheWorkTableRefusesKeepsTheOpenDocument)
+{
+    Import();
+    const QString kept = testing_support::programFolder() + QStringLiteral("kept.Mcs");
+    nextFile = kept;
+    ASSERT_TRUE(window->SaveBtmClick());
+    const QString other = testing_support::programFolder() + QStringLiteral("other.Mcs");
+    QFile::remove(other);
+    ASSERT_TRUE(QFile::copy(kept, other));
+    const std::vector<ProgressRow> before = ReadRows(dMf->database());
+    const struct {
+        const char *name;
+        QToolButton *command;
+        QString file;
+    } cases[] = {{"열기", window->OpnBtm, other}, {"신규", window->NewBtnm, WriteBoq()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        nextFile = c.file;
+        told.texts.clear();
+        {
+            RefusedWrites refused;
+            QTest::mouseClick(c.command, Qt::LeftButton);
+        }
+        EXPECT_EQ(told.texts.size(), 1) << told.texts.join(u'|').toStdString();
+        EXPECT_EQ(window->documentName(), kept);
+        EXPECT_EQ(ReadRows(dMf->database()), before);
+        EXPECT_FALSE(ProgressDocument().differsFromFile(window->mGongSa->text()));
+        EXPECT_EQ(SprSfm, nullptr) << "no wait bar left behind";
+    }
+}
+
 // A 금액정렬 that fails, refused by the engine or on a lost connection, tells
 // the failure once in Korean and leaves its window's list showing its rows,
 // the cursor on the row it was on, and the document as it was.
