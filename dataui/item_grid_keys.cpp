@@ -7,6 +7,7 @@
 #include "tool_launchers.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -109,6 +110,17 @@ bool ItemGridKeys::handle(const QKeyEvent *key, bool editing) const
     case Qt::Key_F12: return normal(c_.priceSource);
     default: return false;
     }
+}
+
+QAction *AddInsertModeAction(QWidget *window, std::function<void()> toggle)
+{
+    auto *action = new QAction(QStringLiteral("자료추가삽입"), window);
+    action->setObjectName(QStringLiteral("InStBtn"));
+    action->setShortcut(Qt::Key_Insert);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(action, &QAction::triggered, window, [toggle = std::move(toggle)] { toggle(); });
+    window->addAction(action);
+    return action;
 }
 
 } // namespace boqforms

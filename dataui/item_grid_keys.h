@@ -33,7 +33,9 @@
 class Dataset;
 class DatasetModel;
 class QAbstractItemView;
+class QAction;
 class QKeyEvent;
+class QWidget;
 
 namespace boqforms {
 
@@ -44,6 +46,12 @@ namespace boqforms {
 // grid stays on the cell. True when a character was appended.
 bool AppendSpecialChar(QAbstractItemView *grid, Dataset &ds, const DatasetModel &model,
                        const std::function<bool()> &store);
+
+// The popup item of a window that edits a list, "자료추가삽입" on Insert:
+// `toggle` switches between inserting rows before the current one and
+// appending them. The item is the window's action, so Insert reaches it from
+// any control of the window; the window puts it in its popup.
+QAction *AddInsertModeAction(QWidget *window, std::function<void()> toggle);
 
 class ItemGridKeys {
 public:

@@ -1,5 +1,6 @@
 #include "level_forms.h"
 
+#include "item_grid_keys.h"
 #include "top_list_form.h"
 #include "change_list.h"
 #include "document_exports.h"
@@ -88,12 +89,7 @@ TLowerListFm::TLowerListFm(int level, QWidget *owner) : QDialog(owner, Qt::Dialo
     connect(HelpBtn, &QToolButton::clicked, this, help);
     // The popup of a right click: Insert switches between inserting new work
     // types before the current one and appending them, on either page.
-    InStBtn = new QAction(QStringLiteral("자료추가삽입"), this);
-    InStBtn->setObjectName(QStringLiteral("InStBtn"));
-    InStBtn->setShortcut(Qt::Key_Insert);
-    InStBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(InStBtn, &QAction::triggered, this, [] { ToggleInsertMode(); });
-    addAction(InStBtn);
+    InStBtn = AddInsertModeAction(this, [] { ToggleInsertMode(); });
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(page0->ExcelBtn, &QToolButton::clicked, this, &TLowerListFm::ExcelBtnClick);
     connect(page0->prtBtn0, &QToolButton::clicked, this, &TLowerListFm::prtBtn0Click);

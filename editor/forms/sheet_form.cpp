@@ -191,12 +191,7 @@ TSlstFm::TSlstFm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     // The sheet's popup: Insert switches between inserting rows before the
     // current one and appending them; F1, which the menu does not list,
     // shows the help page of the page and mode shown, wherever the focus is.
-    InStBtn = new QAction(QStringLiteral("자료추가삽입"), this);
-    InStBtn->setObjectName(QStringLiteral("InStBtn"));
-    InStBtn->setShortcut(Qt::Key_Insert);
-    InStBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(InStBtn, &QAction::triggered, this, [] { ToggleInsertMode(); });
-    addAction(InStBtn);
+    InStBtn = AddInsertModeAction(this, [] { ToggleInsertMode(); });
     PupMenu = new QMenu(this);
     PupMenu->setObjectName(QStringLiteral("PupMenu"));
     PupMenu->addAction(InStBtn);

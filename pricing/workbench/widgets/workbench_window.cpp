@@ -4,6 +4,7 @@
 #include "command_edge.h"
 #include "control_hint.h"
 #include "ini_access.h"
+#include "item_grid_keys.h"
 #include "cost_statement_export.h"
 #include "cost_statement_page.h"
 #include "form_helpers.h"
@@ -114,14 +115,9 @@ TSudetaif::TSudetaif(WorkbenchSources sources, QWidget *parent) : QDialog(parent
     HlpBtn5 = tool(changeCost_, "HlpBtn5", QStringLiteral("?"), QStringLiteral("도움말|도움말 내용을 보여줍니다."), true);
     // The window's popup: Insert switches between inserting lines before the
     // current one and appending them, as the main window's status panel does.
-    InStBtn = new QAction(QStringLiteral("자료추가삽입"), this);
-    InStBtn->setObjectName(QStringLiteral("InStBtn"));
-    InStBtn->setShortcut(Qt::Key_Insert);
-    InStBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(InStBtn, &QAction::triggered, this, [] {
+    InStBtn = boqforms::AddInsertModeAction(this, [] {
         if (openers().toggleInsertMode) openers().toggleInsertMode();
     });
-    addAction(InStBtn);
     PupMu = new QMenu(this);
     PupMu->setObjectName(QStringLiteral("PupMu"));
     PupMu->addAction(InStBtn);
