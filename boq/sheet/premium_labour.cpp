@@ -1,5 +1,7 @@
 #include "premium_labour.h"
 
+#include "rollup.h"
+
 #include "cp949.h"
 #include "failure_report.h"
 #include "firebird.h"
@@ -189,6 +191,10 @@ void run(db::Database &work, db::Transaction &tr, db::Database &base, const Prem
         }
         boq::InsertRow(work, tr, page, r);
     }
+    // The labour rows are priced by the recalculation that follows: a rate
+    // that would carry one of them, the list or the document beyond the
+    // money range is refused here, with the rows it would have written.
+    if (!breakdown) RequireItemListInRange(work, tr, table, where, params);
 }
 
 } // namespace
