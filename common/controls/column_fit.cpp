@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
@@ -45,6 +46,20 @@ QString WidestMoneyText(const char *format)
     const QString f = QString::fromLatin1(format);
     const qsizetype point = f.indexOf(u'.');
     return NinesOf(QString::fromLatin1(MoneyWholePlaces) + (point < 0 ? QString() : f.mid(point)));
+}
+
+int FieldWidthFor(const QLineEdit *field, const QString &text)
+{
+    // A line edit keeps two pixels of margin on each side of its text
+    // inside the frame the style draws.
+    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+    const QMargins m = field->textMargins() + field->contentsMargins();
+    return field->fontMetrics().horizontalAdvance(text) + 2 * 2 + 2 * frame + m.left() + m.right();
+}
+
+void FitMoneyField(QLineEdit *field, const char *format)
+{
+    field->setMinimumWidth(FieldWidthFor(field, WidestMoneyText(format)));
 }
 
 int CellWidthFor(const QAbstractItemView *view, const QString &text)

@@ -5,6 +5,7 @@
 // BOQ opened for BOQ work: the sums of its levels after a recalculation and
 // after an edit in the work-breakdown tree.
 
+#include "cell_text.h"
 #include "top_list_form.h"
 #include "base_module.h"
 #include "base_picker_form.h"
@@ -550,6 +551,51 @@ TEST_F(ChangeForms, ChangeSheetShowsUnitsAndAmountsAsWholeAsTheBoqPage)
             EXPECT_EQ(after->columnWidth(c), s->GrdSlst->columnWidth(c)) << "column " << c;
         }
     });
+}
+
+// A change BOQ of fifteen-digit figures and the widest unit reads whole in
+// every list, sheet and strip that shows them: no cell, label or field is cut.
+TEST_F(ChangeForms, FifteenDigitFiguresReadWholeInEveryChangeWindow)
+{
+    startChangeFromBoq();
+    const char *const figure = "123456789012345";
+    RunSql(true, QStringLiteral("update NCHNUS set UNIT = 'TON', INO = 1, CNO = 1, PCST11 = %1, PCTC11 = %1, "
+                                "LCST11 = 0, LCTC11 = 0, SCST11 = 0, SCTC11 = 0, PCST12 = %1, PCTC12 = %1, "
+                                "LCST12 = 0, LCTC12 = 0, SCST12 = 0, SCTC12 = 0, CSTTAL = %1, CTCTAL = -%1 "
+                                "where ABFS <> 'S' or TAG in ('P', 'N')")
+               .arg(QLatin1String(figure)));
+    ASSERT_TRUE(CommitWork());
+    TAlstFm *form = AlstFm;
+    form->page1->dataset().refresh();
+    form->page1->syncGrid();
+    QApplication::processEvents();
+    EXPECT_EQ(testing_support::CutTextsOf(form), "") << "top list";
+    bool sheetSeen = false;
+    ModalScript script;
+    script.then<TBlstFm>([&](TBlstFm *b) {
+        EXPECT_EQ(testing_support::CutTextsOf(b), "") << "middle list";
+        script.then<TSlstFm>([&](TSlstFm *s) {
+            sheetSeen = true;
+            QApplication::processEvents();
+            Dataset &items = workModule->TScst;
+            for (int row = 0; row < items.rowCount(); ++row) {
+                items.setRecNo(row);
+                QApplication::processEvents();
+                EXPECT_EQ(testing_support::CutTextsOf(s), "") << "item sheet at row " << row;
+            }
+            s->closeStored();
+        });
+        b->page1->dataset().first();
+        b->page1->syncGrid();
+        QTest::keyClick(b->page1->grid(), Qt::Key_Return);
+        b->close();
+    });
+    form->page1->dataset().first();
+    form->page1->syncGrid();
+    QTest::keyClick(form->page1->grid(), Qt::Key_Return);
+    ASSERT_TRUE(script.done());
+    EXPECT_TRUE(sheetSeen);
+    EXPECT_EQ(messages, QStringList());
 }
 
 TEST_F(ChangeForms, ChangeSheetCopiesRowsAndAppendsSpecialCharacters)
