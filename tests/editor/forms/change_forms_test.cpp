@@ -553,49 +553,63 @@ TEST_F(ChangeForms, ChangeSheetShowsUnitsAndAmountsAsWholeAsTheBoqPage)
     });
 }
 
-// A change BOQ of fifteen-digit figures and the widest unit reads whole in
-// every list, sheet and strip that shows them: no cell, label or field is cut.
-TEST_F(ChangeForms, FifteenDigitFiguresReadWholeInEveryChangeWindow)
+// A BOQ and a change BOQ of fifteen-digit figures and the widest unit read
+// whole in every list, sheet and strip that shows them: no cell, label or
+// field is cut.
+TEST_F(ChangeForms, FifteenDigitFiguresReadWholeInTheListsAndSheets)
 {
-    startChangeFromBoq();
     const char *const figure = "123456789012345";
-    RunSql(true, QStringLiteral("update NCHNUS set UNIT = 'TON', INO = 1, CNO = 1, PCST11 = %1, PCTC11 = %1, "
-                                "LCST11 = 0, LCTC11 = 0, SCST11 = 0, SCTC11 = 0, PCST12 = %1, PCTC12 = %1, "
-                                "LCST12 = 0, LCTC12 = 0, SCST12 = 0, SCTC12 = 0, CSTTAL = %1, CTCTAL = -%1 "
-                                "where ABFS <> 'S' or TAG in ('P', 'N')")
-               .arg(QLatin1String(figure)));
-    ASSERT_TRUE(CommitWork());
-    TAlstFm *form = AlstFm;
-    form->page1->dataset().refresh();
-    form->page1->syncGrid();
-    QApplication::processEvents();
-    EXPECT_EQ(testing_support::CutTextsOf(form), "") << "top list";
-    bool sheetSeen = false;
-    ModalScript script;
-    script.then<TBlstFm>([&](TBlstFm *b) {
-        EXPECT_EQ(testing_support::CutTextsOf(b), "") << "middle list";
-        script.then<TSlstFm>([&](TSlstFm *s) {
-            sheetSeen = true;
-            QApplication::processEvents();
-            Dataset &items = workModule->TScst;
-            for (int row = 0; row < items.rowCount(); ++row) {
-                items.setRecNo(row);
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "change BOQ" : "BOQ");
+        QString savedTo;
+        openDocument(change, QStringLiteral("fifteen"), &savedTo);
+        TAlstFm *form = AlstFm;
+        ASSERT_NE(form, nullptr);
+        QString sql = QStringLiteral("update %1 set UNIT = 'TON', INO = 1, PCST11 = %2, LCST11 = 0, SCST11 = 0, "
+                                     "PCST12 = %2, LCST12 = 0, SCST12 = 0, CSTTAL = %2")
+                          .arg(change ? QStringLiteral("NCHNUS") : QStringLiteral("NDTAIL"), QLatin1String(figure));
+        if (change)
+            sql += QStringLiteral(", CNO = 1, PCTC11 = %1, LCTC11 = 0, SCTC11 = 0, PCTC12 = %1, LCTC12 = 0, "
+                                  "SCTC12 = 0, CTCTAL = -%1")
+                       .arg(QLatin1String(figure));
+        RunSql(true, sql + QStringLiteral(" where ABFS <> 'S' or TAG in ('P', 'N')"));
+        ASSERT_TRUE(CommitWork());
+        LevelListPage *top = change ? form->page1 : form->page0;
+        top->dataset().refresh();
+        top->syncGrid();
+        QApplication::processEvents();
+        EXPECT_EQ(testing_support::CutTextsOf(form), "") << "top list";
+        bool sheetSeen = false;
+        ModalScript script;
+        script.then<TBlstFm>([&](TBlstFm *b) {
+            EXPECT_EQ(testing_support::CutTextsOf(b), "") << "middle list";
+            script.then<TSlstFm>([&](TSlstFm *s) {
+                sheetSeen = true;
                 QApplication::processEvents();
-                EXPECT_EQ(testing_support::CutTextsOf(s), "") << "item sheet at row " << row;
-            }
-            s->closeStored();
+                Dataset &items = change ? workModule->TScst : workModule->TSlst;
+                for (int row = 0; row < items.rowCount(); ++row) {
+                    items.setRecNo(row);
+                    QApplication::processEvents();
+                    EXPECT_EQ(testing_support::CutTextsOf(s), "") << "item sheet at row " << row;
+                }
+                s->closeStored();
+            });
+            LevelListPage *middle = change ? b->page1 : b->page0;
+            middle->dataset().first();
+            middle->syncGrid();
+            QTest::keyClick(middle->grid(), Qt::Key_Return);
+            b->close();
         });
-        b->page1->dataset().first();
-        b->page1->syncGrid();
-        QTest::keyClick(b->page1->grid(), Qt::Key_Return);
-        b->close();
-    });
-    form->page1->dataset().first();
-    form->page1->syncGrid();
-    QTest::keyClick(form->page1->grid(), Qt::Key_Return);
-    ASSERT_TRUE(script.done());
-    EXPECT_TRUE(sheetSeen);
-    EXPECT_EQ(messages, QStringList());
+        top->dataset().first();
+        top->syncGrid();
+        QTest::keyClick(top->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(sheetSeen);
+        EXPECT_EQ(messages.join(u'|').toStdString(), "");
+        form->close();
+        QApplication::processEvents();
+        messages.clear();   // the close asks before it ends the work
+    }
 }
 
 TEST_F(ChangeForms, ChangeSheetCopiesRowsAndAppendsSpecialCharacters)
