@@ -65,3 +65,5 @@ void CurrentRowGrid::selectColumn(int column)
     if (proxy_->rowCount() == 0) return;
     setCurrentIndex(proxy_->index(0, std::clamp(column, 0, proxy_->columnCount() - 1)));
 }
+
+QSize CurrentRowGrid::sizeHint() const { return {maximumWidth(), QTableView::sizeHint().height()}; }

@@ -22,6 +22,8 @@ public:
     DatasetModel *sourceModel() const { return model_; }
     // Selects `column` of the one row.
     void selectColumn(int column);
+    // As wide as its columns: a layout gives it their width wherever it has it.
+    QSize sizeHint() const override;
 
 private:
     void follow();
