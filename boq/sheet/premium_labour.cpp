@@ -221,6 +221,12 @@ PremiumOutcome ApplyPremiumRate(db::Database &base, const PremiumRequest &reques
         UserMessage(MsgKind::Warning, QString::fromUtf16(kPremiumRateTooLow));
         return PremiumOutcome::RateTooLow;
     }
+    // Rates are worked with at eight decimals: one beyond them would stop at
+    // their end without a word and give the wrong person-days.
+    if (rollup::ExactRate(request.rate.toDouble()) == INT64_MAX) {
+        UserMessage(MsgKind::Warning, QString::fromUtf16(kPremiumRateTooHigh));
+        return PremiumOutcome::RateTooLow;
+    }
     WorkConnection *w = WorkConnection::shared();
     bool committed = false;
     const bool ran = RunReportedUnder(QStringLiteral("공량 산출에 실패했습니다."), [&] {

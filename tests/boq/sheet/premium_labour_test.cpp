@@ -251,6 +251,11 @@ TEST_F(Premium, RefusalsAndFailuresLeaveTheListAsItWas)
     EXPECT_EQ(messages.texts[0], QString::fromUtf16(kPremiumRateTooLow));
     EXPECT_NE(DlgTag, 99);
 
+    EXPECT_EQ(apply(1, "100000000000"), PremiumOutcome::RateTooLow);
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts[1], QString::fromUtf16(kPremiumRateTooHigh));
+    messages.texts.removeLast();
+
     // A rate whose labour rows would be priced beyond the money range.
     RunSql(true, "update NDTAIL set INO = 100000 where TAG = 'P'");
     commit();
