@@ -1,5 +1,8 @@
 #include "number_field.h"
 
+#include "money.h"
+#include "money_text.h"
+
 #include <QRegularExpression>
 
 QString GroupedNumber(const QString &plain)
@@ -14,6 +17,8 @@ QString GroupedNumber(const QString &plain)
 
 QString NumberFieldText(double value)
 {
+    // A sum that left the money range is no figure, whatever its digits.
+    if (!Money::fits(value)) return BeyondRangeText();
     QString plain = QString::number(value, 'f', 4);
     static const QRegularExpression zeros(QStringLiteral("\\.?0+$"));
     plain.remove(zeros);

@@ -2,6 +2,8 @@
 
 #include "bitmap_check_box.h"
 #include "byte_limit.h"
+#include "column_fit.h"
+#include "money_text.h"
 #include "number_field.h"
 
 #include <QButtonGroup>
@@ -44,6 +46,7 @@ QLineEdit *Field(QWidget *parent, const char *name, int tag)
 
 QString ChangeAmountText(Money value)
 {
+    if (value.atLimit()) return BeyondRangeText();
     return QLocale(QLocale::English).toString(qlonglong(value.units()));
 }
 
@@ -280,6 +283,8 @@ ChangeTotalsBar::ChangeTotalsBar(QWidget *parent) : QWidget(parent)
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
         e->setText(QStringLiteral("0"));
+        // Totals of up to the money range read whole.
+        FitMoneyField(e, kAmountFormat);
         return e;
     };
     cLCST12A = field("cLCST12A");

@@ -1,5 +1,7 @@
 #include "premium_labour.h"
 
+#include "rollup.h"
+
 #include "cp949.h"
 #include "failure_report.h"
 #include "firebird.h"
@@ -189,6 +191,10 @@ void run(db::Database &work, db::Transaction &tr, db::Database &base, const Prem
         }
         boq::InsertRow(work, tr, page, r);
     }
+    // The labour rows are priced by the recalculation that follows: a rate
+    // that would carry one of them, the list or the document beyond the
+    // money range is refused here, with the rows it would have written.
+    if (!breakdown) RequireItemListInRange(work, tr, table, where, params);
 }
 
 } // namespace
@@ -213,6 +219,12 @@ PremiumOutcome ApplyPremiumRate(db::Database &base, const PremiumRequest &reques
 {
     if (request.rate < Money::fromUnits(-100)) {
         UserMessage(MsgKind::Warning, QString::fromUtf16(kPremiumRateTooLow));
+        return PremiumOutcome::RateTooLow;
+    }
+    // Rates are worked with at eight decimals: one beyond them would stop at
+    // their end without a word and give the wrong person-days.
+    if (rollup::ExactRate(request.rate.toDouble()) == INT64_MAX) {
+        UserMessage(MsgKind::Warning, QString::fromUtf16(kPremiumRateTooHigh));
         return PremiumOutcome::RateTooLow;
     }
     WorkConnection *w = WorkConnection::shared();

@@ -34,12 +34,14 @@ struct PremiumRequest {
 
 enum class PremiumOutcome {
     Done,          // rows replaced; DlgTag is 99
-    RateTooLow,    // a rate below -100 %: nothing changed, the user was told
+    RateTooLow,    // a rate below -100 % or too high to work with: nothing changed, the user was told
     Failed,        // a database step failed: rolled back, the user was told
 };
 
 // The text shown for a rate below -100 %.
 inline constexpr char16_t kPremiumRateTooLow[] = u"할증율은 -100% 보다 작게 입력할 수 없습니다.";
+// A rate the person-days cannot be worked out with exactly.
+inline constexpr char16_t kPremiumRateTooHigh[] = u"할증율 값이 너무 커서 받아들이지 않았습니다.";
 
 // Person-days of one material row for one trade: Int((q + q × R / 100) × n ×
 // 1000) / 1000, exactly (thousandths, cut towards zero).

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
@@ -47,6 +48,56 @@ QString WidestMoneyText(const char *format)
     const QString f = QString::fromLatin1(format);
     const qsizetype point = f.indexOf(u'.');
     return NinesOf(QString::fromLatin1(MoneyWholePlaces) + (point < 0 ? QString() : f.mid(point)));
+}
+
+int FieldWidthFor(const QLineEdit *field, const QString &text) { return FieldWidthFor(field, text, field->font()); }
+
+int FieldWidthFor(const QLineEdit *field, const QString &text, const QFont &font)
+{
+    // A line edit keeps two pixels of margin on each side of its text
+    // inside the frame the style draws.
+    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+    const QMargins m = field->textMargins() + field->contentsMargins();
+    return QFontMetrics(font).horizontalAdvance(text) + 2 * 2 + 2 * frame + m.left() + m.right();
+}
+
+namespace {
+
+// Draws a field's figure in the largest font, down to the floor, in which it
+// fits the field's present width.
+class FieldFontFit : public QObject
+{
+public:
+    explicit FieldFontFit(QLineEdit *field) : QObject(field), field_(field), font_(field->font())
+    {
+        connect(field, &QLineEdit::textChanged, this, [this] { refit(); });
+        field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) refit();
+        return false;
+    }
+
+private:
+    void refit()
+    {
+        const QString text = field_->text();
+        const QFont f = FontFitting(font_, [&](const QFont &x) { return FieldWidthFor(field_, text, x) <= field_->width(); });
+        if (f != field_->font()) field_->setFont(f);
+    }
+
+    QLineEdit *field_;
+    QFont font_;
+};
+
+} // namespace
+
+void FitMoneyField(QLineEdit *field, const char *format)
+{
+    field->setMinimumWidth(FieldWidthFor(field, WidestMoneyText(format), FloorFont(field->font())));
+    new FieldFontFit(field);
 }
 
 int CellWidthFor(const QAbstractItemView *view, const QString &text)

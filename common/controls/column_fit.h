@@ -54,6 +54,15 @@ ColumnFit MoneyFieldColumn(int designWidth, const char *format);
 // The widest text of a money field shown with the decimals of `format`: the
 // most negative value of the money range, every digit place a 9.
 QString WidestMoneyText(const char *format);
+// Pixels `field` needs to show `text` whole in its own font (or `font`):
+// the text, the field's margins and its frame.
+int FieldWidthFor(const QLineEdit *field, const QString &text);
+int FieldWidthFor(const QLineEdit *field, const QString &text, const QFont &font);
+// A field of a money amount shows its figure as the grids do: in its own
+// font when there is room, otherwise smaller, down to the floor font, in
+// which it is wide enough for the widest value of the money range in the
+// places of `format`.
+void FitMoneyField(QLineEdit *field, const char *format);
 // A text column that shows the widest unit whole.
 ColumnFit UnitColumn(int designWidth);
 

@@ -2,6 +2,9 @@
 
 #include "breakdown_rules.h"
 #include "firebird.h"
+#include "money_text.h"
+#include "row_headings.h"
+#include "user_facing_error.h"
 #include "row_columns.h"
 #include "tree_level.h"
 #include "user_message.h"
@@ -694,4 +697,106 @@ bool RollUpChangeTopLevel(ChangeLevelTotals &totals, int acode, int bcode)
     totals = {};
     db::Database *work = SharedWork();
     return work && RollUpChangeTopLevel(*work, totals, acode, bcode);
+}
+
+namespace {
+
+// One side of a list, the document's or the change's after side: the
+// amounts of each row as the recalculation works them out, the list's
+// totals and the document's.
+struct RangeSide {
+    std::array<const char *, 4> amounts;         // the side's amount columns
+    ItemAmounts (*posted)(const ChangeRow &);    // a row that posts its own amounts
+    CostSplit (*ratio)(const ChangeRow &, std::span<const ChangeRow *const>);
+    const char16_t *prefix;                      // how the side's values are named
+};
+
+ItemAmounts StoredAmounts(const ChangeRow &r, const RangeSide &side)
+{
+    ItemAmounts a;
+    Money *const to[4] = {&a.P, &a.L, &a.S, &a.T};
+    for (size_t c = 0; c < 4; ++c) *to[c] = Money::fromDouble(ValueOf(r, ColumnOf(side.amounts[c])).toDouble());
+    return a;
+}
+
+void RequireInRange(Money value, const QString &what)
+{
+    if (value.atLimit()) throw UserFacingError(ResultRangeMessage(what));
+}
+
+void RequireSideInRange(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,
+                        const QVariantList &params, const std::vector<Keyed<ChangeRow>> &rows, const RangeSide &side)
+{
+    std::vector<const ChangeRow *> base;
+    for (const auto &k : rows)
+        if (IsRatioBaseKind(RowKind(k.row))) base.push_back(&k.row);
+    const QString prefix = QString::fromUtf16(side.prefix);
+    std::array<Money, 4> list{};
+    for (const auto &k : rows) {
+        const char kind = RowKind(k.row);
+        ItemAmounts a = StoredAmounts(k.row, side);
+        if (PostsOwnAmounts(kind)) {
+            a = side.posted(k.row);
+        } else if (kind == 'R' && IsRatioSlot(k.row.NORT)) {
+            const CostSplit p = side.ratio(k.row, base);
+            a = {p.P, p.L, p.S, p.total()};
+        }
+        const Money v[4] = {a.P, a.L, a.S, a.T};
+        for (size_t c = 0; c < 4; ++c) {
+            RequireInRange(v[c], RowColumnHeading(QString::fromLatin1(side.amounts[c])));
+            list[c] += v[c];
+        }
+    }
+    const char16_t *const listNames[4] = {u"재료비 합계", u"노무비 합계", u"경비 합계", u"합계"};
+    for (size_t c = 0; c < 4; ++c) RequireInRange(list[c], prefix + QString::fromUtf16(listNames[c]));
+
+    // The document: every other list's item rows as stored, and this one.
+    db::Statement st(work, tr,
+                     QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM %5 "
+                                    "WHERE ABFS = 'S' AND TAG <> 'T' AND TAG <> 'M' AND NOT (%6)")
+                         .arg(QLatin1String(side.amounts[0]), QLatin1String(side.amounts[1]),
+                              QLatin1String(side.amounts[2]), QLatin1String(side.amounts[3]), table, where));
+    db::Cursor cur = st.open(tr, params);
+    if (!cur.next()) return;
+    const char16_t *const documentNames[4] = {u"공사 전체의 재료비", u"공사 전체의 노무비", u"공사 전체의 경비",
+                                              u"공사 전체의 합계"};
+    for (size_t c = 0; c < 4; ++c)
+        RequireInRange(Money::fromDouble(cur.value(int(c)).toDouble()) + list[c],
+                       prefix + QString::fromUtf16(documentNames[c]));
+}
+
+ItemAmounts PostedBefore(const ChangeRow &r) { return PostedItemAmounts(r.INO, r.PCST11, r.LCST11, r.SCST11, r.RECV != 0); }
+ItemAmounts PostedAfter(const ChangeRow &r) { return PostedItemAmounts(r.CNO, r.PCTC11, r.LCTC11, r.SCTC11, r.RECV != 0); }
+
+CostSplit RatioBefore(const ChangeRow &r, std::span<const ChangeRow *const> base)
+{
+    std::vector<const BoqRow *> rows(base.begin(), base.end());
+    return RatioPrices(r.NORT, RatesOfSlot(r, r.NORT), rows);
+}
+
+CostSplit RatioAfter(const ChangeRow &r, std::span<const ChangeRow *const> base)
+{
+    return ChangeRatioPrices(r.NORT, RatesOfSlot(r, r.NORT), base);
+}
+
+} // namespace
+
+void RequireItemListInRange(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,
+                            const QVariantList &params)
+{
+    const bool change = table == kChange;
+    std::vector<ColumnRef> columns =
+        ColumnsOf({"TAG", "NORT", "INO", "RECV", "PCST11", "LCST11", "SCST11", "PCST12", "LCST12", "SCST12", "CSTTAL",
+                   "PRT1", "LRT1", "SRT1", "PRT2", "LRT2", "SRT2", "PRT3", "LRT3", "SRT3", "PRT4", "LRT4", "SRT4"});
+    if (change)
+        for (const ColumnRef &c : ColumnsOf({"CNO", "PCTC11", "LCTC11", "SCTC11", "PCTC12", "LCTC12", "SCTC12", "CTCTAL"}))
+            columns.push_back(c);
+    const auto rows = ReadRows<ChangeRow>(work, tr, table, columns,
+                                          QStringLiteral("(%1) AND TAG IN ('P', 'L', 'C', 'N', 'D', 'R')").arg(where),
+                                          params, QStringLiteral("ODRF"));
+    RequireSideInRange(work, tr, table, where, params, rows,
+                       {{"PCST12", "LCST12", "SCST12", "CSTTAL"}, PostedBefore, RatioBefore, u""});
+    if (change)
+        RequireSideInRange(work, tr, table, where, params, rows,
+                           {{"PCTC12", "LCTC12", "SCTC12", "CTCTAL"}, PostedAfter, RatioAfter, u"변경후 "});
 }

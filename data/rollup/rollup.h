@@ -94,6 +94,15 @@ bool RefillBreakdownCopy(db::Database &work, std::vector<BoqRow> *copy = nullptr
 // The item list of a tree path: two code digits per level before the bracket.
 std::optional<rollup::ItemScope> ItemScopeOfTreePath(const QString &treePath);
 
+// Refuses, inside the caller's transaction, an entry that leaves the item
+// list of `table` (NDTAIL or NCHNUS) under `where` so that the recalculation
+// after it would carry a value beyond the money range: an amount of one of
+// its rows (ratio rows priced from their base rows), a total of the list or
+// a total of the whole document. Throws UserFacingError naming the value; the
+// caller's rollback takes the entry back with it.
+void RequireItemListInRange(db::Database &work, db::Transaction &tr, const QString &table, const QString &where,
+                            const QVariantList &params);
+
 // ---- change BOQ (NCHNUS) --------------------------------------------------
 
 // Before and after totals of one change item list; writes nothing.

@@ -1,5 +1,10 @@
 #include "row_columns.h"
 
+#include "money.h"
+#include "money_text.h"
+#include "row_headings.h"
+#include "user_facing_error.h"
+
 #include <stdexcept>
 
 namespace rollup::detail {
@@ -120,7 +125,13 @@ void RowWriter<Row>::write(const Keyed<Row> &row)
 {
     QVariantList values;
     values.reserve(qsizetype(columns_.size()) + 1);
-    for (const ColumnRef &c : columns_) values << ValueOf(row.row, c);
+    for (const ColumnRef &c : columns_) {
+        values << ValueOf(row.row, c);
+        // A worked-out value that left the money range is refused by its
+        // heading, and the change that led to it with it.
+        if (values.back().typeId() == QMetaType::Double && !Money::fits(values.back().toDouble()))
+            throw UserFacingError(ResultRangeMessage(RowColumnHeading(c.name)));
+    }
     values << row.key;
     statement_.execute(*tr_, values);
 }

@@ -2,6 +2,7 @@
 
 #include "price_rules.h"
 #include "program_values.h"
+#include "rollup.h"
 #include "user_message.h"
 #include "work_database.h"
 
@@ -192,6 +193,13 @@ RatioResult ApplyRatio(const ListPlace &place, const RatioInput &input, std::opt
         // The factor of the slot on every marked row of the list.
         RunSql(true, QStringLiteral("UPDATE %1 SET %3 WHERE %2 AND MVE = 'T'").arg(table, scope.where, slotFactors(input.column, n)),
                QVariantList{f} + scope.params);
+        // The ratio row is priced by the recalculation that follows: a rate
+        // that would carry it, its list or the document beyond the money
+        // range is refused here, before anything of it is kept.
+        if (place.target != Target::Breakdown) {
+            WorkConnection *w = WorkConnection::shared();
+            if (w) RequireItemListInRange(w->database(), w->transaction(), table, scope.where, scope.params);
+        }
     });
     if (r != PickResult::Inserted) return RatioResult::Failed;
     ClearRatioMarks(place.target);

@@ -1,4 +1,5 @@
 #include "money_text.h"
+#include "number_field.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,10 @@ TEST(MoneyText, AResultBeyondTheRangeIsNeverShownAsAFigure)
     EXPECT_EQ(MoneyStr(13, Money::max()).trimmed(), beyond);
     EXPECT_EQ(NumStr(1, 18, Money::min()).trimmed(), beyond);
     EXPECT_EQ(MoneyFmt(1, L("922337203685477.625"), 0), beyond);   // the mark as a stored double reads
+    // A dialog's field: a sum of prices beyond the range, not its cut digits.
+    EXPECT_EQ(NumberFieldText(922337203685477.625), beyond);
+    EXPECT_EQ(NumberFieldText(-1e16), beyond);
+    EXPECT_EQ(NumberFieldText(922337203685477.0), L("922,337,203,685,477"));
     EXPECT_EQ(NumFmt(2, L("-1e3"), 10).trimmed(), L("-1e3"));        // not a number: as it stands
     // The last whole figure inside the range is a figure.
     EXPECT_EQ(MoneyStr(0, Money::fromUnits(922337203685477)), L("922,337,203,685,477"));

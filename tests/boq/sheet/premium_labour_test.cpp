@@ -251,6 +251,25 @@ TEST_F(Premium, RefusalsAndFailuresLeaveTheListAsItWas)
     EXPECT_EQ(messages.texts[0], QString::fromUtf16(kPremiumRateTooLow));
     EXPECT_NE(DlgTag, 99);
 
+    EXPECT_EQ(apply(1, "100000000000"), PremiumOutcome::RateTooLow);
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts[1], QString::fromUtf16(kPremiumRateTooHigh));
+    messages.texts.removeLast();
+
+    // A rate whose labour rows would be priced beyond the money range.
+    RunSql(true, "update NDTAIL set INO = 100000 where TAG = 'P'");
+    commit();
+    EXPECT_EQ(apply(1, "90000000000"), PremiumOutcome::Failed);
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[1].startsWith(QStringLiteral("공량 산출에 실패했습니다.\n노무비 금액 값이 너무 커서")))
+        << messages.texts[1].toStdString();
+    EXPECT_NE(DlgTag, 99);
+    ASSERT_EQ(tagged("L").size(), 1u);
+    EXPECT_EQ(tagged("L")[0].NAME, "옛 인건비");
+    messages.texts.removeLast();
+    RunSql(true, "update NDTAIL set INO = 10 where TAG = 'P'");
+    commit();
+
     base.detach();  // the base data cannot be read after the old rows are deleted
     PremiumRequest rq;
     rq.list = list;

@@ -5,6 +5,7 @@
 // BOQ opened for BOQ work: the sums of its levels after a recalculation and
 // after an edit in the work-breakdown tree.
 
+#include "cell_text.h"
 #include "top_list_form.h"
 #include "base_module.h"
 #include "base_picker_form.h"
@@ -614,6 +615,65 @@ TEST_F(ChangeForms, ChangeSheetShowsUnitsAndAmountsAsWholeAsTheBoqPage)
     });
 }
 
+// A BOQ and a change BOQ of fifteen-digit figures and the widest unit read
+// whole in every list, sheet and strip that shows them: no cell, label or
+// field is cut.
+TEST_F(ChangeForms, FifteenDigitFiguresReadWholeInTheListsAndSheets)
+{
+    const char *const figure = "123456789012345";
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "change BOQ" : "BOQ");
+        QString savedTo;
+        openDocument(change, QStringLiteral("fifteen"), &savedTo);
+        TAlstFm *form = AlstFm;
+        ASSERT_NE(form, nullptr);
+        QString sql = QStringLiteral("update %1 set UNIT = 'TON', INO = 1, PCST11 = %2, LCST11 = 0, SCST11 = 0, "
+                                     "PCST12 = %2, LCST12 = 0, SCST12 = 0, CSTTAL = %2")
+                          .arg(change ? QStringLiteral("NCHNUS") : QStringLiteral("NDTAIL"), QLatin1String(figure));
+        if (change)
+            sql += QStringLiteral(", CNO = 1, PCTC11 = %1, LCTC11 = 0, SCTC11 = 0, PCTC12 = %1, LCTC12 = 0, "
+                                  "SCTC12 = 0, CTCTAL = -%1")
+                       .arg(QLatin1String(figure));
+        RunSql(true, sql + QStringLiteral(" where ABFS <> 'S' or TAG in ('P', 'N')"));
+        ASSERT_TRUE(CommitWork());
+        LevelListPage *top = change ? form->page1 : form->page0;
+        top->dataset().refresh();
+        top->syncGrid();
+        QApplication::processEvents();
+        EXPECT_EQ(testing_support::CutTextsOf(form), "") << "top list";
+        bool sheetSeen = false;
+        ModalScript script;
+        script.then<TBlstFm>([&](TBlstFm *b) {
+            EXPECT_EQ(testing_support::CutTextsOf(b), "") << "middle list";
+            script.then<TSlstFm>([&](TSlstFm *s) {
+                sheetSeen = true;
+                QApplication::processEvents();
+                Dataset &items = change ? workModule->TScst : workModule->TSlst;
+                for (int row = 0; row < items.rowCount(); ++row) {
+                    items.setRecNo(row);
+                    QApplication::processEvents();
+                    EXPECT_EQ(testing_support::CutTextsOf(s), "") << "item sheet at row " << row;
+                }
+                s->closeStored();
+            });
+            LevelListPage *middle = change ? b->page1 : b->page0;
+            middle->dataset().first();
+            middle->syncGrid();
+            QTest::keyClick(middle->grid(), Qt::Key_Return);
+            b->close();
+        });
+        top->dataset().first();
+        top->syncGrid();
+        QTest::keyClick(top->grid(), Qt::Key_Return);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(sheetSeen);
+        EXPECT_EQ(messages.join(u'|').toStdString(), "");
+        form->close();
+        QApplication::processEvents();
+        messages.clear();   // the close asks before it ends the work
+    }
+}
+
 TEST_F(ChangeForms, ChangeSheetCopiesRowsAndAppendsSpecialCharacters)
 {
     // The special-character tool loads from the program folder.
@@ -902,6 +962,46 @@ TEST_F(ChangeForms, EnterOnTheChangeSheetStoresWhatTheWholeRecalculationStores)
     const Money expected[] = {last.P, last.L, last.S, last.PC, last.LC, last.SC};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Money::fromDouble(q.toDouble(i)), expected[i]) << i;
     q.close();
+}
+
+// A changed quantity whose amount would leave the money range is refused
+// naming the value, and nothing of it is kept: not the quantity, not an
+// amount, not the list's totals.
+TEST_F(ChangeForms, AChangedQuantityBeyondTheMoneyRangeIsRefusedAndNothingIsKept)
+{
+    startChangeFromBoq();
+    SeedChangeSheet();
+    RunSql(true, QStringLiteral("update NCHNUS set PCTC11 = 300000000000000 where ABFS = 'S' and ACODE = 1 "
+                                "and BCODE = 1 and ODRF = 1"));
+    ASSERT_TRUE(CommitWork());
+    inChangeSheet([&](TSlstFm *s) {
+        TChangeSheetPage *page = s->changePage;
+        Dataset &items = workModule->TScst;
+        ASSERT_EQ(items.rowCount(), 7);
+        const rollup::ChangeLevelTotals totalsBefore = page->totalsBar->totals();
+        const double amountBefore = items.valueAt(0, items.fieldIndex(u"PCTC12")).toDouble();
+        messages.clear();
+        items.setRecNo(0);
+        QTableView *grid = page->GrdScst;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 4));
+        QTest::keyClicks(grid, QStringLiteral("4"));
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid) << "typing opens the cell editor";
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        if (QWidget *open = QApplication::focusWidget(); open && open != grid) QTest::keyClick(open, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_FALSE(messages.isEmpty()) << "the refusal was not told";
+        EXPECT_TRUE(messages.front().startsWith(QStringLiteral("변경후 재료비 금액 값이 너무 커서")))
+            << messages.front().toStdString();
+        const std::vector<boq::ChangeSheetRow> stored = boq::ReadChangeSheet(boqforms::WorkDb(), s->scope());
+        ASSERT_EQ(stored.size(), 7u);
+        EXPECT_EQ(stored[0].row.CNO, 2.5);
+        EXPECT_EQ(stored[0].row.PCTC12, amountBefore);
+        EXPECT_EQ(items.valueAt(0, items.fieldIndex(u"CNO")).toDouble(), 2.5);
+        EXPECT_TRUE(page->totalsBar->totals() == totalsBefore);
+    });
 }
 
 // The difference strip shows a changed quantity's difference to the places

@@ -1421,6 +1421,55 @@ TEST_F(SheetCommandsTest, AnEntryThatWouldLeaveTheMoneyRangeIsRefusedAndNothingI
     }
 }
 
+// A ratio row is priced by the recalculation after its dialog: a rate that
+// would carry the ratio row or its list beyond the money range is refused by
+// the dialog, naming the value, and nothing of it is kept.
+TEST_F(SheetCommandsTest, ARatioRowThatWouldLeaveTheMoneyRangeIsRefused)
+{
+    struct Case {
+        const char *name;
+        const char *rate;
+        const char *told;
+    } cases[] = {
+        {"the ratio row's own amount", "200", "재료비 금액"},
+        {"the list's total", "10", "재료비 합계"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSql(true, QStringLiteral("delete from NDTAIL"));
+        ASSERT_TRUE(CommitWork());
+        OpenSeeded(form, false);
+        RunSql(true, QStringLiteral("update NDTAIL set PCST11 = 900000000000000, PCST12 = 900000000000000, "
+                                    "CSTTAL = 900000000000000 where ABFS = 'S' and ACODE = 1 and ODRF = 1"));
+        ASSERT_TRUE(CommitWork());
+        messages.clear();
+        bool applied = false;
+        inSheet([&](TSlstFm *s) {
+            const QString totalBefore = s->LCSTTAL->text();
+            onPicker = [&](TInBsDtf &f) {
+                f.detaileR->setCurrentRowIndex(0);
+                QTest::keyClick(f.detaileR, Qt::Key_Return);
+                f.EtRname->setEditText(QStringLiteral("잡  자  재  비"));
+                f.EtRate->setText(QString::fromLatin1(c.rate));
+                QTest::mouseClick(f.mOk2, Qt::LeftButton);
+                applied = true;
+                // Refused, the dialog stays open for another rate.
+                if (f.isVisible()) QTest::mouseClick(f.mVode2, Qt::LeftButton);
+            };
+            select(s, 0);
+            QTest::keyClick(s->GrdSlst, Qt::Key_F8);
+            Settle();
+            EXPECT_EQ(s->LCSTTAL->text(), totalBefore);
+        });
+        ASSERT_TRUE(applied) << "the ratio dialog did not open";
+        ASSERT_FALSE(messages.isEmpty()) << "the refusal was not told";
+        EXPECT_TRUE(messages.front().startsWith(QString::fromUtf8(c.told) + QStringLiteral(" 값이 너무 커서")))
+            << messages.front().toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where TAG = 'R'")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where MVE = 'T' or PRT1 <> 0")), 0);
+    }
+}
+
 // A sheet only looked at sends up the totals its open worked out, also when
 // the work type's line held others before.
 TEST_F(SheetCommandsTest, AnUntouchedSheetSendsUpWhatItsOpenWorkedOut)
