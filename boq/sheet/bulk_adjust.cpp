@@ -1,6 +1,7 @@
 #include "bulk_adjust.h"
 
 #include "breakdown_rules.h"
+#include "rollup.h"
 #include "rollup_rules.h"
 
 #include "decimal.h"
@@ -164,6 +165,31 @@ void adjustDocument(db::Database &work, db::Transaction &tr, const BulkRequest &
                         rq.rate);
 }
 
+// An adjustment whose rows, lists or document would leave the money range
+// is refused as a whole: the later recalculation could not store it, and a
+// capped total would be saved as a real one.
+void requireInRange(db::Database &work, db::Transaction &tr, const BulkRequest &rq)
+{
+    const bool change = rq.scope == AdjustScope::ChangeItemList || rq.scope == AdjustScope::ChangeDocument;
+    const QString table = boq::TableName(change ? Page::Change : Page::Boq);
+    if (rq.scope == AdjustScope::ItemList || rq.scope == AdjustScope::ChangeItemList) {
+        RequireItemListInRange(work, tr, table, rq.list.where(), rq.list.params());
+        return;
+    }
+    std::vector<QVariantList> lists;
+    {
+        db::Statement st(work, tr,
+                         QStringLiteral("SELECT DISTINCT ACODE, BCODE, SCODE FROM %1 WHERE ABFS = 'S' AND TAG <> 'M'")
+                             .arg(table));
+        db::Cursor c = st.open(tr, {});
+        while (c.next()) lists.push_back({c.value(0), c.value(1), c.value(2)});
+    }
+    for (const QVariantList &codes : lists)
+        RequireItemListInRange(work, tr, table,
+                               QStringLiteral("ABFS = 'S' AND TAG <> 'M' AND ACODE = ? AND BCODE = ? AND SCODE = ?"),
+                               codes);
+}
+
 } // namespace
 
 std::optional<AdjustScope> AdjustScopeFor(int dlgTag, bool breakdownOpen)
@@ -204,6 +230,8 @@ BulkOutcome BulkAdjust(const BulkRequest &rq)
         w->transaction().ensureStarted();
         if (document) adjustDocument(w->database(), w->transaction(), rq);
         else adjustList(w->database(), w->transaction(), rq);
+        // Breakdown lines are priced, and checked, by the breakdown recalculation.
+        if (rq.scope != AdjustScope::Breakdown) requireInRange(w->database(), w->transaction(), rq);
         committed = unit.commit();
     });
     // A termination request stops the work untold (the edge tells nothing of it).

@@ -260,4 +260,54 @@ TEST_F(Bulk, AFailureHalfwayLeavesEveryRowAsItWas)
         else EXPECT_DOUBLE_EQ(price, 1000) << name.toStdString();
 }
 
+// An adjustment that would carry a row, a list or the whole document beyond
+// the money range is refused naming the value, and no row keeps a new price;
+// one whose figures all stay in range goes through.
+TEST_F(Bulk, AnAdjustmentBeyondTheMoneyRangeIsRefusedWhole)
+{
+    struct Case {
+        const char *name;
+        AdjustScope scope;
+        std::vector<std::pair<boq::SheetScope, double>> large;   // material prices at quantity 1
+        const char *rate;
+        const char *told;   // nullptr: done
+    };
+    const boq::SheetScope second{2, 0, 0};
+    const Case cases[] = {
+        {"a row", AdjustScope::ItemList, {{list, 500e12}}, "100", "값이 너무 커서"},
+        {"the list's total", AdjustScope::ItemList, {{list, 350e12}, {list, 350e12}}, "40", "재료비 합계"},
+        {"the document's total", AdjustScope::Document, {{list, 300e12}, {second, 300e12}}, "80",
+         "공사 전체의 재료비"},
+        {"one list of two, in range", AdjustScope::ItemList, {{list, 300e12}, {second, 300e12}}, "80", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InOneTransaction(work.database(), [&](db::Transaction &tr) {
+            work.database().executeImmediate(tr, QStringLiteral("delete from NDTAIL where NAME = 'large'"));
+        });
+        int order = 100;
+        for (const auto &[scope, price] : c.large) {
+            ChangeRow r = item(scope, "P", ++order, "large", 1);
+            r.PCST11 = price;
+            r.PCST12 = r.CSTTAL = price;
+            put(Page::Boq, r);
+        }
+        commit();
+        messages.texts.clear();
+        const BulkOutcome outcome = run(c.scope, AdjustColumn::Material, c.rate);
+        const std::vector<ChangeRow> large = rows(Page::Boq, "NAME = 'large'", {}, "ODRF");
+        ASSERT_EQ(large.size(), c.large.size());
+        if (!c.told) {
+            EXPECT_EQ(outcome, BulkOutcome::Done);
+            EXPECT_GT(large.front().PCST11, c.large.front().second);
+            continue;
+        }
+        EXPECT_EQ(outcome, BulkOutcome::Failed);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains(QString::fromUtf8(c.told))) << messages.texts[0].toStdString();
+        for (size_t i = 0; i < large.size(); ++i) EXPECT_DOUBLE_EQ(large[i].PCST11, c.large[i].second);
+        EXPECT_DOUBLE_EQ(values(Page::Boq, &ChangeRow::PCST11).at("P"), 1000) << "the small rows kept theirs";
+    }
+}
+
 } // namespace
