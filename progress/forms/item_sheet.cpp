@@ -181,6 +181,7 @@ TSlstFm::TSlstFm(QWidget *owner, int level) : QDialog(owner), level_(level)
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setAlignment(Qt::AlignRight);
+        FitMoneyField(e, kQuantityFormat);
         s->putEditor(0, e);
         e->installEventFilter(this);
         return e;

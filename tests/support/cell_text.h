@@ -51,7 +51,8 @@ inline QStringList CutTexts(QWidget *window)
         for (int r = 0; r < model->rowCount(); ++r) {
             if (view->isRowHidden(r)) continue;
             for (int c = 0; c < model->columnCount(); ++c) {
-                if (view->isColumnHidden(c) || view->columnWidth(c) <= 0) continue;
+                // A column one pixel wide is one a window hides by its width.
+                if (view->isColumnHidden(c) || view->columnWidth(c) <= 1) continue;
                 QString shown;
                 if (!ShownWhole(view, model->index(r, c), &shown) && !shown.trimmed().isEmpty())
                     cut << QStringLiteral("%1[%2,%3] '%4'").arg(name(view)).arg(r).arg(c).arg(shown);

@@ -928,3 +928,24 @@ TEST_F(BreakdownOnServer, A저장DuringAStallAnswersAfterOneWaitAndSavesOnceTheS
     server->resume();
     expectSavedOnceBack(w, shown);
 }
+
+// A breakdown of fifteen-digit amounts, a quantity of three decimals and the
+// widest unit reads whole in the editor: no cell, label or field is cut.
+TEST_F(BreakdownWindow, FifteenDigitLinesReadWhole)
+{
+    putLine({1, "P", 1, "철판", 1234.125, 456789012345.5, 0, 0, 0, 9, 2, 1});
+    putLine({1, "L", 2, "인    건    비      [품]", 0.125, 0, 0, 0, 45678901234.5, 0, 1, 1});
+    execOn(testing_support::workDbPath(), QStringLiteral("update DETAIL set PUNIT = 'TON'"));
+    auto e = editor(EditorMode::Edit, 1, QStringLiteral("기존"), QStringLiteral("TON"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    EXPECT_EQ(w.model->index(0, 3).data().toString().trimmed(), QStringLiteral("TON"));
+    EXPECT_GE(w.LCSTTOT->text().size(), 19) << w.LCSTTOT->text().toStdString();   // fifteen digits, four commas
+    for (const QSize screen : {QSize(1280, 1024), QSize(1024, 768)}) {
+        w.resize(std::min(w.width(), screen.width()), std::min(w.height(), screen.height()));
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(testing_support::CutTextsOf(&w), "") << screen.width();
+    }
+    w.reject();
+}

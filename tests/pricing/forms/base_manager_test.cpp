@@ -1,6 +1,7 @@
 // The base-data manager, its entry pages, the specification editor and its
 // companion window, driven headless as a user would.
 #include "base_data.h"
+#include "cell_text.h"
 #include "base_entry_pages.h"
 #include "base_db_locator.h"
 #include "base_picker_form.h"
@@ -754,4 +755,30 @@ TEST_F(Manager, WindowsSayWhileTheLocalBaseDataStandsInForAServerNotFound)
         EXPECT_FALSE(window->findChild<QLabel *>(QStringLiteral("LocalBaseMark"))->isVisibleTo(window.get()))
             << window->metaObject()->className();
     }
+}
+
+// The specification list reads a fifteen-digit price and the widest unit
+// whole: no cell, label or field of the editor is cut.
+TEST_F(Manager, TheSpecificationListReadsFifteenDigitPricesWhole)
+{
+    bool seen = false;
+    onStan = [&](TStanUntf &s) {
+        seen = true;
+        ASSERT_GT(s.pStang->rowCount(), 0);
+        ASSERT_TRUE(s.pStang->isVisibleTo(&s));
+        for (int row = 0; row < s.pStang->rowCount(); ++row) {
+            s.pStang->item(row, 2)->setText(QStringLiteral("TON"));
+            s.pStang->item(row, 3)->setText(QStringLiteral("922,337,203,685,477"));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(testing_support::CutTextsOf(&s), "");
+        s.sClose0->click();
+    };
+    onManager = [](TInBsDtf &f) {
+        f.mName->setText(QStringLiteral("테스트%자재"));
+        f.GKndCmbChange();
+        key(f.pNameG, Qt::Key_Return);
+    };
+    OpenBaseDataManager(nullptr, 0);
+    EXPECT_TRUE(seen);
 }

@@ -589,3 +589,22 @@ TEST_F(BreakdownWindow, PopupHoldsTheInsertModeItemAlone)
     window.PupMu->close();
     window.mExit0->click();
 }
+
+// Every page of the workbench reads whole when a line of the breakdown holds
+// fifteen-digit prices in tons: no cell, label or field cut.
+TEST_F(BreakdownWindow, EveryPageReadsWholeWithFifteenDigitLinesInTons)
+{
+    BoqRow big = Line(5, 1, 7, "P", 4, 1234.125, 3456789.5, 456789012345.5, 45678901.5);
+    big.UNIT = QStringLiteral("TON");
+    insert(big);
+    for (int index : {TSudetaif::kItemBreakdown, TSudetaif::kLabourSummary, TSudetaif::kPriceComparison,
+                      TSudetaif::kListBreakdown}) {
+        SCOPED_TRACE(index);
+        TSudetaif window({});
+        window.nPage->setCurrentIndex(index);
+        window.resize(1024, 700);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(testing_support::CutTextsOf(&window), "");
+    }
+}

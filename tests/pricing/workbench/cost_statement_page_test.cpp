@@ -1,5 +1,6 @@
 #include "cost_statement_page.h"
 
+#include "cell_text.h"
 #include "config_file.h"
 #include "ini_access.h"
 #include "money_text.h"
@@ -178,4 +179,15 @@ TEST_F(CostPage, TheChangePageRecalcTakesTheAfterTotals)
     EXPECT_EQ(shown(6, 4), Money::fromUnits(-22000));
     EXPECT_EQ(changeRows(QStringLiteral("ABFS = 'W' AND ODRF = 5"))[0].CTCTAL, 800000);
     EXPECT_EQ(changeRows(QStringLiteral("ABFS = 'W' AND ODRF = 5"))[0].CSTTAL, 1000000);
+}
+
+// Fifteen-digit totals read whole in the statement's amount column.
+TEST_F(CostPage, FifteenDigitAmountsReadWhole)
+{
+    totals = CostTotals{Money::fromUnits(123456789012345), Money::fromUnits(98765432109876), Money::fromUnits(1234567)};
+    auto page = Page4();
+    page->recalcButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(page->grid()->cell(2, 4).trimmed(), QStringLiteral("98,765,432,109,876"));
+    EXPECT_EQ(testing_support::CutTextsOf(page.get()), "");
 }

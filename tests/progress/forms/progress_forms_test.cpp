@@ -2141,3 +2141,70 @@ TEST_F(ProgressForms, SheetCommandsOnALostWorkDatabaseTellOnce)
     EXPECT_TRUE(script.done());
     EXPECT_EQ(ReadRows(dMf->database(), ItemListWhere(), ItemListParams({1, 0, 0})).size(), 1u);
 }
+
+// A document of fifteen-digit amounts, quantities with three decimals and
+// the widest unit reads whole in the top list, the middle list and the item
+// sheet at both screen sizes: no cell, label or field is cut.
+TEST_F(ProgressForms, FifteenDigitFiguresReadWholeInTheListsAndTheItemSheet)
+{
+    UseProgramFonts();
+    Import();
+    const double widest = -922337203685477.0, wide = 456789012345678.0;
+    // Top 2, its middle list and its one item hold the figures, the rest
+    // nothing, so every total stays in the money range.
+    ASSERT_TRUE(InOneTransaction(dMf->database(), [&](db::Transaction &tr) {
+        for (KeyedRow &r : ReadRows(dMf->database(), tr, QStringLiteral("ACODE = 2"), {})) {
+            if (r.row.ABFS == QStringLiteral("S")) {
+                r.row.UNIT = QStringLiteral("TON");
+                r.row.INO = r.row.NOA = 1234.125;
+            }
+            r.row.PCST11 = r.row.PSTA11 = r.row.PCST12 = r.row.PSTA12 = widest;
+            r.row.LCST11 = r.row.LSTA11 = r.row.LCST12 = r.row.LSTA12 = wide;
+            r.row.SCST11 = r.row.SSTA11 = r.row.SCST12 = r.row.SSTA12 = -wide;
+            r.row.CSTTAL = r.row.CSTALA = widest;
+            UpdateRow(dMf->database(), tr, r);
+        }
+        for (KeyedRow &r : ReadRows(dMf->database(), tr, QStringLiteral("ACODE <> 2"), {})) {
+            r.row.PCST11 = r.row.PSTA11 = r.row.PCST12 = r.row.PSTA12 = 0;
+            r.row.LCST11 = r.row.LSTA11 = r.row.LCST12 = r.row.LSTA12 = 0;
+            r.row.SCST11 = r.row.SSTA11 = r.row.SCST12 = r.row.SSTA12 = 0;
+            r.row.CSTTAL = r.row.CSTALA = 0;
+            UpdateRow(dMf->database(), tr, r);
+        }
+    }));
+    dMf->TAmst.open();
+    const struct { QSize screen; const char *what; } screens[] = {{QSize(1280, 1024), "at 1280"}, {QSize(1024, 768), "at 1024"}};
+    for (const auto &s : screens) {
+        window->resize(s.screen);
+        QApplication::processEvents();
+        EXPECT_EQ(testing_support::CutTextsOf(window.get()), "") << "top list " << s.what;
+    }
+    ASSERT_TRUE(dMf->TAmst.locate(u"ACODE", 2));
+    bool sheetSeen = false;
+    script.then<TLevelListFm>([&](TLevelListFm *middle) {
+        for (const auto &s : screens) {
+            middle->resize(s.screen.width(), s.screen.height() - 125);
+            QApplication::processEvents();
+            EXPECT_EQ(testing_support::CutTextsOf(middle), "") << "middle list " << s.what;
+        }
+        script.then<TSlstFm>([&](TSlstFm *sheet) {
+            sheetSeen = true;
+            for (const auto &s : screens) {
+                sheet->resize(s.screen.width() - 5, s.screen.height() - 95);
+                QApplication::processEvents();
+                EXPECT_EQ(testing_support::CutTextsOf(sheet), "") << "item sheet " << s.what;
+                // The quantity fields fit by their font, not by growing over the next figure.
+                for (const auto &[strip, field] : {std::pair{sheet->tSmstAmt1, sheet->tSmstGrd1},
+                                                   std::pair{sheet->tSmstAmt2, sheet->tSmstGrd2}})
+                    EXPECT_LT(field->geometry().right(), strip->cell(1)->geometry().left())
+                        << strip->objectName().toStdString() << " " << s.what;
+            }
+            sheet->reject();
+        });
+        QTest::keyClick(middle->grid, Qt::Key_Return);
+        middle->reject();
+    });
+    QTest::keyClick(window->grid, Qt::Key_Return);
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(sheetSeen);
+}
