@@ -2180,8 +2180,9 @@ TEST_F(ProgressForms, FifteenDigitFiguresReadWholeInTheListsAndTheItemSheet)
         EXPECT_EQ(testing_support::CutTextsOf(window.get()), "") << "top list " << s.what;
     }
     ASSERT_TRUE(dMf->TAmst.locate(u"ACODE", 2));
-    bool sheetSeen = false;
+    bool middleSeen = false, sheetSeen = false;
     script.then<TLevelListFm>([&](TLevelListFm *middle) {
+        middleSeen = true;
         for (const auto &s : screens) {
             middle->resize(s.screen.width(), s.screen.height() - 125);
             QApplication::processEvents();
@@ -2206,5 +2207,6 @@ TEST_F(ProgressForms, FifteenDigitFiguresReadWholeInTheListsAndTheItemSheet)
     });
     QTest::keyClick(window->grid, Qt::Key_Return);
     EXPECT_TRUE(script.done());
+    EXPECT_TRUE(middleSeen);
     EXPECT_TRUE(sheetSeen);
 }
