@@ -54,11 +54,14 @@ int FieldWidthFor(const QLineEdit *field, const QString &text) { return FieldWid
 
 int FieldWidthFor(const QLineEdit *field, const QString &text, const QFont &font)
 {
-    // A line edit keeps two pixels of margin on each side of its text
-    // inside the frame the style draws.
-    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
-    const QMargins m = field->textMargins() + field->contentsMargins();
-    return QFontMetrics(font).horizontalAdvance(text) + 2 * 2 + 2 * frame + m.left() + m.right();
+    QStyleOptionFrame opt;
+    opt.initFrom(field);
+    opt.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, field);
+    const QFontMetrics metrics(font);
+    const QMargins m = field->textMargins();
+    // The edit keeps 2 px on either side of its text and one for the cursor.
+    const QSize contents(metrics.horizontalAdvance(text) + m.left() + m.right() + 5, metrics.height());
+    return field->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, contents, field).width();
 }
 
 namespace {
@@ -188,17 +191,6 @@ QFont FontFitting(const QFont &font, const std::function<bool(const QFont &)> &f
         if (fits(f)) break;
     }
     return f;
-}
-
-int EditWidthShowing(const QLineEdit *e, const QString &text)
-{
-    QStyleOptionFrame opt;
-    opt.initFrom(e);
-    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
-    const QMargins m = e->textMargins();
-    // The edit keeps 2 px on either side of its text and one for the cursor.
-    const QSize contents(e->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 5, e->fontMetrics().height());
-    return e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, contents, e).width();
 }
 
 QFont NumberFitLabel::shownFont() const

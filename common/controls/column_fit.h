@@ -81,9 +81,6 @@ int FittedColumnWidth(const QAbstractItemView *view, const ColumnFit &column);
 // Sets the widths of the columns of `view` from the first on.
 void FitColumnWidths(QTableView *view, const QVector<ColumnFit> &columns);
 
-// Pixels a line edit needs to show `text` whole in its own font.
-int EditWidthShowing(const QLineEdit *edit, const QString &text);
-
 // True for the text of a number as a grid shows it ("1,234", "-12.5",
 // "33.3%"), blanks around it allowed.
 bool IsNumberText(const QString &text);

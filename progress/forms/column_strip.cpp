@@ -114,7 +114,7 @@ QWidget *TotalLinesPanel(QWidget *parent, const QStringList &captions, QLineEdit
             e->setObjectName(QString::fromLatin1(prefixes[l]) + QString::fromLatin1(columns[c]));
             // A line edit scrolls what does not fit: an amount cut on the
             // left would read as another number.
-            if (c < 4) e->setMinimumWidth(EditWidthShowing(e, WidestMoneyText(kAmountFormat)));
+            if (c < 4) e->setMinimumWidth(FieldWidthFor(e, WidestMoneyText(kAmountFormat)));
             totals[l][c] = e;
             g->addWidget(e, l, c + 1);
         }

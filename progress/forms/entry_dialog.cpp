@@ -46,7 +46,7 @@ QLineEdit *AmountEdit(QWidget *parent, int tag)
     // Enter walks the amounts: a number typed there replaces the "0".
     SelectAllOnFocus(e);
     // Every amount a row can hold is shown whole, never scrolled.
-    e->setMinimumWidth(EditWidthShowing(e, WidestMoneyText(kAmountFormat)));
+    e->setMinimumWidth(FieldWidthFor(e, WidestMoneyText(kAmountFormat)));
     return e;
 }
 

@@ -868,7 +868,7 @@ TEST_F(ProgressForms, StripsShowTheWidestAmountsWhole)
         for (int line = 0; line < 4; ++line)
             for (int column = 0; column < 4; ++column) {
                 const QLineEdit *total = window->totals[line][column];
-                EXPECT_GE(total->width(), EditWidthShowing(total, total->text()))
+                EXPECT_GE(total->width(), FieldWidthFor(total, total->text()))
                     << what << " " << total->objectName().toStdString() << " " << total->text().toStdString();
             }
     };
@@ -935,7 +935,7 @@ TEST_F(ProgressForms, ItemSheetStripsShowTheWidestAmountsWhole)
             for (int column = 0; column < 4; ++column) {
                 QLineEdit *total = sheet->totals[line][column];
                 EXPECT_TRUE(expected.contains(total->text())) << total->text().toStdString();
-                EXPECT_GE(total->width(), EditWidthShowing(total, total->text()))
+                EXPECT_GE(total->width(), FieldWidthFor(total, total->text()))
                     << when << " " << total->objectName().toStdString();
                 EXPECT_LE(total->mapTo(sheet, QPoint(total->width(), 0)).x(), sheet->width()) << when;
             }
