@@ -527,14 +527,7 @@ void TAlstFm::openWorkbench(int page, const QRect &place, const QString &title)
 void TAlstFm::AlstCostClick()
 {
     if (listEmpty()) return;
-    TInPutf dialog(this);
-    auto *page = new TBulkPage;
-    page->setTarget(sheet::AdjustScopeFor(2, false), sheet::BulkRequest{});
-    dialog.installPage(2, page);
-    connect(page, &TBulkPage::closeRequested, &dialog, &QDialog::accept);
-    dialog.applySetup(BulkAdjustSetup(2));
-    page->EdtBiul->setText(QStringLiteral("0"));
-    dialog.exec();
+    RunBulkAdjust(this, 2, sheet::BulkRequest{});
     // Earlier changes count too: the document is recalculated whenever it
     // is not saved, its item lists first (their ratio and sum rows follow
     // the new prices), then the levels above them.
