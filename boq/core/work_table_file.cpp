@@ -1,11 +1,14 @@
 #include "work_table_file.h"
 
 #include "firebird.h"
+#include "table_file.h"
 
 #include <QDir>
 #include <QStringList>
 
 #include <map>
+#include <optional>
+#include <type_traits>
 #include <string_view>
 #include <utility>
 
@@ -209,26 +212,44 @@ qint64 &rowsHeld(const db::Database &work, const QString &table)
     return held[work.path() + u'|' + table];
 }
 
-// Replaces `table` with the rows `doc` gives through `convert` (which may
-// skip a row by returning false), in one transaction.
-template <class Doc, class Row, class Convert>
-FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc,
-                        const ProgressFn &progress, Convert convert)
+template <class Row>
+void setRow(db::TableFile &file, const Row &row)
 {
-    Gauge gauge(progress, doc.gaugeTotal());
-    IndexesOffWhileLoading indexes(work, table, doc.rowCount());
+    int i = 0;
+    forEachColumn(row, [&](const char *, const auto &value) {
+        using V = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<V, QString>) file.setText(i++, value);
+        else if constexpr (std::is_floating_point_v<V>) file.setDouble(i++, value);
+        else file.setInt(i++, value);
+    });
+}
+
+// Deletes the rows of `table` and inserts those `doc` gives through
+// `convert`, in one transaction: through `file` when given, else row by row.
+// Nothing when the file way failed and left the table as it was.
+template <class Doc, class Row, class Convert>
+std::optional<FileResult> insertRows(db::Database &work, const QString &table, const Doc &doc, Gauge &gauge,
+                                     Convert &convert, db::TableFile *file)
+{
     db::Transaction tr(work);
     try {
         tr.start();
         work.executeImmediate(tr, QStringLiteral("DELETE FROM %1").arg(table));
-        db::Statement insert(work, tr, insertSql<Row>(table));
+        std::optional<db::Statement> insert;
+        if (!file) insert.emplace(work, tr, insertSql<Row>(table));
         Row converted;
         qsizetype done = 0;
         qint64 inserted = 0;
+        bool written = true;
         const FileResult read = doc.forEachRow([&](auto &&row) {
             if (convert(std::move(row), converted)) {
-                bindRow(insert, converted);
-                insert.execute(tr);
+                if (file) {
+                    setRow(*file, converted);
+                    written = written && file->append();
+                } else {
+                    bindRow(*insert, converted);
+                    insert->execute(tr);
+                }
                 ++inserted;
             }
             gauge.step(++done);
@@ -237,13 +258,49 @@ FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc
             tr.rollbackQuietly();
             return read;
         }
+        if (file) {
+            if (!written) {
+                tr.rollbackQuietly();
+                return std::nullopt;
+            }
+            file->insertInto(tr);
+        }
         tr.commit();
         rowsHeld(work, table) = inserted;
     } catch (const db::Error &e) {
         tr.rollbackQuietly();
+        if (file && !work.lost()) {
+            qWarning("work table %s: rows go one by one: %s", qPrintable(table), qPrintable(e.message()));
+            return std::nullopt;
+        }
         return FileResult::failure(withEngineText(
             QStringLiteral("자료를 불러오지 못했습니다. 열려 있던 작업은 그대로 남아 있습니다."), e));
     }
+    return FileResult::success();
+}
+
+// Replaces `table` with the rows `doc` gives through `convert` (which may
+// skip a row by returning false), in one transaction.
+//
+// A large document's rows go through a file the engine reads in one
+// statement where it can: inserted one call at a time, the calls cost the
+// engine a third more than storing the rows themselves. Making and dropping
+// the file's table costs more than that saves below this many rows.
+constexpr qint64 kThroughAFileFrom = 20000;
+
+template <class Doc, class Row, class Convert>
+FileResult replaceTable(db::Database &work, const QString &table, const Doc &doc,
+                        const ProgressFn &progress, Convert convert)
+{
+    Gauge gauge(progress, doc.gaugeTotal());
+    IndexesOffWhileLoading indexes(work, table, doc.rowCount());
+    std::optional<FileResult> loaded;
+    if (doc.rowCount() >= kThroughAFileFrom) {
+        db::TableFile file(work, table, columnNames<Row>());
+        if (file.usable()) loaded = insertRows<Doc, Row>(work, table, doc, gauge, convert, &file);
+    }
+    if (!loaded) loaded = insertRows<Doc, Row>(work, table, doc, gauge, convert, nullptr);
+    if (!*loaded) return *loaded;
     if (!indexes.rebuild()) collectGarbage(work, table);
     return FileResult::success();
 }

@@ -1,4 +1,5 @@
 #include "firebird.h"
+#include "table_file.h"
 
 #include "cp949.h"
 #include "money_text.h"
@@ -703,20 +704,7 @@ inline bool isNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); 
 
 void writeText(std::vector<unsigned char> &buf, const Slot &s, const QString &text)
 {
-    QByteArray bytes;
-    if (s.binary) {
-        bytes = text.toUtf8();
-    } else {
-        const int width = s.column.charLength;
-        const QString cut = width > 0 ? cp949::cutToWidth(text, width) : text;
-        bytes = cut.toUtf8();
-    }
-    if (unsigned(bytes.size()) > s.length) {
-        // Never end in half a UTF-8 sequence.
-        int n = int(s.length);
-        while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
-        bytes.truncate(n);
-    }
+    const QByteArray bytes = ColumnTextBytes(text, s.binary ? 0 : s.column.charLength, int(s.length));
     unsigned char *p = buf.data() + s.offset;
     const auto len = static_cast<unsigned short>(bytes.size());
     std::memcpy(p, &len, sizeof len);
@@ -887,6 +875,19 @@ TransactionState &activeState(Transaction &t)
 
 using detail::Status;
 
+QByteArray ColumnTextBytes(const QString &text, int charLength, int maxBytes)
+{
+    QByteArray bytes = (charLength > 0 ? cp949::cutToWidth(text, charLength) : text).toUtf8();
+    if (bytes.size() > maxBytes) {
+        // Never end in half a UTF-8 sequence.
+        int n = maxBytes;
+        while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
+        bytes.truncate(n);
+    }
+    return bytes;
+}
+
+
 // ---------------------------------------------------------------- Database
 
 Database::Database() : m_state(std::make_shared<detail::AttachmentState>()) {}
@@ -895,8 +896,8 @@ Database::~Database() { detach(); }
 
 namespace {
 
-std::vector<unsigned char> buildDpb(const Login &login, bool local, const CreateOptions *create,
-                                    int connectTimeout = 0)
+std::vector<unsigned char> buildDpb(const QString &path, const Login &login, bool local,
+                                    const CreateOptions *create, int connectTimeout = 0)
 {
     Status st;
     IXpbBuilder *dpb = detail::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
@@ -914,7 +915,15 @@ std::vector<unsigned char> buildDpb(const Login &login, bool local, const Create
         // engine's default hands the same work to its collector thread as
         // well, and the two contend: a read over the 100,000 rows a document
         // leaves behind took 2 s that way, 0.6 s this way.
-        dpb->insertString(&st, isc_dpb_config, "GCPolicy=cooperative");
+        //
+        // External files (see TableFile) only in the folder beside the
+        // database that the program keeps for them; one holding a character
+        // the configuration's list would read otherwise gets none.
+        QByteArray config = "GCPolicy=cooperative";
+        const QString bulk = BulkFolderOf(path);
+        if (!bulk.contains(u';') && !bulk.contains(u'\n') && !bulk.contains(u'#'))
+            config += "\nExternalFileAccess = Restrict " + QFile::encodeName(bulk);
+        dpb->insertString(&st, isc_dpb_config, config.constData());
     }
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, create->pageSize);
@@ -974,7 +983,7 @@ void Database::attach(const QString &path, const Login &login)
     detach();
     const bool remote = IsRemotePath(path);
     if (!remote) detail::keepLockFolder();
-    const auto dpb = buildDpb(login, !remote, nullptr, remote ? CurrentNetworkLimits().attachSeconds : 0);
+    const auto dpb = buildDpb(path, login, !remote, nullptr, remote ? CurrentNetworkLimits().attachSeconds : 0);
     const TerminationHandlersKept handlers;
     struct Announce {
         bool on;
@@ -995,7 +1004,7 @@ void Database::create(const QString &path, const Login &login, const CreateOptio
 {
     detach();
     if (!IsRemotePath(path)) detail::keepLockFolder();
-    const auto dpb = buildDpb(login, !IsRemotePath(path), &options);
+    const auto dpb = buildDpb(path, login, !IsRemotePath(path), &options);
     const TerminationHandlersKept handlers;
     Status st;
     IAttachment *att = detail::provider()->createDatabase(&st, path.toUtf8().constData(),

@@ -115,6 +115,10 @@ NetworkWaitHook SetNetworkWaitHook(NetworkWaitHook hook);
 // True for the server forms "host:path" and "host/port:path".
 bool IsRemotePath(const QString &path);
 
+// The UTF-8 bytes a text column holds of `text`: cut to `charLength` in CP949
+// bytes (0: not cut), then to `maxBytes`, never in half a character.
+QByteArray ColumnTextBytes(const QString &text, int charLength, int maxBytes);
+
 // Login of a connection. The password is never logged or shown.
 struct Login {
     QString user;

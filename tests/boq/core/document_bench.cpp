@@ -14,7 +14,9 @@
 //     then three more times with a read a form left on the program's
 //     shared work connection, as the program runs between documents;
 //   - the floor: the engine inserting the same number of rows by itself
-//     (one EXECUTE BLOCK loop, one transaction) and a full fetch of them.
+//     (one EXECUTE BLOCK loop, one transaction) and a full fetch of them;
+//     the cycle is also set against the insert and two fetches, as it reads
+//     the rows twice (to recalculate, to save).
 // The figures are medians of N runs (3 by default); each is printed with its
 // ratio to the floor of the same run. The cycle and the floor are printed in
 // processor time as well, which other work on the machine stretches far less
@@ -208,16 +210,19 @@ int runFloor(const QString &source)
         tr.commit();
         return QString();
     });
-    qint64 fetched = 0;
-    timedInto(f, "fetch", "engine fetch", [&] {
-        db::Transaction tr(work, {db::Isolation::Snapshot, true, 10});
-        tr.start();
-        db::Statement select(work, tr, QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table));
-        db::Cursor cur = select.open(tr);
-        while (cur.next()) ++fetched;
-        tr.commit();
-        return fetched == rows ? QString() : QStringLiteral("fetched %1 of %2 rows").arg(fetched).arg(rows);
-    });
+    // Twice: the cycle reads the rows twice as well, to recalculate and to save.
+    for (const char *key : {"fetch", "fetch2"}) {
+        timedInto(f, key, "engine fetch", [&] {
+            qint64 fetched = 0;
+            db::Transaction tr(work, {db::Isolation::Snapshot, true, 10});
+            tr.start();
+            db::Statement select(work, tr, QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), table));
+            db::Cursor cur = select.open(tr);
+            while (cur.next()) ++fetched;
+            tr.commit();
+            return fetched == rows ? QString() : QStringLiteral("fetched %1 of %2 rows").arg(fetched).arg(rows);
+        });
+    }
     for (const auto &[k, v] : f) std::printf("%s=%.3f\n", qPrintable(k), v);
     return 0;
 }
@@ -276,7 +281,7 @@ void report(const QString &name, qint64 rows, int runs, const QString &source)
     const double floor = m("insert") + m("fetch");
     const double total = m("open") + m("recalc") + m("save");
     const auto line = [&](const char *what, double ms, double against) {
-        std::printf("  %-34s %9.1f ms  %5.2fx\n", what, ms, against > 0 ? ms / against : 0.0);
+        std::printf("  %-44s %9.1f ms  %5.2fx\n", what, ms, against > 0 ? ms / against : 0.0);
     };
     std::printf("%s: %lld rows, median of %d runs\n", qPrintable(name), rows, runs);
     line("engine floor: insert", m("insert"), m("insert"));
@@ -286,6 +291,9 @@ void report(const QString &name, qint64 rows, int runs, const QString &source)
     line("recalculation (vs floor)", m("recalc"), floor);
     line("save (vs engine fetch)", m("save"), m("fetch"));
     line("open + recalculation + save", total, floor);
+    const double floor2 = floor + m("fetch2");
+    line("engine floor: insert + two fetches", floor2, floor2);
+    line("the cycle (vs insert + two fetches)", total, floor2);
     line("second open (vs first open)", m("open2"), m("open"));
     line("second recalculation (vs first)", m("recalc2"), m("recalc"));
     line("second save (vs first)", m("save2"), m("save"));
@@ -301,10 +309,12 @@ void report(const QString &name, qint64 rows, int runs, const QString &source)
     line("processor time: recalculation", m("recalccpu"), floorCpu);
     line("processor time: save (vs fetch)", m("savecpu"), m("fetchcpu"));
     line("processor time: the cycle", m("opencpu") + m("recalccpu") + m("savecpu"), floorCpu);
-    std::printf("  %-34s %9.1f MiB\n", "peak memory (max RSS)", m("peak"));
-    std::printf("  %-34s %9.1f MiB\n", "work database after the cycle", m("workdb"));
+    line("processor time: the cycle (vs two fetches)", m("opencpu") + m("recalccpu") + m("savecpu"),
+         floorCpu + m("fetch2cpu"));
+    std::printf("  %-44s %9.1f MiB\n", "peak memory (max RSS)", m("peak"));
+    std::printf("  %-44s %9.1f MiB\n", "work database after the cycle", m("workdb"));
     // A document saved before its last recalculation may differ, rightly.
-    std::printf("  %-34s %9s\n", "saved file equals the source", m("same") > 0 ? "yes" : "no");
+    std::printf("  %-44s %9s\n", "saved file equals the source", m("same") > 0 ? "yes" : "no");
     std::fflush(stdout);
 }
 

@@ -6,10 +6,12 @@
 
 #include "databases.h"
 #include "firebird.h"
+#include "table_file.h"
 #include "test_sql.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -696,4 +698,55 @@ TEST_F(WorkTableFileTest, AnAmountBeyondTheRecordKeepsTheOldFile)
     EXPECT_TRUE(refused.message.endsWith(QStringLiteral("파일을 저장하지 못했습니다. 기존 파일은 그대로 남아 있습니다.")));
     EXPECT_EQ(bytesOf(out), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file left";
+}
+
+// A large document goes into the work table through a file the engine reads
+// where it can, and row by row where it cannot (its folder cannot be made
+// here): either way the same table, the same saved file, and nothing left
+// behind.
+TEST_F(WorkTableFileTest, ThroughAFileOrRowByRowTheDocumentIsTheSame)
+{
+    std::vector<BoqRow> rows = boqtest::shapedBoq(2, 10, 1000);
+    rows.front().NAME = QStringLiteral("가나다라마바사아자차카타파하가"); // the name's whole width
+    rows.front().NOADD = QStringLiteral("it's ") + QString(95, u'x');
+    rows.back().PCST12 = -922337203685477.5;
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("source.Jaxo")), QStringLiteral("같은 문서"), rows));
+    QFile source(path(QStringLiteral("source.Jaxo")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray sourceBytes = source.readAll();
+
+    const QString bulk = db::BulkFolderOf(work.path());
+    for (const bool filed : {true, false}) {
+        QDir(bulk).removeRecursively();
+        if (!filed) {
+            QFile blocker(bulk);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const QString out = path(filed ? QStringLiteral("filed.Jaxo") : QStringLiteral("bound.Jaxo"));
+        ASSERT_TRUE(loadBoqDocument(work, opened<BoqDocumentFile>(path(QStringLiteral("source.Jaxo")))));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL")), qint64(rows.size())) << filed;
+        const SaveResult saved = saveBoqDocument(work, out, QStringLiteral("같은 문서"));
+        ASSERT_EQ(saved.status, SaveStatus::Saved) << saved.message.toStdString();
+        QFile back(out);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(back.readAll() == sourceBytes) << filed;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING 'JAXO_BULK'")), 0);
+        if (filed) {
+            // The folder the engine's files stand in was made, and is empty again.
+            EXPECT_TRUE(QFileInfo(bulk).isDir());
+            EXPECT_TRUE(QDir(bulk).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        }
+    }
+    QFile::remove(bulk);
+
+    // All or nothing: a row the engine refuses leaves the loaded document.
+    exec(QStringLiteral("CREATE EXCEPTION REFUSED_ROW 'refused'"));
+    exec(QStringLiteral("CREATE TRIGGER REFUSE_ROW FOR NDTAIL BEFORE INSERT AS BEGIN "
+                        "IF (NEW.NAME = 'refuse me') THEN EXCEPTION REFUSED_ROW; END"));
+    rows[rows.size() / 2].NAME = QStringLiteral("refuse me");
+    ASSERT_TRUE(writeBoqDocument(path(QStringLiteral("refused.Jaxo")), QStringLiteral("b"), rows));
+    EXPECT_FALSE(loadBoqDocument(work, opened<BoqDocumentFile>(path(QStringLiteral("refused.Jaxo")))).ok);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL")), qint64(rows.size()));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NDTAIL WHERE NAME = 'refuse me'")), 0);
+    EXPECT_TRUE(QDir(bulk).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
