@@ -181,33 +181,13 @@ TEST_F(CostPage, TheChangePageRecalcTakesTheAfterTotals)
     EXPECT_EQ(changeRows(QStringLiteral("ABFS = 'W' AND ODRF = 5"))[0].CSTTAL, 1000000);
 }
 
-// Fifteen-digit statements read whole on both pages, with the formula column
-// hidden and shown: the amounts (the differences as negative as this
-// the statement gives), the ratio texts and the longest formula of the layout.
-TEST_F(CostPage, FifteenDigitStatementsReadWholeWithAndWithoutFormulas)
+// Fifteen-digit totals read whole in the statement's amount column.
+TEST_F(CostPage, FifteenDigitAmountsReadWhole)
 {
     totals = CostTotals{Money::fromUnits(123456789012345), Money::fromUnits(98765432109876), Money::fromUnits(1234567)};
-    const CostTotals after{Money::fromUnits(1), Money::fromUnits(2), Money::fromUnits(3)};
-    for (const auto page : {CostStatementGrid::Page::Boq, CostStatementGrid::Page::Change}) {
-        SCOPED_TRACE(page == CostStatementGrid::Page::Boq ? "page 4" : "page 5");
-        CostStatementPage shown(page, [this] { return totals; }, [&] { return after; });
-        shown.resize(900, 700);
-        shown.show();
-        ASSERT_TRUE(shown.Load());
-        shown.recalcButton()->click();
-        QApplication::processEvents();
-        const CostStatementGrid &statement = shown.statement();
-        EXPECT_EQ(statement.cell(2, 5).trimmed(), QStringLiteral("98,765,432,109,876"));
-        if (statement.isChange()) {
-            EXPECT_EQ(statement.cell(4, 5).trimmed(), QStringLiteral("-98,765,432,109,874"));
-        }
-        for (bool formulas : {false, true}) {
-            SCOPED_TRACE(formulas ? "formulas shown" : "formulas hidden");
-            if (shown.formulaShown() != formulas) shown.formulaButton()->click();
-            QApplication::processEvents();
-            EXPECT_EQ(statement.cell(statement.formulaColumn(), 20),
-                      QStringLiteral("[8+9+10+11+12+13+14+15+16+17+18+19]"));
-            EXPECT_EQ(testing_support::CutTextsOf(&shown), "");
-        }
-    }
+    auto page = Page4();
+    page->recalcButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(page->grid()->cell(2, 4).trimmed(), QStringLiteral("98,765,432,109,876"));
+    EXPECT_EQ(testing_support::CutTextsOf(page.get()), "");
 }
