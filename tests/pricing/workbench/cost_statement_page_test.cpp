@@ -89,6 +89,20 @@ TEST_F(CostPage, TypingAnAmountAndEnterRecalculatesAndMovesDown)
     EXPECT_GE(grid->columnWidth(4), 223);
 }
 
+// A formula typed longer than its column reads whole once it is entered:
+// the column widens to it.
+TEST_F(CostPage, ATypedLongFormulaWidensItsColumn)
+{
+    auto page = Page4();
+    page->formulaButton()->click();
+    const QString formula = QStringLiteral("[3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3]*2");
+    Type(*page, 2, 5, formula);
+    Enter(*page);
+    EXPECT_EQ(page->statement().cell(5, 2), formula);
+    EXPECT_GT(page->grid()->columnWidth(5), 240);
+    EXPECT_EQ(testing_support::CutTextsOf(page.get()), "");
+}
+
 TEST_F(CostPage, LockedRowsTakeNoTypingAndEnterStaysOnTheLastRow)
 {
     auto page = Page4();
