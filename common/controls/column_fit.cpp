@@ -140,9 +140,28 @@ ColumnFit UnitColumn(int designWidth) { return {designWidth, kUnitWidest}; }
 
 ColumnFit MoneyFieldColumn(int designWidth, const char *format) { return {designWidth, format, false, true}; }
 
+ColumnFit TextColumn(int designWidth) { return {.width = designWidth, .wholeText = true}; }
+
+namespace {
+
+int LongestTextWidth(const QTableView *view, int column)
+{
+    const QAbstractItemModel *model = view->model();
+    int widest = 0;
+    for (int r = 0; model && r < model->rowCount(); ++r)
+        widest = std::max(widest, CellWidthFor(view, model->index(r, column).data().toString()));
+    return widest;
+}
+
+} // namespace
+
 void FitColumnWidths(QTableView *view, const QVector<ColumnFit> &columns)
 {
-    for (qsizetype c = 0; c < columns.size(); ++c) view->setColumnWidth(int(c), FittedColumnWidth(view, columns[c]));
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const ColumnFit &fit = columns[c];
+        const int width = FittedColumnWidth(view, fit);
+        view->setColumnWidth(int(c), fit.wholeText && width > 1 ? std::max(width, LongestTextWidth(view, int(c))) : width);
+    }
 }
 
 bool IsNumberText(const QString &text)

@@ -47,6 +47,8 @@ struct ColumnFit {
     // Shows in the floor font the widest value of the money range in the
     // places of `format`.
     bool wholeField = false;
+    // A text column that shows the longest text it holds when it is fitted.
+    bool wholeText = false;
 };
 // A money column: its designed width in the grid's font, and the widest
 // value of the money range in the floor font.
@@ -63,6 +65,8 @@ int FieldWidthFor(const QLineEdit *field, const QString &text, const QFont &font
 // which it is wide enough for the widest value of the money range in the
 // places of `format`.
 void FitMoneyField(QLineEdit *field, const char *format);
+// A text column of `designWidth` pixels, or wider to show its longest text.
+ColumnFit TextColumn(int designWidth);
 // A text column that shows the widest unit whole.
 ColumnFit UnitColumn(int designWidth);
 
@@ -78,7 +82,8 @@ int CellWidthFor(const QAbstractItemView *view, const QString &text);
 int CellWidthFor(const QAbstractItemView *view, const QString &text, const QFont &font);
 // The width column `column` gets in `view`.
 int FittedColumnWidth(const QAbstractItemView *view, const ColumnFit &column);
-// Sets the widths of the columns of `view` from the first on.
+// Sets the widths of the columns of `view` from the first on; a column of
+// whole texts is measured on the texts the view holds now.
 void FitColumnWidths(QTableView *view, const QVector<ColumnFit> &columns);
 
 // True for the text of a number as a grid shows it ("1,234", "-12.5",

@@ -192,6 +192,12 @@ QWidget *TStanUntf::buildBreakdownPage()
     dStang = new PickGrid({QStringLiteral("No"), QStringLiteral("규   격   명"), QStringLiteral("단위"),
                            QStringLiteral("자재비"), QStringLiteral("노무비"), QStringLiteral("경   비"), QStringLiteral("계"),
                            QStringLiteral("비    고")});
+    // A breakdown's amounts reach the money range: they draw smaller where
+    // the room ends, and their columns are wide enough for the widest.
+    FitNumbersOf(dStang);
+    FitColumnWidths(dStang, {{40}, {125}, UnitColumn(30), MoneyFieldColumn(75, kAmountFormat),
+                             MoneyFieldColumn(75, kAmountFormat), MoneyFieldColumn(75, kAmountFormat),
+                             MoneyFieldColumn(75, kAmountFormat)});
     v->addWidget(dStang, 1);
     DBNavi1->setGrid(dStang);
     connect(DtApp, &QPushButton::clicked, this, &TStanUntf::DtAppClick);

@@ -2,6 +2,7 @@
 
 #include "cp949.h"
 #include "page_frame.h"
+#include "column_fit.h"
 #include "filtered_edit_delegate.h"
 #include "user_message.h"
 
@@ -51,7 +52,9 @@ CostStatementPage::CostStatementPage(CostStatementGrid::Page page, std::function
     LayOutPage(this, grid_, {reset_, recalc_, formula_}, close_);
 
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!filling_) statement_.setCell(item->column(), statementRow(item->row()), item->text());
+        if (filling_) return;
+        statement_.setCell(item->column(), statementRow(item->row()), item->text());
+        applyWidths();
     });
     connect(grid_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
@@ -73,7 +76,6 @@ CostStatementPage::CostStatementPage(CostStatementGrid::Page page, std::function
         if (Store()) Q_EMIT closeRequested();
     });
 
-    applyWidths();
     showStatement();
 }
 
@@ -116,6 +118,7 @@ void CostStatementPage::showStatement()
         }
     }
     filling_ = false;
+    applyWidths();
 }
 
 void CostStatementPage::recalc()
@@ -157,8 +160,9 @@ void CostStatementPage::toggleFormula()
 {
     formulaShown_ = !formulaShown_;
     formula_->setText(formulaShown_ ? QStringLiteral("수식감춤") : QStringLiteral("수식입력"));
-    applyWidths();
-    if (!formulaShown_) {
+    if (formulaShown_) {
+        applyWidths();
+    } else {
         recalc();
         showStatement();
     }
@@ -166,11 +170,18 @@ void CostStatementPage::toggleFormula()
 
 void CostStatementPage::applyWidths()
 {
-    std::vector<int> widths;
+    // The designed widths; amounts up to the money range and texts as long
+    // as they were typed widen their columns, the grid then scrolls.
+    const auto amount = [](int width) { return MoneyFieldColumn(width, kAmountFormat); };
+    const auto text = [](int width) { return TextColumn(width); };
+    QVector<ColumnFit> fits;
     if (statement_.isChange())
-        widths = formulaShown_ ? std::vector<int>{30, 150, 100, 100, 100, 130, 1, 251}
-                               : std::vector<int>{30, 150, 100, 100, 100, 210, 169, 1};
+        fits = {{30}, text(150), amount(100), amount(100), amount(100)};
     else
-        widths = formulaShown_ ? std::vector<int>{30, 150, 120, 190, 1, 240} : std::vector<int>{30, 150, 120, 210, 223, 1};
-    for (size_t c = 0; c < widths.size(); ++c) grid_->setColumnWidth(int(c), widths[c]);
+        fits = {{30}, text(150), amount(120)};
+    if (formulaShown_)
+        fits << text(statement_.isChange() ? 130 : 190) << ColumnFit{1} << text(statement_.isChange() ? 251 : 240);
+    else
+        fits << text(210) << text(statement_.isChange() ? 169 : 223) << ColumnFit{1};
+    FitColumnWidths(grid_, fits);
 }

@@ -2,6 +2,7 @@
 #include "column_fit.h"
 #include "program_fonts.h"
 
+#include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QStandardItemModel>
@@ -98,6 +99,31 @@ TEST(ColumnFit, NumberColumnsGrowToTheirWidestValueInTheGridsFont)
             EXPECT_FALSE(DrawnWhole(view, 1));
         }
     }
+}
+
+// A column of texts written without a designed limit (formulas) keeps its
+// designed width while its texts fit and otherwise takes what its longest
+// one needs; a column hidden at one pixel stays hidden.
+TEST(ColumnFit, TextColumnsTakeTheWidthOfTheirLongestText)
+{
+    UseProgramFonts();
+    const QString longest = QStringLiteral("[8+9+10+11+12+13+14+15+16+17+18+19]");
+    QStandardItemModel model(3, 3);
+    for (int c = 0; c < 3; ++c) {
+        model.setItem(0, c, new QStandardItem(QStringLiteral("[5]*0.11")));
+        model.setItem(1, c, new QStandardItem(c == 1 ? QString() : longest));
+    }
+    QTableView view;
+    view.setModel(&model);
+    view.horizontalHeader()->setMinimumSectionSize(1);
+    view.resize(1200, 200);
+    FitColumnWidths(&view, {TextColumn(60), TextColumn(60), {1}});
+    EXPECT_GT(view.columnWidth(0), 60);
+    EXPECT_TRUE(testing_support::ShownWhole(&view, model.index(1, 0)));
+    view.setColumnWidth(0, view.columnWidth(0) - 1);
+    EXPECT_FALSE(testing_support::ShownWhole(&view, model.index(1, 0))) << "no wider than it needs";
+    EXPECT_EQ(view.columnWidth(1), 60) << "its texts fit";
+    EXPECT_EQ(view.columnWidth(2), 1);
 }
 
 // A number is drawn whole whatever its cell's width: the blanks that

@@ -782,3 +782,30 @@ TEST_F(Manager, TheSpecificationListReadsFifteenDigitPricesWhole)
     OpenBaseDataManager(nullptr, 0);
     EXPECT_TRUE(seen);
 }
+
+// The list of a name's breakdowns, as the breakdown editor leaves it when it
+// closes after a save, reads a fifteen-digit breakdown in tons whole.
+TEST_F(Manager, TheBreakdownListReadsFifteenDigitAmountsWholeAfterTheEditorCloses)
+{
+    const char *fifteenDigitsInTons[] = {
+        "update PCOSTA set PCSTA = 600000000000000.5 where PCODE1 = 5 and PCODE2 = 1 and PCODE3 = 2",
+        "update PSTAN set PUNIT = 'TON' where PCODE1 = 3 and PCODE2 = 3"};
+    test_sql::ExecAll(base.iDatabase(), fifteenDigitsInTons);
+    QFile::remove(ProgramPath(QStringLiteral("sumbro.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STAND_IN_SUMBRO), ProgramPath(QStringLiteral("sumbro.so"))));
+    QDir::setCurrent(ProgramFolder());
+    TStanUntf s;
+    s.setName({3, 3, QStringLiteral("테스트 대가"), QString(), 1, 3, QStringLiteral("F")});
+    s.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.nPage->currentIndex(), 1);
+    EXPECT_EQ(messages.texts.join(u'|').toStdString(), "");
+    qputenv("STAND_IN_SAVE", "1");
+    key(s.dStang, Qt::Key_F2);
+    qunsetenv("STAND_IN_SAVE");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(s.breakdowns().isEmpty());
+    EXPECT_EQ(s.dStang->model()->item(0, 2)->text(), QStringLiteral("TON"));
+    EXPECT_EQ(s.dStang->model()->item(0, 3)->text(), QStringLiteral("486,000,000,000,000"));
+    EXPECT_EQ(testing_support::CutTextsOf(&s), "");
+}

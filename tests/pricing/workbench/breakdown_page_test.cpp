@@ -1,4 +1,6 @@
 #include "breakdown_page.h"
+#include "cost_statement_page.h"
+#include "money_text.h"
 #include "cell_text.h"
 #include "column_fit.h"
 #include "db_grid.h"
@@ -591,20 +593,37 @@ TEST_F(BreakdownWindow, PopupHoldsTheInsertModeItemAlone)
 }
 
 // Every page of the workbench reads whole when a line of the breakdown holds
-// fifteen-digit prices in tons: no cell, label or field cut.
+// fifteen-digit prices in tons and the statements take fifteen-digit totals
+// (the change's lowering them to a difference of as many digits): no cell,
+// label or field cut, the statements' formulas shown or not.
 TEST_F(BreakdownWindow, EveryPageReadsWholeWithFifteenDigitLinesInTons)
 {
     BoqRow big = Line(5, 1, 7, "P", 4, 1234.125, 3456789.5, 456789012345.5, 45678901.5);
     big.UNIT = QStringLiteral("TON");
     insert(big);
+    const workbench::CostTotals before{Money::fromUnits(123456789012345), Money::fromUnits(98765432109876),
+                                       Money::fromUnits(1234567)},
+        after{Money::fromUnits(1), Money::fromUnits(2), Money::fromUnits(3)};
+    WorkbenchSources sources;
+    sources.boqTotals = [&] { return before; };
+    sources.changeBefore = [&] { return before; };
+    sources.changeAfter = [&] { return after; };
     for (int index : {TSudetaif::kItemBreakdown, TSudetaif::kLabourSummary, TSudetaif::kPriceComparison,
-                      TSudetaif::kListBreakdown}) {
+                      TSudetaif::kListBreakdown, TSudetaif::kCostStatement, TSudetaif::kChangeCostStatement}) {
         SCOPED_TRACE(index);
-        TSudetaif window({});
+        TSudetaif window(sources);
         window.nPage->setCurrentIndex(index);
         window.resize(1024, 700);
         window.show();
         QApplication::processEvents();
         EXPECT_EQ(testing_support::CutTextsOf(&window), "");
+        CostStatementPage *statement = index == TSudetaif::kCostStatement         ? window.costPage()
+                                       : index == TSudetaif::kChangeCostStatement ? window.changeCostPage()
+                                                                                  : nullptr;
+        if (!statement) continue;
+        EXPECT_EQ(MoneyToCurr(statement->grid()->item(28, 2)->text()), Money::fromUnits(323315791929623));
+        statement->formulaButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(testing_support::CutTextsOf(&window), "") << "formulas shown";
     }
 }

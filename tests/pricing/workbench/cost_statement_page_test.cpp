@@ -73,7 +73,7 @@ TEST_F(CostPage, TypingAnAmountAndEnterRecalculatesAndMovesDown)
     // Row 6 gets a formula in the formula column, row 2 a typed amount.
     page->formulaButton()->click();
     EXPECT_EQ(page->formulaButton()->text(), QStringLiteral("수식감춤"));
-    EXPECT_EQ(grid->columnWidth(5), 240);
+    EXPECT_GE(grid->columnWidth(5), 240);
     Type(*page, 6, 5, QStringLiteral("[5]*0.11"));
     Enter(*page);
     EXPECT_EQ(page->statement().cell(5, 6), QStringLiteral("[5]*0.11"));
@@ -86,7 +86,21 @@ TEST_F(CostPage, TypingAnAmountAndEnterRecalculatesAndMovesDown)
 
     page->formulaButton()->click();
     EXPECT_EQ(grid->columnWidth(5), 1);
-    EXPECT_EQ(grid->columnWidth(4), 223);
+    EXPECT_GE(grid->columnWidth(4), 223);
+}
+
+// A formula typed longer than its column reads whole once it is entered:
+// the column widens to it.
+TEST_F(CostPage, ATypedLongFormulaWidensItsColumn)
+{
+    auto page = Page4();
+    page->formulaButton()->click();
+    const QString formula = QStringLiteral("[3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3]*2");
+    Type(*page, 2, 5, formula);
+    Enter(*page);
+    EXPECT_EQ(page->statement().cell(5, 2), formula);
+    EXPECT_GT(page->grid()->columnWidth(5), 240);
+    EXPECT_EQ(testing_support::CutTextsOf(page.get()), "");
 }
 
 TEST_F(CostPage, LockedRowsTakeNoTypingAndEnterStaysOnTheLastRow)
