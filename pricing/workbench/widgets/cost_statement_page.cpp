@@ -1,5 +1,6 @@
 #include "cost_statement_page.h"
 
+#include "column_fit.h"
 #include "cp949.h"
 #include "page_frame.h"
 #include "filtered_edit_delegate.h"
@@ -13,6 +14,9 @@ using namespace workbench;
 namespace {
 
 constexpr int kRowHeight = 20;
+// A remark of the fifteen bytes a row stores, in wide letters, after the
+// blank the grid puts before it.
+const QString kWidestRemark = QStringLiteral(" 가가가가가가가W");
 
 bool IsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
@@ -172,5 +176,18 @@ void CostStatementPage::applyWidths()
                                : std::vector<int>{30, 150, 100, 100, 100, 210, 169, 1};
     else
         widths = formulaShown_ ? std::vector<int>{30, 150, 120, 190, 1, 240} : std::vector<int>{30, 150, 120, 210, 223, 1};
+    // An amount column shows the widest figure of the money range whole.
+    // The remark column, which holds a few words, gives up what that takes
+    // while it keeps room for a whole remark; otherwise the grid grows.
+    std::vector<int> money = statement_.amountColumns();
+    if (statement_.isChange()) money.push_back(statement_.differenceColumn());
+    int taken = 0;
+    for (int c : money) {
+        const int fitted = FittedColumnWidth(grid_, MoneyFieldColumn(widths[size_t(c)], kAmountFormat));
+        taken += fitted - widths[size_t(c)];
+        widths[size_t(c)] = fitted;
+    }
+    int &remark = widths[size_t(statement_.remarkColumn())];
+    if (remark > 1) remark = std::max(remark - taken, std::min(remark, CellWidthFor(grid_, kWidestRemark)));
     for (size_t c = 0; c < widths.size(); ++c) grid_->setColumnWidth(int(c), widths[c]);
 }
