@@ -19,6 +19,11 @@ using MessageHandler = std::function<bool(MsgKind kind, const QString &text, con
 MessageHandler SetMessageHandler(MessageHandler handler);
 bool UserMessage(MsgKind kind, const QString &text, const QString &caption = QString());
 
+// The dynamic property of a top-level window that gives way to a message box:
+// such a window (the stay-on-top wait window) is hidden before a box shows,
+// so the work's reason for stopping is never drawn behind it.
+inline constexpr char kGivesWayToMessages[] = "kelmorGivesWayToMessages";
+
 // The short tone that announces some failures.
 using BeepHandler = std::function<void(int hz, int ms)>;
 BeepHandler SetBeepHandler(BeepHandler handler);

@@ -2,6 +2,7 @@
 
 #include "effect_label.h"
 #include "termination_request.h"
+#include "user_message.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -92,6 +93,7 @@ TSprSfm::TSprSfm(const WaitLayout &layout, QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setProperty(kGivesWayToMessages, true);
     setWindowTitle(QStringLiteral("잠시만..."));
     setGeometry(WaitWindowRect(availableScreen(), layout));
 

@@ -4,7 +4,9 @@
 // thread.
 //
 // The work that follows a show blocks the event loop, so every show and every
-// progress change paints the window synchronously before it returns.
+// progress change paints the window synchronously before it returns. A
+// message box the work raises hides it first (kGivesWayToMessages): what the
+// user is told is never drawn behind it.
 
 #include <QColor>
 #include <QPoint>

@@ -19,6 +19,15 @@ constexpr char kCaptionProperty[] = "kelmorProgramCaption";
 
 QString programCaption() { return qApp ? qApp->property(kCaptionProperty).toString() : QString(); }
 
+// The wait window of the work that now tells something stays on top of every
+// window: it goes before the box, and stays away for the rest of that work.
+void hideWhatGivesWay()
+{
+    if (!qApp) return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->property(kGivesWayToMessages).toBool()) w->hide();
+}
+
 } // namespace
 
 void SetProgramCaption(const QString &caption)
@@ -28,6 +37,7 @@ void SetProgramCaption(const QString &caption)
 
 bool ShowMsgBox(MsgKind kind, const QString &text, const QString &caption)
 {
+    hideWhatGivesWay();
     if (const MessageHandler &a = answerer()) return a(kind, text, caption);
 
     QMessageBox box(QApplication::activeWindow());

@@ -50,9 +50,10 @@ DisplayFn materialDisplay(int width, bool line)
 // One side (before or after the change) of an item row's amounts.
 struct Side {
     const char16_t *qty, *p11, *p12, *l11, *l12, *s11, *s12;
+    const char16_t *told;   // before the name of a total the side's entry would carry too far
 };
-constexpr Side kBefore{u"INO", u"PCST11", u"PCST12", u"LCST11", u"LCST12", u"SCST11", u"SCST12"};
-constexpr Side kAfter{u"CNO", u"PCTC11", u"PCTC12", u"LCTC11", u"LCTC12", u"SCTC11", u"SCTC12"};
+constexpr Side kBefore{u"INO", u"PCST11", u"PCST12", u"LCST11", u"LCST12", u"SCST11", u"SCST12", u""};
+constexpr Side kAfter{u"CNO", u"PCTC11", u"PCTC12", u"LCTC11", u"LCTC12", u"SCTC11", u"SCTC12", u"변경후 "};
 
 QVariant itemMaterial(const RowRef &r, const Side &s)
 {
@@ -137,7 +138,8 @@ void postAmounts(Dataset &ds, const Side &side, const QString &p12, const QStrin
         for (int row = 0; row < ds.rowCount(); ++row)
             if (row != ds.recNo() && ds.valueAt(row, tag).toString() != QLatin1String("T"))
                 sum += Money::fromDouble(ds.valueAt(row, field).toDouble());
-        if (sum.atLimit()) throw MoneyRangeError(ResultRangeMessage(QString::fromUtf16(c.what)));
+        if (sum.atLimit())
+            throw MoneyRangeError(ResultRangeMessage(QString::fromUtf16(side.told) + QString::fromUtf16(c.what)));
     }
 }
 
@@ -518,7 +520,8 @@ void TdMf::TSlstBeforePost(Dataset &ds)
     checkDocumentTotals(ds, QStringLiteral("NDTAIL"), {"PCST12", "LCST12", "SCST12", "CSTTAL"});
 }
 
-void TdMf::checkDocumentTotals(const Dataset &ds, const QString &table, const std::array<const char *, 4> &columns)
+void TdMf::checkDocumentTotals(const Dataset &ds, const QString &table, const std::array<const char *, 4> &columns,
+                               const QString &side)
 {
     // The document's totals with the row's new amounts in place of its old
     // ones: the other item rows of every list as stored, and this row.
@@ -555,7 +558,7 @@ void TdMf::checkDocumentTotals(const Dataset &ds, const QString &table, const st
     for (int i = 0; i < 4; ++i) {
         const Money sum = Money::fromDouble(stored[size_t(i)]) +
                           Money::fromDouble(ds.asDouble(QString::fromLatin1(columns[size_t(i)])));
-        if (sum.atLimit()) throw MoneyRangeError(ResultRangeMessage(QString::fromUtf16(what[i])));
+        if (sum.atLimit()) throw MoneyRangeError(ResultRangeMessage(side + QString::fromUtf16(what[i])));
     }
 }
 
@@ -573,7 +576,8 @@ void TdMf::TScstBeforePost(Dataset &ds)
     postAmounts(ds, kAfter, QStringLiteral("PCTC12"), QStringLiteral("LCTC12"), QStringLiteral("SCTC12"),
                 QStringLiteral("CTCTAL"));
     checkDocumentTotals(ds, QStringLiteral("NCHNUS"), {"PCST12", "LCST12", "SCST12", "CSTTAL"});
-    checkDocumentTotals(ds, QStringLiteral("NCHNUS"), {"PCTC12", "LCTC12", "SCTC12", "CTCTAL"});
+    checkDocumentTotals(ds, QStringLiteral("NCHNUS"), {"PCTC12", "LCTC12", "SCTC12", "CTCTAL"},
+                        QString::fromUtf16(kAfter.told));
 }
 
 void TdMf::TSlstBeforeDelete(Dataset &ds)

@@ -98,8 +98,10 @@ public:
     void TSlstNewRecord(Dataset &ds);
     void TSlstBeforePost(Dataset &ds);
     // Refuses a row whose new amounts would carry a total of the whole
-    // document (the item rows of every list of `table`) beyond the money range.
-    void checkDocumentTotals(const Dataset &ds, const QString &table, const std::array<const char *, 4> &columns);
+    // document (the item rows of every list of `table`) beyond the money range;
+    // `side` goes before the total's name ("변경후 " for the after columns).
+    void checkDocumentTotals(const Dataset &ds, const QString &table, const std::array<const char *, 4> &columns,
+                             const QString &side = QString());
     void TSlstBeforeDelete(Dataset &ds);
     void TdtailBeforeInsert(Dataset &ds);
     void TdtailNewRecord(Dataset &ds);

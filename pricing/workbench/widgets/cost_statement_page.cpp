@@ -1,8 +1,8 @@
 #include "cost_statement_page.h"
 
+#include "column_fit.h"
 #include "cp949.h"
 #include "page_frame.h"
-#include "column_fit.h"
 #include "filtered_edit_delegate.h"
 #include "user_message.h"
 

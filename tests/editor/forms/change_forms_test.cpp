@@ -964,44 +964,65 @@ TEST_F(ChangeForms, EnterOnTheChangeSheetStoresWhatTheWholeRecalculationStores)
     q.close();
 }
 
-// A changed quantity whose amount would leave the money range is refused
-// naming the value, and nothing of it is kept: not the quantity, not an
-// amount, not the list's totals.
+// A changed quantity whose amount, or the whole change BOQ's after total,
+// would leave the money range is refused naming the value on the after
+// side, and nothing of it is kept: not the quantity, not an amount, not the
+// list's totals.
 TEST_F(ChangeForms, AChangedQuantityBeyondTheMoneyRangeIsRefusedAndNothingIsKept)
 {
-    startChangeFromBoq();
-    SeedChangeSheet();
-    RunSql(true, QStringLiteral("update NCHNUS set PCTC11 = 300000000000000 where ABFS = 'S' and ACODE = 1 "
-                                "and BCODE = 1 and ODRF = 1"));
-    ASSERT_TRUE(CommitWork());
-    inChangeSheet([&](TSlstFm *s) {
-        TChangeSheetPage *page = s->changePage;
-        Dataset &items = workModule->TScst;
-        ASSERT_EQ(items.rowCount(), 7);
-        const rollup::ChangeLevelTotals totalsBefore = page->totalsBar->totals();
-        const double amountBefore = items.valueAt(0, items.fieldIndex(u"PCTC12")).toDouble();
-        messages.clear();
-        items.setRecNo(0);
-        QTableView *grid = page->GrdScst;
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(0, 4));
-        QTest::keyClicks(grid, QStringLiteral("4"));
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_NE(editor, grid) << "typing opens the cell editor";
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-        if (QWidget *open = QApplication::focusWidget(); open && open != grid) QTest::keyClick(open, Qt::Key_Escape);
-        QApplication::processEvents();
-        ASSERT_FALSE(messages.isEmpty()) << "the refusal was not told";
-        EXPECT_TRUE(messages.front().startsWith(QStringLiteral("변경후 재료비 금액 값이 너무 커서")))
-            << messages.front().toStdString();
-        const std::vector<boq::ChangeSheetRow> stored = boq::ReadChangeSheet(boqforms::WorkDb(), s->scope());
-        ASSERT_EQ(stored.size(), 7u);
-        EXPECT_EQ(stored[0].row.CNO, 2.5);
-        EXPECT_EQ(stored[0].row.PCTC12, amountBefore);
-        EXPECT_EQ(items.valueAt(0, items.fieldIndex(u"CNO")).toDouble(), 2.5);
-        EXPECT_TRUE(page->totalsBar->totals() == totalsBefore);
-    });
+    const struct {
+        const char *name;
+        double elsewhere;   // the after material amount of an item of another list
+        const char *typed;
+        const char *told;
+    } cases[] = {
+        {"the row's amount", 0, "4", "변경후 재료비 금액 값이 너무 커서"},
+        {"the list's after total", 0, "3", "변경후 합계 값이 너무 커서"},
+        {"the document's after total", 400000000000000, "2", "변경후 공사 전체의 재료비 값이 너무 커서"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (AlstFm) {
+            BoqDocument().setModified(false);
+            AlstFm->QuitBtnClick();
+            QApplication::processEvents();
+        }
+        startChangeFromBoq();
+        SeedChangeSheet();
+        RunSql(true, QStringLiteral("update NCHNUS set CNO = 1, PCTC11 = 300000000000000 where ABFS = 'S' "
+                                    "and ACODE = 1 and BCODE = 1 and ODRF = 1"));
+        RunSql(true, QStringLiteral("update NCHNUS set CNO = 1, PCTC11 = ?, PCTC12 = ?, CTCTAL = ? "
+                                    "where ABFS = 'S' and ACODE = 2"),
+               {c.elsewhere, c.elsewhere, c.elsewhere});
+        ASSERT_TRUE(CommitWork());
+        inChangeSheet([&](TSlstFm *s) {
+            TChangeSheetPage *page = s->changePage;
+            Dataset &items = workModule->TScst;
+            ASSERT_EQ(items.rowCount(), 7);
+            const rollup::ChangeLevelTotals totalsBefore = page->totalsBar->totals();
+            const double amountBefore = items.valueAt(0, items.fieldIndex(u"PCTC12")).toDouble();
+            messages.clear();
+            items.setRecNo(0);
+            QTableView *grid = page->GrdScst;
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, 4));
+            QTest::keyClicks(grid, QString::fromLatin1(c.typed));
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_NE(editor, grid) << "typing opens the cell editor";
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            if (QWidget *open = QApplication::focusWidget(); open && open != grid) QTest::keyClick(open, Qt::Key_Escape);
+            QApplication::processEvents();
+            ASSERT_FALSE(messages.isEmpty()) << "the refusal was not told";
+            EXPECT_TRUE(messages.front().startsWith(QString::fromUtf8(c.told))) << messages.front().toStdString();
+            const std::vector<boq::ChangeSheetRow> stored = boq::ReadChangeSheet(boqforms::WorkDb(), s->scope());
+            ASSERT_EQ(stored.size(), 7u);
+            EXPECT_EQ(stored[0].row.CNO, 1);
+            EXPECT_EQ(stored[0].row.PCTC12, amountBefore);
+            EXPECT_EQ(items.valueAt(0, items.fieldIndex(u"CNO")).toDouble(), 1);
+            EXPECT_TRUE(page->totalsBar->totals() == totalsBefore);
+        });
+    }
 }
 
 // The difference strip shows a changed quantity's difference to the places

@@ -26,6 +26,7 @@
 #include "sheet_form.h"
 #include "sheet_pages.h"
 #include "user_message.h"
+#include "wait_window.h"
 #include "work_database.h"
 #include "stored_rows.h"
 #include "work_db_fixture.h"
@@ -1133,6 +1134,35 @@ TEST_F(SheetCommandsTest, WholeBoqAdjustmentStoresTheAmountsTheSheetShows)
     // Opening the sheet finds nothing to store.
     inSheet([](TSlstFm *) {});
     EXPECT_EQ(stored(), adjusted);
+}
+
+// The whole-document adjustment works under a stay-on-top wait window: when
+// it is refused for the money range, the refusal is read with no wait window
+// drawn over it, and no row keeps a new price.
+TEST_F(SheetCommandsTest, ARefusedWholeBoqAdjustmentIsToldWithNoWaitWindowOnTop)
+{
+    OpenSeeded(form, false);
+    RunSql(true, QStringLiteral("update NDTAIL set PCST11 = 900000000000000, PCST12 = 900000000000000, "
+                                "CSTTAL = 900000000000000 where ABFS = 'S' and ACODE = 1 and ODRF = 1"));
+    ASSERT_TRUE(CommitWork());
+    QStringList told;
+    QStringList waitsOnTop;
+    const MessageHandler answerer = SetMsgBoxAnswerer([&](MsgKind, const QString &text, const QString &) {
+        told << text;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TSprSfm *>(w) && w->isVisible()) waitsOnTop << qobject_cast<TSprSfm *>(w)->message();
+        return true;
+    });
+    bulkAdjust(form->AlstCost, 0, QStringLiteral("10"));
+    SetMsgBoxAnswerer(answerer);
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.front().startsWith(QStringLiteral("금액 일괄 조정에 실패했습니다.\n")))
+        << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains(QStringLiteral("값이 너무 커서"))) << told.front().toStdString();
+    EXPECT_TRUE(waitsOnTop.isEmpty()) << waitsOnTop.join(u'|').toStdString();
+    EXPECT_EQ(SprSfm, nullptr);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where ABFS = 'S' and PCST11 = 900000000000000")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from NDTAIL where ABFS = 'S' and PCST11 > 900000000000000")), 0);
 }
 
 TEST_F(SheetCommandsTest, MovingRowsNeverLosesOne)

@@ -195,13 +195,43 @@ TEST_F(CostPage, TheChangePageRecalcTakesTheAfterTotals)
     EXPECT_EQ(changeRows(QStringLiteral("ABFS = 'W' AND ODRF = 5"))[0].CSTTAL, 1000000);
 }
 
-// Fifteen-digit totals read whole in the statement's amount column.
+// Fifteen-digit amounts read whole in the statement's amount columns, and on
+// the change page in its difference column too, the widest a difference of
+// the money range takes ("-753,…", twenty characters) included; every text
+// reads whole beside them. With the formulas shown (a column narrower than
+// its longest formulas) the amounts still read whole.
 TEST_F(CostPage, FifteenDigitAmountsReadWhole)
 {
-    totals = CostTotals{Money::fromUnits(123456789012345), Money::fromUnits(98765432109876), Money::fromUnits(1234567)};
-    auto page = Page4();
-    page->recalcButton()->click();
-    QApplication::processEvents();
-    EXPECT_EQ(page->grid()->cell(2, 4).trimmed(), QStringLiteral("98,765,432,109,876"));
-    EXPECT_EQ(testing_support::CutTextsOf(page.get()), "");
+    const CostTotals large{Money::fromUnits(600000000000000), Money::fromUnits(0), Money::fromUnits(1234567)};
+    const CostTotals none{};
+    const struct {
+        CostStatementGrid::Page page;
+        CostTotals before, after;
+    } cases[] = {
+        {CostStatementGrid::Page::Boq, large, none},
+        {CostStatementGrid::Page::Change, large, none},
+        {CostStatementGrid::Page::Change, none, large},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.page));
+        exec(QStringLiteral("DELETE FROM NCHNUS WHERE ABFS = 'W'"));
+        exec(QStringLiteral("DELETE FROM NDTAIL WHERE ABFS = 'W'"));
+        totals = c.before;
+        CostStatementPage page(c.page, [this] { return totals; }, [&] { return c.after; });
+        page.resize(900, 700);
+        page.show();
+        ASSERT_TRUE(page.Load());
+        QApplication::processEvents();
+        const int largest = page.statement().isChange() && c.before.material.isZero() ? 3 : 2;
+        EXPECT_EQ(page.grid()->cell(largest, 28).trimmed(), QStringLiteral("753,353,114,230,237"));
+        EXPECT_EQ(testing_support::CutTextsOf(&page), "");
+        page.formulaButton()->click();
+        QApplication::processEvents();
+        std::vector<int> amounts = page.statement().amountColumns();
+        if (page.statement().isChange()) amounts.push_back(page.statement().differenceColumn());
+        for (const QString &cut : testing_support::CutTexts(&page))
+            for (int column : amounts)
+                EXPECT_FALSE(cut.contains(QStringLiteral(",%1] ").arg(column))) << cut.toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
 }
