@@ -66,30 +66,43 @@ using PricedBreakdowns = std::map<Key, PricedBreakdown>;
 
 PricedBreakdowns PriceBreakdowns(db::Database &work, db::Transaction &tr)
 {
+    // Read as a stream in the order of the breakdown key's index, one
+    // breakdown's lines at a time (their prices add up in any order): the
+    // engine need not sort every line of the document first, and only the
+    // re-priced ratio lines are held until an item uses them.
+    const std::vector<ColumnRef> columns =
+        ColumnsOf({"ICD1", "ICD2", "ICD3", "TAG", "NORT", "INO", "PCST11", "LCST11", "SCST11", "PCST12",
+                   "LCST12", "SCST12", "CSTTAL", "RECV", "PRT1", "LRT1", "SRT1", "PRT2", "LRT2", "SRT2", "PRT3",
+                   "LRT3", "SRT3", "PRT4", "LRT4", "SRT4"});
+    QStringList names;
+    for (const ColumnRef &c : columns) names << c.name;
+    db::Statement select(work, tr,
+                         QStringLiteral("SELECT RDB$DB_KEY, %1 FROM %2 WHERE ABFS = 'X' ORDER BY ICD1, ICD2, ICD3")
+                             .arg(names.join(QStringLiteral(", ")), kBoq));
     PricedBreakdowns priced;
-    auto lines = ReadRows<BoqRow>(work, tr, kBoq,
-                                  ColumnsOf({"ICD1", "ICD2", "ICD3", "TAG", "NORT", "INO", "PCST11", "LCST11",
-                                             "SCST11", "PCST12", "LCST12", "SCST12", "CSTTAL", "RECV", "PRT1",
-                                             "LRT1", "SRT1", "PRT2", "LRT2", "SRT2", "PRT3", "LRT3", "SRT3", "PRT4",
-                                             "LRT4", "SRT4"}),
-                                  QStringLiteral("ABFS = 'X'"), {}, QStringLiteral("ICD1, ICD2, ICD3, ODRF"));
+    std::vector<Keyed<BoqRow>> lines;
     std::vector<BoqRow> rows;
     std::vector<size_t> repriced;
-    for (size_t begin = 0; begin < lines.size();) {
-        const Key key = KeyOf(lines[begin].row);
-        size_t end = begin;
-        while (end < lines.size() && KeyOf(lines[end].row) == key) ++end;
+    const auto price = [&] {
+        if (lines.empty()) return;
+        PricedBreakdown &b = priced[KeyOf(lines.front().row)];
         rows.clear();
-        for (size_t i = begin; i < end; ++i) rows.push_back(lines[i].row);
-        PricedBreakdown &b = priced[key];
+        for (const Keyed<BoqRow> &l : lines) rows.push_back(l.row);
         repriced.clear();
         b.prices = PriceBreakdown(rows, &repriced);
-        for (size_t i : repriced) {
-            Keyed<BoqRow> line{std::move(lines[begin + i].key), rows[i]};
-            b.repriced.emplace_back(std::move(line), lines[begin + i].row);
-        }
-        begin = end;
+        for (size_t i : repriced)
+            b.repriced.emplace_back(Keyed<BoqRow>{std::move(lines[i].key), rows[i]}, std::move(lines[i].row));
+        lines.clear();
+    };
+    db::Cursor cur = select.open(tr, {});
+    Keyed<BoqRow> line;
+    while (cur.next()) {
+        for (size_t i = 0; i < columns.size(); ++i) Load(line.row, columns[i], cur, int(i) + 1);
+        if (!lines.empty() && KeyOf(line.row) != KeyOf(lines.front().row)) price();
+        line.key = cur.value(0).toByteArray();
+        lines.push_back(line);
     }
+    price();
     return priced;
 }
 
@@ -310,6 +323,8 @@ ItemListTotals RollUpItemsIn(db::Database &work, db::Transaction &tr, int acode,
     std::vector<ColumnRef> read = ColumnsOf({"ACODE", "BCODE", "SCODE", "TAG", "ICD1"});
     const std::vector<ColumnRef> written =
         priced ? ColumnsOf({"PCST11", "PCST12", "LCST11", "LCST12", "SCST11", "SCST12", "CSTTAL"}) : ColumnsOf(kBoqSums);
+    // Amounts alone are written, as doubles.
+    Q_ASSERT(written.size() <= 7 && std::all_of(written.begin(), written.end(), [](const ColumnRef &c) { return c.d; }));
     read.insert(read.end(), written.begin(), written.end());
     if (priced) read.insert(read.end(), {ColumnOf("ICD2"), ColumnOf("ICD3"), ColumnOf("INO"), ColumnOf("RECV")});
     QStringList names;
@@ -328,7 +343,14 @@ ItemListTotals RollUpItemsIn(db::Database &work, db::Transaction &tr, int acode,
                                        .arg(names.join(QStringLiteral(", ")), kBoq, where));
 
     ItemListTotals totals;
-    std::vector<Keyed<BoqRow>> changed;
+    // A changed row is held as its key and the amounts written: a whole
+    // document's items may change, and a whole row each would double the
+    // window's memory for the read.
+    struct Changed {
+        QByteArray key;
+        std::array<double, 7> amounts;
+    };
+    std::vector<Changed> changed;
     std::vector<BoqRow> rows, before;
     std::vector<QByteArray> keys;
     std::vector<size_t> breakdownItems;
@@ -345,8 +367,11 @@ ItemListTotals RollUpItemsIn(db::Database &work, db::Transaction &tr, int acode,
             PriceBreakdownItem(rows[i], UseBreakdown(*priced, KeyOf(rows[i]), lineWriter, work, tr));
         std::vector<size_t> rewritten = ApplyItemSumRows(rows);
         rewritten.insert(rewritten.end(), breakdownItems.begin(), breakdownItems.end());
-        for (size_t i : rewritten)
-            if (Differ(rows[i], before[i], written)) changed.push_back({keys[i], rows[i]});
+        for (size_t i : rewritten) {
+            if (!Differ(rows[i], before[i], written)) continue;
+            Changed &c = changed.emplace_back(Changed{keys[i], {}});
+            for (size_t w = 0; w < written.size(); ++w) c.amounts[w] = rows[i].*(written[w].d);
+        }
         totals[list] = ItemTotals(rows);
         rows.clear();
         keys.clear();
@@ -368,7 +393,12 @@ ItemListTotals RollUpItemsIn(db::Database &work, db::Transaction &tr, int acode,
     rollUp();
     if (!changed.empty()) {
         RowWriter<BoqRow> writer(work, tr, kBoq, written);
-        for (const Keyed<BoqRow> &k : changed) writer.write(k);
+        Keyed<BoqRow> k;
+        for (Changed &c : changed) {
+            k.key = std::move(c.key);
+            for (size_t w = 0; w < written.size(); ++w) k.row.*(written[w].d) = c.amounts[w];
+            writer.write(k);
+        }
     }
     return totals;
 }

@@ -284,9 +284,10 @@ TEST_F(Breakdowns, ItemsTakeThePricesOfTheirBreakdownLines)
 TEST_F(Breakdowns, OneReadPricesAndRollsUpAsTheTwoStepsDo)
 {
     const auto extra = [&] {
+        // The ratio line stored after the line it follows in line order.
         insert({SumRow("S", 1, 1, 0, kSubtotal, 4), SumRow("S", 1, 1, 1, kGrandTotal, 4),
-                SumRow("S", 2, 0, 0, kTotal, 2), RatioRow(Line(7, 7, 7, "R", 1, 1, 5), 1, 0.5, 0, 0),
-                Line(7, 7, 7, "P", 2, 1, 100)});
+                SumRow("S", 2, 0, 0, kTotal, 2), Line(7, 7, 7, "P", 2, 1, 100),
+                RatioRow(Line(7, 7, 7, "R", 1, 1, 5), 1, 0.5, 0, 0)});
     };
     extra();
     const QString order = QStringLiteral("ABFS, ACODE, BCODE, SCODE, ICD1, ICD2, ICD3, ODRF");
