@@ -18,13 +18,6 @@
 using namespace pricing;
 using namespace pricing_forms;
 
-namespace {
-
-// The viewer's line amounts, cut to hundredths.
-constexpr char kHundredthsFormat[] = "##,###,###,###.##";
-
-} // namespace
-
 TInStanf *InStanf = nullptr;
 TEtcUntf *EtcUntf = nullptr;
 
