@@ -256,11 +256,11 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
 
 int TsInStanf::shownWidth(bool wide) const
 {
-    const QTableView *grid = wide ? dStanG : pStanG;
+    const PickGrid *grid = wide ? dStanG : pStanG;
     const int frame = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() +
                       (grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->width());
     const QMargins margins = layout()->contentsMargins();
-    return qMax(wide ? 460 : 343, grid->horizontalHeader()->length() + frame + margins.left() + margins.right());
+    return qMax(wide ? 460 : 343, grid->neededWidth() + frame + margins.left() + margins.right());
 }
 
 void TsInStanf::place(const QRect &editor)

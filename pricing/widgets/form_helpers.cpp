@@ -47,14 +47,21 @@ void PickGrid::updateGeometries()
     stretchLastColumn();
 }
 
+int PickGrid::neededWidth() const
+{
+    const int last = m_model->columnCount() - 1;
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        if (!isColumnHidden(c)) others += columnWidth(c);
+    return others + std::max(m_lastGiven, m_lastText);
+}
+
 void PickGrid::stretchLastColumn()
 {
     const int last = m_model->columnCount() - 1;
     if (last < 0 || m_stretching) return;
-    int others = 0;
-    for (int c = 0; c < last; ++c)
-        if (!isColumnHidden(c)) others += columnWidth(c);
-    const int width = std::max({m_lastGiven, m_lastText, viewport()->width() - others});
+    const int needed = std::max(m_lastGiven, m_lastText);
+    const int width = std::max(needed, viewport()->width() - (neededWidth() - needed));
     if (width == columnWidth(last)) return;
     m_stretching = true;
     setColumnWidth(last, width);

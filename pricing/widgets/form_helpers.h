@@ -41,6 +41,9 @@ public:
     void setCurrentRowIndex(int row);
     // Paints row `row` with `colour` (invalid: the grid's own).
     void setRowColour(int row, const QColor &colour);
+    // The width the columns need, the last one as given or as its longest
+    // text needs, however wide it is stretched now.
+    int neededWidth() const;
 
     std::function<void()> pick;
     std::function<void()> escape;

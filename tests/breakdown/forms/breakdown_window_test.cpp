@@ -1006,9 +1006,16 @@ TEST_F(BreakdownWindow, PickListsReadFifteenDigitPricesAndTonsWhole)
         // 1.5 x 300,000,000,000,000 - 123,456,789,012,345.5 of material
         EXPECT_TRUE(holds(d->dStanG, 4, QStringLiteral("326,543,210,987,654")));
         noneCut(d, "breakdowns");
+        const int narrow = d->width();
         d->fmwidth->click();
         QApplication::processEvents();
         noneCut(d, "breakdowns widened");
+        EXPECT_GT(d->width(), narrow);
+        // Narrowed again, the dialog takes its first width, however wide
+        // its lists were stretched meanwhile.
+        d->fmwidth->click();
+        QApplication::processEvents();
+        EXPECT_EQ(d->width(), narrow);
         d->dStanG->setCurrentRowIndex(0);
         d->InDtalBtn->click();
         d->reject();
