@@ -152,9 +152,12 @@ TsEtcUntf::TsEtcUntf(const ViewerLines &v, const QString &label, QWidget *parent
                             MoneyCell(l.nPcost, 1), number(l.lcost, 2), MoneyCell(l.nLcost, 1), number(l.scstt, 2),
                             MoneyCell(l.nScost, 1), l.petc};
     detaileG->setRows(rows, {4, 5, 6, 7, 8, 9, 10});
-    FitColumnWidths(detaileG, {{23}, {180}, {120}, UnitColumn(30), {50, kQuantityFormat}, {60, kTenthsFormat},
-                               {60, kTenthsFormat}, {60, kTenthsFormat}, {60, kTenthsFormat}, {60, kTenthsFormat},
-                               {60, kTenthsFormat}, {74}});
+    // Quantities to four decimals, unit prices to two, amounts to one; each
+    // up to the money range.
+    FitColumnWidths(detaileG, {{23}, {180}, {120}, UnitColumn(30), MoneyFieldColumn(50, kPriceFormat),
+                               MoneyFieldColumn(60, kHundredthsFormat), MoneyFieldColumn(60, kTenthsFormat),
+                               MoneyFieldColumn(60, kHundredthsFormat), MoneyFieldColumn(60, kTenthsFormat),
+                               MoneyFieldColumn(60, kHundredthsFormat), MoneyFieldColumn(60, kTenthsFormat), {74}});
     detaileG->escape = [this] { reject(); };
     layout->addWidget(detaileG);
     auto *bar = new QHBoxLayout;
@@ -164,6 +167,7 @@ TsEtcUntf::TsEtcUntf(const ViewerLines &v, const QString &label, QWidget *parent
         bar->addWidget(new QLabel(QString::fromUtf8(labels[i])));
         totals[i] = new QLineEdit(MoneyCell(t[i]));
         totals[i]->setReadOnly(true);
+        FitMoneyField(totals[i], kAmountFormat);
         bar->addWidget(totals[i]);
     }
     layout->addLayout(bar);
@@ -252,11 +256,11 @@ TsInStanf::TsInStanf(BreakdownEditor &editor, const pricing::NameEntry &name, QW
 
 int TsInStanf::shownWidth(bool wide) const
 {
-    const QTableView *grid = wide ? dStanG : pStanG;
+    const PickGrid *grid = wide ? dStanG : pStanG;
     const int frame = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() +
                       (grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->width());
     const QMargins margins = layout()->contentsMargins();
-    return qMax(wide ? 460 : 343, grid->horizontalHeader()->length() + frame + margins.left() + margins.right());
+    return qMax(wide ? 460 : 343, grid->neededWidth() + frame + margins.left() + margins.right());
 }
 
 void TsInStanf::place(const QRect &editor)
@@ -378,6 +382,7 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     auto *l1 = new QVBoxLayout(p1);
     LaborG = new PickGrid({QStringLiteral("No"), QStringLiteral("직   종   명"), QStringLiteral("단   가"),
                            QStringLiteral("비    고")});
+    FitColumnWidths(LaborG, {{25}, {110}, MoneyFieldColumn(53, kTenthsFormat), {62}});
     l1->addWidget(LaborG);
     auto *status = new QStatusBar;
     status->setSizeGripEnabled(false);
@@ -425,6 +430,7 @@ TsInBsDtf::TsInBsDtf(BreakdownEditor &editor, int page, QWidget *parent) : QDial
     l2->addLayout(targets);
     detaileR = new PickGrid({QStringLiteral("No"), QStringLiteral("자     료     명"), QStringLiteral("규   격   용"),
                              QStringLiteral("단위")});
+    FitColumnWidths(detaileR, {{40}, {100}, {100}, UnitColumn(32)});
     l2->addWidget(detaileR);
     auto *buttons = new QHBoxLayout;
     mOk2 = new QPushButton(QStringLiteral("적용"));

@@ -29,6 +29,7 @@ class QTableView;
 // Display formats of the number columns ('#' and '0' are digit places).
 inline constexpr char kAmountFormat[] = "##,###,###,###";     // amounts in whole units
 inline constexpr char kTenthsFormat[] = "##,###,###,###.#";   // unit prices and amounts to the tenth
+inline constexpr char kHundredthsFormat[] = "##,###,###,###.##";  // unit prices and amounts to the hundredth
 inline constexpr char kQuantityFormat[] = "#########.###";   // quantities as typed, three decimals
 inline constexpr char kPriceFormat[] = "##,###,###,###.####";  // base-data prices to four decimals
 inline constexpr char kRateFormat[] = "###.##";               // percentages

@@ -11,6 +11,7 @@
 #include "ini_access.h"
 #include "base_entry_pages.h"
 #include "byte_limit.h"
+#include "column_fit.h"
 #include "insertion_form.h"
 #include "spec_editor_form.h"
 #include "money_text.h"
@@ -162,9 +163,9 @@ void TInBsDtf::buildPage1()
     v->addLayout(buttons);
     LaborG = new PickGrid({QStringLiteral("No"), QStringLiteral("직   종   명"), QStringLiteral("단   가"),
                            QStringLiteral("비    고")});
-    // The remark takes what the 340-pixel window leaves.
-    LaborG->setColumnWidth(1, 90);
-    LaborG->setColumnWidth(2, 85);
+    // The remark takes what the 340-pixel window leaves; a day rate up to
+    // the money range widens its column.
+    FitColumnWidths(LaborG, {{40}, {90}, MoneyFieldColumn(85, kTenthsFormat)});
     v->addWidget(LaborG, 1);
     Msgbar = new QStatusBar;
     MsgPanel0 = new QLabel(QStringLiteral("직종명선택"));
@@ -231,6 +232,7 @@ void TInBsDtf::buildRatioPage()
     v->addLayout(buttons);
     detaileR = new PickGrid({QStringLiteral("No"), QStringLiteral("자     료     명"), QStringLiteral("규   격   용"),
                              QStringLiteral("단위")});
+    FitColumnWidths(detaileR, {{40}, {100}, {100}, UnitColumn(32)});
     v->addWidget(detaileR, 1);
     nPage->addWidget(page);
     connect(mOk2, &QPushButton::clicked, this, &TInBsDtf::mOk2Click);

@@ -1,6 +1,7 @@
 #include "insertion_form.h"
 
 #include "base_edit.h"
+#include "column_fit.h"
 #include "firebird.h"
 #include "money_text.h"
 #include "pricing_values.h"
@@ -50,6 +51,12 @@ TInStanf::TInStanf(QWidget *parent) : QDialog(parent)
     dStanG = new PickGrid({QStringLiteral("No"), QStringLiteral("규   격   명"), QStringLiteral("단위"),
                            QStringLiteral("계"), QStringLiteral("자재비"), QStringLiteral("노무비"),
                            QStringLiteral("경  비"), QStringLiteral("비    고")});
+    // Prices and amounts reach the money range: their columns are wide
+    // enough for the widest in the floor font, and the grid scrolls.
+    FitColumnWidths(pStanG, {{40}, {125}, UnitColumn(30), MoneyFieldColumn(60, kPriceFormat), {62}});
+    FitColumnWidths(dStanG, {{40}, {125}, UnitColumn(30), MoneyFieldColumn(60, kAmountFormat),
+                             MoneyFieldColumn(58, kAmountFormat), MoneyFieldColumn(58, kAmountFormat),
+                             MoneyFieldColumn(58, kAmountFormat), {62}});
     nPage->addWidget(pStanG);
     nPage->addWidget(dStanG);
     v->addWidget(nPage, 1);
@@ -199,6 +206,11 @@ TEtcUntf::TEtcUntf(QWidget *parent) : QDialog(parent)
                              QStringLiteral("단위"), QStringLiteral("수량"), QStringLiteral("자재단가"),
                              QStringLiteral("자재금액"), QStringLiteral("노무단가"), QStringLiteral("노무금액"),
                              QStringLiteral("경비단가"), QStringLiteral("경비금액"), QStringLiteral("비   고")});
+    // Quantities and unit prices to four decimals, amounts to two.
+    FitColumnWidths(detaileG, {{40}, {180}, {120}, UnitColumn(30), MoneyFieldColumn(50, kPriceFormat),
+                               MoneyFieldColumn(60, kPriceFormat), MoneyFieldColumn(60, kHundredthsFormat),
+                               MoneyFieldColumn(60, kPriceFormat), MoneyFieldColumn(60, kHundredthsFormat),
+                               MoneyFieldColumn(60, kPriceFormat), MoneyFieldColumn(60, kHundredthsFormat), {74}});
     detaileG->escape = [this] { close(); };
     vv->addWidget(detaileG, 1);
     auto *totals = new QHBoxLayout;
@@ -207,6 +219,7 @@ TEtcUntf::TEtcUntf(QWidget *parent) : QDialog(parent)
         auto *edit = new QLineEdit;
         edit->setReadOnly(true);
         edit->setAlignment(Qt::AlignRight);
+        FitMoneyField(edit, kAmountFormat);
         totals->addWidget(edit, 1);
         return edit;
     };

@@ -1,6 +1,7 @@
 #include "form_helpers.h"
 
 #include "base_edit.h"
+#include "column_fit.h"
 #include "command_edge.h"
 #include "firebird.h"
 #include "money_text.h"
@@ -33,7 +34,38 @@ PickGrid::PickGrid(const QStringList &titles, QWidget *parent)
     // room, and the last column takes what is left, so no column hides
     // behind a scroll bar.
     if (!titles.isEmpty() && titles.front() == u"No") setColumnWidth(0, 40);
-    horizontalHeader()->setStretchLastSection(true);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (m_stretching) return;
+        if (column == m_model->columnCount() - 1) m_lastGiven = width;
+        stretchLastColumn();
+    });
+}
+
+void PickGrid::updateGeometries()
+{
+    THDBGrid::updateGeometries();
+    stretchLastColumn();
+}
+
+int PickGrid::neededWidth() const
+{
+    const int last = m_model->columnCount() - 1;
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        if (!isColumnHidden(c)) others += columnWidth(c);
+    return others + std::max(m_lastGiven, m_lastText);
+}
+
+void PickGrid::stretchLastColumn()
+{
+    const int last = m_model->columnCount() - 1;
+    if (last < 0 || m_stretching) return;
+    const int needed = std::max(m_lastGiven, m_lastText);
+    const int width = std::max(needed, viewport()->width() - (neededWidth() - needed));
+    if (width == columnWidth(last)) return;
+    m_stretching = true;
+    setColumnWidth(last, width);
+    m_stretching = false;
 }
 
 void PickGrid::setRows(const QVector<QStringList> &rows, const QVector<int> &rightAligned)
@@ -48,6 +80,10 @@ void PickGrid::setRows(const QVector<QStringList> &rows, const QVector<int> &rig
         }
         m_model->appendRow(items);
     }
+    m_lastText = 0;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        m_lastText = std::max(m_lastText, CellWidthFor(this, m_model->index(r, m_model->columnCount() - 1).data().toString()));
+    stretchLastColumn();
     if (!rows.isEmpty()) setCurrentRowIndex(0);
 }
 

@@ -41,6 +41,9 @@ public:
     void setCurrentRowIndex(int row);
     // Paints row `row` with `colour` (invalid: the grid's own).
     void setRowColour(int row, const QColor &colour);
+    // The width the columns need, the last one as given or as its longest
+    // text needs, however wide it is stretched now.
+    int neededWidth() const;
 
     std::function<void()> pick;
     std::function<void()> escape;
@@ -50,9 +53,18 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void updateGeometries() override;
 
 private:
+    // Gives the last column the room the others leave, but never less than
+    // the width it was given nor than its longest text: where the room ends
+    // the grid scrolls instead of cutting it.
+    void stretchLastColumn();
+
     QStandardItemModel *m_model;
+    int m_lastGiven = 0;       // the width the last column was given
+    int m_lastText = 0;        // what its longest text needs
+    bool m_stretching = false;
 };
 
 // Shows a modal dialog; replaceable so that tests can drive the dialogs

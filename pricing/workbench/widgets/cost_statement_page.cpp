@@ -35,6 +35,10 @@ CostStatementPage::CostStatementPage(CostStatementGrid::Page page, std::function
         this, grid_, [this](int column, const QString &text) { return statement_.storedText(column, text); }));
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setMinimumSectionSize(1);  // the hidden formula column is 1 pixel wide
+    // The columns widen to what is typed, also while the grid is scrolled to
+    // its end; scrolled by pixel, the view and its scroll bar stay together
+    // (scrolled by column, the view stays aligned to the old end).
+    grid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->installEventFilter(this);

@@ -949,3 +949,91 @@ TEST_F(BreakdownWindow, FifteenDigitLinesReadWhole)
     }
     w.reject();
 }
+
+// The picker's trades and ratio lines, the insertion dialog's specifications
+// and breakdowns, narrow and widened, and a breakdown's lines read
+// fifteen-digit prices and amounts and a unit of tons whole, each window
+// opened by the key or button that opens it.
+TEST_F(BreakdownWindow, PickListsReadFifteenDigitPricesAndTonsWhole)
+{
+    for (const char *sql : {"update PCOSTA set PCSTA = 300000000000000 where PCODE1 = 9 and PCODE2 = 2 and PCODE3 = 1",
+                            "update PCOSTA set PCSTA = -123456789012345.5 where PCODE1 = 9 and PCODE2 = 2 and PCODE3 = 2",
+                            "update PCOSTA set LCOST = -123456789012345.5 where PCODE1 = 0 and PCODE2 = 1",
+                            "update PSTAN set PUNIT = 'TON' where PCODE1 = 9"})
+        execOn(testing_support::baseDbPath(), QString::fromLatin1(sql));
+    putLine({2, "P", 1, "테스트철물", 3, 500, 0, 450, 0, 9, 2, 1});
+    execOn(testing_support::workDbPath(), QStringLiteral("update DETAIL set PUNIT = 'TON'"));
+    auto e = editor(EditorMode::Edit, 2, QStringLiteral("다른"));
+    TnmuUntf w(*e);
+    ASSERT_TRUE(w.FormShow());
+    w.show();
+    QApplication::processEvents();
+    const auto holds = [](QTableView *grid, int column, const QString &text) {
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, column).data().toString() == text) return true;
+        return false;
+    };
+    const auto noneCut = [](QWidget *window, const char *what) {
+        EXPECT_EQ(testing_support::CutTextsOf(window), "") << what;
+    };
+
+    ModalScript script;
+    script.then<TsInBsDtf>([&](TsInBsDtf *p) {
+        EXPECT_TRUE(holds(p->LaborG, 2, QStringLiteral("-123,456,789,012,345.5")));
+        noneCut(p, "trades");
+        p->reject();
+    });
+    QTest::keyClick(w.detaileG, Qt::Key_F6);
+    EXPECT_TRUE(script.done());
+
+    script.then<TsInBsDtf>([&](TsInBsDtf *p) {
+        for (const char *name : {"테스트철", "테스트대가"}) {
+            p->sName->setText(QString::fromUtf8(name));
+            QTest::keyClick(p->sName, Qt::Key_Return);
+            QTest::keyClick(p->pNameG, Qt::Key_Return);
+        }
+        p->reject();
+    });
+    script.then<TsInStanf>([&](TsInStanf *d) {
+        EXPECT_TRUE(holds(d->pStanG, 2, QStringLiteral("TON")));
+        EXPECT_TRUE(holds(d->pStanG, 3, QStringLiteral("300,000,000,000,000")));
+        EXPECT_TRUE(holds(d->pStanG, 3, QStringLiteral("-123,456,789,012,345.5")));
+        noneCut(d, "specifications");
+        d->reject();
+    });
+    script.then<TsInStanf>([&](TsInStanf *d) {
+        EXPECT_TRUE(holds(d->dStanG, 2, QStringLiteral("TON")));
+        // 1.5 x 300,000,000,000,000 - 123,456,789,012,345.5 of material
+        EXPECT_TRUE(holds(d->dStanG, 4, QStringLiteral("326,543,210,987,654")));
+        noneCut(d, "breakdowns");
+        const int narrow = d->width();
+        d->fmwidth->click();
+        QApplication::processEvents();
+        noneCut(d, "breakdowns widened");
+        EXPECT_GT(d->width(), narrow);
+        // Narrowed again, the dialog takes its first width, however wide
+        // its lists were stretched meanwhile.
+        d->fmwidth->click();
+        QApplication::processEvents();
+        EXPECT_EQ(d->width(), narrow);
+        d->dStanG->setCurrentRowIndex(0);
+        d->InDtalBtn->click();
+        d->reject();
+    });
+    script.then<TsEtcUntf>([&](TsEtcUntf *v) {
+        EXPECT_TRUE(holds(v->detaileG, 3, QStringLiteral("TON")));
+        noneCut(v, "a breakdown's lines");
+        v->reject();
+    });
+    QTest::keyClick(w.detaileG, Qt::Key_F5);
+    EXPECT_TRUE(script.done());
+
+    script.then<TsInBsDtf>([&](TsInBsDtf *p) {
+        EXPECT_TRUE(holds(p->detaileR, 3, QStringLiteral("TON")));
+        noneCut(p, "ratio lines");
+        p->reject();
+    });
+    QTest::keyClick(w.detaileG, Qt::Key_F8);
+    EXPECT_TRUE(script.done());
+    w.reject();
+}

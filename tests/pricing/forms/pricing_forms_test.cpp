@@ -1,6 +1,7 @@
 // The pricing dialogs driven as the item sheet drives them: F5, F6, F8 and
 // the edit of a ratio row, headless.
 #include "base_picker_form.h"
+#include "cell_text.h"
 #include "config_file.h"
 #include "dialog_driver.h"
 #include "ini_access.h"
@@ -198,6 +199,92 @@ TEST_F(Forms, MergeAsksThenTakesTheAppliedQuantityAndKeepsTheTarget)
     EXPECT_EQ(AppliedQty, 2.0);
     EXPECT_EQ(rows("select TAG, INO from NDTAIL where ABFS = 'X' order by ODRF"),
               (QVector<QVariantList>{{"P", 1.62}, {"L", 1.0}}));
+}
+
+// The item sheet's pick lists read fifteen-digit prices and amounts and a
+// unit of tons whole: the trades (F6), a material's specifications and a
+// breakdown name's list, narrow and widened, with a breakdown's lines (F5),
+// and the sheet's rows a ratio is taken over (F8).
+TEST_F(Forms, PickListsReadFifteenDigitPricesAndTonsWhole)
+{
+    const char *fifteenDigitsInTons[] = {
+        "update PCOSTA set LCOST = -123456789012345.5 where PCODE1 = 0 and PCODE2 = 1",
+        "update PCOSTA set LCOST = 600000000000000 where PCODE1 = 0 and PCODE2 = 1 and PCODE3 = 1",
+        "update PCOSTA set PCSTA = -123456789012345.6789, PCSTB = -123456789012345.6789, "
+        "PCSTC = -123456789012345.6789 where PCODE1 = 5 and PCODE2 = 1 and PCODE3 = 1",
+        "update PCOSTA set PCSTA = 600000000000000, PCSTB = 600000000000000, PCSTC = 600000000000000 "
+        "where PCODE1 = 5 and PCODE2 = 1 and PCODE3 = 2",
+        "update PSTAN set PUNIT = 'TON' where PCODE1 in (3, 5)"};
+    test_sql::ExecAll(base.iDatabase(), fifteenDigitsInTons);
+    QWidget sheetWindow;
+    sheetWindow.setGeometry(0, 0, 1024, 768);
+    const auto columnHolds = [](PickGrid *grid, int column, const QString &text) {
+        return rowOf(grid, column, text) >= 0;
+    };
+
+    {
+        SCOPED_TRACE("F6");
+        onPicker = [&](TInBsDtf &f) {
+            EXPECT_TRUE(columnHolds(f.LaborG, 2, QStringLiteral("600,000,000,000,000")));
+            EXPECT_TRUE(columnHolds(f.LaborG, 2, QStringLiteral("-123,456,789,012,345.5")));
+            EXPECT_EQ(testing_support::CutTextsOf(&f), "");
+        };
+        OpenBasePicker(&sheetWindow, 1, placeOf(sheet(1)), {});
+    }
+    int shown = 0;
+    {
+        SCOPED_TRACE("F5 on a material");
+        onPicker = [&](TInBsDtf &f) { enterOn(f.pNameG, rowOf(f.pNameG, 1, QStringLiteral("테스트자재"))); };
+        onInsertion = [&](TInStanf &s) {
+            ++shown;
+            ASSERT_EQ(s.specs().size(), 2);
+            EXPECT_EQ(s.pStanG->model()->item(0, 2)->text(), QStringLiteral("TON"));
+            EXPECT_TRUE(s.pStanG->model()->item(0, 3)->text().startsWith(QStringLiteral("-123,456,789,012,345.")));
+            EXPECT_EQ(s.pStanG->model()->item(1, 3)->text(), QStringLiteral("600,000,000,000,000"));
+            EXPECT_EQ(testing_support::CutTextsOf(&s), "");
+        };
+        OpenBasePicker(&sheetWindow, 0, placeOf(sheet(1)), {});
+    }
+    {
+        SCOPED_TRACE("F5 on a breakdown name");
+        onPicker = [&](TInBsDtf &f) {
+            f.GKndCmb->setCurrentIndex(2);
+            enterOn(f.pNameG, rowOf(f.pNameG, 1, QStringLiteral("테스트 대가")));
+        };
+        onInsertion = [&](TInStanf &s) {
+            ++shown;
+            ASSERT_EQ(s.breakdowns().size(), 1);
+            EXPECT_EQ(s.dStanG->model()->item(0, 2)->text(), QStringLiteral("TON"));
+            EXPECT_EQ(s.dStanG->model()->item(0, 4)->text(), QStringLiteral("486,000,000,000,000"));
+            for (const char *width : {"narrow", "widened"}) {
+                SCOPED_TRACE(width);
+                EXPECT_EQ(testing_support::CutTextsOf(&s), "");
+                QTest::mouseClick(s.fmwidth, Qt::LeftButton);
+            }
+            onEtc = [&](TEtcUntf &e) {
+                ++shown;
+                EXPECT_EQ(e.LCSTPTm->text(), QStringLiteral("486,000,000,000,000"));
+                EXPECT_TRUE(columnHolds(e.detaileG, 3, QStringLiteral("TON")));
+                EXPECT_TRUE(columnHolds(e.detaileG, 5, QStringLiteral("600,000,000,000,000")));
+                EXPECT_EQ(testing_support::CutTextsOf(&e), "");
+            };
+            QTest::mouseClick(s.InDtalBtn, Qt::LeftButton);
+        };
+        OpenBasePicker(&sheetWindow, 0, placeOf(sheet(1)), {});
+    }
+    EXPECT_EQ(shown, 3);
+    {
+        SCOPED_TRACE("F8");
+        putRow("NDTAIL", 1, 0, 0, 1, "P", "철근");
+        RunSql(true, QStringLiteral("update NDTAIL set STAN = 'D13', UNIT = 'TON'"));
+        onPicker = [&](TInBsDtf &f) {
+            ASSERT_EQ(f.detaileR->model()->rowCount(), 1);
+            EXPECT_EQ(f.detaileR->model()->item(0, 3)->text(), QStringLiteral("TON"));
+            EXPECT_EQ(testing_support::CutTextsOf(&f), "");
+            QTest::mouseClick(f.mVode2, Qt::LeftButton);
+        };
+        EXPECT_TRUE(OpenNewRatioRow(&sheetWindow, placeOf(sheet(1)), {}));
+    }
 }
 
 TEST_F(Forms, F8EntersARatioRowOverTheMarkedRowsAndRefusesAFifth)

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -101,6 +102,28 @@ TEST_F(CostPage, ATypedLongFormulaWidensItsColumn)
     EXPECT_EQ(page->statement().cell(5, 2), formula);
     EXPECT_GT(page->grid()->columnWidth(5), 240);
     EXPECT_EQ(testing_support::CutTextsOf(page.get()), "");
+}
+
+// On a page too narrow for the formula column, a long formula entered
+// widens the column while the grid is scrolled to its end: the grid keeps
+// showing what its scroll bar says, so moving the bar does not jump.
+TEST_F(CostPage, TheGridFollowsItsScrollBarAfterALongFormulaWidensItsColumn)
+{
+    auto page = Page4();
+    page->resize(620, 500);
+    page->formulaButton()->click();
+    QApplication::processEvents();
+    THStringGrid *grid = page->grid();
+    Type(*page, 2, 5, QStringLiteral("[3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3+3]*2"));
+    QScrollBar *bar = grid->horizontalScrollBar();
+    ASSERT_GT(bar->value(), 0) << "the formula column was in view without scrolling";
+    Enter(*page);
+    ASSERT_GT(grid->columnWidth(5), 240);
+    const int shown = grid->columnViewportPosition(0);
+    const int value = bar->value();
+    bar->setValue(value - 1);
+    bar->setValue(value);
+    EXPECT_EQ(grid->columnViewportPosition(0), shown);
 }
 
 TEST_F(CostPage, LockedRowsTakeNoTypingAndEnterStaysOnTheLastRow)
