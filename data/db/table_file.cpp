@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace db {
@@ -35,6 +36,36 @@ std::map<QString, bool> &checkedLayouts()
 
 int g_sequence = 0;
 
+// What a program that ended during a transfer left behind: its external
+// tables in the database and its files in the folder. Once per database and
+// process, before its first transfer; a data folder has one program at a time.
+void ClearLeftovers(Database &database, const QString &folder)
+{
+    static std::set<QString> cleared;
+    if (!cleared.insert(database.path()).second) return;
+    QStringList tables;
+    try {
+        Transaction tr(database, {Isolation::ReadCommitted, true, 10});
+        tr.start();
+        Statement s(database, tr,
+                    QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
+                                   "STARTING WITH 'JAXO_BULK_' AND RDB$EXTERNAL_FILE IS NOT NULL"));
+        Cursor c = s.open(tr);
+        while (c.next()) tables << c.text(0);
+        tr.commit();
+        for (const QString &table : std::as_const(tables)) {
+            Transaction drop(database);
+            drop.start();
+            database.executeImmediate(drop, QStringLiteral("DROP TABLE \"%1\"").arg(table));
+            drop.commit();
+        }
+    } catch (const Error &e) {
+        qWarning("%s: %s", qPrintable(folder), qPrintable(e.message()));
+    }
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("jaxo_bulk_*.dat")}, QDir::Files))
+        QFile::remove(folder + u'/' + name);
+}
+
 QString nextName(const char *what)
 {
     return QStringLiteral("JAXO_BULK_%1_%2%3").arg(::getpid()).arg(++g_sequence).arg(QLatin1String(what));
@@ -59,6 +90,7 @@ TableFile::TableFile(Database &database, const QString &table, const QStringList
         const QString folder = BulkFolderOf(database.path());
         if (!QDir().mkpath(folder)) return;
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ClearLeftovers(database, folder);
         const QString key = database.path() + u'|' + table + u'|' + columns.join(u',');
         auto checked = checkedLayouts().find(key);
         if (checked == checkedLayouts().end()) checked = checkedLayouts().emplace(key, verified(folder)).first;

@@ -179,3 +179,57 @@ TEST_F(TableFileTest, AValueThatDoesNotSuitItsColumnIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A program that ended during a transfer leaves its external table and its
+// file behind; the next program's first transfer clears both.
+TEST(TableFileLeftovers, WhatAnEndedProgramLeftIsClearedBeforeTheFirstTransfer)
+{
+    const QString path = testing_support::programFolder() + QStringLiteral("leftover.fdb");
+    const QString bulk = db::BulkFolderOf(path);
+    QFile::remove(path);
+    QDir(bulk).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(bulk));
+    db::Database db;
+    db.create(path, db::InstallationLogin(), {8192, false});
+    const auto run = [&](const QString &sql) {
+        db::Transaction t(db);
+        t.start();
+        db.executeImmediate(t, sql);
+        t.commit();
+    };
+    const QString file = bulk + QStringLiteral("/jaxo_bulk_1_1.dat");
+    run(QStringLiteral("create table T (I integer)"));
+    run(QStringLiteral("create table JAXO_BULK_1_1 external file '%1' (I integer)").arg(file));
+    run(QStringLiteral("insert into JAXO_BULK_1_1 values (7)"));
+    QFile stray(bulk + QStringLiteral("/jaxo_bulk_2_1.dat"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    QFile own(bulk + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    db.detach();
+
+    db.attach(path);
+    {
+        db::TableFile transfer(db, QStringLiteral("T"), {QStringLiteral("I")});
+        EXPECT_TRUE(transfer.usable());
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_FALSE(QFile::exists(stray.fileName()));
+    }
+    db::Transaction t(db);
+    t.start();
+    db::Statement s(db, t, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME starting 'JAXO_BULK'"));
+    db::Cursor c = s.open(t);
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.toInt(0), 0);
+    t.commit();
+    // Only the transfers' own files go.
+    EXPECT_TRUE(QFile::exists(own.fileName()));
+    db.detach();
+    QFile::remove(path);
+    QDir(bulk).removeRecursively();
+}
+
+} // namespace
