@@ -36,6 +36,22 @@ std::map<QString, bool> &checkedLayouts()
 
 int g_sequence = 0;
 
+// Drops an external table of ours in a transaction of its own; false, and
+// told, when the engine would not. Never throws.
+bool DropExternalTable(Database &database, const QString &name)
+{
+    try {
+        Transaction tr(database);
+        tr.start();
+        database.executeImmediate(tr, QStringLiteral("DROP TABLE %1").arg(quotedName(name)));
+        tr.commit();
+        return true;
+    } catch (const Error &e) {
+        qWarning("%s: %s", qPrintable(name), qPrintable(e.message()));
+        return false;
+    }
+}
+
 // What a program that ended during a transfer left behind: its external
 // tables in the database and its files in the folder. Once per database and
 // process, before its first transfer; a data folder has one program at a time.
@@ -53,15 +69,10 @@ void ClearLeftovers(Database &database, const QString &folder)
         Cursor c = s.open(tr);
         while (c.next()) tables << c.text(0);
         tr.commit();
-        for (const QString &table : std::as_const(tables)) {
-            Transaction drop(database);
-            drop.start();
-            database.executeImmediate(drop, QStringLiteral("DROP TABLE \"%1\"").arg(table));
-            drop.commit();
-        }
     } catch (const Error &e) {
         qWarning("%s: %s", qPrintable(folder), qPrintable(e.message()));
     }
+    for (const QString &table : std::as_const(tables)) DropExternalTable(database, table);
     for (const QString &name : QDir(folder).entryList({QStringLiteral("jaxo_bulk_*.dat")}, QDir::Files))
         QFile::remove(folder + u'/' + name);
 }
@@ -239,14 +250,7 @@ void TableFile::dropTable()
 {
     if (!m_created) return;
     m_created = false;
-    try {
-        Transaction tr(m_database);
-        tr.start();
-        m_database.executeImmediate(tr, QStringLiteral("DROP TABLE %1").arg(m_externalTable));
-        tr.commit();
-    } catch (const Error &e) {
-        qWarning("%s: %s", qPrintable(m_externalTable), qPrintable(e.message()));
-    }
+    DropExternalTable(m_database, m_externalTable);
 }
 
 void TableFile::setInt(int column, qint64 value)
