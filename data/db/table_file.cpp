@@ -110,7 +110,7 @@ TableFile::TableFile(Database &database, const QString &table, const QStringList
         m_path = folder + QStringLiteral("/%1.dat").arg(m_externalTable.toLower());
         m_file.setFileName(m_path);
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-        if (!create()) return;
+        create();
         m_usable = true;
     } catch (const Error &e) {
         qWarning("%s: rows go one by one: %s", qPrintable(table), qPrintable(e.message()));
@@ -176,7 +176,7 @@ bool TableFile::readColumns(const QString &table, const QStringList &columns)
     return !m_slots.empty();
 }
 
-bool TableFile::create()
+void TableFile::create()
 {
     QStringList defs;
     for (size_t i = 0; i < m_slots.size(); ++i) {
@@ -196,7 +196,6 @@ bool TableFile::create()
                                         .arg(m_externalTable, quotedText(m_path), defs.join(QStringLiteral(", "))));
     tr.commit();
     m_created = true;
-    return true;
 }
 
 // Has the engine write one record of distinct values into a file of its

@@ -65,7 +65,7 @@ private:
     };
 
     bool readColumns(const QString &table, const QStringList &columns);
-    bool create();
+    void create(); // throws Error
     bool verified(const QString &folder);
     void dropTable();
 
